@@ -1,0 +1,13 @@
+#pragma once
+// The rules both analytics implementations share, so the fake behaves like the real one.
+#include <string_view>
+
+namespace dg::analytics_detail {
+
+// Logs the warnings for a call to Start (a repeated start, an empty key); the key itself
+// is never written to the log.
+void CheckStart(bool alreadyStarted, std::string_view appKey, std::string_view channel);
+// Logs the warning for an event sent before Start.
+void WarnEventBeforeStart(std::string_view name);
+
+}  // namespace dg::analytics_detail
