@@ -1,0 +1,486 @@
+#include "platform/store/key_value_store.h"
+
+#include "platform/log/log.h"
+#include "platform/store/damaged_store.h"
+#include "platform/store/sqlite_statement.h"
+#include "platform/store/store_schema.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <bit>
+#include <charconv>
+#include <cstdint>
+#include <filesystem>
+#include <mutex>
+#include <unordered_map>
+
+namespace dg {
+
+using store_detail::Exec;
+using store_detail::QueryTexts;
+using store_detail::Statement;
+using store_detail::StoredType;
+
+namespace {
+
+const char* const kStartedAfresh =
+    "Your saved progress could not be read, so the game has started afresh. "
+    "The old save was kept on this device.";
+const char* const kCannotSave =
+    "Your progress cannot be saved on this device right now and will be lost when the game "
+    "closes.";
+
+struct Value {
+  StoredType type = StoredType::Int;
+  int32_t i = 0;
+  float f = 0.0f;
+  std::string s;
+
+  bool SameAs(const Value& o) const {
+    if (type != o.type) return false;
+    switch (type) {
+      case StoredType::Int: return i == o.i;
+      case StoredType::Float: return std::bit_cast<uint32_t>(f) == std::bit_cast<uint32_t>(o.f);
+      case StoredType::Text: return s == o.s;
+    }
+    return false;
+  }
+};
+
+std::string FloatText(float f) {
+  char buf[128];
+  auto result = std::to_chars(buf, buf + sizeof buf, f, std::chars_format::fixed);
+  return std::string(buf, result.ptr);
+}
+
+bool IsDamage(int rc) {
+  int primary = rc & 0xff;
+  return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
+}
+
+enum class OpenStatus { Ok, Damaged, Unavailable };
+
+struct Attempt {
+  OpenStatus status = OpenStatus::Ok;
+  std::string reason;
+};
+
+Attempt Failed(int rc, const std::string& what) {
+  return Attempt{IsDamage(rc) ? OpenStatus::Damaged : OpenStatus::Unavailable, what};
+}
+
+std::string JoinKeys(const std::vector<std::string>& keys) {
+  std::string out;
+  for (size_t n = 0; n < keys.size() && n < 10; ++n) out += (n ? ", \"" : "\"") + keys[n] + "\"";
+  if (keys.size() > 10) out += " and " + std::to_string(keys.size() - 10) + " more";
+  return out;
+}
+
+using UndoFrame = std::unordered_map<std::string, std::optional<Value>>;
+
+}  // namespace
+
+struct KeyValueStore::Impl {
+  // Every public call holds this; Batch holds it across its body, so a second thread
+  // waits for the batch instead of joining it.
+  mutable std::recursive_mutex mutex;
+  sqlite3* db = nullptr;
+  std::string path;  // empty in memory
+  bool writeFailed = false;
+  std::unordered_map<std::string, Value> values;  // mirrors the file (plus an open batch)
+  Statement upsert, erase, savepoint, release, rollbackTo;
+  // One frame per open Batch: the value each key had before the frame first touched it.
+  std::vector<UndoFrame> frames;
+  bool batchFailed = false;
+
+  ~Impl() {
+    // close_v2 finishes closing once the cached statements are finalised just after.
+    if (db) sqlite3_close_v2(db);
+  }
+
+  Attempt Connect(const std::string& file);
+  Attempt Prepare();
+  Attempt Load();
+  bool Write(const std::string& key, const Value& value);
+  void Delete(const std::string& key);
+  void OnWriteFailed(const std::string& key, const char* what);
+  void BeginFrame();
+  void EndFrame(bool keep);
+  void Restore(const UndoFrame& frame);
+  static void Merge(UndoFrame&& inner, UndoFrame& outer);
+
+  const Value* Find(const std::string& key) const {
+    auto it = values.find(key);
+    return it == values.end() ? nullptr : &it->second;
+  }
+  std::string Where() const { return path.empty() ? std::string("the in-memory store") : path; }
+};
+
+Attempt KeyValueStore::Impl::Connect(const std::string& file) {
+  const bool inMemory = file == ":memory:";
+  path = inMemory ? "" : file;
+  int rc = sqlite3_open_v2(file.c_str(), &db,
+                           SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+  if (rc != SQLITE_OK) return Failed(rc, std::string("cannot open it: ") + sqlite3_errstr(rc));
+  sqlite3_busy_timeout(db, 2000);
+
+  // Read-only checks first, so a file we refuse is set aside exactly as we found it.
+  std::vector<std::string> rows;
+  std::string error;
+  rc = QueryTexts(db, "PRAGMA user_version", &rows, &error);
+  if (rc != SQLITE_OK || rows.empty()) return Failed(rc, "cannot read it: " + error);
+  const int version = std::atoi(rows[0].c_str());
+  const int latest = store_detail::LatestSchemaVersion();
+  if (version > latest || version < 0)
+    return Attempt{OpenStatus::Damaged, "it has layout version " + std::to_string(version) +
+                                            ", newer than this game knows (" +
+                                            std::to_string(latest) + ")"};
+  if (!inMemory) {
+    rows.clear();
+    rc = QueryTexts(db, "PRAGMA integrity_check(5)", &rows, &error);
+    if (rc != SQLITE_OK) return Failed(rc, "its integrity check could not run: " + error);
+    if (rows.size() != 1 || rows[0] != "ok") {
+      std::string found;
+      for (const std::string& r : rows) found += (found.empty() ? "" : "; ") + r;
+      return Attempt{OpenStatus::Damaged, "its integrity check failed: " + found};
+    }
+  }
+
+  if (!inMemory) {
+    rows.clear();
+    rc = QueryTexts(db, "PRAGMA journal_mode=WAL", &rows, &error);
+    if (rc != SQLITE_OK) return Failed(rc, "cannot switch it to write-ahead logging: " + error);
+    // Durability: with write-ahead logging and synchronous=NORMAL a commit has written its
+    // frames to the log file (the operating system holds them) before the call returns,
+    // so a crash or kill of the game process loses nothing that was reported stored. Only
+    // a power loss or an OS crash may lose the last commits, never corrupting the file;
+    // that is the chosen trade for a set costing microseconds instead of an fsync.
+    const bool wal = !rows.empty() && rows[0] == "wal";
+    if (!wal)
+      log::Warning("store: " + path + " cannot use write-ahead logging (journal mode \"" +
+                   (rows.empty() ? std::string() : rows[0]) + "\"); every set syncs in full");
+    rc = Exec(db, wal ? "PRAGMA synchronous=NORMAL" : "PRAGMA synchronous=FULL", &error);
+    if (rc != SQLITE_OK) return Failed(rc, "cannot set its sync level: " + error);
+  }
+
+  if (!store_detail::UpgradeSchema(db, version, &rc, &error)) {
+    bool layout = (rc & 0xff) == SQLITE_ERROR;
+    return Attempt{layout || IsDamage(rc) ? OpenStatus::Damaged : OpenStatus::Unavailable, error};
+  }
+  Attempt prepared = Prepare();
+  if (prepared.status != OpenStatus::Ok) return prepared;
+  return Load();
+}
+
+Attempt KeyValueStore::Impl::Prepare() {
+  std::string error;
+  bool ok = upsert.Prepare(db,
+                           "INSERT INTO kv(key, type, value) VALUES(?1, ?2, ?3) "
+                           "ON CONFLICT(key) DO UPDATE SET type = excluded.type, value = excluded.value",
+                           &error) &&
+            erase.Prepare(db, "DELETE FROM kv WHERE key = ?1", &error) &&
+            savepoint.Prepare(db, "SAVEPOINT kv_batch", &error) &&
+            release.Prepare(db, "RELEASE kv_batch", &error) &&
+            rollbackTo.Prepare(db, "ROLLBACK TO kv_batch", &error);
+  if (!ok) return Attempt{OpenStatus::Damaged, "its kv table is missing or has another layout: " + error};
+  return {};
+}
+
+Attempt KeyValueStore::Impl::Load() {
+  Statement all;
+  std::string error;
+  if (!all.Prepare(db, "SELECT key, type, value FROM kv", &error))
+    return Attempt{OpenStatus::Damaged, "its kv table cannot be read: " + error};
+  int rc;
+  while ((rc = sqlite3_step(all.get())) == SQLITE_ROW) {
+    sqlite3_stmt* row = all.get();
+    std::string key(reinterpret_cast<const char*>(sqlite3_column_text(row, 0)),
+                    static_cast<size_t>(sqlite3_column_bytes(row, 0)));
+    const int tag = sqlite3_column_int(row, 1);
+    const int kind = sqlite3_column_type(row, 2);
+    Value v;
+    bool fits = false;
+    if (tag == static_cast<int>(StoredType::Int) && kind == SQLITE_INTEGER) {
+      sqlite3_int64 n = sqlite3_column_int64(row, 2);
+      fits = n >= INT32_MIN && n <= INT32_MAX;
+      v = Value{StoredType::Int, static_cast<int32_t>(n), 0.0f, {}};
+    } else if (tag == static_cast<int>(StoredType::Float) && kind == SQLITE_FLOAT) {
+      fits = true;
+      v = Value{StoredType::Float, 0, static_cast<float>(sqlite3_column_double(row, 2)), {}};
+    } else if (tag == static_cast<int>(StoredType::Text) && kind == SQLITE_TEXT) {
+      fits = true;
+      v = Value{StoredType::Text, 0, 0.0f,
+                std::string(reinterpret_cast<const char*>(sqlite3_column_text(row, 2)),
+                            static_cast<size_t>(sqlite3_column_bytes(row, 2)))};
+    }
+    if (!fits) {
+      // Kept in the file untouched; the game reads the key as absent until it writes it.
+      log::Warning("store: " + path + " key \"" + key + "\" holds a value of unknown form (type " +
+                   std::to_string(tag) + "); it is read as absent");
+      continue;
+    }
+    values.emplace(std::move(key), std::move(v));
+  }
+  if (rc != SQLITE_DONE) return Failed(rc, std::string("its kv table cannot be read: ") + sqlite3_errmsg(db));
+  return {};
+}
+
+void KeyValueStore::Impl::OnWriteFailed(const std::string& key, const char* what) {
+  writeFailed = true;
+  log::Error("store: could not " + std::string(what) + " key \"" + key + "\" in " + Where() + ": " +
+             sqlite3_errmsg(db) + "; the stored value is unchanged");
+  if (!frames.empty()) {
+    batchFailed = true;  // the batch is undone as a whole when it ends
+  } else if (!sqlite3_get_autocommit(db)) {
+    Exec(db, "ROLLBACK", nullptr);
+  }
+}
+
+bool KeyValueStore::Impl::Write(const std::string& key, const Value& value) {
+  const Value* old = Find(key);
+  if (old && old->SameAs(value)) return true;  // already stored
+  if (batchFailed) {
+    log::Error("store: key \"" + key + "\" not written: its batch already failed");
+    return false;
+  }
+  sqlite3_stmt* st = upsert.get();
+  sqlite3_bind_text(st, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+  sqlite3_bind_int(st, 2, static_cast<int>(value.type));
+  switch (value.type) {
+    case StoredType::Int: sqlite3_bind_int(st, 3, value.i); break;
+    case StoredType::Float: sqlite3_bind_double(st, 3, value.f); break;
+    case StoredType::Text:
+      sqlite3_bind_text(st, 3, value.s.data(), static_cast<int>(value.s.size()), SQLITE_STATIC);
+      break;
+  }
+  if (upsert.RunOnce() != SQLITE_DONE) {
+    OnWriteFailed(key, "write");
+    return false;
+  }
+  if (!frames.empty()) frames.back().try_emplace(key, old ? std::optional<Value>(*old) : std::nullopt);
+  values[key] = value;
+  return true;
+}
+
+void KeyValueStore::Impl::Delete(const std::string& key) {
+  if (batchFailed) {
+    log::Error("store: key \"" + key + "\" not deleted: its batch already failed");
+    return;
+  }
+  sqlite3_bind_text(erase.get(), 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+  if (erase.RunOnce() != SQLITE_DONE) {
+    OnWriteFailed(key, "delete");
+    return;
+  }
+  auto it = values.find(key);
+  if (it == values.end()) return;
+  if (!frames.empty()) frames.back().try_emplace(key, std::move(it->second));
+  values.erase(it);
+}
+
+void KeyValueStore::Impl::BeginFrame() {
+  if (frames.empty()) batchFailed = false;
+  if (!batchFailed && savepoint.RunOnce() != SQLITE_DONE) {
+    writeFailed = batchFailed = true;
+    log::Error("store: cannot start a batch in " + Where() + ": " + sqlite3_errmsg(db));
+  }
+  frames.emplace_back();
+}
+
+void KeyValueStore::Impl::Restore(const UndoFrame& frame) {
+  for (const auto& [key, before] : frame) {
+    if (before) values[key] = *before;
+    else values.erase(key);
+  }
+}
+
+void KeyValueStore::Impl::Merge(UndoFrame&& inner, UndoFrame& outer) {
+  for (auto& [key, before] : inner) outer.try_emplace(key, std::move(before));
+}
+
+void KeyValueStore::Impl::EndFrame(bool keep) {
+  UndoFrame frame = std::move(frames.back());
+  frames.pop_back();
+  const bool outermost = frames.empty();
+
+  if (!batchFailed) {
+    if (keep) {
+      if (release.RunOnce() == SQLITE_DONE) {  // at the outermost frame: the commit
+        if (!outermost) Merge(std::move(frame), frames.back());
+        return;
+      }
+      writeFailed = batchFailed = true;
+      log::Error("store: could not commit a batch in " + Where() + ": " + sqlite3_errmsg(db));
+    } else {
+      // The body threw: undo this frame only; an enclosing batch goes on.
+      bool undone = rollbackTo.RunOnce() == SQLITE_DONE && release.RunOnce() == SQLITE_DONE;
+      if (undone) {
+        Restore(frame);
+        return;
+      }
+      writeFailed = batchFailed = true;
+      log::Error("store: could not roll back a batch in " + Where() + ": " + sqlite3_errmsg(db));
+    }
+  }
+
+  // A write, the commit or a rollback failed: the whole batch goes, at its outermost end.
+  if (!outermost) {
+    Merge(std::move(frame), frames.back());
+    return;
+  }
+  if (!sqlite3_get_autocommit(db)) Exec(db, "ROLLBACK", nullptr);
+  std::vector<std::string> keys;
+  for (const auto& entry : frame) keys.push_back(entry.first);
+  std::sort(keys.begin(), keys.end());
+  Restore(frame);
+  batchFailed = false;
+  log::Error("store: a batch in " + Where() + " was rolled back after a failure; not saved: " +
+             (keys.empty() ? std::string("no keys") : JoinKeys(keys)));
+}
+
+// ---------------------------------------------------------------------------------------
+
+KeyValueStore::KeyValueStore(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+KeyValueStore::~KeyValueStore() = default;
+
+std::unique_ptr<KeyValueStore> KeyValueStore::Open(const std::string& folder, std::string* problem) {
+  if (problem) problem->clear();
+  auto tell = [&](const char* sentence) {
+    if (problem) *problem = sentence;
+  };
+  auto inMemory = [&]() {
+    auto impl = std::make_unique<Impl>();
+    Attempt a = impl->Connect(":memory:");
+    if (a.status != OpenStatus::Ok) log::Error("store: even the in-memory store failed: " + a.reason);
+    impl->writeFailed = true;  // nothing survives the process
+    tell(kCannotSave);
+    return std::unique_ptr<KeyValueStore>(new KeyValueStore(std::move(impl)));
+  };
+
+  std::error_code ec;
+  std::filesystem::create_directories(folder, ec);
+  if (ec) {
+    log::Error("store: cannot create the data folder " + folder + ": " + ec.message() +
+               "; progress is kept in memory only");
+    return inMemory();
+  }
+  const std::string file = (std::filesystem::path(folder) / kFileName).string();
+
+  auto impl = std::make_unique<Impl>();
+  Attempt a = impl->Connect(file);
+  if (a.status == OpenStatus::Ok) return std::unique_ptr<KeyValueStore>(new KeyValueStore(std::move(impl)));
+  impl.reset();  // closed before the file is moved
+  if (a.status == OpenStatus::Unavailable) {
+    log::Error("store: cannot use " + file + " (" + a.reason + "); progress is kept in memory only");
+    return inMemory();
+  }
+
+  std::string moveError;
+  std::optional<std::string> aside = store_detail::SetAsideDamaged(file, &moveError);
+  if (!aside) {
+    log::Error("store: " + file + " is damaged (" + a.reason + ") and cannot be set aside (" +
+               moveError + "); it is left as it is and progress is kept in memory only");
+    return inMemory();
+  }
+  log::Error("store: " + file + " is damaged (" + a.reason + "); moved it to " + *aside +
+             " and started a fresh store");
+  impl = std::make_unique<Impl>();
+  a = impl->Connect(file);
+  if (a.status != OpenStatus::Ok) {
+    impl.reset();
+    log::Error("store: cannot start a fresh store at " + file + " (" + a.reason +
+               "); progress is kept in memory only");
+    return inMemory();
+  }
+  tell(kStartedAfresh);
+  return std::unique_ptr<KeyValueStore>(new KeyValueStore(std::move(impl)));
+}
+
+int KeyValueStore::GetInt(const std::string& key, int def) const {
+  std::lock_guard lock(impl_->mutex);
+  const Value* v = impl_->Find(key);
+  return v && v->type == StoredType::Int ? v->i : def;
+}
+
+float KeyValueStore::GetFloat(const std::string& key, float def) const {
+  std::lock_guard lock(impl_->mutex);
+  const Value* v = impl_->Find(key);
+  return v && v->type == StoredType::Float ? v->f : def;
+}
+
+std::string KeyValueStore::GetString(const std::string& key, std::string def) const {
+  std::lock_guard lock(impl_->mutex);
+  const Value* v = impl_->Find(key);
+  return v && v->type == StoredType::Text ? v->s : def;
+}
+
+bool KeyValueStore::HasKey(const std::string& key) const {
+  std::lock_guard lock(impl_->mutex);
+  return impl_->Find(key) != nullptr;
+}
+
+std::vector<std::string> KeyValueStore::Keys() const {
+  std::lock_guard lock(impl_->mutex);
+  std::vector<std::string> keys;
+  keys.reserve(impl_->values.size());
+  for (const auto& entry : impl_->values) keys.push_back(entry.first);
+  std::sort(keys.begin(), keys.end());
+  return keys;
+}
+
+std::optional<std::string> KeyValueStore::GetAsText(const std::string& key) const {
+  std::lock_guard lock(impl_->mutex);
+  const Value* v = impl_->Find(key);
+  if (!v) return std::nullopt;
+  switch (v->type) {
+    case StoredType::Int: return std::to_string(v->i);
+    case StoredType::Float: return FloatText(v->f);
+    case StoredType::Text: return v->s;
+  }
+  return std::nullopt;
+}
+
+void KeyValueStore::SetInt(const std::string& key, int value) {
+  std::lock_guard lock(impl_->mutex);
+  impl_->Write(key, Value{StoredType::Int, value, 0.0f, {}});
+}
+
+void KeyValueStore::SetFloat(const std::string& key, float value) {
+  std::lock_guard lock(impl_->mutex);
+  impl_->Write(key, Value{StoredType::Float, 0, value, {}});
+}
+
+void KeyValueStore::SetString(const std::string& key, const std::string& value) {
+  std::lock_guard lock(impl_->mutex);
+  impl_->Write(key, Value{StoredType::Text, 0, 0.0f, value});
+}
+
+void KeyValueStore::DeleteKey(const std::string& key) {
+  std::lock_guard lock(impl_->mutex);
+  impl_->Delete(key);
+}
+
+void KeyValueStore::Batch(const std::function<void(KeyValueStore&)>& body) {
+  std::lock_guard lock(impl_->mutex);
+  impl_->BeginFrame();
+  try {
+    body(*this);
+  } catch (...) {
+    impl_->EndFrame(false);
+    throw;
+  }
+  impl_->EndFrame(true);
+}
+
+bool KeyValueStore::healthy() const {
+  std::lock_guard lock(impl_->mutex);
+  return !impl_->writeFailed;
+}
+
+std::string KeyValueStore::path() const {
+  std::lock_guard lock(impl_->mutex);
+  return impl_->path;
+}
+
+}  // namespace dg
