@@ -1,0 +1,36 @@
+#pragma once
+// Sound effects through SDL2_mixer. The clips are synthesised when the player is made;
+// each play takes a free mixer channel, so effects overlap. Without an audio device the
+// player logs one line and stays silent, still keeping the mute flag. Make at most one, and let it go before SDL_Quit.
+#include "platform/audio/audio_player.h"
+
+#include <memory>
+
+namespace dg {
+
+class MixerAudioPlayer final : public AudioPlayer {
+ public:
+  // Mixer channels: enough for every effect the game can start within one clip's length.
+  static constexpr int kChannels = 16;
+
+  MixerAudioPlayer();
+  ~MixerAudioPlayer() override;
+  MixerAudioPlayer(const MixerAudioPlayer&) = delete;
+  MixerAudioPlayer& operator=(const MixerAudioPlayer&) = delete;
+
+  void PlayOnce(int clipIndex) override;
+  void SetMute(bool muted) override;
+  bool muted() const override { return muted_; }
+
+  // True when a device is open and every clip is loaded.
+  bool ready() const;
+  // How many mixer channels are sounding right now (0 without a device).
+  int ChannelsPlaying() const;
+
+ private:
+  struct Device;
+  std::unique_ptr<Device> device_;  // null without an audio device
+  bool muted_ = false;
+};
+
+}  // namespace dg

@@ -1,0 +1,23 @@
+#include "platform/audio/recording_audio.h"
+
+namespace dg {
+
+void RecordingAudio::PlayOnce(int clipIndex) {
+  if (!CheckClipIndex(clipIndex)) return;
+  played_.push_back(clipIndex);
+  calls_.push_back("play " + std::to_string(clipIndex));
+}
+
+void RecordingAudio::SetMute(bool muted) {
+  muted_ = muted;
+  muteHistory_.push_back(muted);
+  calls_.push_back(muted ? "mute on" : "mute off");
+}
+
+void RecordingAudio::Clear() {
+  played_.clear();
+  muteHistory_.clear();
+  calls_.clear();
+}
+
+}  // namespace dg

@@ -1,0 +1,43 @@
+#include "platform/audio/recording_audio.h"
+
+#include "platform/log/log.h"
+
+#include <gtest/gtest.h>
+
+namespace dg {
+namespace {
+
+TEST(RecordingAudio, KeepsPlaysAndMutesInOrder) {
+  RecordingAudio audio;
+  audio.PlayOnce(kClipPathStep);
+  audio.PlayOnce(kClipButton);
+  audio.SetMute(true);
+  audio.PlayOnce(kClipBoardDone);
+  audio.SetMute(false);
+
+  EXPECT_EQ(audio.played(), (std::vector<int>{0, 1, 5}));
+  EXPECT_EQ(audio.muteHistory(), (std::vector<bool>{true, false}));
+  EXPECT_EQ(audio.calls(),
+            (std::vector<std::string>{"play 0", "play 1", "mute on", "play 5", "mute off"}));
+  EXPECT_FALSE(audio.muted());
+}
+
+TEST(RecordingAudio, IndexOutsideTheClipsIsLoggedAndNotRecorded) {
+  LogCapture capture;
+  RecordingAudio audio;
+  audio.PlayOnce(6);
+  audio.PlayOnce(-1);
+  EXPECT_TRUE(audio.played().empty());
+  EXPECT_EQ(capture.Count("audio: no clip 6 (clips are 0 to 5)"), 1);
+  EXPECT_EQ(capture.Count("audio: no clip -1"), 1);
+}
+
+TEST(RecordingHaptics, CountsVibrations) {
+  RecordingHaptics haptics;
+  haptics.Vibrate();
+  haptics.Vibrate();
+  EXPECT_EQ(haptics.vibrations(), 2);
+}
+
+}  // namespace
+}  // namespace dg
