@@ -114,6 +114,8 @@ class Tween : public std::enable_shared_from_this<Tween> {
   friend class Sequence;
   friend class TweenManager;
 
+  // Sets the clock to the end and finishes: end value, OnComplete, auto-kill.
+  void JumpToEnd();
   void Finish();
   void MarkKilled();
 
@@ -133,6 +135,7 @@ class Tween : public std::enable_shared_from_this<Tween> {
   Sequence* parent_ = nullptr;  // the sequence that drives this tween, if any
   uint64_t addedFrame_ = 0;     // frame in which the manager took the tween
   bool hasAddedFrame_ = false;
+  bool managed_ = false;        // in a manager's list
 };
 
 using TweenPtr = std::shared_ptr<Tween>;
@@ -144,6 +147,7 @@ using TweenPtr = std::shared_ptr<Tween>;
 class Sequence : public Tween {
  public:
   Sequence();
+  ~Sequence() override;
 
   // Starts `tween` at `atPosition` seconds into the sequence (its own delay adds to that).
   // A tween that already belongs to a sequence, or the sequence itself, is ignored.
@@ -177,6 +181,7 @@ class Sequence : public Tween {
   // Brings every element to `position`; `toEnd` forces every element to finish.
   void Drive(double position, bool toEnd);
   static double EndOf(const Entry& e);
+  void DetachChildren();
 
   std::vector<Entry> entries_;
   double intervalEnd_ = 0;
