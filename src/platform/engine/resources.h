@@ -1,0 +1,76 @@
+#pragma once
+// Templates, scenes and data assets loaded by resource path from the assets folder:
+// "Prefabs/Panel/RedeemPanel" → assets/Prefabs/Panel/RedeemPanel.json.
+//
+// A template is one object:
+//   { "name": "Panel", "active": true,
+//     "rect": { "anchor": "stretch" | "center" | "top" | …, "anchorMin": [x, y], "anchorMax": [x, y],
+//               "pivot": [x, y], "pos": [x, y], "size": [w, h], "rot": z | [x, y, z], "scale": s | [x, y] },
+//     "components": [ { "type": "Image", "sprite": "Art/panel.svg", … }, … ],
+//     "children": [ …objects… ] }
+// An object may instead be an instance of another template:
+//   { "template": "Prefabs/Row", "name": "Row 1", "rect": {…}, "active": false,
+//     "overrides": { "Text": { "Text": { "text": "5" } } } }   (child path → type → fields)
+// A scene (assets/Scenes/<index>.json) is { "roots": [ …objects… ] }.
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+namespace dg {
+
+class World;
+class GameObject;
+class Component;
+
+// Creates components by their registered type name.
+class ComponentRegistry {
+ public:
+  using Factory = std::function<std::unique_ptr<Component>()>;
+  static ComponentRegistry& Instance();
+  void Register(const std::string& typeName, Factory factory);
+  std::unique_ptr<Component> Create(const std::string& typeName) const;
+  bool Has(const std::string& typeName) const;
+
+ private:
+  std::map<std::string, Factory, std::less<>> factories_;
+};
+
+// Registers T under `name` when the program starts:  DG_REGISTER_COMPONENT(BoardControl)
+#define DG_REGISTER_COMPONENT(T)                                                          \
+  static const bool dg_registered_##T = [] {                                              \
+    ::dg::ComponentRegistry::Instance().Register(#T, [] { return std::make_unique<T>(); }); \
+    return true;                                                                          \
+  }()
+
+class Resources {
+ public:
+  Resources(World& world, std::string root);
+
+  // The parsed JSON of an asset ("Data/LevelData", "Prefabs/Line"), cached; nullptr (and
+  // a log line naming the path) when missing or malformed.
+  const nlohmann::json* LoadJson(std::string_view path);
+  bool Exists(std::string_view path) const;
+  // Absolute file path of an asset file such as "Art/diamond.svg".
+  std::string FilePath(std::string_view relative) const;
+
+  // Creates an instance of the template under `parent` (nullptr: a scene root), keeping
+  // the template's own local placement. Awake/OnEnable run before it returns (when the
+  // parent is active). nullptr, with a log line, when the template is missing.
+  GameObject* Instantiate(std::string_view path, GameObject* parent);
+  // The same from JSON already in hand.
+  GameObject* InstantiateJson(const nlohmann::json& object, GameObject* parent, std::string_view source);
+
+  // Builds assets/Scenes/<index>.json into the world.
+  bool LoadScene(int index);
+
+ private:
+  World& world_;
+  std::string root_;
+  std::map<std::string, std::unique_ptr<nlohmann::json>, std::less<>> cache_;
+};
+
+}  // namespace dg

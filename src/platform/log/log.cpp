@@ -1,0 +1,113 @@
+#include "platform/log/log.h"
+
+#include <spdlog/sinks/basic_file_sink.h>
+#include <spdlog/sinks/stdout_color_sinks.h>
+#include <spdlog/spdlog.h>
+
+#include <algorithm>
+#include <memory>
+
+namespace dg {
+namespace {
+
+struct LogState {
+  std::mutex mutex;
+  std::shared_ptr<spdlog::logger> console;
+  std::shared_ptr<spdlog::logger> file;
+  std::vector<LogCapture*> captures;
+};
+
+LogState& State() {
+  static LogState* state = [] {
+    auto* s = new LogState();
+    s->console = spdlog::stderr_color_mt("diamondgrove");
+    s->console->set_pattern("[%H:%M:%S.%e] [%^%l%$] %v");
+    s->console->set_level(spdlog::level::info);
+    return s;
+  }();
+  return *state;
+}
+
+spdlog::level::level_enum ToSpd(LogLevel level) {
+  switch (level) {
+    case LogLevel::Debug: return spdlog::level::debug;
+    case LogLevel::Info: return spdlog::level::info;
+    case LogLevel::Warning: return spdlog::level::warn;
+    case LogLevel::Error: return spdlog::level::err;
+  }
+  return spdlog::level::info;
+}
+
+}  // namespace
+
+namespace log {
+
+void Write(LogLevel level, std::string_view line) {
+  LogState& s = State();
+  std::lock_guard lock(s.mutex);
+  s.console->log(ToSpd(level), "{}", line);
+  if (s.file) s.file->log(ToSpd(level), "{}", line);
+  for (LogCapture* c : s.captures) c->Add(level, line);
+}
+
+void SetConsoleLevel(LogLevel level) {
+  LogState& s = State();
+  std::lock_guard lock(s.mutex);
+  s.console->set_level(ToSpd(level));
+}
+
+void SetFile(const std::string& path) {
+  LogState& s = State();
+  std::lock_guard lock(s.mutex);
+  s.file.reset();
+  if (path.empty()) return;
+  try {
+    s.file = std::make_shared<spdlog::logger>(
+        "file", std::make_shared<spdlog::sinks::basic_file_sink_mt>(path, true));
+    s.file->set_pattern("[%Y-%m-%d %H:%M:%S.%e] [%l] %v");
+    s.file->set_level(spdlog::level::debug);
+    s.file->flush_on(spdlog::level::info);
+  } catch (const spdlog::spdlog_ex& e) {
+    s.console->error("cannot open log file {}: {}", path, e.what());
+  }
+}
+
+}  // namespace log
+
+LogCapture::LogCapture() {
+  LogState& s = State();
+  std::lock_guard lock(s.mutex);
+  s.captures.push_back(this);
+}
+
+LogCapture::~LogCapture() {
+  LogState& s = State();
+  std::lock_guard lock(s.mutex);
+  s.captures.erase(std::remove(s.captures.begin(), s.captures.end(), this), s.captures.end());
+}
+
+void LogCapture::Add(LogLevel, std::string_view line) {
+  std::lock_guard lock(mutex_);
+  lines_.emplace_back(line);
+}
+
+std::vector<std::string> LogCapture::Lines() const {
+  std::lock_guard lock(mutex_);
+  return lines_;
+}
+
+bool LogCapture::Contains(std::string_view text) const { return Count(text) > 0; }
+
+int LogCapture::Count(std::string_view text) const {
+  std::lock_guard lock(mutex_);
+  return static_cast<int>(std::count_if(lines_.begin(), lines_.end(), [&](const std::string& l) {
+    return l.find(text) != std::string::npos;
+  }));
+}
+
+void LogCapture::Clear() {
+  std::lock_guard lock(mutex_);
+  lines_.clear();
+}
+
+}  // namespace dg

@@ -1,0 +1,41 @@
+#pragma once
+// A pressable control: click listeners, interactable flag, pressed look.
+#include <functional>
+#include <vector>
+
+#include "platform/engine/component.h"
+#include "platform/engine/event_system.h"
+
+namespace dg {
+
+class Button : public Component, public IPointerDownHandler, public IPointerUpHandler, public IPointerClickHandler, public IPointerExitHandler {
+ public:
+  using Listener = std::function<void()>;
+
+  void AddListener(Listener fn) { listeners_.push_back(std::move(fn)); }
+  void RemoveAllListeners() { listeners_.clear(); }
+  int listenerCount() const { return static_cast<int>(listeners_.size()); }
+
+  bool interactable() const { return interactable_; }
+  void SetInteractable(bool value) { interactable_ = value; if (!value) pressed_ = false; }
+  // Interactable, and no CanvasGroup above turns interaction off.
+  bool IsInteractable() const;
+  bool pressed() const { return pressed_; }
+
+  // Runs the click listeners as a tap would (only when interactable).
+  void Click();
+
+  void OnPointerDown(const PointerEventData& e) override;
+  void OnPointerUp(const PointerEventData& e) override;
+  void OnPointerClick(const PointerEventData& e) override;
+  void OnPointerExit(const PointerEventData& e) override;
+  void OnDisable() override { pressed_ = false; }
+  void Deserialize(const ComponentData& data) override;
+
+ private:
+  std::vector<Listener> listeners_;
+  bool interactable_ = true;
+  bool pressed_ = false;
+};
+
+}  // namespace dg
