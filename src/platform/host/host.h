@@ -1,0 +1,63 @@
+#pragma once
+// The platform services a running game uses — the store, sound, vibration, analytics, the
+// network, the ad SDK and the settings — installed by the program (or a test) before the
+// game's scenes run. Game code reaches them through host(); a missing service is a
+// set-up mistake and stops the program with a message naming it.
+#include <functional>
+#include <string>
+
+namespace dg {
+
+class KeyValueStore;
+class AudioPlayer;
+class Haptics;
+class Analytics;
+class HttpClient;
+class Ping;
+class AdSdk;
+struct Settings;
+
+struct Host {
+  KeyValueStore* store = nullptr;
+  AudioPlayer* audio = nullptr;
+  Haptics* haptics = nullptr;
+  Analytics* analytics = nullptr;
+  HttpClient* http = nullptr;
+  Ping* ping = nullptr;
+  AdSdk* ads = nullptr;
+  const Settings* settings = nullptr;
+
+  std::string productName = "Diamond Grove";
+  std::string version = "1.0";
+  bool debugBuild = false;
+  // Asks the device never to dim or lock the screen while the game runs.
+  std::function<void()> keepScreenAwake;
+
+  KeyValueStore& Store() const;
+  AudioPlayer& Audio() const;
+  Haptics& Vibration() const;
+  Analytics& Stats() const;
+  HttpClient& Http() const;
+  Ping& Pinger() const;
+  AdSdk& Ads() const;
+  const Settings& Config() const;
+};
+
+// The installed host (an empty one until SetHost).
+Host& host();
+// Installs `h` (the caller keeps it alive); nullptr restores the empty host.
+void SetHost(Host* h);
+
+// Installs a host for the life of a scope (tests).
+class ScopedHost {
+ public:
+  explicit ScopedHost(Host& h) : previous_(&host()) { SetHost(&h); }
+  ~ScopedHost() { SetHost(previous_); }
+  ScopedHost(const ScopedHost&) = delete;
+  ScopedHost& operator=(const ScopedHost&) = delete;
+
+ private:
+  Host* previous_;
+};
+
+}  // namespace dg
