@@ -1,7 +1,8 @@
 #pragma once
 // Sound effects through SDL2_mixer. The clips are synthesised when the player is made;
 // each play takes a free mixer channel, so effects overlap. Without an audio device the
-// player logs one line and stays silent, still keeping the mute flag. Make at most one, and let it go before SDL_Quit.
+// player logs one line and stays silent, still keeping the mute flag. Make at most one,
+// and let it go before SDL_Quit.
 #include "platform/audio/audio_player.h"
 
 #include <memory>
