@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# Installs what the game needs on a fresh Debian 12 machine and builds it.
+# Sourced by scripts/test and scripts/play; safe to run again (only missing packages are
+# installed, and the build is incremental).
+set -euo pipefail
+
+DG_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+DG_PACKAGES=(
+  build-essential cmake pkg-config git
+  libgtest-dev libgmock-dev libbenchmark-dev
+  libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev librsvg2-dev
+  fontconfig libfontconfig-dev fonts-dejavu-core
+  libsqlite3-dev libcurl4-openssl-dev libssl-dev openssl libpcre2-dev
+  libspdlog-dev libfmt-dev libtomlplusplus-dev nlohmann-json3-dev libcpp-httplib-dev
+)
+
+dg_install_packages() {
+  local missing=()
+  for p in "${DG_PACKAGES[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  echo "Installing: ${missing[*]}"
+  local sudo=""
+  [ "$(id -u)" -ne 0 ] && sudo="sudo"
+  $sudo apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}"
+}
+
+# dg_build DIR [cmake options...]: configures and builds the whole project into DIR.
+dg_build() {
+  local dir="$1"; shift
+  local jobs
+  jobs="$(nproc)"
+  cmake -S "$DG_ROOT" -B "$dir" -DCMAKE_BUILD_TYPE="${DG_BUILD_TYPE:-RelWithDebInfo}" -DDG_WERROR=ON "$@" > "$dir.configure.log" 2>&1 \
+    || { cat "$dir.configure.log"; return 1; }
+  cmake --build "$dir" -j "$jobs"
+}

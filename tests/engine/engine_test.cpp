@@ -1,0 +1,253 @@
+// The engine's contracts that the game leans on: lifecycle order, routines and delayed
+// calls in game time, deferred destruction, finding objects, templates with references.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/engine/component_data.h"
+#include "platform/engine/event_system.h"
+#include "platform/engine/resources.h"
+#include "platform/engine/world.h"
+#include "platform/ui/text.h"
+
+namespace dg {
+namespace {
+
+std::vector<std::string> g_calls;
+
+class Probe : public Component {
+ public:
+  std::string label = "probe";
+  int order = 0;
+  GameObject* target = nullptr;
+  GameObject* root = nullptr;
+  std::vector<GameObject*> list;
+  std::string targetTextAtAwake;
+
+  void Awake() override {
+    g_calls.push_back(label + ".Awake");
+    if (target)
+      if (auto* t = target->GetComponent<Text>()) targetTextAtAwake = t->text();
+  }
+  void OnEnable() override { g_calls.push_back(label + ".OnEnable"); }
+  void Start() override { g_calls.push_back(label + ".Start"); }
+  void Update() override { g_calls.push_back(label + ".Update"); }
+  void OnDisable() override { g_calls.push_back(label + ".OnDisable"); }
+  void OnDestroy() override { g_calls.push_back(label + ".OnDestroy"); }
+  int ExecutionOrder() const override { return order; }
+  void Deserialize(const ComponentData& d) override {
+    d.Get("label", label);
+    d.Ref("target", target);
+    d.Ref("root", root);
+    d.RefList("list", list);
+  }
+};
+DG_REGISTER_COMPONENT(Probe);
+
+class EngineTest : public ::testing::Test {
+ protected:
+  void SetUp() override { g_calls.clear(); }
+  std::vector<std::string> Take() { return std::exchange(g_calls, {}); }
+  World world{DG_ENGINE_TEST_ASSETS};
+};
+
+using Calls = std::vector<std::string>;
+
+TEST_F(EngineTest, LifecycleRunsAwakeEnableAtOnceAndStartNextFrame) {
+  GameObject* o = world.CreateObject("o");
+  auto* p = o->AddComponent<Probe>();
+  p->label = "p";  // set after Awake: Awake ran with the default label
+  EXPECT_EQ(Take(), (Calls{"probe.Awake", "probe.OnEnable"}));
+  world.Step(1.0f / 60);
+  EXPECT_EQ(Take(), (Calls{"p.Start", "p.Update"}));
+  o->SetActive(false);
+  o->SetActive(true);
+  EXPECT_EQ(Take(), (Calls{"p.OnDisable", "p.OnEnable"}));
+  world.Destroy(o);  // outside a frame: at once
+  EXPECT_EQ(Take(), (Calls{"p.OnDisable", "p.OnDestroy"}));
+}
+
+TEST_F(EngineTest, ComponentOnInactiveObjectWakesWhenItFirstBecomesActive) {
+  GameObject* parent = world.CreateObject("parent");
+  parent->SetActive(false);
+  GameObject* child = world.CreateObject("child", parent);
+  child->AddComponent<Probe>()->label = "c";
+  world.Step(0.1f);
+  EXPECT_TRUE(Take().empty());
+  parent->SetActive(true);
+  EXPECT_EQ(Take(), (Calls{"c.Awake", "c.OnEnable"}));
+  world.Step(0.1f);
+  EXPECT_EQ(Take(), (Calls{"c.Start", "c.Update"}));
+}
+
+TEST_F(EngineTest, ExecutionOrderDecidesStartAndUpdateOrder) {
+  GameObject* a = world.CreateObject("a");
+  GameObject* b = world.CreateObject("b");
+  auto* late = a->AddComponent<Probe>();
+  late->label = "late";
+  auto* early = b->AddComponent<Probe>();
+  early->label = "early";
+  early->order = -10;
+  Take();
+  world.Step(0.1f);
+  EXPECT_EQ(Take(), (Calls{"early.Start", "late.Start", "early.Update", "late.Update"}));
+}
+
+class Ticker : public Component {
+ public:
+  int ticks = 0;
+  bool finished = false;
+  Routine Tick(float every, int times) {
+    for (int i = 0; i < times; ++i) {
+      ++ticks;
+      co_await WaitSeconds{every};
+    }
+    finished = true;
+  }
+};
+
+TEST_F(EngineTest, RoutinesWaitInGameTimeAndStopWhenTheObjectIsHidden) {
+  GameObject* o = world.CreateObject("o");
+  auto* t = o->AddComponent<Ticker>();
+  t->StartRoutine(t->Tick(0.5f, 61));
+  EXPECT_EQ(t->ticks, 1);  // runs to its first wait at once
+  world.Advance(1.0);
+  EXPECT_EQ(t->ticks, 3);
+  world.Advance(29.0);
+  EXPECT_EQ(t->ticks, 61);
+  world.Advance(0.5);
+  EXPECT_TRUE(t->finished);
+
+  t->finished = false;
+  t->ticks = 0;
+  t->StartRoutine(t->Tick(1, 10));
+  o->SetActive(false);
+  o->SetActive(true);
+  world.Advance(20);
+  EXPECT_EQ(t->ticks, 1);
+  EXPECT_FALSE(t->finished);
+}
+
+TEST_F(EngineTest, DelayedCallsSurviveDeactivationAndStopOnCancel) {
+  GameObject* o = world.CreateObject("o");
+  auto* t = o->AddComponent<Ticker>();
+  int called = 0;
+  t->Invoke([&] { ++called; }, 5);
+  o->SetActive(false);
+  world.Advance(4.9);
+  EXPECT_EQ(called, 0);
+  world.Advance(0.2);
+  EXPECT_EQ(called, 1);
+  t->Invoke([&] { ++called; }, 1);
+  t->CancelInvoke();
+  world.Advance(2);
+  EXPECT_EQ(called, 1);
+}
+
+class Destroyer : public Component {
+ public:
+  GameObject* victim = nullptr;
+  void Update() override {
+    if (victim) world().Destroy(victim);
+    victim = nullptr;
+  }
+};
+
+TEST_F(EngineTest, DestroyIsDeferredToTheEndOfTheFrame) {
+  GameObject* victim = world.CreateObject("victim");
+  victim->AddComponent<Probe>()->label = "v";
+  GameObject* killer = world.CreateObject("killer");
+  killer->AddComponent<Destroyer>()->victim = victim;
+  ObjectRef ref(victim);
+  world.Step(0.1f);
+  // The victim updated in the same frame (it was still there), then went away at its end.
+  EXPECT_EQ(Take(), (Calls{"probe.Awake", "probe.OnEnable", "v.Start", "v.Update", "v.OnDisable", "v.OnDestroy"}));
+  EXPECT_FALSE(ref);
+  EXPECT_EQ(world.FindObject("victim"), nullptr);
+}
+
+TEST_F(EngineTest, FindsObjectsByChildPathIncludingInactiveOnes) {
+  GameObject* root = world.CreateObject("Canvas");
+  GameObject* main = world.CreateObject("Main", root);
+  GameObject* board = world.CreateObject("GameBoard", main);
+  GameObject* cell = world.CreateObject("Grid1", board);
+  board->SetActive(false);
+  EXPECT_EQ(root->Find("Main/GameBoard/Grid1"), cell);
+  EXPECT_EQ(root->Find("Main/Nope"), nullptr);
+  EXPECT_EQ(world.FindByPath("GameBoard/Grid1"), cell);
+  EXPECT_EQ(world.FindByPath("/Canvas/Main"), main);
+  EXPECT_EQ(world.FindByPath("/Main"), nullptr);  // not a root
+  EXPECT_EQ(world.FindObject("Grid1"), cell);
+  EXPECT_EQ(cell->SiblingIndex(), 0);
+
+  world.CreateObject("Grid1", main);
+  bool ambiguous = false;
+  EXPECT_EQ(world.FindByPath("Grid1", &ambiguous), nullptr);
+  EXPECT_TRUE(ambiguous);
+}
+
+TEST_F(EngineTest, TemplatesKeepPlacementResolveReferencesAndApplyOverrides) {
+  GameObject* parent = world.CreateObject("Canvas");
+  GameObject* board = world.resources().Instantiate("Prefabs/Test/Board", parent);
+  ASSERT_NE(board, nullptr);
+  GameObject* a = board->Find("Cell A");
+  GameObject* b = board->Find("Cell B");
+  ASSERT_TRUE(a && b);
+  EXPECT_EQ(a->transform().anchoredPosition, (Vec2{10, 20}));
+  EXPECT_EQ(b->transform().anchoredPosition, (Vec2{100, 20}));
+  EXPECT_EQ(b->Find("Number")->GetComponent<Text>()->text(), "2");
+  EXPECT_TRUE(b->Find("Mask")->activeSelf());
+  EXPECT_FALSE(a->Find("Mask")->activeSelf());
+
+  auto* boardProbe = board->GetComponent<Probe>();
+  EXPECT_EQ(boardProbe->target, b->Find("Number"));
+  EXPECT_EQ(boardProbe->list, (std::vector<GameObject*>{a, b}));
+  auto* cellProbe = b->GetComponent<Probe>();
+  EXPECT_EQ(cellProbe->target, b->Find("Number"));
+  EXPECT_EQ(cellProbe->root, b);  // "~" is the nested template's own root
+  // References and fields were in place before any Awake ran.
+  EXPECT_EQ(boardProbe->targetTextAtAwake, "2");
+  EXPECT_EQ(Take(), (Calls{"board.Awake", "board.OnEnable", "cell.Awake", "cell.OnEnable", "cell.Awake", "cell.OnEnable"}));
+}
+
+TEST_F(EngineTest, MissingTemplateIsLoggedAndGivesNull) {
+  EXPECT_EQ(world.resources().Instantiate("Prefabs/Test/Nothing", nullptr), nullptr);
+}
+
+TEST_F(EngineTest, SceneLoadResolvesAbsoluteReferencesAndKeepsPersistentObjects) {
+  GameObject* kept = world.CreateObject("[Kept]");
+  world.DontDestroyOnLoad(kept);
+  world.LoadScene(1);
+  GameObject* tip = world.FindByPath("/Canvas/Tip");
+  ASSERT_NE(tip, nullptr);
+  EXPECT_EQ(tip->GetComponent<Probe>()->target, world.FindByPath("/Canvas/Board/Cell A"));
+  world.LoadScene(1);
+  EXPECT_EQ(world.FindObject("[Kept]"), kept);
+  int canvases = 0;
+  for (auto& r : world.roots()) canvases += r->name() == "Canvas";
+  EXPECT_EQ(canvases, 1);
+}
+
+class Recorder : public Component, public IPointerDownHandler, public IPointerEnterHandler {
+ public:
+  std::vector<std::string>* log = nullptr;
+  void OnPointerDown(const PointerEventData&) override { log->push_back("down " + gameObject().name()); }
+  void OnPointerEnter(const PointerEventData&) override { log->push_back("enter " + gameObject().name()); }
+};
+
+TEST_F(EngineTest, PointerEventsReachTheNearestHandlerAndSkipInactiveObjects) {
+  std::vector<std::string> log;
+  GameObject* cell = world.CreateObject("cell");
+  cell->AddComponent<Recorder>()->log = &log;
+  GameObject* label = world.CreateObject("label", cell);
+  world.events().PointerDown(label);
+  world.events().PointerEnter(cell);
+  EXPECT_TRUE(world.events().primaryHeld());
+  cell->SetActive(false);
+  world.events().PointerEnter(cell);
+  EXPECT_EQ(log, (std::vector<std::string>{"down cell", "enter cell"}));
+}
+
+}  // namespace
+}  // namespace dg
