@@ -89,7 +89,9 @@ Tween& Tween::SetAutoKill(bool autoKill) {
   return *this;
 }
 
-bool Tween::IsPlaying() const { return !killed_ && !complete_ && !paused_; }
+bool Tween::IsPlaying() const { return IsActive() && !complete_ && !paused_; }
+
+bool Tween::IsActive() const { return !killed_ && !TargetGone(); }
 
 float Tween::Elapsed() const {
   float duration = Duration();
@@ -258,7 +260,7 @@ void Sequence::Drive(double position, bool toEnd) {
   for (size_t i = 0; i < count; ++i) {
     Entry& e = entries_[i];
     if (e.tween) {
-      if (!e.tween->IsActive() || e.tween->IsComplete()) continue;
+      if (e.tween->killed_ || e.tween->complete_) continue;
       double end = EndOf(e);
       if (toEnd || position >= end - kTolerance) {
         events.push_back({end, i});
@@ -370,7 +372,7 @@ bool TweenManager::HasActive() const {
 
 int TweenManager::ActiveCount() const {
   return static_cast<int>(
-      std::count_if(tweens_.begin(), tweens_.end(), [](const TweenPtr& t) { return !t->parent_ && !t->killed_; }));
+      std::count_if(tweens_.begin(), tweens_.end(), [](const TweenPtr& t) { return !t->parent_ && t->IsActive(); }));
 }
 
 void TweenManager::KillAll() {

@@ -54,8 +54,9 @@ class Tween : public std::enable_shared_from_this<Tween> {
   // ---- Queries ----
   // Not killed, not complete and not paused. A tween is playing from its creation on.
   bool IsPlaying() const;
-  // Not killed.
-  bool IsActive() const { return !killed_; }
+  // Not killed. A tween whose target has been destroyed counts as killed at once, even
+  // before the next update notices.
+  bool IsActive() const;
   bool IsComplete() const { return complete_; }
   bool IsPaused() const { return paused_; }
   // Seconds from start to end, without the delay.
