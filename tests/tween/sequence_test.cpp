@@ -303,6 +303,18 @@ TEST_F(SequenceTest, AppendPlacesElementsAfterEachOtherAndNestingWorks) {
   EXPECT_EQ(v, 1.0f);
 }
 
+TEST_F(SequenceTest, CallbackHoldingItsOwnSequenceIsFreedOnceTheSequenceEnds) {
+  std::weak_ptr<Sequence> watch;
+  {
+    auto seq = tween::NewSequence();
+    seq->InsertCallback(0.2f, [seq] { seq->IsPlaying(); });
+    seq->OnComplete([seq] {});
+    watch = seq;
+  }
+  w.Advance(0.5);
+  EXPECT_TRUE(watch.expired());
+}
+
 TEST_F(SequenceTest, TweenCannotJoinTwoSequencesOrItself) {
   float v = 0;
   auto a = tween::NewSequence();

@@ -112,7 +112,8 @@ void Tween::Restart(bool includeDelay) {
     return;
   }
   ++generation_;
-  ResetClock(includeDelay ? 0.0 : delay_);
+  elapsed_ = includeDelay ? 0.0 : delay_;
+  complete_ = false;
   paused_ = false;
   if (started_) RenderStart();
 }
@@ -134,11 +135,6 @@ void Tween::Play() {
 void Tween::Complete() { JumpToEnd(); }
 
 void Tween::Release() { onComplete_ = nullptr; }
-
-void Tween::ResetClock(double elapsed) {
-  elapsed_ = elapsed;
-  complete_ = false;
-}
 
 void Tween::GoTo(double elapsed) {
   if (killed_ || complete_) return;

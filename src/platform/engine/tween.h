@@ -40,6 +40,7 @@ class Tween : public std::enable_shared_from_this<Tween> {
   Tween& operator=(const Tween&) = delete;
 
   // ---- Settings (chainable) ----
+  // Ease::OutQuad unless set.
   Tween& SetEase(Ease ease);
   // Seconds to wait after the tween is first advanced before it starts moving.
   Tween& SetDelay(float seconds);
@@ -98,27 +99,19 @@ class Tween : public std::enable_shared_from_this<Tween> {
   // Drops the functions the tween holds (setters, callbacks) once nothing can run them.
   virtual void Release();
 
-  // Moves the clock to `elapsed` seconds since the tween was first advanced (delay
-  // included) and shows what that time shows; completes the tween when it is past its end.
-  void GoTo(double elapsed);
-  void Advance(double dt) { GoTo(elapsed_ + dt); }
-  // Resets the clock to 0 and re-arms the tween without reapplying anything (sequences
-  // use this on their children before showing their start states).
-  void ResetClock(double elapsed);
-  bool started() const { return started_; }
-  bool TargetGone() const;
-
-  // Bumped by Restart and Kill so a sequence can tell that a callback reset or ended it.
-  uint32_t generation_ = 0;
-
  private:
   friend class Sequence;
   friend class TweenManager;
 
+  // Moves the clock to `elapsed` seconds since the tween was first advanced (delay
+  // included) and shows what that time shows; completes the tween when it is past its end.
+  void GoTo(double elapsed);
+  void Advance(double dt) { GoTo(elapsed_ + dt); }
   // Sets the clock to the end and finishes: end value, OnComplete, auto-kill.
   void JumpToEnd();
   void Finish();
   void MarkKilled();
+  bool TargetGone() const;
 
   double elapsed_ = 0;
   float duration_ = 0;
@@ -137,14 +130,18 @@ class Tween : public std::enable_shared_from_this<Tween> {
   uint64_t addedFrame_ = 0;     // frame in which the manager took the tween
   bool hasAddedFrame_ = false;
   bool managed_ = false;        // in a manager's list
+  // Bumped by Restart and Kill so that code running callbacks can tell that one of them
+  // restarted or ended this tween.
+  uint32_t generation_ = 0;
 };
 
 using TweenPtr = std::shared_ptr<Tween>;
 
 // A timeline of tweens and callbacks. Its duration is the end of its last element; its
 // own clock is linear (SetEase has no effect on a sequence). Elements are driven by the
-// sequence only: a tween inserted here leaves the manager's list, does not auto-kill, and
-// stops when the sequence is killed.
+// sequence only: a tween inserted here leaves the manager's list, does not auto-kill,
+// follows the sequence's clock (its own Pause is not consulted) and stops when the
+// sequence is killed.
 class Sequence : public Tween {
  public:
   Sequence();
