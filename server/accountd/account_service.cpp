@@ -1,0 +1,231 @@
+#include "account_service.h"
+
+#include <nlohmann/json.hpp>
+#include <openssl/crypto.h>
+
+#include <charconv>
+#include <optional>
+#include <set>
+
+#include "account/request_signer.h"
+#include "platform/log/log.h"
+#include "platform/net/url_escape.h"
+
+namespace dg::accountd {
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+enum class Route { Register, Login, UserInfo };
+
+struct Refusal {
+  AnswerCode code;
+  std::string msg;
+};
+
+std::optional<Route> RouteOf(std::string_view path) {
+  // The game joins a base URL that may end in "/" with paths that begin with one.
+  while (path.size() > 1 && path[0] == '/' && path[1] == '/') path.remove_prefix(1);
+  if (path == "/api_v2/auth/register") return Route::Register;
+  if (path == "/api_v2/auth/login") return Route::Login;
+  if (path == "/api_v2/h5/userinfo") return Route::UserInfo;
+  return std::nullopt;
+}
+
+// Client text made safe for one log line: printable ASCII only, bounded.
+std::string ForLog(std::string_view text) {
+  std::string out;
+  for (char c : text.substr(0, 120)) out.push_back(c >= 0x20 && c < 0x7f ? c : '?');
+  if (text.size() > 120) out += "...";
+  return out;
+}
+
+// Splits "k=v&k=v" strictly: every piece has a key and "=", escapes are whole, no key
+// appears twice (a repeated key could be read two ways by two readers).
+std::optional<RequestParams> ParseQuery(std::string_view raw, Refusal& refusal) {
+  RequestParams params;
+  std::set<std::string> seen;
+  if (raw.empty()) {
+    refusal = {AnswerCode::MalformedQuery, "malformed query: empty"};
+    return std::nullopt;
+  }
+  size_t start = 0;
+  while (start <= raw.size()) {
+    size_t end = raw.find('&', start);
+    if (end == std::string_view::npos) end = raw.size();
+    const std::string_view piece = raw.substr(start, end - start);
+    const size_t equals = piece.find('=');
+    if (equals == std::string_view::npos || equals == 0) {
+      refusal = {AnswerCode::MalformedQuery, "malformed query: expected key=value, got '" + ForLog(piece) + "'"};
+      return std::nullopt;
+    }
+    auto key = UrlUnescape(piece.substr(0, equals));
+    auto value = UrlUnescape(piece.substr(equals + 1));
+    if (!key || !value || key->empty()) {
+      refusal = {AnswerCode::MalformedQuery, "malformed query: broken escape in '" + ForLog(piece) + "'"};
+      return std::nullopt;
+    }
+    if (!seen.insert(*key).second) {
+      refusal = {AnswerCode::MalformedQuery, "malformed query: parameter '" + ForLog(*key) + "' repeated"};
+      return std::nullopt;
+    }
+    params.emplace_back(std::move(*key), std::move(*value));
+    start = end + 1;
+  }
+  return params;
+}
+
+const std::string* Find(const RequestParams& params, std::string_view key) {
+  for (const auto& [name, value] : params) {
+    if (name == key) return std::get_if<std::string>(&value);
+  }
+  return nullptr;
+}
+
+bool SameText(const std::string& a, const std::string& b) {
+  return a.size() == b.size() && CRYPTO_memcmp(a.data(), b.data(), a.size()) == 0;
+}
+
+// The common checks of every request: well formed, our app, signed with our secret, fresh.
+std::optional<Refusal> Check(const RequestParams& params, const ServerSettings& settings, int64_t now) {
+  for (const char* key : {"timestamp", "app_key", "version", "sign"}) {
+    if (Find(params, key) == nullptr) {
+      return Refusal{AnswerCode::MalformedQuery, std::string("malformed query: parameter '") + key + "' missing"};
+    }
+  }
+  const std::string& stampText = *Find(params, "timestamp");
+  int64_t stamp = 0;
+  const auto [end, error] = std::from_chars(stampText.data(), stampText.data() + stampText.size(), stamp);
+  if (error != std::errc() || end != stampText.data() + stampText.size()) {
+    return Refusal{AnswerCode::MalformedQuery, "malformed query: parameter 'timestamp' must be whole seconds"};
+  }
+  if (!SameText(*Find(params, "app_key"), settings.appKey)) {
+    return Refusal{AnswerCode::UnknownAppKey, "unknown app key"};
+  }
+  RequestParams signedPart;
+  for (const auto& entry : params) {
+    if (entry.first != "sign") signedPart.push_back(entry);
+  }
+  if (!SameText(*Find(params, "sign"), GetSign(signedPart, settings.secret))) {
+    return Refusal{AnswerCode::BadSign, "bad sign"};
+  }
+  const int64_t window = settings.timestampWindowSeconds;
+  if (stamp < now - window || stamp > now + window) {
+    return Refusal{AnswerCode::StaleTimestamp, "stale timestamp"};
+  }
+  return std::nullopt;
+}
+
+Json LoginData(const Account& account, bool cashOut, const ForceVersion& force) {
+  Json data;
+  data["uid"] = account.uid;
+  data["has_black_list"] = account.blackListed;
+  data["force_version"] = force.version;
+  data["force_version_url"] = force.url;
+  data["has_not_global_draw"] = !cashOut;
+  return data;
+}
+
+Json UserInfoData(const Account& account) {
+  Json data;
+  data["invitation_code"] = account.invitationCode;
+  data["from_invitation_code"] = "";
+  data["invitation_amount"] = 0;
+  data["invitation_reward"] = 0;
+  data["param_images"] = "";
+  data["param_name"] = "";
+  data["data_key"] = "";
+  data["invitation_url"] = "";
+  data["invitation_reawrd_amount"] = "0";
+  data["fill_invitation_reawrd_amount"] = "0";
+  return data;
+}
+
+}  // namespace
+
+AccountService::AccountService(const ServerSettings& settings, AccountStore& store, const WallClock& clock)
+    : settings_(settings), store_(store), clock_(clock) {}
+
+ServiceAnswer AccountService::Handle(std::string_view path, std::string_view rawQuery) {
+  ServiceAnswer answer;
+  Json data;
+  auto refuse = [&](AnswerCode code, std::string msg) {
+    answer.code = code;
+    answer.msg = std::move(msg);
+  };
+
+  const std::optional<Route> route = RouteOf(path);
+  const int64_t now = clock_.NowUnixMillis() / 1000;
+  if (!route) {
+    answer.httpStatus = 404;
+    refuse(AnswerCode::UnknownPath, "unknown path");
+  } else {
+    Refusal refusal{AnswerCode::Ok, ""};
+    const std::optional<RequestParams> params = ParseQuery(rawQuery, refusal);
+    if (params) {
+      if (const std::string* uid = Find(*params, "uid")) answer.uid = *uid;
+      if (auto failed = Check(*params, settings_, now)) refusal = *failed;
+    }
+    if (refusal.code != AnswerCode::Ok) {
+      refuse(refusal.code, refusal.msg);
+    } else if (*route == Route::Register) {
+      if (auto account = store_.CreateAccount(now)) {
+        answer.uid = account->uid;
+        data["uid"] = account->uid;
+      } else {
+        refuse(AnswerCode::ServerError, "server error");
+      }
+    } else {
+      // Login and user info concern a known account; a login without a uid opens one.
+      std::optional<Account> account;
+      bool failed = false;
+      if (!answer.uid.empty()) {
+        account = store_.Find(answer.uid, &failed);
+      } else if (*route == Route::Login) {
+        account = store_.CreateAccount(now);
+        failed = !account.has_value();
+        if (account) answer.uid = account->uid;
+      }
+      if (failed) {
+        refuse(AnswerCode::ServerError, "server error");
+      } else if (!account && answer.uid.empty()) {
+        refuse(AnswerCode::UidRequired, "uid required");
+      } else if (!account) {
+        refuse(AnswerCode::UnknownUid, "unknown uid");
+      } else if (*route == Route::Login) {
+        const auto cashOut = store_.CashOut();
+        const auto force = store_.GetForceVersion();
+        if (cashOut && force && store_.RecordLogin(account->uid, now)) {
+          data = LoginData(*account, *cashOut, *force);
+        } else {
+          refuse(AnswerCode::ServerError, "server error");
+        }
+      } else if (store_.RecordUserInfoRequest(account->uid)) {
+        data = UserInfoData(*account);
+      } else {
+        refuse(AnswerCode::ServerError, "server error");
+      }
+    }
+  }
+
+  Json envelope;
+  envelope["code"] = static_cast<int>(answer.code);
+  envelope["msg"] = answer.code == AnswerCode::Ok ? std::string("ok") : answer.msg;
+  if (answer.code == AnswerCode::Ok) envelope["data"] = data;
+  answer.body = envelope.dump(-1, ' ', false, Json::error_handler_t::replace);
+
+  std::string line = "accountd: " + ForLog(path) + " ";
+  line += answer.code == AnswerCode::Ok
+              ? std::string("ok")
+              : "refused " + std::to_string(static_cast<int>(answer.code)) + " (" + answer.msg + ")";
+  line += " uid=" + (answer.uid.empty() ? std::string("-") : ForLog(answer.uid));
+  if (answer.code == AnswerCode::ServerError) line += " database: " + store_.LastError();
+  if (answer.code == AnswerCode::Ok) {
+    log::Info(line);
+  } else {
+    log::Warning(line);
+  }
+  return answer;
+}
+
+}  // namespace dg::accountd

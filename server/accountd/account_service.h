@@ -1,0 +1,49 @@
+#pragma once
+// The account server's answers, apart from HTTP: one signed GET (path and raw query) in,
+// one answer envelope {"code", "msg", "data"} out. A request that fails a check gets a
+// non-zero code and a message; nothing a client sends can crash it.
+#include <string>
+#include <string_view>
+
+#include "account_store.h"
+#include "platform/time/wall_clock.h"
+#include "server_settings.h"
+
+namespace dg::accountd {
+
+// Codes of the envelope. 0 is success; the rest say which check failed.
+enum class AnswerCode : int {
+  Ok = 0,
+  MalformedQuery = 1001,   // not key=value pairs, a broken escape, a repeated key, a missing parameter
+  UnknownAppKey = 1002,
+  BadSign = 1003,
+  StaleTimestamp = 1004,   // more than the window away from the server's clock
+  UnknownUid = 1005,
+  UidRequired = 1006,
+  ServerError = 1500,      // the database failed
+  UnknownPath = 404,
+};
+
+struct ServiceAnswer {
+  int httpStatus = 200;
+  std::string body;  // the JSON envelope
+  AnswerCode code = AnswerCode::Ok;
+  std::string uid;   // the account the request concerned, when known (for the log)
+  std::string msg;
+};
+
+class AccountService {
+ public:
+  AccountService(const ServerSettings& settings, AccountStore& store, const WallClock& clock);
+
+  // Answers a GET of `path` (leading slashes collapse to one) with the raw query text
+  // (after the '?'), and writes the request's log line. Callable from several threads.
+  ServiceAnswer Handle(std::string_view path, std::string_view rawQuery);
+
+ private:
+  const ServerSettings& settings_;
+  AccountStore& store_;
+  const WallClock& clock_;
+};
+
+}  // namespace dg::accountd

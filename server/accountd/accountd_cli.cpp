@@ -1,0 +1,152 @@
+#include "accountd_cli.h"
+
+#include <signal.h>
+
+#include <optional>
+
+#include "account_service.h"
+#include "account_store.h"
+#include "https_server.h"
+#include "platform/log/log.h"
+#include "server_settings.h"
+
+namespace dg::accountd {
+namespace {
+
+constexpr const char* kUsage =
+    "usage: diamondgrove-accountd --settings FILE\n"
+    "       diamondgrove-accountd admin --settings FILE switch cash-out on|off\n"
+    "       diamondgrove-accountd admin --settings FILE blacklist add|remove UID\n"
+    "       diamondgrove-accountd admin --settings FILE force-version VERSION [URL]\n"
+    "       diamondgrove-accountd admin --settings FILE show UID\n";
+
+// Takes "--settings FILE" out of `args`; nullopt when it is missing or has no value.
+std::optional<std::string> TakeSettingsPath(std::vector<std::string>& args) {
+  for (size_t i = 0; i < args.size(); ++i) {
+    if (args[i] == "--settings") {
+      if (i + 1 >= args.size()) return std::nullopt;
+      std::string path = args[i + 1];
+      args.erase(args.begin() + static_cast<std::ptrdiff_t>(i), args.begin() + static_cast<std::ptrdiff_t>(i) + 2);
+      return path;
+    }
+  }
+  return std::nullopt;
+}
+
+int Usage(std::ostream& err) {
+  err << kUsage;
+  return 2;
+}
+
+int Serve(const ServerSettings& settings, std::ostream& err) {
+  if (!settings.logFile.empty()) log::SetFile(settings.logFile);
+  std::string error;
+  auto store = AccountStore::Open(settings.databasePath, &error);
+  if (!store) {
+    err << error << "\n";
+    return 1;
+  }
+  // Block the stop signals before any thread starts, so every thread inherits the mask
+  // and only the wait below receives them.
+  sigset_t stopSignals;
+  sigemptyset(&stopSignals);
+  sigaddset(&stopSignals, SIGINT);
+  sigaddset(&stopSignals, SIGTERM);
+  pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+
+  SystemWallClock clock;
+  AccountService service(settings, *store, clock);
+  HttpsServer server(settings, service);
+  if (!server.Start(&error)) {
+    err << error << "\n";
+    return 1;
+  }
+  int received = 0;
+  sigwait(&stopSignals, &received);
+  log::Info("accountd: stopping");
+  server.Stop();
+  return 0;
+}
+
+}  // namespace
+
+int RunAdmin(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
+  std::vector<std::string> args = arguments;
+  const std::optional<std::string> settingsPath = TakeSettingsPath(args);
+  if (!settingsPath || args.empty()) return Usage(err);
+  std::string error;
+  const auto settings = LoadServerSettings(*settingsPath, &error);
+  if (!settings) {
+    err << error << "\n";
+    return 1;
+  }
+  auto store = AccountStore::Open(settings->databasePath, &error);
+  if (!store) {
+    err << error << "\n";
+    return 1;
+  }
+  const std::string& command = args[0];
+  auto failed = [&](const std::string& what) {
+    err << what << " (database " << store->path() << ": " << store->LastError() << ")\n";
+    return 1;
+  };
+
+  if (command == "switch" && args.size() == 3 && args[1] == "cash-out" && (args[2] == "on" || args[2] == "off")) {
+    if (!store->SetCashOut(args[2] == "on")) return failed("cannot change the cash-out switch");
+    out << "cash-out " << args[2] << " (has_not_global_draw " << (args[2] == "on" ? "false" : "true") << ")\n";
+    return 0;
+  }
+  if (command == "blacklist" && args.size() == 3 && (args[1] == "add" || args[1] == "remove")) {
+    bool readFailed = false;
+    if (!store->Find(args[2], &readFailed)) {
+      if (readFailed) return failed("cannot read account " + args[2]);
+      err << "no account with uid " << args[2] << "\n";
+      return 1;
+    }
+    if (!store->SetBlackListed(args[2], args[1] == "add")) return failed("cannot change account " + args[2]);
+    out << "uid " << args[2] << (args[1] == "add" ? " black-listed" : " no longer black-listed") << "\n";
+    return 0;
+  }
+  if (command == "force-version" && (args.size() == 2 || args.size() == 3)) {
+    ForceVersion force{args[1], args.size() == 3 ? args[2] : std::string()};
+    if (force.version.empty()) force.url.clear();
+    if (!store->SetForceVersion(force)) return failed("cannot change the forced version");
+    if (force.version.empty()) {
+      out << "no version forced\n";
+    } else {
+      out << "force version " << force.version << " (" << force.url << ")\n";
+    }
+    return 0;
+  }
+  if (command == "show" && args.size() == 2) {
+    bool readFailed = false;
+    const auto account = store->Find(args[1], &readFailed);
+    if (!account) {
+      if (readFailed) return failed("cannot read account " + args[1]);
+      err << "no account with uid " << args[1] << "\n";
+      return 1;
+    }
+    out << "uid=" << account->uid << " black_listed=" << (account->blackListed ? 1 : 0)
+        << " logins=" << account->logins << " userinfo_requests=" << account->userInfoRequests << "\n";
+    return 0;
+  }
+  return Usage(err);
+}
+
+int RunAccountd(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
+  if (!arguments.empty() && arguments[0] == "admin") {
+    return RunAdmin(std::vector<std::string>(arguments.begin() + 1, arguments.end()), out, err);
+  }
+  std::vector<std::string> args = arguments;
+  const std::optional<std::string> settingsPath = TakeSettingsPath(args);
+  if (!settingsPath || !args.empty()) return Usage(err);
+  std::string error;
+  const auto settings = LoadServerSettings(*settingsPath, &error);
+  if (!settings) {
+    err << error << "\n";
+    return 1;
+  }
+  return Serve(*settings, err);
+}
+
+}  // namespace dg::accountd

@@ -1,0 +1,64 @@
+#include "server_settings.h"
+
+#include <toml++/toml.h>
+
+#include <filesystem>
+
+namespace dg::accountd {
+namespace {
+
+std::string Resolve(const std::filesystem::path& folder, const std::string& value) {
+  const std::filesystem::path path(value);
+  return path.is_absolute() ? value : (folder / path).lexically_normal().string();
+}
+
+}  // namespace
+
+std::optional<ServerSettings> LoadServerSettings(const std::string& path, std::string* error) {
+  auto fail = [&](const std::string& why) -> std::optional<ServerSettings> {
+    if (error != nullptr) *error = "settings " + path + ": " + why;
+    return std::nullopt;
+  };
+  toml::table table;
+  try {
+    table = toml::parse_file(path);
+  } catch (const toml::parse_error& e) {
+    const auto& where = e.source().begin;
+    return fail("line " + std::to_string(where.line) + ": " + std::string(e.description()));
+  }
+  const std::filesystem::path folder = std::filesystem::path(path).parent_path();
+  ServerSettings settings;
+
+  auto text = [&](const char* key, bool required, bool isPath, std::string& out) {
+    const toml::node* node = table.get(key);
+    if (node == nullptr) return !required;
+    const auto value = node->value<std::string>();
+    if (!value || (required && value->empty())) return false;
+    out = isPath && !value->empty() ? Resolve(folder, *value) : *value;
+    return true;
+  };
+  const std::pair<const char*, std::string*> paths[] = {
+      {"cert", &settings.certPath}, {"key", &settings.keyPath}, {"database", &settings.databasePath}};
+  for (const auto& [key, out] : paths) {
+    if (!text(key, true, true, *out)) return fail("key '" + std::string(key) + "' must be a non-empty text (a path)");
+  }
+  if (!text("app_key", true, false, settings.appKey)) return fail("key 'app_key' must be a non-empty text");
+  if (!text("secret", true, false, settings.secret)) return fail("key 'secret' must be a non-empty text");
+  if (!text("log_file", false, true, settings.logFile)) return fail("key 'log_file' must be a text (a path)");
+
+  if (const toml::node* node = table.get("port")) {
+    const auto port = node->value<int64_t>();
+    if (!port || *port < 0 || *port > 65535) return fail("key 'port' must be an integer from 0 to 65535");
+    settings.port = static_cast<int>(*port);
+  } else {
+    return fail("key 'port' is missing (an integer from 0 to 65535)");
+  }
+  if (const toml::node* node = table.get("timestamp_window_seconds")) {
+    const auto window = node->value<int64_t>();
+    if (!window || *window < 0) return fail("key 'timestamp_window_seconds' must be a non-negative integer");
+    settings.timestampWindowSeconds = *window;
+  }
+  return settings;
+}
+
+}  // namespace dg::accountd
