@@ -124,8 +124,10 @@ Attempt KeyValueStore::Impl::Connect(const std::string& file) {
                            SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
   if (rc != SQLITE_OK) return Failed(rc, std::string("cannot open it: ") + sqlite3_errstr(rc));
   sqlite3_busy_timeout(db, 2000);
+  // Until the file has passed its checks, closing must not fold the -wal into it or delete
+  // the -wal: a file we refuse is set aside exactly as we found it.
+  sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
 
-  // Read-only checks first, so a file we refuse is set aside exactly as we found it.
   std::vector<std::string> rows;
   std::string error;
   rc = QueryTexts(db, "PRAGMA user_version", &rows, &error);
@@ -139,7 +141,7 @@ Attempt KeyValueStore::Impl::Connect(const std::string& file) {
   if (!inMemory) {
     rows.clear();
     rc = QueryTexts(db, "PRAGMA integrity_check(5)", &rows, &error);
-    if (rc != SQLITE_OK) return Failed(rc, "its integrity check could not run: " + error);
+    if (rc != SQLITE_OK) return Failed(rc, "its integrity check failed: " + error);
     if (rows.size() != 1 || rows[0] != "ok") {
       std::string found;
       for (const std::string& r : rows) found += (found.empty() ? "" : "; ") + r;
@@ -148,6 +150,7 @@ Attempt KeyValueStore::Impl::Connect(const std::string& file) {
   }
 
   if (!inMemory) {
+    sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
     rows.clear();
     rc = QueryTexts(db, "PRAGMA journal_mode=WAL", &rows, &error);
     if (rc != SQLITE_OK) return Failed(rc, "cannot switch it to write-ahead logging: " + error);
@@ -370,7 +373,9 @@ std::unique_ptr<KeyValueStore> KeyValueStore::Open(const std::string& folder, st
   auto impl = std::make_unique<Impl>();
   Attempt a = impl->Connect(file);
   if (a.status == OpenStatus::Ok) return std::unique_ptr<KeyValueStore>(new KeyValueStore(std::move(impl)));
-  impl.reset();  // closed before the file is moved
+  // Closed before the file is moved, without folding its -wal into it first.
+  if (impl->db) sqlite3_db_config(impl->db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+  impl.reset();
   if (a.status == OpenStatus::Unavailable) {
     log::Error("store: cannot use " + file + " (" + a.reason + "); progress is kept in memory only");
     return inMemory();
