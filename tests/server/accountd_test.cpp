@@ -1,0 +1,448 @@
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+#include <sqlite3.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "account/request_signer.h"
+#include "account_service.h"
+#include "account_store.h"
+#include "accountd_cli.h"
+#include "https_server.h"
+#include "net/test_pki.h"
+#include "platform/log/log.h"
+#include "platform/net/curl_http_client.h"
+#include "server_settings.h"
+
+namespace dg::accountd {
+namespace {
+
+using namespace std::chrono_literals;
+using Json = nlohmann::json;
+
+constexpr int64_t kNow = 1767225600;  // the server's clock in these tests
+constexpr const char* kAppKey = "12345678901234";
+constexpr const char* kSecret = "AbCdEf123456";
+
+std::string WriteSettings(const std::string& folder, int port, const std::string& extra = "") {
+  const auto& pki = test::SharedTestPki();
+  const std::string path = folder + "/accountd.toml";
+  std::ofstream file(path);
+  file << "port = " << port << "\n"
+       << "cert = \"" << pki.serverCert << "\"\n"
+       << "key = \"" << pki.serverKey << "\"\n"
+       << "database = \"accounts.sqlite\"\n"
+       << "app_key = \"" << kAppKey << "\"\n"
+       << "secret = \"" << kSecret << "\"\n"
+       << extra;
+  return path;
+}
+
+struct Answer {
+  int httpStatus = 0;
+  Json body;
+};
+
+// The server in-process on an ephemeral port, with the game's signer and HTTP client as
+// its client.
+class AccountdTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(test::SharedTestPki().ok) << "the openssl command could not make the test certificates";
+    folder_ = test::MakeTempFolder("dg-accountd");
+    settingsPath_ = WriteSettings(folder_, 0);
+    std::string error;
+    auto settings = LoadServerSettings(settingsPath_, &error);
+    ASSERT_TRUE(settings.has_value()) << error;
+    settings_ = *settings;
+    store_ = AccountStore::Open(settings_.databasePath, &error);
+    ASSERT_NE(store_, nullptr) << error;
+    service_ = std::make_unique<AccountService>(settings_, *store_, clock_);
+    server_ = std::make_unique<HttpsServer>(settings_, *service_);
+    ASSERT_TRUE(server_->Start(&error)) << error;
+    HttpClientSettings clientSettings;
+    clientSettings.caBundlePath = test::SharedTestPki().caCert;
+    client_ = std::make_unique<CurlHttpClient>(clientSettings);
+  }
+
+  void TearDown() override {
+    client_.reset();
+    if (server_) server_->Stop();
+  }
+
+  SigningKeys Keys(std::optional<std::string> uid = std::nullopt) const {
+    SigningKeys keys;
+    keys.appKey = kAppKey;
+    keys.appSecret = kSecret;
+    keys.version = "1.0.0";
+    keys.userId = std::move(uid);
+    return keys;
+  }
+
+  std::string Query(const SigningKeys& keys, int64_t stamp = kNow, const RequestParams* extra = nullptr) const {
+    return BuildRequestData(keys, extra, false, stamp).value();
+  }
+
+  Answer Get(const std::string& path, const std::string& query) {
+    const std::string url = "https://127.0.0.1:" + std::to_string(server_->port()) + path + "?" + query;
+    const auto transfer = client_->Start(HttpRequest::Get(url));
+    EXPECT_TRUE(transfer->WaitFor(20s)) << path;
+    const HttpResponse& response = transfer->result();
+    EXPECT_TRUE(response.TransportOk()) << path << ": " << response.errorText;
+    Answer answer;
+    answer.httpStatus = response.status;
+    answer.body = Json::parse(response.body, nullptr, false);
+    EXPECT_FALSE(answer.body.is_discarded()) << path << " answered no JSON: " << response.body;
+    return answer;
+  }
+
+  std::string Register() {
+    const Answer answer = Get("/api_v2/auth/register", Query(Keys()));
+    EXPECT_EQ(answer.body.value("code", -1), 0) << answer.body.dump();
+    return answer.body["data"].value("uid", "");
+  }
+
+  Json Login(const std::string& uid) {
+    const Answer answer = Get("/api_v2/auth/login", Query(Keys(uid)));
+    EXPECT_EQ(answer.body.value("code", -1), 0) << answer.body.dump();
+    return answer.body.contains("data") ? answer.body["data"] : Json::object();
+  }
+
+  int Admin(const std::string& arguments) {
+    std::istringstream split(arguments);
+    std::vector<std::string> args = {"--settings", settingsPath_};
+    for (std::string word; split >> word;) args.push_back(word == "''" ? "" : word);
+    std::ostringstream out, err;
+    return RunAdmin(args, out, err);
+  }
+
+  std::string folder_;
+  std::string settingsPath_;
+  ServerSettings settings_;
+  ManualWallClock clock_{kNow * 1000};
+  std::unique_ptr<AccountStore> store_;
+  std::unique_ptr<AccountService> service_;
+  std::unique_ptr<HttpsServer> server_;
+  std::unique_ptr<CurlHttpClient> client_;
+};
+
+TEST_F(AccountdTest, RegisterLoginUserInfoRoundTrip) {
+  const Answer registered = Get("/api_v2/auth/register", Query(Keys()));
+  EXPECT_EQ(registered.httpStatus, 200);
+  EXPECT_EQ(registered.body["code"], 0);
+  EXPECT_EQ(registered.body["msg"], "ok");
+  const std::string uid = registered.body["data"]["uid"];
+  ASSERT_EQ(uid.size(), 16u);
+
+  const Json login = Login(uid);
+  EXPECT_EQ(login["uid"], uid);
+  EXPECT_EQ(login["has_black_list"], false);
+  EXPECT_EQ(login["force_version"], "");
+  EXPECT_EQ(login["force_version_url"], "");
+  EXPECT_EQ(login["has_not_global_draw"], false);
+
+  const Answer info = Get("/api_v2/h5/userinfo", Query(Keys(uid)));
+  ASSERT_EQ(info.body["code"], 0) << info.body.dump();
+  const Json& data = info.body["data"];
+  for (const char* text : {"invitation_code", "from_invitation_code", "param_images", "param_name", "data_key",
+                           "invitation_url", "invitation_reawrd_amount", "fill_invitation_reawrd_amount"}) {
+    EXPECT_TRUE(data[text].is_string()) << text;
+  }
+  EXPECT_TRUE(data["invitation_amount"].is_number_integer());
+  EXPECT_TRUE(data["invitation_reward"].is_number_integer());
+  EXPECT_EQ(data["invitation_code"].get<std::string>().size(), 8u);
+
+  const auto account = store_->Find(uid);
+  ASSERT_TRUE(account.has_value());
+  EXPECT_EQ(account->logins, 1);
+  EXPECT_EQ(account->userInfoRequests, 1);
+}
+
+TEST_F(AccountdTest, LoginWithoutUidOpensAnAccount) {
+  const Answer answer = Get("/api_v2/auth/login", Query(Keys()));
+  ASSERT_EQ(answer.body["code"], 0) << answer.body.dump();
+  const std::string uid = answer.body["data"]["uid"];
+  EXPECT_TRUE(store_->Find(uid).has_value());
+  EXPECT_EQ(Login(uid)["uid"], uid);
+}
+
+TEST_F(AccountdTest, BaseUrlWithTrailingSlashGivesADoubleSlashThatStillRoutes) {
+  EXPECT_EQ(Get("//api_v2/auth/register", Query(Keys())).body["code"], 0);
+}
+
+TEST_F(AccountdTest, ValuesWithReservedCharactersSignAndTravelIntact) {
+  const RequestParams extra = {{"unique_id", std::string("a b,c/d&e=f+g%\xe4\xbd\xa0")}};
+  const Answer answer = Get("/api_v2/auth/register", Query(Keys(), kNow, &extra));
+  EXPECT_EQ(answer.body["code"], 0) << answer.body.dump();
+}
+
+TEST_F(AccountdTest, FailedChecksAnswerACodeAndAMessage) {
+  const std::string uid = Register();
+  SigningKeys otherSecret = Keys(uid);
+  otherSecret.appSecret = "ZZZZZZZZZZZZ";
+  SigningKeys otherApp = Keys(uid);
+  otherApp.appKey = "99999999999999";
+  // A correctly signed request whose signature was then swapped for another's.
+  std::string swapped = Query(Keys(uid));
+  swapped.replace(swapped.size() - 40, 40, std::string(40, 'a'));
+  // A repeated key appended after the signature was made.
+  const std::string repeated = Query(Keys(uid)) + "&uid=" + uid;
+
+  struct Case {
+    std::string name;
+    std::string path;
+    std::string query;
+    AnswerCode code;
+  };
+  const Case cases[] = {
+      {"wrong secret", "/api_v2/auth/login", Query(otherSecret), AnswerCode::BadSign},
+      {"swapped sign", "/api_v2/auth/login", swapped, AnswerCode::BadSign},
+      {"changed value", "/api_v2/auth/login", Query(Keys(uid)).replace(0, 20, "timestamp=1767225601"),
+       AnswerCode::BadSign},
+      {"stale", "/api_v2/auth/login", Query(Keys(uid), kNow - 301), AnswerCode::StaleTimestamp},
+      {"from the future", "/api_v2/auth/login", Query(Keys(uid), kNow + 301), AnswerCode::StaleTimestamp},
+      {"unknown app key", "/api_v2/auth/login", Query(otherApp), AnswerCode::UnknownAppKey},
+      {"unknown uid", "/api_v2/auth/login", Query(Keys("0000000000000000")), AnswerCode::UnknownUid},
+      {"unknown uid info", "/api_v2/h5/userinfo", Query(Keys("0000000000000000")), AnswerCode::UnknownUid},
+      {"info without uid", "/api_v2/h5/userinfo", Query(Keys()), AnswerCode::UidRequired},
+      {"empty query", "/api_v2/auth/login", "", AnswerCode::MalformedQuery},
+      {"no equals", "/api_v2/auth/login", "timestamp", AnswerCode::MalformedQuery},
+      {"no key", "/api_v2/auth/login", "=1&app_key=1", AnswerCode::MalformedQuery},
+      {"trailing ampersand", "/api_v2/auth/login", Query(Keys(uid)) + "&", AnswerCode::MalformedQuery},
+      {"broken escape", "/api_v2/auth/login", "timestamp=%zz&app_key=1&version=1&sign=1",
+       AnswerCode::MalformedQuery},
+      {"repeated key", "/api_v2/auth/login", repeated, AnswerCode::MalformedQuery},
+      {"missing sign", "/api_v2/auth/login", "timestamp=1767225600&app_key=12345678901234&version=1",
+       AnswerCode::MalformedQuery},
+      {"timestamp not a number", "/api_v2/auth/register",
+       "timestamp=soon&app_key=12345678901234&version=1&sign=" + std::string(40, '0'), AnswerCode::MalformedQuery},
+      {"timestamp overflow", "/api_v2/auth/register",
+       "timestamp=99999999999999999999&app_key=12345678901234&version=1&sign=" + std::string(40, '0'),
+       AnswerCode::MalformedQuery},
+  };
+  for (const auto& c : cases) {
+    const Answer answer = Get(c.path, c.query);
+    EXPECT_EQ(answer.httpStatus, 200) << c.name;
+    EXPECT_EQ(answer.body.value("code", -1), static_cast<int>(c.code)) << c.name << ": " << answer.body.dump();
+    EXPECT_FALSE(answer.body.value("msg", "").empty()) << c.name;
+    EXPECT_FALSE(answer.body.contains("data")) << c.name;
+  }
+  // The edge of the window still counts as fresh, and nothing above disturbed the server.
+  EXPECT_EQ(Get("/api_v2/auth/login", Query(Keys(uid), kNow - 300)).body["code"], 0);
+  EXPECT_EQ(Get("/api_v2/auth/login", Query(Keys(uid), kNow + 300)).body["code"], 0);
+  EXPECT_EQ(store_->Find(uid)->logins, 2);
+}
+
+TEST_F(AccountdTest, UnknownPathIsNotFound) {
+  const Answer answer = Get("/api_v2/auth/logout", Query(Keys()));
+  EXPECT_EQ(answer.httpStatus, 404);
+  EXPECT_EQ(answer.body["code"], 404);
+}
+
+TEST_F(AccountdTest, CashOutSwitchIsSeenByTheNextLoginWithoutRestart) {
+  const std::string uid = Register();
+  EXPECT_EQ(Login(uid)["has_not_global_draw"], false);
+  ASSERT_EQ(Admin("switch cash-out off"), 0);
+  EXPECT_EQ(Login(uid)["has_not_global_draw"], true);
+  ASSERT_EQ(Admin("switch cash-out on"), 0);
+  EXPECT_EQ(Login(uid)["has_not_global_draw"], false);
+  EXPECT_EQ(Admin("switch cash-out maybe"), 2);
+}
+
+TEST_F(AccountdTest, BlacklistMarksTheAccountsLogins) {
+  const std::string uid = Register();
+  const std::string other = Register();
+  ASSERT_EQ(Admin("blacklist add " + uid), 0);
+  EXPECT_EQ(Login(uid)["has_black_list"], true);
+  EXPECT_EQ(Login(other)["has_black_list"], false);
+  ASSERT_EQ(Admin("blacklist remove " + uid), 0);
+  EXPECT_EQ(Login(uid)["has_black_list"], false);
+  EXPECT_EQ(Admin("blacklist add 0000000000000000"), 1);
+}
+
+TEST_F(AccountdTest, ForceVersionIsAnsweredUntilCleared) {
+  const std::string uid = Register();
+  ASSERT_EQ(Admin("force-version 1.10 https://example.org/get"), 0);
+  Json login = Login(uid);
+  EXPECT_EQ(login["force_version"], "1.10");
+  EXPECT_EQ(login["force_version_url"], "https://example.org/get");
+  ASSERT_EQ(Admin("force-version ''"), 0);
+  login = Login(uid);
+  EXPECT_EQ(login["force_version"], "");
+  EXPECT_EQ(login["force_version_url"], "");
+}
+
+TEST_F(AccountdTest, LogsOneLinePerRequestWithoutSecretOrSign) {
+  const std::string uid = Register();
+  LogCapture log;
+  const std::string query = Query(Keys(uid));
+  const std::string sign = query.substr(query.size() - 40);
+  Login(uid);
+  SigningKeys wrong = Keys(uid);
+  wrong.appSecret = "ZZZZZZZZZZZZ";
+  Get("/api_v2/auth/login", Query(wrong));
+  const auto lines = log.Lines();
+  int requestLines = 0;
+  for (const auto& line : lines) {
+    EXPECT_EQ(line.find(kSecret), std::string::npos) << line;
+    EXPECT_EQ(line.find(sign), std::string::npos) << line;
+    EXPECT_EQ(line.find("sign="), std::string::npos) << line;
+    if (line.find("accountd: /api_v2/auth/login") != std::string::npos) ++requestLines;
+  }
+  EXPECT_EQ(requestLines, 2);
+  EXPECT_TRUE(log.Contains("accountd: /api_v2/auth/login ok uid=" + uid));
+  EXPECT_TRUE(log.Contains("accountd: /api_v2/auth/login refused 1003 (bad sign) uid=" + uid));
+}
+
+TEST_F(AccountdTest, UserInfoRequestsAreCountedPerUid) {
+  const std::string uid = Register();
+  const std::string other = Register();
+  Login(uid);
+  EXPECT_EQ(store_->Find(uid)->userInfoRequests, 0);
+  Get("/api_v2/h5/userinfo", Query(Keys(uid)));
+  Get("/api_v2/h5/userinfo", Query(Keys(uid)));
+  EXPECT_EQ(store_->Find(uid)->userInfoRequests, 2);
+  EXPECT_EQ(store_->Find(other)->userInfoRequests, 0);
+  std::ostringstream out, err;
+  ASSERT_EQ(RunAdmin({"--settings", settingsPath_, "show", uid}, out, err), 0);
+  EXPECT_NE(out.str().find("userinfo_requests=2"), std::string::npos) << out.str();
+}
+
+TEST(AccountdSettings, ResolvesRelativePathsAndNamesBadKeys) {
+  const std::string folder = test::MakeTempFolder("dg-accountd-settings");
+  std::string error;
+  const auto settings = LoadServerSettings(WriteSettings(folder, 8443, "log_file = \"logs/a.log\"\n"), &error);
+  ASSERT_TRUE(settings.has_value()) << error;
+  EXPECT_EQ(settings->port, 8443);
+  EXPECT_EQ(settings->databasePath, folder + "/accounts.sqlite");
+  EXPECT_EQ(settings->logFile, folder + "/logs/a.log");
+  EXPECT_EQ(settings->timestampWindowSeconds, 300);
+
+  struct Case {
+    std::string text;
+    std::string named;
+  };
+  const Case cases[] = {
+      {"port = 1\ncert = \"c\"\nkey = \"k\"\ndatabase = \"d\"\napp_key = \"a\"\n", "'secret'"},
+      {"port = \"x\"\ncert = \"c\"\nkey = \"k\"\ndatabase = \"d\"\napp_key = \"a\"\nsecret = \"s\"\n", "'port'"},
+      {"port = 70000\ncert = \"c\"\nkey = \"k\"\ndatabase = \"d\"\napp_key = \"a\"\nsecret = \"s\"\n", "'port'"},
+      {"port = 1\ncert = \"\"\nkey = \"k\"\ndatabase = \"d\"\napp_key = \"a\"\nsecret = \"s\"\n", "'cert'"},
+      {"port = = 1\n", "line 1"},
+  };
+  for (const auto& c : cases) {
+    const std::string path = folder + "/bad.toml";
+    std::ofstream(path) << c.text;
+    EXPECT_FALSE(LoadServerSettings(path, &error).has_value()) << c.text;
+    EXPECT_NE(error.find(path), std::string::npos) << error;
+    EXPECT_NE(error.find(c.named), std::string::npos) << error;
+  }
+  EXPECT_FALSE(LoadServerSettings(folder + "/absent.toml", &error).has_value());
+}
+
+TEST(AccountStore, RefusesADamagedOrNewerDatabaseInsteadOfReplacingIt) {
+  const std::string folder = test::MakeTempFolder("dg-accountd-store");
+  const std::string damaged = folder + "/damaged.sqlite";
+  std::ofstream(damaged) << "this is not a database, and it must not be overwritten";
+  std::string error;
+  EXPECT_EQ(AccountStore::Open(damaged, &error), nullptr);
+  EXPECT_NE(error.find(damaged), std::string::npos) << error;
+  std::ifstream kept(damaged);
+  std::string text((std::istreambuf_iterator<char>(kept)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(text, "this is not a database, and it must not be overwritten");
+
+  const std::string newer = folder + "/newer.sqlite";
+  ASSERT_NE(AccountStore::Open(newer, &error), nullptr) << error;
+  {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(newer.c_str(), &db), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(db, "PRAGMA user_version = 99", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+  }
+  EXPECT_EQ(AccountStore::Open(newer, &error), nullptr);
+  EXPECT_NE(error.find("newer"), std::string::npos) << error;
+
+  // Reopening a current file keeps its accounts.
+  const std::string current = folder + "/current.sqlite";
+  std::string uid;
+  {
+    auto store = AccountStore::Open(current, &error);
+    ASSERT_NE(store, nullptr) << error;
+    uid = store->CreateAccount(kNow).value().uid;
+  }
+  auto store = AccountStore::Open(current, &error);
+  ASSERT_NE(store, nullptr) << error;
+  EXPECT_TRUE(store->Find(uid).has_value());
+}
+
+// The real executable: an operator's command against the database of a server that is
+// serving, and the server itself started and stopped as a child process.
+TEST(AccountdProgram, ServesAndTakesAdminCommandsFromTheCommandLine) {
+  ASSERT_TRUE(test::SharedTestPki().ok);
+  const std::string folder = test::MakeTempFolder("dg-accountd-program");
+  const std::string settingsPath = WriteSettings(folder, 0, "log_file = \"accountd.log\"\n");
+  const std::string program = DG_ACCOUNTD_PATH;
+
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    execl(program.c_str(), program.c_str(), "--settings", settingsPath.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  // The server writes its port into its log once it listens.
+  int port = 0;
+  const auto deadline = std::chrono::steady_clock::now() + 20s;
+  while (port == 0 && std::chrono::steady_clock::now() < deadline) {
+    std::ifstream logFile(folder + "/accountd.log");
+    for (std::string line; std::getline(logFile, line);) {
+      const auto at = line.find("serving https://127.0.0.1:");
+      if (at != std::string::npos) port = std::stoi(line.substr(at + 26));
+    }
+    if (port == 0) std::this_thread::sleep_for(10ms);
+  }
+  ASSERT_GT(port, 0) << "the server never said it was serving";
+
+  HttpClientSettings clientSettings;
+  clientSettings.caBundlePath = test::SharedTestPki().caCert;
+  // Let go of the client's kept-alive connection before the server is told to stop.
+  auto client = std::make_unique<CurlHttpClient>(clientSettings);
+  SigningKeys keys;
+  keys.appKey = kAppKey;
+  keys.appSecret = kSecret;
+  keys.version = "1.0.0";
+  auto get = [&](const std::string& path) {
+    const std::string url = "https://127.0.0.1:" + std::to_string(port) + path + "?" +
+                            BuildRequestData(keys, nullptr, false).value();
+    const auto transfer = client->Start(HttpRequest::Get(url));
+    EXPECT_TRUE(transfer->WaitFor(20s));
+    return Json::parse(transfer->result().body, nullptr, false);
+  };
+  const Json registered = get("/api_v2/auth/register");
+  ASSERT_EQ(registered.value("code", -1), 0) << registered.dump();
+  keys.userId = registered["data"]["uid"].get<std::string>();
+  EXPECT_EQ(get("/api_v2/auth/login")["data"]["has_not_global_draw"], false);
+
+  const std::string admin = program + " admin --settings " + settingsPath;
+  EXPECT_EQ(std::system((admin + " switch cash-out off >/dev/null").c_str()), 0);
+  EXPECT_EQ(get("/api_v2/auth/login")["data"]["has_not_global_draw"], true);
+  EXPECT_EQ(std::system((admin + " blacklist add " + *keys.userId + " >/dev/null").c_str()), 0);
+  EXPECT_EQ(get("/api_v2/auth/login")["data"]["has_black_list"], true);
+  EXPECT_NE(std::system((admin + " frobnicate 2>/dev/null").c_str()), 0);
+
+  client.reset();
+  kill(child, SIGTERM);
+  int status = 0;
+  waitpid(child, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+}
+
+}  // namespace
+}  // namespace dg::accountd
