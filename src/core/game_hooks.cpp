@@ -1,0 +1,30 @@
+#include "core/game_hooks.h"
+
+#include "platform/log/log.h"
+
+namespace dg {
+
+GameHooks& gameHooks() {
+  static GameHooks hooks;
+  return hooks;
+}
+
+void PushPanel(UIPanelType type) {
+  if (gameHooks().pushPanel) {
+    gameHooks().pushPanel(type);
+    return;
+  }
+  log::Warning(std::string("gameHooks().pushPanel is not wired: panel ") + PanelTypeName(type) + " not opened");
+}
+
+void InitMoneyGameBoard() {
+  if (gameHooks().initMoneyGameBoard) gameHooks().initMoneyGameBoard();
+}
+
+std::string AnalyticsAppKey() {
+  if (gameHooks().analyticsAppKey) return gameHooks().analyticsAppKey();
+  log::Warning("gameHooks().analyticsAppKey is not wired: analytics starts without a key");
+  return {};
+}
+
+}  // namespace dg

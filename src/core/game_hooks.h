@@ -1,0 +1,37 @@
+#pragma once
+// The calls the game's core makes into screens built elsewhere (the panel manager, the
+// money tree, the settings), as hooks that those parts wire when they are linked in, so
+// the core compiles and runs on its own:
+//
+//   // in ui_manager.cpp
+//   static const bool wired = [] {
+//     gameHooks().pushPanel = [](UIPanelType t) { if (auto* m = UIManager::Instance()) m->PushPanel(t); };
+//     return true;
+//   }();
+//
+// An unwired hook logs a warning naming itself and does nothing. Tests may replace hooks;
+// GameTest restores them afterwards. Main thread only.
+#include <functional>
+#include <string>
+
+#include "screens/ui_panel_type.h"
+
+namespace dg {
+
+struct GameHooks {
+  // Opens a modal panel: UIManager::Instance()->PushPanel(type). Wired by the panel manager.
+  std::function<void(UIPanelType)> pushPanel;
+  // MoneyGameBoard::InitMoneyGameBoard on the scene's money tree. Wired by the money tree.
+  std::function<void()> initMoneyGameBoard;
+  // The analytics app key from the settings file. Wired by the program that loads them.
+  std::function<std::string()> analyticsAppKey;
+};
+
+GameHooks& gameHooks();
+
+// The hooks, each doing nothing (with a warning) when unwired.
+void PushPanel(UIPanelType type);
+void InitMoneyGameBoard();
+std::string AnalyticsAppKey();
+
+}  // namespace dg

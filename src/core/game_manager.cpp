@@ -1,0 +1,44 @@
+#include "core/game_manager.h"
+
+#include <memory>
+
+#include "core/game_hooks.h"
+#include "core/game_states.h"
+#include "core/main_thread.h"
+#include "platform/analytics/analytics.h"
+#include "platform/engine/resources.h"
+#include "platform/host/host.h"
+#include "platform/log/log.h"
+#include "services/game_service.h"
+
+namespace dg {
+
+DG_REGISTER_COMPONENT(GameManager);
+
+void GameManager::Awake() {
+  Instance_ = this;
+  // The dispatcher is made here on the main thread, before any other thread asks for it.
+  MainThread::Instance();
+  menu_ = gameObject().Find("Menu");
+  main_ = gameObject().Find("Main");
+  if (!menu_) log::Warning("GameManager: no child \"Menu\" under \"" + gameObject().Path() + "\"");
+  if (!main_) log::Warning("GameManager: no child \"Main\" under \"" + gameObject().Path() + "\"");
+  stateMachine.RegisterState(State::MenuState, std::make_unique<MenuState>());
+  stateMachine.RegisterState(State::GameState, std::make_unique<GameState>());
+  stateMachine.RegisterState(State::MidfieldState, std::make_unique<MidfieldState>());
+}
+
+void GameManager::Start() {
+  Analytics& analytics = host().Stats();
+  analytics.Start(AnalyticsAppKey(), host().productName);
+  analytics.SetLogEnabled(host().debugBuild);
+  log::Info("Analytics SDK initialised");
+  stateMachine.SetDefaultState(State::MenuState);
+  GameService::Instance()->ReadExchangeRecord();
+}
+
+void GameManager::OnDestroy() {
+  if (Instance_ == this) Instance_ = nullptr;
+}
+
+}  // namespace dg

@@ -1,0 +1,75 @@
+#pragma once
+// PlayerService: the player's wallet — the PayPal balance (dollars), diamonds and the two
+// boost counters of the money tree — plus three working values of the level and the tree.
+//
+// Each of the four stored values is a property whose setter stores the value at once and
+// then calls every registered listener, in registration order, with the value now held
+// (setting the current value again still stores and notifies: screens use it to refresh).
+// Registering a listener calls every listener, the new one last, with the current value.
+// Listeners are never removed. The wallet loads nothing by itself: the main screen and
+// the money tree push the stored values through the setters when they start.
+//
+// The wallet does no checks: callers that spend check the balance first.
+#include <deque>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "core/singleton.h"
+#include "services/balance_format.h"
+
+namespace dg {
+
+class PlayerService final : public Singleton<PlayerService> {
+ public:
+  using FloatListener = std::function<void(float)>;
+  using IntListener = std::function<void(int)>;
+
+  // PayPal balance in dollars; stored under "paypal".
+  float PaypalNum() const { return _iPaypalNum; }
+  void SetPaypalNum(float value);
+  // Diamond balance; stored under "diamond".
+  int DiamondNum() const { return _iDiamondNum; }
+  void SetDiamondNum(int value);
+  // Auto-earn charges left; stored under "AutoClick".
+  int AutoClick() const { return _iAutoClick; }
+  void SetAutoClick(int value);
+  // Double-earn charges left; stored under "DoubleClick".
+  int DoubleClick() const { return _iDoubleClick; }
+  void SetDoubleClick(int value);
+
+  void PaypalNumAddListener(FloatListener listener);
+  void DiamondNumAddListener(IntListener listener);
+  void AutoClickAddListener(IntListener listener);
+  void DoubleClickAddListener(IntListener listener);
+
+  // DiamondNum + delta through SetDiamondNum, saturating at the ends of the 32-bit range
+  // instead of overflowing. Every game-side change by an amount goes through here.
+  void AddDiamonds(int delta);
+
+  // Diamonds picked up on the board in the current level (already in DiamondNum).
+  int TempLevelDiamondNum = 0;
+  // Diamonds paid per tap of the money tree (stored by the tree under "MoneyStandard").
+  int CurMoneyStandard = 0;
+  // Diamond price of the next tree upgrade (stored by the tree under "CurUpgradeStandard").
+  int CurUpgradeStandard = 0;
+
+  // A user identifier offered to the account service as "unique_id"; the game never sets it.
+  static inline std::optional<std::string> UserID;
+
+ private:
+  float _iPaypalNum = 0.0f;
+  int _iDiamondNum = 0;
+  int _iAutoClick = 0;
+  int _iDoubleClick = 0;
+  // Deques: a listener that registers another listener leaves the running one in place.
+  std::deque<FloatListener> PaypalNumHandler;
+  std::deque<IntListener> DiamondNumHandler;
+  std::deque<IntListener> AutoClickHandler;
+  std::deque<IntListener> DoubleClickHandler;
+};
+
+// a + b clamped to the 32-bit range.
+int SaturatingAdd(int a, int b);
+
+}  // namespace dg

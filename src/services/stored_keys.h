@@ -1,0 +1,58 @@
+#pragma once
+// Every key the game writes to the per-install store, in one place: no key text is spelled
+// anywhere else. Types and defaults are noted with each key; the writer's own file says
+// why it writes.
+#include <string>
+
+#include "platform/time/date_time.h"
+
+namespace dg::stored_key {
+
+// ---- Wallet (PlayerService) ----
+inline constexpr char kPaypal[] = "paypal";            // float, default 0
+inline constexpr char kDiamond[] = "diamond";          // int, default 0
+inline constexpr char kAutoClick[] = "AutoClick";      // int, default 3
+inline constexpr char kDoubleClick[] = "DoubleClick";  // int, default 3
+
+// ---- Money tree ----
+inline constexpr char kMoneyStandard[] = "MoneyStandard";            // int, default 2
+inline constexpr char kCurUpgradeStandard[] = "CurUpgradeStandard";  // int, default 12
+inline constexpr char kPaypalIndex[] = "PaypalIndex";                // int, default 0
+inline constexpr char kLastTime[] = "LastTime";  // stored date-time text, UTC, default empty
+
+// ---- Progress ----
+inline constexpr char kCurLevel[] = "curlevel";  // int, default 1
+
+// ---- Withdrawal records ----
+// int: the number of records n; the records are under ExchangeRecordEntry(0 … n-1).
+inline constexpr char kExchangeRecord[] = "ExchangeRecord";
+// int: how many damaged entries were set aside under ExchangeRecordAside(0 … m-1).
+inline constexpr char kExchangeRecordAside[] = "ExchangeRecordAside";
+// "ExchangeRecord" followed by the index: one record's text.
+inline std::string ExchangeRecordEntry(int index) { return kExchangeRecord + std::to_string(index); }
+// "ExchangeRecordAside" followed by a number: a stored entry that was not a well-formed
+// record, kept as it was found so nothing is lost.
+inline std::string ExchangeRecordAside(int index) { return kExchangeRecordAside + std::to_string(index); }
+
+// ---- Novice withdrawal ----
+inline constexpr char kNoviceRewards[] = "NoviceRewards";  // stored date-time text, UTC (deadline)
+// text: empty, or one of the three values below
+inline constexpr char kNoviceRewardsState[] = "NoviceRewardsState";
+inline constexpr char kNoviceStateProcess[] = "process";
+inline constexpr char kNoviceStateSuccess[] = "success";
+inline constexpr char kNoviceStateFail[] = "fail";
+
+// ---- Cash-out ----
+inline constexpr char kEmail[] = "Email";  // text, default empty
+
+// ---- Lucky spin ----
+inline constexpr char kSpinCoolingTime[] = "SpinCoolingTime";  // stored date-time text, UTC, or empty
+inline constexpr char kSpinIndex[] = "SpinIndex";              // int, default 0
+// int: lucky spins used on that UTC day; the key is the day's short date text.
+inline std::string LuckySpinCountKey(DateTime utcDay) { return utcDay.ToDayKey(); }
+
+// ---- Account ----
+inline constexpr char kRegisterTime[] = "register_time";  // stored date-time text, local
+inline constexpr char kPomeloUserId[] = "pomelo_userid";  // text: the backend's user id
+
+}  // namespace dg::stored_key
