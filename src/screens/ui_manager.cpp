@@ -1,0 +1,147 @@
+#include "screens/ui_manager.h"
+
+#include "core/game_hooks.h"
+#include "platform/engine/resources.h"
+#include "platform/engine/world.h"
+#include "platform/log/log.h"
+#include "screens/panel_banner.h"
+#include "screens/tip_panel.h"
+
+namespace dg {
+
+namespace {
+constexpr const char* kCanvas = "Canvas";
+constexpr const char* kSubPanels = "SubPanels";
+constexpr const char* kTipPanel = "TipPanel";
+constexpr UIPanelType kAllTypes[] = {
+    UIPanelType::Midfield,          UIPanelType::LuckySpin,
+    UIPanelType::PrizeRedeem,       UIPanelType::Gift,
+    UIPanelType::Set,               UIPanelType::LevelSelect,
+    UIPanelType::ExchangeRecord,    UIPanelType::Redeem,
+    UIPanelType::RedeemConfirmPanel, UIPanelType::PaypalReward,
+    UIPanelType::DiamondReward,     UIPanelType::NoviceRedeem,
+    UIPanelType::AutoEarnPanel,     UIPanelType::ClickDoublePanel,
+    UIPanelType::CongratulationAutoPanel, UIPanelType::CongratulationDoublePanel,
+};
+// The core opens panels (the PayPal reward between levels, the novice offer) through its hook.
+const bool kPushPanelHookWired = [] {
+  gameHooks().pushPanel = [](UIPanelType type) {
+    if (UIManager* manager = UIManager::Instance()) manager->PushPanel(type);
+  };
+  return true;
+}();
+}  // namespace
+
+void UIManager::init() {
+  for (UIPanelType type : kAllTypes)
+    if (auto path = PanelTemplatePath(type)) _dicPanelPath[type] = *path;
+  BindSceneObjects();
+}
+
+void UIManager::BindSceneObjects() {
+  World& world = gameObject().world();
+  _tfParent = world.FindObject(kSubPanels);
+  GameObject* canvas = world.FindObject(kCanvas);
+  GameObject* tip = canvas ? canvas->Find(kTipPanel) : nullptr;
+  tipObject_ = tip;
+  tipPanel_ = tip ? tip->GetComponent<TipPanel>() : nullptr;
+}
+
+void UIManager::ForgetLostPanels() {
+  std::erase_if(_dicPanel, [](const auto& entry) { return !entry.second.object; });
+  std::erase_if(_stcPanel, [](const CachedPanel& p) { return !p.object; });
+}
+
+GameObject* UIManager::PanelParent() {
+  if (!_tfParent) BindSceneObjects();
+  if (!_tfParent) log::Error("UIManager: no scene object \"SubPanels\" to create panels under");
+  return _tfParent.get();
+}
+
+TipPanel* UIManager::tipPanel() {
+  if (!tipObject_) BindSceneObjects();
+  return tipObject_ ? tipPanel_ : nullptr;
+}
+
+BasePanel* UIManager::GetPanel(UIPanelType type) {
+  ForgetLostPanels();
+  if (auto it = _dicPanel.find(type); it != _dicPanel.end()) return it->second.panel;
+  auto path = _dicPanelPath.find(type);
+  if (path == _dicPanelPath.end()) {
+    log::Error(std::string("UIManager: panel type ") + PanelTypeName(type) + " has no template");
+    return nullptr;
+  }
+  GameObject* parent = PanelParent();
+  if (!parent) return nullptr;
+  GameObject* object = gameObject().world().resources().Instantiate(path->second, parent);
+  if (!object) {
+    log::Error("UIManager: panel " + std::string(PanelTypeName(type)) + " could not be created from \"" +
+               path->second + "\"");
+    return nullptr;
+  }
+  object->SetName(PanelTypeName(type));
+  auto* panel = object->GetComponent<BasePanel>();
+  if (!panel) {
+    log::Error("UIManager: template \"" + path->second + "\" has no panel component on its root");
+    gameObject().world().Destroy(object);
+    return nullptr;
+  }
+  panel->uIPanelType = type;
+  _dicPanel[type] = CachedPanel{object, panel};
+  return panel;
+}
+
+void UIManager::PushPanel(UIPanelType type) {
+  panel_banner::Show();
+  BasePanel* panel = GetPanel(type);
+  ForgetLostPanels();
+  if (!panel) {
+    // Nothing to open: keep what is open, and no banner without a panel.
+    if (_stcPanel.empty()) panel_banner::Hide();
+    return;
+  }
+  // Closing a panel may open another (the PayPal reward's close changes the game state,
+  // which may offer the novice withdrawal): close until none is open, so one stays open.
+  while (!_stcPanel.empty()) {
+    CachedPanel open = _stcPanel.back();
+    _stcPanel.pop_back();
+    if (open.object) open.panel->HidePanel();
+    ForgetLostPanels();
+  }
+  _stcPanel.push_back(_dicPanel[type]);
+  _stcPanel.back().panel->OpenPanel();
+}
+
+void UIManager::PopPanel(UIPanelType /*type*/) {
+  ForgetLostPanels();
+  if (!_stcPanel.empty()) {
+    CachedPanel open = _stcPanel.back();
+    _stcPanel.pop_back();
+    if (open.object) open.panel->HidePanel();
+    ForgetLostPanels();
+  }
+  // A panel opened while the last one closed keeps its banner.
+  if (_stcPanel.empty()) panel_banner::Hide();
+}
+
+BasePanel* UIManager::TopPanel() {
+  ForgetLostPanels();
+  return _stcPanel.empty() ? nullptr : _stcPanel.back().panel;
+}
+
+bool UIManager::IsOpen(UIPanelType type) {
+  BasePanel* top = TopPanel();
+  return top && top->uIPanelType == type;
+}
+
+void UIManager::OpenTipPanel(const std::string& content) {
+  TipPanel* tip = tipPanel();
+  if (!tip) {
+    log::Error("UIManager: no \"Canvas/TipPanel\" in the scene; the tip \"" + content + "\" is not shown");
+    return;
+  }
+  tip->gameObject().SetActive(true);
+  tip->SetContent(content);
+}
+
+}  // namespace dg
