@@ -1,0 +1,94 @@
+#include "support/game_test.h"
+
+#include <filesystem>
+
+#include <stdlib.h>
+
+#include "platform/engine/event_system.h"
+#include "platform/engine/resources.h"
+#include "platform/ui/text.h"
+
+namespace dg::testing {
+
+TempDataFolder::TempDataFolder() {
+  std::string pattern = (std::filesystem::temp_directory_path() / "dg-game-XXXXXX").string();
+  path_ = mkdtemp(pattern.data()) ? pattern : std::string();
+}
+
+TempDataFolder::~TempDataFolder() {
+  std::error_code ec;
+  if (!path_.empty()) std::filesystem::remove_all(path_, ec);
+}
+
+GameTest::GameTest() : savedHooks_(gameHooks()) {
+  store_ = KeyValueStore::Open(dataFolder.path());
+  clock::SetWall(&wallClock);
+  InstallHost();
+  scopedHost_ = std::make_unique<ScopedHost>(hostServices);
+  world_ = std::make_unique<World>();
+}
+
+GameTest::~GameTest() {
+  DestroyWorld();
+  scopedHost_.reset();
+  store_.reset();
+  clock::SetWall(nullptr);
+  gameHooks() = savedHooks_;
+}
+
+void GameTest::InstallHost() {
+  hostServices.store = store_.get();
+  hostServices.audio = &audio;
+  hostServices.haptics = &haptics;
+  hostServices.analytics = &analytics;
+}
+
+void GameTest::DestroyWorld() { world_.reset(); }
+
+void GameTest::RestartGame() {
+  if (world_) world_->SendApplicationQuit();
+  DestroyWorld();
+  store_.reset();
+  store_ = KeyValueStore::Open(dataFolder.path());
+  InstallHost();
+  world_ = std::make_unique<World>();
+}
+
+void GameTest::LoadScene(int index) {
+  world_->LoadScene(index);
+  Step();
+}
+
+GameObject* GameTest::Instantiate(std::string_view path, GameObject* parent) {
+  GameObject* o = world_->resources().Instantiate(path, parent);
+  EXPECT_NE(o, nullptr) << "template \"" << path << "\" could not be instantiated";
+  return o;
+}
+
+GameObject* GameTest::Find(std::string_view path) {
+  bool ambiguous = false;
+  GameObject* o = world_->FindByPath(path, &ambiguous);
+  EXPECT_NE(o, nullptr) << "no single object at \"" << path << "\"" << (ambiguous ? " (more than one matches)" : "");
+  return o;
+}
+
+void GameTest::Step(float delta) { world_->Step(delta); }
+
+void GameTest::Advance(double seconds) { world_->Advance(seconds); }
+
+bool GameTest::Press(std::string_view path) {
+  GameObject* o = world_->FindByPath(path);
+  if (!o) return false;
+  world_->events().Press(o);
+  return true;
+}
+
+std::string GameTest::TextAt(std::string_view path) {
+  GameObject* o = Find(path);
+  if (!o) return {};
+  Text* t = o->GetComponentInChildren<Text>(true);
+  EXPECT_NE(t, nullptr) << "no Text at \"" << path << "\"";
+  return t ? t->text() : std::string();
+}
+
+}  // namespace dg::testing

@@ -1,0 +1,87 @@
+#pragma once
+// GameTest: the fixture of every game test. Each test gets
+//   - a temporary data folder with a real store (KeyValueStore::Open),
+//   - recording audio, haptics and analytics,
+//   - a ManualWallClock installed as the wall clock (2026-01-01 00:00:00 UTC),
+//   - a World on the repository's assets, and a Host with all of the above installed;
+// the hooks of core/game_hooks.h are restored after the test.
+//
+// Teardown destroys the World (every component's OnDestroy runs, the services' statics
+// are cleared) before the store closes.
+//
+// To add a platform fake (http, ping, ads): make it a member here, set its pointer in
+// InstallHost(), and it is there for every test.
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include <gtest/gtest.h>
+
+#include "core/game_hooks.h"
+#include "platform/analytics/recording_analytics.h"
+#include "platform/audio/recording_audio.h"
+#include "platform/engine/game_object.h"
+#include "platform/engine/world.h"
+#include "platform/host/host.h"
+#include "platform/store/key_value_store.h"
+#include "platform/time/wall_clock.h"
+#include "support/temp_data_folder.h"
+
+namespace dg::testing {
+
+class GameTest : public ::testing::Test {
+ protected:
+  GameTest();
+  ~GameTest() override;
+
+  // ---- Scene ----
+  // Loads assets/Scenes/<index>.json now and runs one frame (so Starts have run).
+  void LoadScene(int index);
+  // An instance of the template ("Prefabs/Main/Main") under `parent` (nullptr: a root).
+  GameObject* Instantiate(std::string_view path, GameObject* parent = nullptr);
+  // FindByPath, failing the test (and returning nullptr) when nothing or more than one
+  // object matches.
+  GameObject* Find(std::string_view path);
+
+  // ---- Time ----
+  // One frame of `delta` game seconds.
+  void Step(float delta = 1.0f / 60.0f);
+  // Frames of 1/60 s until `seconds` of game time have passed.
+  void Advance(double seconds);
+  // Moves the wall clock (deadlines, stamps); no frame runs.
+  void AdvanceWall(double seconds) { wallClock.AdvanceSeconds(seconds); }
+  void AdvanceWallDays(double days) { wallClock.AdvanceSeconds(days * 86400.0); }
+
+  // ---- Player actions ----
+  // Presses (down, up, click) the object at `path`; false when there is none.
+  bool Press(std::string_view path);
+  // The Text at `path` (the object or its first child with one); "" with a test failure
+  // when there is none.
+  std::string TextAt(std::string_view path);
+
+  // ---- Restart ----
+  // Ends the World as the game would on exit, reopens the store from the same folder and
+  // makes a fresh World: "the next start".
+  void RestartGame();
+
+  KeyValueStore& store() { return *store_; }
+  World& world() { return *world_; }
+
+  TempDataFolder dataFolder;
+  RecordingAudio audio;
+  RecordingHaptics haptics;
+  RecordingAnalytics analytics;
+  ManualWallClock wallClock;
+  Host hostServices;
+
+ private:
+  void InstallHost();
+  void DestroyWorld();
+
+  std::unique_ptr<KeyValueStore> store_;
+  std::unique_ptr<ScopedHost> scopedHost_;
+  std::unique_ptr<World> world_;
+  GameHooks savedHooks_;
+};
+
+}  // namespace dg::testing
