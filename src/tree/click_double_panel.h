@@ -1,0 +1,25 @@
+#pragma once
+// ClickDoublePanel: the offer of the double boost, opened by "ClickDouble" when no free use is
+// left. "BG/Button" asks for a rewarded video whose reward starts the boost (the stock is
+// not touched) and closes the panel at once; "BG/Exit" closes it; "BG/Button/Text (1)"
+// shows the stock of free double-boost uses.
+#include "screens/base_panel.h"
+
+namespace dg {
+
+class Button;
+class Text;
+
+class ClickDoublePanel final : public BasePanel {
+ public:
+  // Finds the widgets and wires the two buttons.
+  void Awake() override;
+  // Registers the count text with the wallet (once, at the first showing).
+  void Start() override;
+
+  Button* _btnClickDouble = nullptr;
+  Button* _btnExit = nullptr;
+  Text* _txtDoubleClickCount = nullptr;
+};
+
+}  // namespace dg

@@ -1,0 +1,32 @@
+#include "tree/congratulation_panel.h"
+
+#include <string>
+
+#include "platform/engine/component_data.h"
+#include "platform/log/log.h"
+#include "platform/ui/button.h"
+#include "platform/ui/text.h"
+#include "screens/ui_manager.h"
+#include "services/game_service.h"
+
+namespace dg {
+
+void CongratulationPanel::Deserialize(const ComponentData& d) { d.Ref("_txtRewardCount", _txtRewardCount); }
+
+void CongratulationPanel::Awake() {
+  GameObject* o = gameObject().Find(kCloseButton);
+  close_ = o ? o->GetComponent<Button>() : nullptr;
+  if (close_)
+    close_->AddListener([this] { Hide(); });
+  else
+    log::Error("congratulation panel: \"" + gameObject().Path() + "/" + kCloseButton + "\" has no button to close it");
+  if (!_txtRewardCount) log::Error("congratulation panel: \"" + gameObject().Path() + "\" has no count text");
+}
+
+void CongratulationPanel::OnEnable() {
+  if (_txtRewardCount) _txtRewardCount->SetText("x" + std::to_string(GameService::Instance()->RewardCount));
+}
+
+void CongratulationPanel::Hide() { UIManager::Instance()->PopPanel(uIPanelType); }
+
+}  // namespace dg

@@ -1,0 +1,489 @@
+#include "tree/money_game_board.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "ads/mediation_ads.h"
+#include "core/game_hooks.h"
+#include "platform/engine/component_data.h"
+#include "platform/engine/rect_transform.h"
+#include "platform/engine/resources.h"
+#include "platform/engine/world.h"
+#include "platform/host/host.h"
+#include "platform/log/log.h"
+#include "platform/store/key_value_store.h"
+#include "platform/time/date_time.h"
+#include "platform/ui/button.h"
+#include "platform/ui/image.h"
+#include "platform/ui/skeleton_animation.h"
+#include "platform/ui/slider.h"
+#include "platform/ui/text.h"
+#include "platform/ui/ui_tweens.h"
+#include "screens/ui_manager.h"
+#include "services/game_service.h"
+#include "services/player_service.h"
+#include "services/stored_keys.h"
+
+namespace dg {
+
+DG_REGISTER_COMPONENT(MoneyGameBoard);
+
+namespace {
+
+// Children of "MoneyTree".
+constexpr const char* kGetMoney = "GetMoney";
+constexpr const char* kMoneyPool = "MoneyPool";
+constexpr const char* kUpgrade = "Upgrade";
+constexpr const char* kMoneyStandard = "Upgrade/MoneyStandard";
+constexpr const char* kUpgradeNeedMoney = "Upgrade/UpgradeNeedMoney";
+constexpr const char* kPaypalBar = "Paypal";
+constexpr const char* kAutoClick = "AutoClick";
+constexpr const char* kAutoClickCount = "AutoClick/Badge/Count";
+constexpr const char* kClickDouble = "ClickDouble";
+constexpr const char* kClickDoubleCount = "ClickDouble/Badge/Count";
+constexpr const char* kAutoTimer = "TimeBG (1)";
+constexpr const char* kDoubleTimer = "TimeBG";
+constexpr const char* kRainbow = "Rainbow";
+
+constexpr const char* kFloatingAmount = "Prefabs/CurStandardMoneyShow";
+constexpr const char* kTreePathPrefix = "Prefabs/FrondTree/tree";
+constexpr int kLastStage = 20;
+constexpr int kLastStagePayout = 190;
+// How far (local y, in the pool) a floating amount rises, and in how long.
+constexpr float kFloatRiseY = 70.0f;
+constexpr float kFloatSeconds = 1.0f;
+// The PayPal bar: five counted taps per stage, four stages.
+constexpr int kTapsPerStage = 5;
+constexpr int kLastStageIndex = 2;  // the index after which the cycle starts over
+constexpr float kStageShare = 0.25f;
+
+constexpr const char* kNotEnoughMoney = "You don't have enough money";
+
+template <class T>
+T* ComponentAt(GameObject& root, const char* path) {
+  GameObject* o = root.Find(path);
+  T* c = o ? o->GetComponent<T>() : nullptr;
+  if (!c) log::Error("MoneyGameBoard: \"" + root.Path() + "/" + path + "\" is missing or has no " + "widget of the expected kind");
+  return c;
+}
+
+// The first text under a badge object ("TimeBG/Text").
+Text* TextUnder(GameObject* o, const char* path) {
+  Text* t = o ? o->GetComponentInChildren<Text>(true) : nullptr;
+  if (!t) log::Error(std::string("MoneyGameBoard: no text under \"") + path + "\"");
+  return t;
+}
+
+void SetText(Text* t, std::string text) {
+  if (t) t->SetText(std::move(text));
+}
+
+void SetInteractable(Button* b, bool on) {
+  if (b) b->SetInteractable(on);
+}
+
+void SetShown(GameObject* o, bool shown) {
+  if (o) o->SetActive(shown);
+}
+
+KeyValueStore& Store() { return host().Store(); }
+
+// A listener that writes a counter into a text for as long as the text's object lives.
+PlayerService::IntListener CounterText(Text* text) {
+  if (!text) return nullptr;
+  ObjectRef alive(&text->gameObject());
+  return [alive, text](int value) {
+    if (alive) text->SetText(std::to_string(value));
+  };
+}
+
+}  // namespace
+
+// The play state reaches the tree through the core's hook.
+static const bool kInitHookWired = [] {
+  gameHooks().initMoneyGameBoard = [] {
+    if (MoneyGameBoard* board = MoneyGameBoard::Instance()) board->InitMoneyGameBoard();
+  };
+  return true;
+}();
+
+// ---------------------------------------------------------------- texts and rules
+
+std::string MoneyGameBoard::FormatUpgradeCost(int cost) {
+  if (cost < 1000) return std::to_string(cost);
+  char text[32];
+  std::snprintf(text, sizeof text, "%.2fk", static_cast<double>(cost) / 1000.0);
+  return text;
+}
+
+std::string MoneyGameBoard::TreeTemplatePath(int payout) {
+  int stage = payout >= kLastStagePayout ? kLastStage : payout / 10 + 1;
+  // A payout below 0 only comes from a damaged store; it keeps the first tree.
+  if (stage < 1) stage = 1;
+  return kTreePathPrefix + std::to_string(stage);
+}
+
+int MoneyGameBoard::CostForPayout(int payout) const {
+  const auto& table = Upgrade.LevelProperties_;
+  if (payout <= kDefaultPayout) return kDefaultCost;
+  int entry = std::min(payout, kTablePayoutLimit) - kDefaultPayout;
+  int cost = entry < static_cast<int>(table.size()) ? table[static_cast<size_t>(entry)].UpgradeStandard : kDefaultCost;
+  if (payout > kTablePayoutLimit) cost = SaturatingAdd(cost, (payout - kTablePayoutLimit) * kCostStepAfterTable);
+  return cost;
+}
+
+// ---------------------------------------------------------------- lifecycle
+
+void MoneyGameBoard::Deserialize(const ComponentData& d) {
+  d.Ref("TreePos", TreePos);
+  d.Ref("TreeParent", TreeParent);
+  d.RefList("PaypalRward", PaypalRward);
+}
+
+void MoneyGameBoard::Awake() {
+  Instance_ = this;
+  FindChildren();
+  if (auto table = LoadUpgradeData(world().resources()))
+    Upgrade = std::move(*table);
+  else
+    log::Error("MoneyGameBoard: no upgrade table at \"Data/UpgradeData\"; upgrades use the first cost");
+  WireButtons();
+  LoadBoostCounters();
+}
+
+void MoneyGameBoard::FindChildren() {
+  GameObject& root = gameObject();
+  _btnGetMoney = ComponentAt<Button>(root, kGetMoney);
+  GameObject* pool = root.Find(kMoneyPool);
+  _tfStandardMoneyPool = pool ? &pool->transform() : nullptr;
+  if (!pool) log::Error("MoneyGameBoard: no \"" + root.Path() + "/" + kMoneyPool + "\" for the floating amounts");
+  _btnUpgrade = ComponentAt<Button>(root, kUpgrade);
+  _txtGetStandardMoney = ComponentAt<Text>(root, kMoneyStandard);
+  _txtUpgradeStandardMoney = ComponentAt<Text>(root, kUpgradeNeedMoney);
+  _goPaypal = ComponentAt<Slider>(root, kPaypalBar);
+  _btnAutoGetMoney = ComponentAt<Button>(root, kAutoClick);
+  _btnDoubleGetMoney = ComponentAt<Button>(root, kClickDouble);
+  _txtAutoClickCount = ComponentAt<Text>(root, kAutoClickCount);
+  _txtDoubleClickCount = ComponentAt<Text>(root, kClickDoubleCount);
+  autoBadge_ = root.Find(kAutoTimer);
+  doubleBadge_ = root.Find(kDoubleTimer);
+  _txtRainTime = TextUnder(autoBadge_, kAutoTimer);
+  _txtRainbowTime = TextUnder(doubleBadge_, kDoubleTimer);
+  _imgRainbow = ComponentAt<Image>(root, kRainbow);
+  if (!TreeParent) log::Error("MoneyGameBoard: TreeParent is not set; the tree is made under \"" + root.Path() + "\"");
+  if (!TreePos) log::Error("MoneyGameBoard: TreePos is not set; amounts float up from the tree's centre");
+  if (PaypalRward.size() < 4) log::Error("MoneyGameBoard: the PayPal bar has " + std::to_string(PaypalRward.size()) + " stage markers, 4 expected");
+}
+
+void MoneyGameBoard::WireButtons() {
+  if (_btnGetMoney) _btnGetMoney->AddListener([this] { TouchGetMoney(); });
+  if (_btnUpgrade) _btnUpgrade->AddListener([this] { TouchUpgrade(); });
+  if (_btnAutoGetMoney) _btnAutoGetMoney->AddListener([this] { OpenAutoEarn(); });
+  if (_btnDoubleGetMoney) _btnDoubleGetMoney->AddListener([this] { OpenClickDouble(); });
+}
+
+void MoneyGameBoard::LoadBoostCounters() {
+  PlayerService* wallet = PlayerService::Instance();
+  wallet->SetAutoClick(Store().GetInt(stored_key::kAutoClick, kDefaultBoostUses));
+  wallet->SetDoubleClick(Store().GetInt(stored_key::kDoubleClick, kDefaultBoostUses));
+}
+
+void MoneyGameBoard::Start() {
+  PlayerService* wallet = PlayerService::Instance();
+  if (auto l = CounterText(_txtAutoClickCount)) wallet->AutoClickAddListener(std::move(l));
+  if (auto l = CounterText(_txtDoubleClickCount)) wallet->DoubleClickAddListener(std::move(l));
+  LoadTreeState();
+
+  _mechaArmatureComp = TreeLevelJudge();
+  if (_mechaArmatureComp) _mechaArmatureComp->SetAnimation(0, "idle", true);
+
+  SetShown(autoBadge_, false);
+  SetShown(doubleBadge_, false);
+  if (_imgRainbow) _imgRainbow->gameObject().SetActive(false);
+
+  _iPaypalIndex = Store().GetInt(stored_key::kPaypalIndex, 0);
+  if (_iPaypalIndex < -1 || _iPaypalIndex > kLastStageIndex) {
+    log::Warning("MoneyGameBoard: stored \"PaypalIndex\" " + std::to_string(_iPaypalIndex) +
+                 " is not a stage (-1 to 2); the bar starts from stage 0");
+    _iPaypalIndex = 0;
+  }
+  for (int i = 0; i < static_cast<int>(PaypalRward.size()); ++i) TintMarker(i, i <= _iPaypalIndex);
+  const bool shown = GameService::Instance()->ServerConfig;
+  if (_goPaypal) _goPaypal->gameObject().SetActive(shown);
+  if (shown) SetPaypalBar();
+}
+
+void MoneyGameBoard::LoadTreeState() {
+  PlayerService* wallet = PlayerService::Instance();
+  int payout = Store().GetInt(stored_key::kMoneyStandard, kDefaultPayout);
+  if (payout < 1) {
+    // Only a damaged store holds this: a tap would pay nothing or take diamonds away.
+    log::Warning("MoneyGameBoard: stored \"MoneyStandard\" " + std::to_string(payout) + " is below 1; using " +
+                 std::to_string(kDefaultPayout));
+    payout = kDefaultPayout;
+  }
+  wallet->CurMoneyStandard = payout;
+  ShowPayout(payout);
+
+  int cost = Store().GetInt(stored_key::kCurUpgradeStandard, kDefaultCost);
+  if (cost < 1) {
+    int rule = CostForPayout(payout);
+    log::Warning("MoneyGameBoard: stored \"CurUpgradeStandard\" " + std::to_string(cost) +
+                 " is not a price; using the cost for payout " + std::to_string(payout) + ", " + std::to_string(rule));
+    cost = rule;
+  }
+  wallet->CurUpgradeStandard = cost;
+  ShowCost(cost);
+}
+
+void MoneyGameBoard::Update() {
+  time += world().deltaTime();
+  if (time > kStampSeconds) {
+    time = 0;
+    Store().SetString(stored_key::kLastTime, DateTime::UtcNow().ToStoredText());
+  }
+}
+
+void MoneyGameBoard::OnDisable() {
+  log::Info("OnDisable退出");
+  // The engine ends this object's routines with it; a boost must not stay half on.
+  if (autoRunning_) EndAutoBoost();
+  if (doubleRunning_) EndDoubleBoost();
+}
+
+void MoneyGameBoard::OnDestroy() {
+  if (Instance_ == this) Instance_ = nullptr;
+}
+
+void MoneyGameBoard::OnApplicationQuit() { log::Info("OnApplicationQuit退出"); }
+
+// ---------------------------------------------------------------- taps
+
+void MoneyGameBoard::TouchGetMoney() {
+  if (GameService::Instance()->ServerConfig) CountPaypalTap();
+  MoneyUp();
+}
+
+void MoneyGameBoard::CountPaypalTap() {
+  _iPaypalClickIndex += _tempMoney != 0 ? 2 : 1;
+  if (_iPaypalClickIndex > kTapsPerStage - 1) {
+    _iPaypalClickIndex = 0;  // a double tap over the line drops the excess
+    ++_iPaypalIndex;
+    TintMarker(_iPaypalIndex, true);
+    if (_iPaypalIndex > kLastStageIndex) {
+      for (int i = 0; i < static_cast<int>(PaypalRward.size()); ++i) TintMarker(i, false);
+      _iPaypalIndex = -1;
+    }
+    Store().SetInt(stored_key::kPaypalIndex, _iPaypalIndex);
+    GameService::Instance()->_bPaypalVideo = true;
+    UIManager::Instance()->PushPanel(UIPanelType::PaypalReward);
+  }
+  SetPaypalBar();
+}
+
+void MoneyGameBoard::SetPaypalBar() {
+  if (!_goPaypal) return;
+  float progress = static_cast<float>(_iPaypalClickIndex) / kTapsPerStage * kStageShare;
+  _goPaypal->SetValue(progress + static_cast<float>(_iPaypalIndex + 1) * kStageShare);
+}
+
+void MoneyGameBoard::TintMarker(int index, bool reached) {
+  if (index < 0 || index >= static_cast<int>(PaypalRward.size()) || !PaypalRward[static_cast<size_t>(index)]) return;
+  PaypalRward[static_cast<size_t>(index)]->color = reached ? Color::Grey() : Color::White();
+}
+
+void MoneyGameBoard::MoneyUp() {
+  if (treeAnimation()) {
+    _mechaArmatureComp->SetAnimation(0, "tap", false);
+    _mechaArmatureComp->AddAnimation(0, "idle", true, 0);
+  }
+  PlayerService* wallet = PlayerService::Instance();
+  int amount = SaturatingAdd(wallet->CurMoneyStandard, _tempMoney);
+  wallet->AddDiamonds(amount);
+  FloatAmount(amount);
+}
+
+void MoneyGameBoard::FloatAmount(int amount) {
+  GameObject* pool = _tfStandardMoneyPool ? &_tfStandardMoneyPool->gameObject() : &gameObject();
+  GameObject* shown = world().resources().Instantiate(kFloatingAmount, pool);
+  if (!shown) return;  // the loader has logged the missing template
+  RectTransform& place = shown->transform();
+  place.SetPosition(TreePos ? TreePos->position() : transform().position());
+  if (Text* text = shown->GetComponentInChildren<Text>(true)) text->SetText("$" + std::to_string(amount));
+  ObjectRef alive(shown);
+  tween::LocalMoveY(place, kFloatRiseY, kFloatSeconds)->SetTarget(shown).OnComplete([alive] {
+    if (alive) alive->world().Destroy(alive.get());
+  });
+}
+
+// ---------------------------------------------------------------- upgrades and stages
+
+void MoneyGameBoard::TouchUpgrade() {
+  PlayerService* wallet = PlayerService::Instance();
+  if (wallet->DiamondNum() < wallet->CurUpgradeStandard) {
+    UIManager::Instance()->OpenTipPanel(kNotEnoughMoney);
+    return;
+  }
+  wallet->AddDiamonds(-wallet->CurUpgradeStandard);
+  const int before = wallet->CurMoneyStandard;
+  const int after = before + 1;
+  wallet->CurMoneyStandard = after;
+  if (before / 10 != after / 10) ChangeTree();
+  ShowPayout(after);
+  Store().SetInt(stored_key::kMoneyStandard, after);
+
+  int cost;
+  if (after > kTablePayoutLimit) {
+    cost = SaturatingAdd(wallet->CurUpgradeStandard, kCostStepAfterTable);
+  } else {
+    const auto& table = Upgrade.LevelProperties_;
+    const int entry = after - kDefaultPayout;
+    if (entry >= 0 && entry < static_cast<int>(table.size())) {
+      cost = table[static_cast<size_t>(entry)].UpgradeStandard;
+    } else {
+      cost = wallet->CurUpgradeStandard;
+      log::Error("MoneyGameBoard: \"Data/UpgradeData\" has no entry " + std::to_string(entry) +
+                 " for payout " + std::to_string(after) + "; the cost stays " + std::to_string(cost));
+    }
+  }
+  wallet->CurUpgradeStandard = cost;
+  ShowCost(cost);
+  Store().SetInt(stored_key::kCurUpgradeStandard, cost);
+}
+
+void MoneyGameBoard::ShowPayout(int payout) { SetText(_txtGetStandardMoney, std::to_string(payout)); }
+
+void MoneyGameBoard::ShowCost(int cost) { SetText(_txtUpgradeStandardMoney, FormatUpgradeCost(cost)); }
+
+AnimationState* MoneyGameBoard::TreeLevelJudge() {
+  const int payout = PlayerService::Instance()->CurMoneyStandard;
+  const std::string path = TreeTemplatePath(payout);
+  if (payout < kLastStagePayout) log::Info("======" + path);
+  GameObject* parent = TreeParent ? &TreeParent->gameObject() : &gameObject();
+  GameObject* made = world().resources().Instantiate(path, parent);
+  _goTree = made;
+  if (!made) {
+    _mechaArmatureComp = nullptr;
+    return nullptr;
+  }
+  auto* skeleton = made->GetComponentInChildren<SkeletonAnimation>(true);
+  if (!skeleton) {
+    log::Error("MoneyGameBoard: tree template \"" + path + "\" has no SkeletonAnimation");
+    _mechaArmatureComp = nullptr;
+    return nullptr;
+  }
+  _mechaArmatureComp = &skeleton->state();
+  return _mechaArmatureComp;
+}
+
+void MoneyGameBoard::ChangeTree() {
+  if (GameObject* old = _goTree.get()) world().Destroy(old);
+  _mechaArmatureComp = TreeLevelJudge();
+  if (_mechaArmatureComp) _mechaArmatureComp->SetAnimation(0, "idle", true);
+}
+
+// ---------------------------------------------------------------- boosts
+
+void MoneyGameBoard::OpenAutoEarn() {
+  PlayerService* wallet = PlayerService::Instance();
+  if (wallet->AutoClick() <= 0) {
+    UIManager::Instance()->PushPanel(UIPanelType::AutoEarnPanel);
+    return;
+  }
+  wallet->SetAutoClick(wallet->AutoClick() - 1);
+  StartAutoBoost();
+}
+
+void MoneyGameBoard::OpenClickDouble() {
+  PlayerService* wallet = PlayerService::Instance();
+  if (wallet->DoubleClick() <= 0) {
+    UIManager::Instance()->PushPanel(UIPanelType::ClickDoublePanel);
+    return;
+  }
+  wallet->SetDoubleClick(wallet->DoubleClick() - 1);
+  StartDoubleBoost();
+}
+
+void MoneyGameBoard::OnEventHandler_AutoGetMoney() {
+  ObjectRef alive(&gameObject());
+  MediationAds* ads = MediationAds::Instance();
+  if (!ads) return;
+  ads->showVideo([alive] {
+    if (!alive) return;
+    if (auto* board = alive->GetComponent<MoneyGameBoard>()) board->StartAutoBoost();
+  });
+}
+
+void MoneyGameBoard::OnEventHandler_DoubleGetMoney() {
+  ObjectRef alive(&gameObject());
+  MediationAds* ads = MediationAds::Instance();
+  if (!ads) return;
+  ads->showVideo([alive] {
+    if (!alive) return;
+    if (auto* board = alive->GetComponent<MoneyGameBoard>()) board->StartDoubleBoost();
+  });
+}
+
+void MoneyGameBoard::StartAutoBoost() {
+  if (autoRunning_) StopRoutine(autoRoutine_);
+  autoRoutine_ = StartRoutine(AutoGetMoney());
+}
+
+void MoneyGameBoard::StartDoubleBoost() {
+  if (doubleRunning_) StopRoutine(doubleRoutine_);
+  doubleRoutine_ = StartRoutine(DoubleGetMoneyTime());
+}
+
+Routine MoneyGameBoard::AutoGetMoney() {
+  autoRunning_ = true;
+  SetInteractable(_btnAutoGetMoney, false);
+  float t = 0;
+  SetShown(autoBadge_, true);
+  while (t <= kAutoSeconds) {
+    SetText(_txtRainTime, std::to_string(static_cast<int>(kAutoSeconds) - static_cast<int>(t)) + "s");
+    TouchGetMoney();
+    co_await WaitSeconds{kAutoTapSeconds};
+    t += kAutoTapSeconds;
+  }
+  EndAutoBoost();
+}
+
+void MoneyGameBoard::EndAutoBoost() {
+  autoRunning_ = false;
+  SetShown(autoBadge_, false);
+  SetInteractable(_btnAutoGetMoney, true);
+}
+
+Routine MoneyGameBoard::DoubleGetMoneyTime() {
+  doubleRunning_ = true;
+  SetInteractable(_btnDoubleGetMoney, false);
+  if (_imgRainbow) {
+    _imgRainbow->gameObject().SetActive(true);
+    if (rainbowFill_) rainbowFill_->Kill();
+    _imgRainbow->SetFillAmount(0);
+    rainbowFill_ = tween::Fill(*_imgRainbow, 1, kRainbowFillSeconds);
+  }
+  SetShown(doubleBadge_, true);
+  _tempMoney = PlayerService::Instance()->CurMoneyStandard;
+  int i = kDoubleSeconds;
+  SetText(_txtRainbowTime, std::to_string(i) + "s");
+  co_await WaitSeconds{1};
+  while (--i > 0) {
+    SetText(_txtRainbowTime, std::to_string(i) + "s");
+    co_await WaitSeconds{1};
+  }
+  SetText(_txtRainbowTime, "0s");
+  EndDoubleBoost();
+}
+
+void MoneyGameBoard::EndDoubleBoost() {
+  doubleRunning_ = false;
+  if (rainbowFill_) rainbowFill_->Kill();
+  rainbowFill_.reset();
+  if (_imgRainbow) _imgRainbow->gameObject().SetActive(false);
+  SetShown(doubleBadge_, false);
+  _tempMoney = 0;
+  SetInteractable(_btnDoubleGetMoney, true);
+}
+
+}  // namespace dg
