@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Draws the twenty money-tree stages as SVG: assets/Art/Tree/tree1.svg ... tree20.svg.
+"""Draws the twenty money-tree stages as SVG (assets/Art/Tree/tree1.svg ... tree20.svg) and
+writes their templates (assets/Prefabs/FrondTree/tree1.json ... tree20.json).
 
 Every stage shares one 240 x 240 canvas standing on the same soil mound, so a player sees
 the tree grow from a sapling into a crystal tree: the trunk thickens and rises, the crown
@@ -9,11 +10,14 @@ fruit turns from a few coins into diamonds and gems with sparkles and a glow.
 Only shapes the game's SVG rasteriser draws are used: paths, circles, ellipses, polygons,
 linear and radial gradients. Run:  python3 tools/tree_art/make_trees.py
 """
+import json
 import math
 import os
 import random
 
-OUT = os.path.join(os.path.dirname(__file__), "..", "..", "assets", "Art", "Tree")
+ASSETS = os.path.join(os.path.dirname(__file__), "..", "..", "assets")
+OUT = os.path.join(ASSETS, "Art", "Tree")
+TEMPLATES = os.path.join(ASSETS, "Prefabs", "FrondTree")
 SIZE = 240
 GROUND_Y = 214
 
@@ -266,11 +270,27 @@ def draw(stage):
     return svg.text()
 
 
+def template(stage):
+    """A tree stands on the bottom edge of its parent (TreeParent) and sways around its foot."""
+    return {
+        "name": "tree%d" % stage,
+        "rect": {"anchor": "bottom", "pivot": [0.5, 0], "pos": [0, 0], "size": [SIZE + 10, SIZE + 10]},
+        "components": [
+            {"type": "Image", "sprite": "Art/Tree/tree%d.svg" % stage, "raycastTarget": False, "preserveAspect": True},
+            {"type": "SkeletonAnimation", "startAnimation": "idle"},
+        ],
+    }
+
+
 def main():
     os.makedirs(OUT, exist_ok=True)
+    os.makedirs(TEMPLATES, exist_ok=True)
     for stage in range(1, 21):
         with open(os.path.join(OUT, "tree%d.svg" % stage), "w") as f:
             f.write(draw(stage))
+        with open(os.path.join(TEMPLATES, "tree%d.json" % stage), "w") as f:
+            json.dump(template(stage), f, indent=2)
+            f.write("\n")
 
 
 if __name__ == "__main__":
