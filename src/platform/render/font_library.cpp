@@ -1,0 +1,98 @@
+#include "platform/render/font_library.h"
+
+#include <fontconfig/fontconfig.h>
+
+#include "platform/log/log.h"
+
+namespace dg {
+namespace {
+
+std::string MatchFile(FcPattern* pattern) {
+  FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+  FcDefaultSubstitute(pattern);
+  FcResult result = FcResultNoMatch;
+  FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+  std::string file;
+  if (match) {
+    FcChar8* path = nullptr;
+    if (FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch && path) file = reinterpret_cast<char*>(path);
+    FcPatternDestroy(match);
+  }
+  return file;
+}
+
+}  // namespace
+
+std::string FindFontFile(const std::string& pattern) {
+  if (!FcInit()) return {};
+  FcPattern* p = FcNameParse(reinterpret_cast<const FcChar8*>(pattern.c_str()));
+  if (!p) return {};
+  std::string file = MatchFile(p);
+  FcPatternDestroy(p);
+  return file;
+}
+
+FontLibrary::FontLibrary() {
+  fontconfigReady_ = FcInit();
+  regularFile_ = FindFontFile("DejaVu Sans");
+  boldFile_ = FindFontFile("DejaVu Sans:bold");
+  if (regularFile_.empty())
+    log::Error("fonts: fontconfig finds no \"DejaVu Sans\" (install fonts-dejavu-core); texts are not drawn");
+  else if (regularFile_.find("DejaVuSans") == std::string::npos)
+    log::Warning("fonts: \"DejaVu Sans\" is not installed; drawing texts with " + regularFile_);
+  if (boldFile_ == regularFile_) boldFile_.clear();  // no bold face: the style makes one
+}
+
+FontLibrary::~FontLibrary() {
+  for (auto& [key, font] : open_)
+    if (font) TTF_CloseFont(font);
+}
+
+TTF_Font* FontLibrary::Open(const std::string& file, int pixelSize, int outline, bool fakeBold) {
+  auto key = std::make_tuple(file, pixelSize, outline, fakeBold);
+  if (auto it = open_.find(key); it != open_.end()) return it->second;
+  TTF_Font* font = TTF_OpenFont(file.c_str(), pixelSize);
+  if (!font) {
+    log::Error("fonts: cannot open " + file + ": " + TTF_GetError());
+  } else {
+    TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
+    if (outline > 0) TTF_SetFontOutline(font, outline);
+    if (fakeBold) TTF_SetFontStyle(font, TTF_STYLE_BOLD);
+  }
+  open_[key] = font;
+  return font;
+}
+
+TTF_Font* FontLibrary::Main(int pixelSize, bool bold, int outline) {
+  if (!ok()) return nullptr;
+  if (bold && !boldFile_.empty()) return Open(boldFile_, pixelSize, outline, false);
+  return Open(regularFile_, pixelSize, outline, bold);
+}
+
+const std::string& FontLibrary::FallbackFileFor(char32_t cp) {
+  auto it = fallbackByCodePoint_.find(cp);
+  if (it != fallbackByCodePoint_.end()) return it->second;
+  std::string file;
+  if (fontconfigReady_) {
+    FcPattern* p = FcNameParse(reinterpret_cast<const FcChar8*>("sans-serif"));
+    FcCharSet* set = FcCharSetCreate();
+    FcCharSetAddChar(set, static_cast<FcChar32>(cp));
+    FcPatternAddCharSet(p, FC_CHARSET, set);
+    file = MatchFile(p);
+    FcCharSetDestroy(set);
+    FcPatternDestroy(p);
+  }
+  return fallbackByCodePoint_[cp] = file;
+}
+
+TTF_Font* FontLibrary::ForCodePoint(char32_t cp, int pixelSize, bool bold, int outline) {
+  TTF_Font* main = Main(pixelSize, bold, outline);
+  if (!main || cp < 0x80 || TTF_GlyphIsProvided32(main, static_cast<Uint32>(cp))) return main;
+  const std::string& file = FallbackFileFor(cp);
+  if (file.empty() || file == regularFile_ || file == boldFile_) return main;
+  TTF_Font* fallback = Open(file, pixelSize, outline, bold);
+  if (fallback && TTF_GlyphIsProvided32(fallback, static_cast<Uint32>(cp))) return fallback;
+  return main;
+}
+
+}  // namespace dg

@@ -1,0 +1,44 @@
+#pragma once
+// The fonts texts are drawn with: DejaVu Sans (regular and bold) found through fontconfig,
+// and, for characters it lacks (CJK in an e-mail address), a fallback face that fontconfig
+// picks for the character. Fonts are opened once per file, pixel size and outline.
+#include <SDL_ttf.h>
+
+#include <map>
+#include <string>
+#include <tuple>
+#include <unordered_map>
+#include <vector>
+
+namespace dg {
+
+class FontLibrary {
+ public:
+  FontLibrary();
+  ~FontLibrary();
+  FontLibrary(const FontLibrary&) = delete;
+  FontLibrary& operator=(const FontLibrary&) = delete;
+
+  // False when no usable font file was found (texts are then not drawn).
+  bool ok() const { return !regularFile_.empty(); }
+  // The main face at `pixelSize`; `outline` > 0 gives the outlined variant.
+  TTF_Font* Main(int pixelSize, bool bold, int outline = 0);
+  // The face that draws code point `cp` at this size: the main face when it has the glyph,
+  // else a fallback that has it, else the main face (which draws its missing-glyph box).
+  TTF_Font* ForCodePoint(char32_t cp, int pixelSize, bool bold, int outline = 0);
+
+ private:
+  TTF_Font* Open(const std::string& file, int pixelSize, int outline, bool fakeBold);
+  const std::string& FallbackFileFor(char32_t cp);
+
+  std::string regularFile_, boldFile_;
+  std::map<std::tuple<std::string, int, int, bool>, TTF_Font*> open_;
+  std::unordered_map<char32_t, std::string> fallbackByCodePoint_;
+  bool fontconfigReady_ = false;
+};
+
+// Finds a font file through fontconfig for a pattern such as "DejaVu Sans:bold"; empty when
+// none. Used by the library and by tests that want to know which face is in use.
+std::string FindFontFile(const std::string& pattern);
+
+}  // namespace dg

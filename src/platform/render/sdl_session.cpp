@@ -1,0 +1,37 @@
+#include "platform/render/sdl_session.h"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include "platform/log/log.h"
+
+namespace dg {
+
+SdlSession::SdlSession(bool headless) {
+  if (headless) {
+    // Offscreen drawing needs no video device; sound goes to the silent driver.
+    SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+  }
+  SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");  // fingers arrive as touch events only once
+  SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "1");  // and as mouse events, which we use
+  Uint32 flags = SDL_INIT_EVENTS | (headless ? 0u : SDL_INIT_VIDEO);
+  if (SDL_Init(flags) != 0) {
+    error_ = std::string("SDL could not start: ") + SDL_GetError();
+    return;
+  }
+  video_ = true;
+  if (TTF_Init() != 0) {
+    error_ = std::string("the font engine could not start: ") + TTF_GetError();
+    return;
+  }
+  ttf_ = true;
+  ok_ = true;
+}
+
+SdlSession::~SdlSession() {
+  if (ttf_) TTF_Quit();
+  if (video_) SDL_Quit();
+}
+
+}  // namespace dg

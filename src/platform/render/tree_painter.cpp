@@ -1,0 +1,407 @@
+#include "platform/render/tree_painter.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <vector>
+
+#include "platform/engine/game_object.h"
+#include "platform/engine/world.h"
+#include "platform/render/art_cache.h"
+#include "platform/render/text_renderer.h"
+#include "platform/ui/button.h"
+#include "platform/ui/canvas_group.h"
+#include "platform/ui/image.h"
+#include "platform/ui/input_field.h"
+#include "platform/ui/skeleton_animation.h"
+#include "platform/ui/text.h"
+
+namespace dg {
+namespace {
+
+constexpr float kPi = std::numbers::pi_v<float>;
+// Button looks: a pressed button darkens and shrinks a little; a disabled one greys out.
+constexpr float kPressedTint = 0.8f;
+constexpr float kPressedScale = 0.95f;
+const Color kDisabledTint{0.62f, 0.62f, 0.62f, 0.75f};
+
+Color Multiply(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
+
+Uint8 Byte(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); }
+
+SDL_Color ToSdl(Color c) { return {Byte(c.r), Byte(c.g), Byte(c.b), Byte(c.a)}; }
+
+Matrix ScaleAboutPivot(float sx, float sy) { return Matrix::TRS({}, {}, {sx, sy, 1}); }
+
+// The skeleton stand-in's motion, applied to its object's subtree about the pivot:
+// "idle" sways gently, "tap" squashes quickly and bounces back.
+bool SkeletonMotion(const AnimationState& s, Matrix& out) {
+  const std::string& name = s.current();
+  float t = std::max(0.0f, s.time());
+  if (name == "idle") {
+    float d = std::max(0.1f, s.idleDuration);
+    float phase = 2 * kPi * t / d;
+    out = Matrix::TRS({}, {0, 0, 2.0f * std::sin(phase)}, {1, 1 + 0.012f * std::sin(2 * phase), 1});
+    return true;
+  }
+  if (name == "tap") {
+    float p = std::clamp(t / std::max(0.05f, s.tapDuration), 0.0f, 1.0f);
+    float sy = 1 - 0.14f * std::sin(3 * kPi * p) * (1 - p);
+    float sx = 1 + (1 - sy) * 0.7f;
+    out = ScaleAboutPivot(sx, sy);
+    return true;
+  }
+  return false;
+}
+
+SDL_Rect Intersect(const SDL_Rect& a, const SDL_Rect& b) {
+  int x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
+  int x1 = std::min(a.x + a.w, b.x + b.w), y1 = std::min(a.y + a.h, b.y + b.h);
+  return {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+}
+
+int HAlign(TextAnchor a) { return static_cast<int>(a) % 3; }
+int VAlign(TextAnchor a) { return static_cast<int>(a) / 3; }  // 0 upper, 1 middle, 2 lower
+
+}  // namespace
+
+Vec2 TreePainter::ToPixel(const Matrix& m, Vec2 local) const {
+  Vec3 w = m.Apply({local.x, local.y, 0});
+  return viewport_.CanvasToPixel({w.x, w.y});
+}
+
+float TreePainter::PixelScaleX(const Matrix& m) const {
+  Vec3 ax = m.ApplyVector({1, 0, 0});
+  return std::hypot(ax.x, ax.y) * viewport_.scale;
+}
+
+float TreePainter::PixelScaleY(const Matrix& m) const {
+  Vec3 ay = m.ApplyVector({0, 1, 0});
+  return std::hypot(ay.x, ay.y) * viewport_.scale;
+}
+
+void TreePainter::Paint(World& world, const Viewport& viewport, bool exact, DrawStats& stats) {
+  viewport_ = viewport;
+  world_ = &world;
+  stats_ = &stats;
+  exact_ = exact;
+  animating_ = false;
+  hasCaret_ = false;
+  ++paintCount_;
+  // Nothing is drawn on the letterbox bars.
+  clip_ = {static_cast<int>(std::lround(viewport.offsetX)), static_cast<int>(std::lround(viewport.offsetY)),
+           static_cast<int>(std::lround(viewport.canvas.x * viewport.scale)),
+           static_cast<int>(std::lround(viewport.canvas.y * viewport.scale))};
+  SDL_RenderSetClipRect(renderer_, &clip_);
+  for (auto& root : world.roots()) PaintObject(*root, Matrix{}, 1.0f);
+  SDL_RenderSetClipRect(renderer_, nullptr);
+  if (paintCount_ % 120 == 0)
+    std::erase_if(sizes_, [&](const auto& e) { return paintCount_ - e.second.seenAt > 120; });
+}
+
+void TreePainter::PaintObject(GameObject& o, const Matrix& parent, float alpha) {
+  if (!o.activeInHierarchy() || o.destroyed()) return;
+  Matrix m = parent * o.transform().LocalMatrix();
+  const Button* button = nullptr;
+  Color tint = Color::White();
+  bool masks = false;
+  for (auto& c : o.components()) {
+    if (!c->enabled()) continue;
+    Component* comp = c.get();
+    if (auto* g = dynamic_cast<CanvasGroup*>(comp)) {
+      alpha *= g->alpha();
+    } else if (auto* b = dynamic_cast<Button*>(comp)) {
+      button = b;
+    } else if (auto* s = dynamic_cast<SkeletonAnimation*>(comp)) {
+      Matrix motion;
+      if (SkeletonMotion(s->state(), motion)) {
+        m = m * motion;
+        animating_ = true;
+      }
+    } else if (dynamic_cast<RectMask*>(comp)) {
+      masks = true;
+    }
+  }
+  if (alpha <= 0.002f) return;
+  if (button) {
+    if (!button->IsInteractable()) {
+      tint = kDisabledTint;
+    } else if (button->pressed()) {
+      tint = {kPressedTint, kPressedTint, kPressedTint, 1};
+      m = m * ScaleAboutPivot(kPressedScale, kPressedScale);
+    }
+  }
+  Rect rect = o.transform().rect();
+  for (auto& c : o.components()) {
+    if (!c->enabled()) continue;
+    if (auto* image = dynamic_cast<Image*>(c.get())) {
+      PaintImage(*image, rect, m, Multiply(image->color, tint).WithAlpha(image->color.a * tint.a * alpha));
+      ++stats_->objectsDrawn;
+    } else if (auto* text = dynamic_cast<Text*>(c.get())) {
+      PaintText(*text, rect, m, text->color.WithAlpha(text->color.a * alpha));
+      ++stats_->objectsDrawn;
+    }
+  }
+  if (o.childCount() == 0) return;
+  SDL_Rect savedClip = clip_;
+  if (masks) {
+    // Children are clipped to this object's rectangle (its bounds on screen).
+    Vec2 corners[4] = {ToPixel(m, rect.min()), ToPixel(m, {rect.x, rect.y + rect.height}), ToPixel(m, rect.max()),
+                       ToPixel(m, {rect.x + rect.width, rect.y})};
+    float x0 = corners[0].x, x1 = x0, y0 = corners[0].y, y1 = y0;
+    for (auto& p : corners) x0 = std::min(x0, p.x), x1 = std::max(x1, p.x), y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
+    SDL_Rect own{static_cast<int>(std::lround(x0)), static_cast<int>(std::lround(y0)),
+                 static_cast<int>(std::lround(x1 - x0)), static_cast<int>(std::lround(y1 - y0))};
+    clip_ = Intersect(clip_, own);
+    if (clip_.w <= 0 || clip_.h <= 0) {
+      clip_ = savedClip;
+      return;  // nothing of the children can show
+    }
+    SDL_RenderSetClipRect(renderer_, &clip_);
+  }
+  for (int i = 0; i < o.childCount(); ++i) PaintObject(*o.child(i), m, alpha);
+  if (masks) {
+    clip_ = savedClip;
+    SDL_RenderSetClipRect(renderer_, &clip_);
+  }
+}
+
+bool TreePainter::AnimatingSize(const Image& image, int width, int height) {
+  SizeTrack& t = sizes_[&image];
+  if (t.width != width || t.height != height) {
+    t.width = width;
+    t.height = height;
+    t.changedAt = paintCount_;
+  }
+  t.seenAt = paintCount_;
+  // A size that changed in one of the last few frames is still moving.
+  return paintCount_ - t.changedAt < 3;
+}
+
+void TreePainter::PaintImage(const Image& image, const Rect& rectIn, const Matrix& m, Color color) {
+  if (color.a <= 0.002f) return;
+  Rect rect = rectIn;
+  float psx = PixelScaleX(m), psy = PixelScaleY(m);
+  const Raster* raster = nullptr;
+  if (!image.sprite.empty()) {
+    if (image.preserveAspect) {
+      float aspect = art_.Aspect(image.sprite);
+      if (aspect > 0 && rect.height > 0) {
+        float w = rect.width, h = rect.height;
+        if (w / h > aspect) w = h * aspect;
+        else h = w / aspect;
+        rect = {rect.x + (rect.width - w) / 2, rect.y + (rect.height - h) / 2, w, h};
+      }
+    }
+    int pw = static_cast<int>(std::lround(rect.width * psx)), ph = static_cast<int>(std::lround(rect.height * psy));
+    if (pw <= 0 || ph <= 0) return;
+    bool moving = AnimatingSize(image, pw, ph);
+    int before = art_.rasterisedCount();
+    raster = art_.Get(image.sprite, pw, ph, moving && !exact_);
+    stats_->artRasterised += art_.rasterisedCount() - before;
+    if (raster) {
+      Filled(image, raster, rect, m, color);
+      return;
+    }
+  }
+  // A solid shape: plain, or rounded through a mask; an outline is a larger shape behind.
+  int pw = static_cast<int>(std::lround(rect.width * psx)), ph = static_cast<int>(std::lround(rect.height * psy));
+  if (pw <= 0 || ph <= 0) return;
+  float radiusPx = image.cornerRadius * std::min(psx, psy);
+  auto shape = [&](const Rect& r, Color c) {
+    int w = static_cast<int>(std::lround(r.width * psx)), h = static_cast<int>(std::lround(r.height * psy));
+    if (w <= 0 || h <= 0) return;
+    const Raster* mask = radiusPx >= 0.5f ? art_.RoundedMask(w, h, static_cast<int>(std::lround(radiusPx))) : nullptr;
+    Filled(image, mask, r, m, c);
+  };
+  if (image.outlineWidth > 0 && image.outlineColor.a > 0) {
+    Color oc = image.outlineColor.WithAlpha(image.outlineColor.a * color.a);
+    shape(rect, oc);
+    float ow = image.outlineWidth;
+    Rect inner{rect.x + ow, rect.y + ow, rect.width - 2 * ow, rect.height - 2 * ow};
+    float savedRadius = radiusPx;
+    radiusPx = std::max(0.0f, radiusPx - ow * std::min(psx, psy));
+    if (inner.width > 0 && inner.height > 0) shape(inner, color);
+    radiusPx = savedRadius;
+  } else {
+    shape(rect, color);
+  }
+}
+
+void TreePainter::Filled(const Image& image, const Raster* raster, const Rect& r, const Matrix& m, Color color) {
+  float f = image.fillAmount();
+  if (image.type != Image::Type::Filled || f >= 1) {
+    Quad(raster, nullptr, r, m, color);
+    return;
+  }
+  if (f <= 0) return;
+  if (image.fillMethod == Image::FillMethod::Radial360) {
+    Radial(raster, r, m, color, f, image.fillOrigin, image.fillClockwise);
+    return;
+  }
+  int tw = raster ? raster->width : 0, th = raster ? raster->height : 0;
+  Rect part = r;
+  SDL_Rect src{0, 0, tw, th};
+  if (image.fillMethod == Image::FillMethod::Horizontal) {
+    part.width = r.width * f;
+    src.w = std::max(1, static_cast<int>(std::lround(tw * f)));
+    if (image.fillOrigin == 1) {  // from the right edge
+      part.x = r.x + r.width - part.width;
+      src.x = tw - src.w;
+    }
+  } else {
+    part.height = r.height * f;
+    src.h = std::max(1, static_cast<int>(std::lround(th * f)));
+    if (image.fillOrigin == 1) {  // from the top edge
+      part.y = r.y + r.height - part.height;
+    } else {  // from the bottom: texture rows run downwards
+      src.y = th - src.h;
+    }
+  }
+  Quad(raster, raster ? &src : nullptr, part, m, color);
+}
+
+void TreePainter::Quad(const Raster* raster, const SDL_Rect* src, const Rect& local, const Matrix& m, Color color) {
+  Vec3 ax = m.ApplyVector({1, 0, 0}), ay = m.ApplyVector({0, 1, 0});
+  float w = local.width * std::hypot(ax.x, ax.y) * viewport_.scale;
+  float h = local.height * std::hypot(ay.x, ay.y) * viewport_.scale;
+  if (w < 0.25f || h < 0.25f) return;
+  Vec2 c = ToPixel(m, local.center());
+  float angle = -std::atan2(ax.y, ax.x) * 180.0f / kPi;  // SDL turns clockwise on screen
+  bool mirrored = ax.x * ay.y - ax.y * ay.x < 0;
+  bool turned = std::abs(angle) > 0.01f;
+  // Skip what lies wholly outside the clip.
+  float reach = turned ? std::hypot(w, h) / 2 : 0;
+  float hx = turned ? reach : w / 2, hy = turned ? reach : h / 2;
+  if (c.x + hx < clip_.x || c.x - hx > clip_.x + clip_.w || c.y + hy < clip_.y || c.y - hy > clip_.y + clip_.h) return;
+  SDL_FRect dst{std::round(c.x - w / 2), std::round(c.y - h / 2), std::round(w), std::round(h)};
+  if (dst.w < 1) dst.w = 1;
+  if (dst.h < 1) dst.h = 1;
+  if (raster) {
+    SDL_SetTextureColorMod(raster->texture, Byte(color.r), Byte(color.g), Byte(color.b));
+    SDL_SetTextureAlphaMod(raster->texture, Byte(color.a));
+    if (!turned && !mirrored)
+      SDL_RenderCopyF(renderer_, raster->texture, src, &dst);
+    else
+      SDL_RenderCopyExF(renderer_, raster->texture, src, &dst, angle, nullptr, mirrored ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE);
+    return;
+  }
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+  if (!turned) {
+    SDL_SetRenderDrawColor(renderer_, Byte(color.r), Byte(color.g), Byte(color.b), Byte(color.a));
+    SDL_RenderFillRectF(renderer_, &dst);
+    return;
+  }
+  SDL_Color sc = ToSdl(color);
+  Vec2 p[4] = {ToPixel(m, local.min()), ToPixel(m, {local.x, local.y + local.height}), ToPixel(m, local.max()),
+               ToPixel(m, {local.x + local.width, local.y})};
+  SDL_Vertex v[4];
+  for (int i = 0; i < 4; ++i) v[i] = {{p[i].x, p[i].y}, sc, {0, 0}};
+  const int idx[6] = {0, 1, 2, 0, 2, 3};
+  SDL_RenderGeometry(renderer_, nullptr, v, 4, idx, 6);
+}
+
+void TreePainter::Radial(const Raster* raster, const Rect& r, const Matrix& m, Color color, float amount, int origin,
+                         bool clockwise) {
+  // The swept part of the rectangle, as a fan around its centre: corners the sweep passes
+  // are fan vertices, so the outline stays the rectangle's.
+  const float startDeg[4] = {-90, 0, 90, 180};  // bottom, right, top, left (y up)
+  float start = startDeg[std::clamp(origin, 0, 3)] * kPi / 180;
+  float sweep = amount * 2 * kPi * (clockwise ? -1.0f : 1.0f);
+  Vec2 centre = r.center();
+  float hw = r.width / 2, hh = r.height / 2;
+  auto boundary = [&](float a) {
+    float cx = std::cos(a), cy = std::sin(a);
+    float t = std::min(std::abs(cx) > 1e-6f ? hw / std::abs(cx) : 1e30f, std::abs(cy) > 1e-6f ? hh / std::abs(cy) : 1e30f);
+    return Vec2{centre.x + cx * t, centre.y + cy * t};
+  };
+  std::vector<float> angles{start};
+  float cornerAngles[4] = {std::atan2(hh, hw), std::atan2(hh, -hw), std::atan2(-hh, -hw), std::atan2(-hh, hw)};
+  std::vector<float> passed;
+  for (float ca : cornerAngles) {
+    // The corner's angle expressed along the sweep, within (0, |sweep|).
+    float rel = clockwise ? start - ca : ca - start;
+    rel = std::fmod(rel, 2 * kPi);
+    if (rel <= 1e-5f) rel += 2 * kPi;
+    if (rel < std::abs(sweep)) passed.push_back(rel);
+  }
+  std::sort(passed.begin(), passed.end());
+  for (float rel : passed) angles.push_back(start + (clockwise ? -rel : rel));
+  angles.push_back(start + sweep);
+
+  SDL_Color sc = ToSdl(color);
+  auto vertex = [&](Vec2 local) {
+    Vec2 p = ToPixel(m, local);
+    float u = r.width > 0 ? (local.x - r.x) / r.width : 0, v = r.height > 0 ? 1 - (local.y - r.y) / r.height : 0;
+    return SDL_Vertex{{p.x, p.y}, sc, {u, v}};
+  };
+  std::vector<SDL_Vertex> verts{vertex(centre)};
+  for (float a : angles) verts.push_back(vertex(boundary(a)));
+  std::vector<int> idx;
+  for (size_t i = 1; i + 1 < verts.size(); ++i) idx.insert(idx.end(), {0, static_cast<int>(i), static_cast<int>(i + 1)});
+  SDL_Texture* tex = raster ? raster->texture : art_.White();
+  if (tex) {
+    SDL_SetTextureColorMod(tex, 255, 255, 255);
+    SDL_SetTextureAlphaMod(tex, 255);
+  }
+  SDL_RenderGeometry(renderer_, tex, verts.data(), static_cast<int>(verts.size()), idx.data(), static_cast<int>(idx.size()));
+}
+
+void TreePainter::PaintText(const Text& text, const Rect& rect, const Matrix& m, Color color) {
+  InputField* focused = InputField::Focused();
+  bool caretHere = focused && focused->textComponent == &text;
+  if (color.a <= 0.002f && !caretHere) return;
+  float k = PixelScaleY(m);
+  int px = static_cast<int>(std::lround(text.fontSize * k));
+  if (px < 1) return;
+  int wrapWidth = text.wrap ? std::max(1, static_cast<int>(std::lround(rect.width * PixelScaleX(m)))) : 0;
+  int h = HAlign(text.alignment);
+  // Everything that shapes the block, as the cache's key.
+  std::string key = text.text();
+  char tail[160];
+  std::snprintf(tail, sizeof tail, "\x1f%d|%d|%d|%d|%d|%.3f|%.3f,%.3f,%.3f|%.3f,%.3f,%.3f,%.3f", px, text.bold ? 1 : 0,
+                wrapWidth, h, text.richText ? 1 : 0, text.lineSpacing, text.color.r, text.color.g, text.color.b,
+                text.outlineColor.r, text.outlineColor.g, text.outlineColor.b, text.outlineColor.a);
+  key += tail;
+  const TextBlock* block = texts_.Get(key, [&](TextRequest& r) {
+    ++stats_->textsRendered;
+    if (text.richText) {
+      for (auto& run : text.Runs()) r.runs.push_back({run.text, run.color.WithAlpha(text.color.a > 0 ? run.color.a / text.color.a : 1)});
+    } else {
+      r.runs.push_back({text.text(), text.color.WithAlpha(1)});
+    }
+    r.pixelSize = px;
+    r.bold = text.bold;
+    r.wrapWidth = wrapWidth;
+    r.hAlign = h;
+    r.lineSpacing = text.lineSpacing;
+    r.outline = text.outlineColor;
+  });
+  if (!block) return;
+  // The block in the object's local units, placed by the alignment.
+  float kx = PixelScaleX(m), ky = k;
+  float bw = block->width / kx, bh = block->height / ky;
+  float x = h == 0 ? rect.x : h == 1 ? rect.x + (rect.width - bw) / 2 : rect.x + rect.width - bw;
+  int v = VAlign(text.alignment);
+  float top = v == 0 ? rect.y + rect.height : v == 1 ? rect.y + (rect.height + bh) / 2 : rect.y + bh;
+  Rect local{x, top - bh, bw, bh};
+  if (block->texture) {
+    Raster raster{block->texture, block->width, block->height};
+    // The block carries the run colours; only the text's own alpha (and the groups') applies.
+    Quad(&raster, nullptr, local, m, Color{1, 1, 1, color.a});
+  }
+  if (caretHere) {
+    bool on = world_ == nullptr || std::fmod(world_->time(), 1.0) < 0.5 || exact_;
+    animating_ = true;
+    float cx = x + block->caretX / kx, cy = top - block->caretY / ky;
+    float lh = block->lineHeight / ky;
+    Rect caretRect{cx, cy - lh, std::max(2.0f / kx, 1.5f), lh};
+    Vec2 p = ToPixel(m, {caretRect.x, caretRect.y + caretRect.height});
+    caret_ = {static_cast<int>(p.x), static_cast<int>(p.y), static_cast<int>(caretRect.width * kx),
+              static_cast<int>(caretRect.height * ky)};
+    hasCaret_ = true;
+    if (on) Quad(nullptr, nullptr, caretRect, m, text.color.WithAlpha(std::max(color.a, 0.8f)));
+  }
+}
+
+}  // namespace dg

@@ -1,0 +1,45 @@
+#include "platform/render/window_loop.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+
+#include "platform/engine/event_system.h"
+#include "platform/engine/world.h"
+#include "platform/render/renderer.h"
+#include "platform/render/window_input.h"
+
+namespace dg {
+
+long RunWindowLoop(World& world, Renderer& renderer, WindowInput& input, const LoopOptions& options) {
+  const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
+  const double minFrame = options.maxFps > 0 ? 1.0 / options.maxFps : 0;
+  Uint64 last = SDL_GetPerformanceCounter();
+  long frames = 0;
+  bool first = true;
+  while (!input.closed()) {
+    bool idle = !first && world.Idle() && !renderer.animating() && !world.events().primaryHeld();
+    if (!input.Pump(idle ? options.idleWakeMs : 0)) break;
+    Uint64 frameStart = SDL_GetPerformanceCounter();
+    float delta = static_cast<float>(std::min<double>((frameStart - last) / frequency, options.maxDelta));
+    last = frameStart;
+    world.Step(first ? 1.0f / 60.0f : delta);
+    first = false;
+    renderer.Draw(world);
+    renderer.Present();
+    input.SyncTextInput();
+    ++frames;
+    double spent = (SDL_GetPerformanceCounter() - frameStart) / frequency;
+    if (spent < minFrame) SDL_Delay(static_cast<Uint32>((minFrame - spent) * 1000));
+  }
+  return frames;
+}
+
+void WakeWindowLoop() {
+  if (!SDL_WasInit(SDL_INIT_EVENTS)) return;
+  SDL_Event e{};
+  e.type = SDL_USEREVENT;
+  SDL_PushEvent(&e);
+}
+
+}  // namespace dg
