@@ -1,0 +1,202 @@
+#include "puzzle/board_control.h"
+
+#include <cmath>
+#include <string>
+
+#include "core/audio_manager.h"
+#include "core/game_manager.h"
+#include "platform/audio/haptics.h"
+#include "platform/engine/component_data.h"
+#include "platform/engine/event_system.h"
+#include "platform/engine/resources.h"
+#include "platform/engine/world.h"
+#include "platform/host/host.h"
+#include "platform/log/log.h"
+#include "platform/store/key_value_store.h"
+#include "puzzle/board_item.h"
+#include "puzzle/path_rules.h"
+#include "services/game_service.h"
+#include "services/stored_keys.h"
+
+namespace dg {
+
+DG_REGISTER_COMPONENT(BoardControl);
+
+namespace {
+
+constexpr float kDegreesPerRadian = 57.29578f;
+// The line template lies turned by this much; the segment's angle takes it back off.
+constexpr float kLineTemplateTurn = 45.0f;
+
+path_rules::CellFacts FactsOf(const BoardItem& item) {
+  return {item.GridID, item.GridType, item.NumberPoint, item.Occupied()};
+}
+
+int StoredLevel() { return host().Store().GetInt(stored_key::kCurLevel, 1); }
+
+void PlaySound(int clip) {
+  if (AudioManager* audio = AudioManager::Instance()) audio->PlayAudioClip(clip);
+}
+
+}  // namespace
+
+void BoardControl::Deserialize(const ComponentData& d) {
+  d.RefList("_aryBoardItems", _aryBoardItems);
+  d.Get("GameLevelStart", GameLevelStart);
+}
+
+void BoardControl::Awake() {
+  Instance_ = this;
+  GameObject* lineParent = gameObject().Find("LineParent");
+  if (lineParent)
+    _tfItemParent = &lineParent->transform();
+  else
+    log::Error("BoardControl: no object \"" + gameObject().Path() + "/LineParent\"");
+  if (_aryBoardItems.empty()) {
+    // Without a list in the template the cells are the children that carry a BoardItem.
+    for (int i = 0; i < gameObject().childCount(); ++i)
+      if (auto* item = gameObject().child(i)->GetComponent<BoardItem>()) _aryBoardItems.push_back(item);
+  }
+  std::erase(_aryBoardItems, nullptr);
+  if (static_cast<int>(_aryBoardItems.size()) != path_rules::kBoardCells)
+    log::Error("BoardControl: \"" + gameObject().Path() + "\" has " + std::to_string(_aryBoardItems.size()) +
+               " cells, expected " + std::to_string(path_rules::kBoardCells));
+}
+
+void BoardControl::Start() { InitChessBoard(); }
+
+void BoardControl::OnDestroy() {
+  if (Instance_ == this) Instance_ = nullptr;
+}
+
+void BoardControl::Update() {
+  if (GameLevelStart) FingerPress = world().events().primaryHeld();
+  if (LevelMovedOn()) InitChessBoard();
+}
+
+bool BoardControl::LevelMovedOn() const {
+  if (builtLevel_ == 0 || StoredLevel() == builtLevel_) return false;
+  // Between levels the finished path stays on screen.
+  GameManager* gm = GameManager::Instance();
+  return !gm || gm->stateMachine.CurState() != State::MidfieldState;
+}
+
+void BoardControl::InitChessBoard() {
+  GameService* game = GameService::Instance();
+  game->_iLevelMaxDiamonds = 0;
+  CurNumberPoint = 0;
+  ObstaclesCount = 0;
+  _iMaxProcessCount = 0;
+  for (BoardItem* item : _aryBoardItems) item->SetBoardItem(GridType::Empty, 0);
+  for (ObjectRef& line : _stcLines)
+    if (GameObject* o = line.get()) world().Destroy(o);
+  _stcLines.clear();
+  _stcBoardItem.clear();
+
+  const std::vector<int>* values = game->GetCurLevelInfo();
+  builtLevel_ = StoredLevel();
+  if (!values) {
+    // Logged by the progress service; the board stays empty and cannot be finished.
+    log::Error("BoardControl: level " + std::to_string(builtLevel_) + " has no layout; the board stays empty");
+  } else {
+    path_rules::LevelLayout layout =
+        path_rules::LayoutFromValues(*values, static_cast<int>(_aryBoardItems.size()));
+    if (layout.missingValues > 0)
+      log::Error("BoardControl: the layout of level " + std::to_string(builtLevel_) + " has " +
+                 std::to_string(values->size()) + " cell codes, expected " +
+                 std::to_string(_aryBoardItems.size()) + "; the cells without one stay empty");
+    for (size_t j = 0; j < _aryBoardItems.size(); ++j)
+      _aryBoardItems[j]->SetBoardItem(layout.cells[j].type, layout.cells[j].numberPoint);
+    _iMaxProcessCount = layout.maxProcessCount;
+    ObstaclesCount = layout.obstaclesCount;
+    game->_iLevelMaxDiamonds = layout.diamonds;
+  }
+  SendProgress();
+}
+
+void BoardControl::NextAreaCheck(BoardItem* item) {
+  if (!GameLevelStart || !item) return;
+  path_rules::CellFacts offered = FactsOf(*item);
+  path_rules::CellFacts end;
+  if (!_stcBoardItem.empty()) end = FactsOf(*_stcBoardItem.back());
+  switch (path_rules::JudgeOffer(_stcBoardItem.empty() ? nullptr : &end, offered, CurNumberPoint)) {
+    case path_rules::OfferOutcome::Ignore: return;
+    case path_rules::OfferOutcome::Start:
+      item->SetOccupied(true);
+      CurNumberPoint = 1;
+      _stcBoardItem.push_back(item);
+      SendProgress();
+      return;
+    case path_rules::OfferOutcome::BackTrack: BackTrack(); return;
+    case path_rules::OfferOutcome::Step: StepTo(item); return;
+  }
+}
+
+void BoardControl::BackTrack() {
+  BoardItem* end = _stcBoardItem.back();
+  CurNumberPoint = path_rules::NumberAfterBackTrack(FactsOf(*end), CurNumberPoint);
+  _stcBoardItem.pop_back();
+  end->SetOccupied(false);
+  SendProgress();
+  if (!_stcLines.empty()) {
+    if (GameObject* line = _stcLines.back().get()) world().Destroy(line);
+    _stcLines.pop_back();
+  }
+}
+
+void BoardControl::StepTo(BoardItem* item) {
+  BoardItem* from = _stcBoardItem.back();
+  CurNumberPoint = path_rules::NumberAfterStep(FactsOf(*item), CurNumberPoint);
+  DrawSegment(from, item);
+  PlaySound(kStepSound);
+  item->SetOccupied(true);
+  _stcBoardItem.push_back(item);
+  SendProgress();
+  if (path_rules::PaysDiamond(item->GridType)) {
+    item->GetDiamond();
+    item->GridType = GridType::Diamond_GetY;
+  }
+  if (path_rules::IsComplete(static_cast<int>(_stcBoardItem.size()), ObstaclesCount)) CompleteLevel();
+}
+
+void BoardControl::DrawSegment(BoardItem* from, BoardItem* to) {
+  GameObject* line = _tfItemParent ? world().resources().Instantiate(kLineTemplate, &_tfItemParent->gameObject())
+                                   : nullptr;
+  // A missing template is logged by the loader; the step still counts, without a picture.
+  _stcLines.push_back(line);
+  if (!line) return;
+  RectTransform& a = from->transform();
+  RectTransform& b = to->transform();
+  float length = (b.anchoredPosition - a.anchoredPosition).Length();
+  Vec3 direction = b.localPosition() - a.localPosition();
+  RectTransform& segment = line->transform();
+  segment.SetPosition(a.position());
+  segment.sizeDelta = {kLineWidth, length + kLineExtraLength};
+  // The signed angle from the segment's own up to the step, about the axis into the screen.
+  Vec3 up = segment.up();
+  Vec3 axis{0, 0, -1};
+  Vec3 n = direction.Normalized();
+  float theta = std::atan2(Vec3::Dot(axis, Vec3::Cross(up, n)), Vec3::Dot(up, n));
+  segment.localEulerAngles = {0, 180, theta * kDegreesPerRadian - kLineTemplateTurn};
+}
+
+void BoardControl::CompleteLevel() {
+  PlaySound(kCompleteSound);
+  host().Vibration().Vibrate();
+  if (GameManager* gm = GameManager::Instance()) gm->ChangeState(State::MidfieldState);
+}
+
+void BoardControl::ProcessCountAddListener(ProgressListener listener) {
+  ProcessCountAcount.push_back(std::move(listener));
+  SendProgress();
+}
+
+void BoardControl::SendProgress() {
+  if (ProcessCountAcount.empty()) return;
+  int current = static_cast<int>(_stcBoardItem.size());
+  // A copy: a listener may add another.
+  std::vector<ProgressListener> listeners = ProcessCountAcount;
+  for (auto& listener : listeners) listener(current, _iMaxProcessCount);
+}
+
+}  // namespace dg

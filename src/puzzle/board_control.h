@@ -1,0 +1,82 @@
+#pragma once
+// BoardControl: the scene's 4 × 4 path puzzle ("Canvas/Main/GameBoard"). It builds the
+// current level on its cells, judges every cell a finger offers (the rules live in
+// puzzle/path_rules.h), draws a line segment for each step, pays the diamonds on the way
+// and, when the path and the obstacles cover the board, ends the level.
+//
+// When the board is built: once when the game scene starts (the current level, shown
+// behind the menu), by the restart action, and whenever the stored level has moved on
+// (a completed or skipped level) and the game is no longer between levels — so the
+// completed path stays on screen while the level-complete interlude runs and the next
+// level is there when play resumes.
+#include <functional>
+#include <vector>
+
+#include "platform/engine/component.h"
+#include "platform/engine/game_object.h"
+
+namespace dg {
+
+class BoardItem;
+class RectTransform;
+
+class BoardControl final : public Component {
+ public:
+  using ProgressListener = std::function<void(int current, int max)>;
+
+  static constexpr const char* kLineTemplate = "Line";
+  static constexpr float kLineWidth = 50.0f;
+  static constexpr float kLineExtraLength = 25.0f;
+  static constexpr int kStepSound = 0;
+  static constexpr int kCompleteSound = 5;
+
+  // The scene's board; nullptr outside the game scene.
+  static BoardControl* Instance() { return Instance_; }
+
+  // The 16 cells in level-value order (set in the template).
+  std::vector<BoardItem*> _aryBoardItems;
+  // The path, bottom first; back() is its end.
+  std::vector<BoardItem*> _stcBoardItem;
+  // One segment per step, newest last.
+  std::vector<ObjectRef> _stcLines;
+  int CurNumberPoint = 0;
+  int ObstaclesCount = 0;
+  bool FingerPress = false;
+  // While false every offered cell is ignored (set in the template; true by default).
+  bool GameLevelStart = true;
+  RectTransform* _tfItemParent = nullptr;
+  std::vector<ProgressListener> ProcessCountAcount;
+  int _iMaxProcessCount = 0;
+
+  // Builds the board for the current level.
+  void InitChessBoard();
+  // Offers one cell to the path (the cells' pointer events call it).
+  void NextAreaCheck(BoardItem* item);
+  // Adds a progress listener, then sends (path length, max) to every listener.
+  void ProcessCountAddListener(ProgressListener listener);
+
+  // The stored level this board was last built for (0 before the first build).
+  int builtLevel() const { return builtLevel_; }
+
+  // Publishes Instance, finds "LineParent".
+  void Awake() override;
+  // Builds the current level.
+  void Start() override;
+  // Follows the primary pointer; builds the next level once the game has moved on.
+  void Update() override;
+  void OnDestroy() override;
+  void Deserialize(const ComponentData& data) override;
+
+ private:
+  void SendProgress();
+  void BackTrack();
+  void StepTo(BoardItem* item);
+  void DrawSegment(BoardItem* from, BoardItem* to);
+  void CompleteLevel();
+  bool LevelMovedOn() const;
+
+  static inline BoardControl* Instance_ = nullptr;
+  int builtLevel_ = 0;
+};
+
+}  // namespace dg

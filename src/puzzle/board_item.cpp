@@ -1,0 +1,108 @@
+#include "puzzle/board_item.h"
+
+#include <string>
+
+#include "platform/engine/component_data.h"
+#include "platform/engine/game_object.h"
+#include "platform/engine/resources.h"
+#include "platform/engine/tween.h"
+#include "platform/engine/world.h"
+#include "platform/log/log.h"
+#include "platform/ui/text.h"
+#include "puzzle/board_control.h"
+#include "services/player_service.h"
+
+namespace dg {
+
+DG_REGISTER_COMPONENT(BoardItem);
+
+namespace {
+
+GameObject* Child(GameObject& cell, const char* path) {
+  GameObject* o = cell.Find(path);
+  if (!o) log::Error("BoardItem: no object \"" + cell.Path() + "/" + path + "\"");
+  return o;
+}
+
+void Show(GameObject* o, bool shown) {
+  if (o) o->SetActive(shown);
+}
+
+}  // namespace
+
+void BoardItem::Deserialize(const ComponentData& d) {
+  d.Ref("DiamondTarget", DiamondTarget);
+  d.Ref("DiamondParent", DiamondParent);
+}
+
+void BoardItem::Awake() {
+  GameObject& self = gameObject();
+  if (GameObject* number = Child(self, "Number")) {
+    _txtNumber = number->GetComponent<Text>();
+    if (!_txtNumber) log::Error("BoardItem: \"" + number->Path() + "\" has no Text");
+  }
+  _goDiamond = Child(self, "DiamondBg");
+  _goDiamond_Single = Child(self, "DiamondBg/Diamond");
+  _goObstacles = Child(self, "Obstacles");
+  _goMask = Child(self, "Mask");
+}
+
+void BoardItem::Start() { GridID = gameObject().SiblingIndex() + 1; }
+
+void BoardItem::SetBoardItem(dg::GridType type, int numberPoint) {
+  GridType = type;
+  NumberPoint = numberPoint;
+  if (_txtNumber) Show(&_txtNumber->gameObject(), false);
+  Show(_goDiamond, false);
+  Show(_goObstacles, false);
+  // The icon shows only while its background does.
+  Show(_goDiamond_Single, true);
+  switch (type) {
+    case dg::GridType::Diamond_GetN: Show(_goDiamond, true); break;
+    case dg::GridType::Obstacles: Show(_goObstacles, true); break;
+    case dg::GridType::Number:
+      if (_txtNumber) {
+        Show(&_txtNumber->gameObject(), true);
+        _txtNumber->SetText(std::to_string(numberPoint));
+      }
+      break;
+    case dg::GridType::Empty:
+    case dg::GridType::Diamond_GetY: break;
+  }
+  SetOccupied(false);
+}
+
+void BoardItem::SetOccupied(bool occupied) {
+  bOccupied = occupied;
+  Show(_goMask, occupied);
+}
+
+void BoardItem::GetDiamond() {
+  Show(_goDiamond_Single, false);
+  // The flight is only a picture: without its template or layer the diamond is still paid.
+  if (!DiamondParent || !DiamondTarget) {
+    log::Error("BoardItem: \"" + gameObject().Path() + "\" has no DiamondParent or DiamondTarget; no diamond flies");
+  } else if (GameObject* flying = world().resources().Instantiate(kFlyingDiamondTemplate, &DiamondParent->gameObject())) {
+    flying->transform().SetPosition(transform().position());
+    ObjectRef ref = flying;
+    tween::Move(flying->transform(), DiamondTarget->position(), kDiamondFlightSeconds)
+        ->SetTarget(flying)
+        .OnComplete([ref] {
+          if (GameObject* o = ref.get()) o->world().Destroy(o);
+        });
+  }
+  PlayerService* wallet = PlayerService::Instance();
+  wallet->TempLevelDiamondNum += 1;
+  wallet->AddDiamonds(1);
+}
+
+void BoardItem::OnPointerDown(const PointerEventData&) {
+  if (BoardControl* board = BoardControl::Instance()) board->NextAreaCheck(this);
+}
+
+void BoardItem::OnPointerEnter(const PointerEventData&) {
+  BoardControl* board = BoardControl::Instance();
+  if (board && board->FingerPress) board->NextAreaCheck(this);
+}
+
+}  // namespace dg

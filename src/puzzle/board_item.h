@@ -1,0 +1,63 @@
+#pragma once
+// BoardItem: one cell of the puzzle board. It shows the cell's kind (number, diamond,
+// obstacle, on-path mask) and hands the pointer to the board: a press offers the cell to
+// the path, and so does the finger entering it while held.
+//
+// Children, found when the cell is created: "Number" (Text), "DiamondBg" with
+// "DiamondBg/Diamond", "Obstacles", "Mask". DiamondTarget and DiamondParent come from the
+// template (the diamond balance display and the flying-icon layer).
+#include "platform/engine/component.h"
+#include "platform/engine/event_system.h"
+#include "puzzle/grid_type.h"
+
+namespace dg {
+
+class GameObject;
+class RectTransform;
+class Text;
+
+class BoardItem final : public Component,
+                        public IPointerDownHandler,
+                        public IPointerEnterHandler,
+                        public IPointerClickHandler,
+                        public IPointerExitHandler {
+ public:
+  // The template of the diamond that flies to the balance on a pickup.
+  static constexpr const char* kFlyingDiamondTemplate = "Prefabs/Diamond";
+  static constexpr float kDiamondFlightSeconds = 1.0f;
+
+  Text* _txtNumber = nullptr;
+  GameObject* _goDiamond = nullptr;
+  GameObject* _goDiamond_Single = nullptr;
+  GameObject* _goObstacles = nullptr;
+  GameObject* _goMask = nullptr;
+  dg::GridType GridType = dg::GridType::Empty;
+  RectTransform* DiamondTarget = nullptr;
+  RectTransform* DiamondParent = nullptr;
+  // 1-based place among the cell's siblings (row order), set when first active.
+  int GridID = 0;
+  int NumberPoint = 0;
+
+  // Sets kind, number and look, and takes the cell off the path.
+  void SetBoardItem(dg::GridType type, int numberPoint);
+  bool Occupied() const { return bOccupied; }
+  // Stores the flag and shows the mask exactly while the cell is on the path.
+  void SetOccupied(bool occupied);
+  // The pickup: hides the icon, flies a diamond to the balance and pays one diamond now.
+  void GetDiamond();
+
+  // Finds the five children.
+  void Awake() override;
+  // Takes GridID from the sibling position.
+  void Start() override;
+  void OnPointerDown(const PointerEventData& e) override;
+  void OnPointerEnter(const PointerEventData& e) override;
+  void OnPointerClick(const PointerEventData&) override {}
+  void OnPointerExit(const PointerEventData&) override {}
+  void Deserialize(const ComponentData& data) override;
+
+ private:
+  bool bOccupied = false;
+};
+
+}  // namespace dg
