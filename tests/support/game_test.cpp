@@ -45,13 +45,13 @@ void GameTest::InstallHost() {
 
 void GameTest::DestroyWorld() { world_.reset(); }
 
-void GameTest::RestartGame() {
+void GameTest::RestartGame(const std::string& assetsRoot) {
   if (world_) world_->SendApplicationQuit();
   DestroyWorld();
   store_.reset();
   store_ = KeyValueStore::Open(dataFolder.path());
   InstallHost();
-  world_ = std::make_unique<World>();
+  world_ = std::make_unique<World>(assetsRoot);
 }
 
 void GameTest::LoadScene(int index) {

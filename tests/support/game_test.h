@@ -61,8 +61,9 @@ class GameTest : public ::testing::Test {
 
   // ---- Restart ----
   // Ends the World as the game would on exit, reopens the store from the same folder and
-  // makes a fresh World: "the next start".
-  void RestartGame();
+  // makes a fresh World: "the next start". With `assetsRoot`, the new World reads its
+  // assets from there (a folder holding Data/, Prefabs/, …) instead of the repository's.
+  void RestartGame(const std::string& assetsRoot = "");
 
   KeyValueStore& store() { return *store_; }
   World& world() { return *world_; }

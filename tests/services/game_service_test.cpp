@@ -1,0 +1,273 @@
+#include "services/game_service.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/engine/resources.h"
+#include "platform/log/log.h"
+#include "platform/time/date_time.h"
+#include "services/player_service.h"
+#include "services/stored_keys.h"
+#include "support/game_test.h"
+
+namespace dg {
+namespace {
+
+class GameServiceTest : public testing::GameTest {
+ protected:
+  GameService& game() { return *GameService::Instance(); }
+};
+
+// ---------------------------------------------------------------- created state
+
+TEST_F(GameServiceTest, FreshServiceValues) {
+  GameService& g = game();
+  EXPECT_TRUE(g.ServerConfig);
+  EXPECT_EQ(g.CurLevel(), 0);
+  EXPECT_TRUE(g.ExchangeRecord.empty());
+  EXPECT_EQ(g._iProcessingDays, 3);
+  EXPECT_EQ(g._iPendingDays, 8);
+  EXPECT_EQ(g.curExchangeType, ExchangeType::Paypal);
+  EXPECT_EQ(g.curExchangeValue, 0);
+  EXPECT_FALSE(g._bVideo);
+  EXPECT_FALSE(g._bPaypalVideo);
+  EXPECT_EQ(g._iLevelMaxDiamonds, 0);
+  EXPECT_EQ(g.RewardCount, 0);
+  EXPECT_EQ(g.DiamondRewardValue, 0);
+  EXPECT_EQ(g._iLuckySpinCount, 0);
+}
+
+TEST_F(GameServiceTest, LuckySpinsOfTodayAreReadAtCreation) {
+  DateTime now = DateTime::UtcNow();
+  store().SetInt(stored_key::LuckySpinCountKey(now), 3);
+  store().SetInt(stored_key::LuckySpinCountKey(now.AddDays(-1)), 9);  // yesterday's: not ours
+  EXPECT_EQ(stored_key::LuckySpinCountKey(now), "2026/01/01");
+  EXPECT_EQ(game()._iLuckySpinCount, 3);
+}
+
+TEST_F(GameServiceTest, DataAssetsAreLoaded) {
+  GameService& g = game();
+  ASSERT_EQ(g.LevelInfo.size(), 20u);
+  for (int id = 1; id <= 20; ++id) {
+    ASSERT_TRUE(g.LevelInfo.count(id)) << "layout " << id;
+    EXPECT_EQ(g.LevelInfo.at(id).size(), 16u) << "layout " << id;
+  }
+  ASSERT_EQ(g.ExchangeSprites.size(), 8u);
+  EXPECT_EQ(g.ExchangeSprites.at(ExchangeType::Paypal), "Art/Cards/paypal.svg");
+  EXPECT_EQ(g.ExchangeSprites.at(ExchangeType::Google), "Art/Cards/google.svg");
+  EXPECT_GE(g.ExchangeSpritesIcon.size(), 8u);
+  for (const std::string& sprite : g.ExchangeSpritesIcon)
+    EXPECT_TRUE(std::filesystem::exists(world().resources().FilePath(sprite))) << sprite;
+  for (auto& [type, sprite] : g.ExchangeSprites) EXPECT_TRUE(std::filesystem::exists(world().resources().FilePath(sprite))) << sprite;
+}
+
+// The layouts are authored content: each is a 4 × 4 board with the numbers 1 to 4 once
+// each, diamonds, and otherwise obstacles and plain cells (an empty cell could never be
+// covered). Whether each can be solved is checked by the level checker tool.
+TEST_F(GameServiceTest, EveryLayoutIsAPlayableBoard) {
+  for (auto& [id, cells] : game().LevelInfo) {
+    std::multiset<int> numbers;
+    int diamonds = 0;
+    for (int v : cells) {
+      EXPECT_TRUE(v >= 1 && v <= 7) << "layout " << id << " holds " << v;
+      if (v >= 1 && v <= 4) numbers.insert(v);
+      if (v == 6) ++diamonds;
+    }
+    EXPECT_EQ(numbers, (std::multiset<int>{1, 2, 3, 4})) << "layout " << id;
+    EXPECT_GE(diamonds, 1) << "layout " << id;
+  }
+}
+
+TEST_F(GameServiceTest, UpgradeCostsStartAtTwelveAndRise) {
+  auto data = LoadUpgradeData(world().resources());
+  ASSERT_TRUE(data);
+  ASSERT_GE(data->LevelProperties_.size(), 29u);
+  EXPECT_EQ(data->LevelProperties_[0].UpgradeStandard, 12);
+  for (size_t k = 1; k < data->LevelProperties_.size(); ++k)
+    EXPECT_GT(data->LevelProperties_[k].UpgradeStandard, data->LevelProperties_[k - 1].UpgradeStandard) << k;
+}
+
+// ---------------------------------------------------------------- level
+
+TEST_F(GameServiceTest, FreshInstallStartsAtLevelOneWithLayoutOne) {
+  const std::vector<int>* layout = game().GetCurLevelInfo();
+  EXPECT_EQ(game().CurLevel(), 1);
+  ASSERT_NE(layout, nullptr);
+  EXPECT_EQ(*layout, game().LevelInfo.at(1));
+}
+
+TEST_F(GameServiceTest, LayoutKeysCycleThroughTwenty) {
+  struct Case {
+    int level, key;
+  } cases[] = {{1, 1}, {2, 2}, {19, 19}, {20, 1}, {21, 2}, {39, 20}, {40, 1}, {41, 2}, {59, 20}, {100, 1}};
+  for (const Case& c : cases) {
+    store().SetInt(stored_key::kCurLevel, c.level);
+    LogCapture log;
+    const std::vector<int>* layout = game().GetCurLevelInfo();
+    EXPECT_EQ(game().CurLevel(), c.level);
+    ASSERT_NE(layout, nullptr) << "level " << c.level;
+    EXPECT_EQ(*layout, game().LevelInfo.at(c.key)) << "level " << c.level;
+    EXPECT_TRUE(log.Contains("当前关卡1 " + std::to_string(c.level) + " 目标关卡=" + std::to_string(c.key)));
+  }
+}
+
+TEST_F(GameServiceTest, MissingLayoutIsNoneAndLogged) {
+  store().SetInt(stored_key::kCurLevel, 0);
+  LogCapture log;
+  EXPECT_EQ(game().GetCurLevelInfo(), nullptr);
+  EXPECT_TRUE(log.Contains("当前关卡2 0"));
+}
+
+TEST_F(GameServiceTest, LevelListenersAreToldOnRegistrationAndEverySet) {
+  std::vector<std::string> calls;
+  game().SetCurLevel(4);
+  game().LevelAddListener([&](int v) { calls.push_back("a" + std::to_string(v)); });
+  game().LevelAddListener([&](int v) { calls.push_back("b" + std::to_string(v)); });
+  EXPECT_EQ(calls, (std::vector<std::string>{"a4", "a4", "b4"}));
+  calls.clear();
+  game().SetCurLevel(4);  // unchanged: still told
+  EXPECT_EQ(calls, (std::vector<std::string>{"a4", "b4"}));
+  EXPECT_FALSE(store().HasKey(stored_key::kCurLevel));  // the level is not stored here
+}
+
+TEST_F(GameServiceTest, BuildingABoardTellsTheLevelListeners) {
+  int shown = 0;
+  game().LevelAddListener([&](int v) { shown = v; });
+  store().SetInt(stored_key::kCurLevel, 7);
+  game().GetCurLevelInfo();
+  EXPECT_EQ(shown, 7);
+}
+
+// ---------------------------------------------------------------- time texts
+
+TEST(GameServiceTimeTexts, FullAndCountDownForms) {
+  struct Case {
+    float seconds;
+    const char* full;
+    const char* countdown;
+  } cases[] = {
+      {0, "00:00:00", "00:00"},     {59, "00:00:59", "00:59"},   {60, "00:01:00", "01:00"},
+      {120, "00:02:00", "02:00"},   {3599, "00:59:59", "59:59"}, {3600, "01:00:00", "00:00"},
+      {3725, "01:02:05", "02:05"},  {59.9f, "00:00:59", "00:59"}, {86399, "23:59:59", "59:59"},
+      {360000, "100:00:00", "00:00"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(GameService::GetDateTimeFromTotalSeconds(c.seconds), c.full) << c.seconds;
+    EXPECT_EQ(GameService::GetCountDownTimeFromTotalSeconds(c.seconds), c.countdown) << c.seconds;
+  }
+}
+
+// ---------------------------------------------------------------- reward draws
+
+TEST_F(GameServiceTest, PaypalOfferRangeFollowsTheBalance) {
+  struct Case {
+    float balance, low, high;
+  } cases[] = {
+      {0, 280, 300},   {249.99f, 280, 300}, {250, 80, 100}, {499, 80, 100}, {500, 50, 80},
+      {799, 50, 80},   {800, 20, 30},       {899, 20, 30},  {900, 2, 5},    {5000, 2, 5},
+  };
+  game().SeedRandom(7);
+  for (const Case& c : cases) {
+    PlayerService::Instance()->SetPaypalNum(c.balance);
+    float lowest = c.high, highest = c.low;
+    for (int i = 0; i < 2000; ++i) {
+      float v = game().GetPaypalRewardValue();
+      ASSERT_GE(v, c.low) << "balance " << c.balance;
+      ASSERT_LE(v, c.high) << "balance " << c.balance;
+      lowest = std::min(lowest, v);
+      highest = std::max(highest, v);
+    }
+    // The draw spreads over the whole range.
+    EXPECT_LT(lowest, c.low + (c.high - c.low) * 0.05f);
+    EXPECT_GT(highest, c.high - (c.high - c.low) * 0.05f);
+  }
+}
+
+TEST_F(GameServiceTest, DiamondOfferFollowsTheBalanceOrThePreset) {
+  struct Case {
+    int diamonds, low, high;  // high included
+  } cases[] = {
+      {0, 20, 29},    {49, 20, 29},   {50, 15, 24},   {99, 15, 24},  {100, 10, 19}, {150, 10, 14},
+      {200, 10, 11},  {249, 10, 11},  {250, 8, 10},   {300, 5, 7},   {499, 5, 7},   {500, 1, 4},
+      {100000, 1, 4},
+  };
+  game().SeedRandom(11);
+  for (const Case& c : cases) {
+    PlayerService::Instance()->SetDiamondNum(c.diamonds);
+    std::set<int> seen;
+    for (int i = 0; i < 500; ++i) seen.insert(game().GetDiamondRewardValue());
+    EXPECT_EQ(*seen.begin(), c.low) << "diamonds " << c.diamonds;
+    EXPECT_EQ(*seen.rbegin(), c.high) << "diamonds " << c.diamonds;
+    EXPECT_EQ(seen.size(), static_cast<size_t>(c.high - c.low + 1)) << "diamonds " << c.diamonds;
+  }
+  game().DiamondRewardValue = 88;
+  EXPECT_EQ(game().GetDiamondRewardValue(), 88);
+}
+
+// ---------------------------------------------------------------- damaged data assets
+
+class GameServiceAssetsTest : public GameServiceTest {
+ protected:
+  // A World whose Data/ holds the given LevelData text and the real GameResources.
+  void UseLevelData(const std::string& levelDataJson) {
+    namespace fs = std::filesystem;
+    fs::path root = fs::path(dataFolder.path()) / "assets";
+    fs::create_directories(root / "Data");
+    std::ofstream(root / "Data" / "LevelData.json") << levelDataJson;
+    fs::copy_file(fs::path(DG_SOURCE_DIR) / "assets/Data/GameResources.json", root / "Data/GameResources.json");
+    RestartGame(root.string());
+  }
+};
+
+TEST_F(GameServiceAssetsTest, DuplicateAndBrokenLayoutsAreLoggedAndSkipped) {
+  UseLevelData(R"({"_LevelProperties": [
+      {"LevelID": "1", "LevelInfo": "1-2-3-4-7-7-7-7-7-7-7-7-7-7-7-6"},
+      {"LevelID": "1", "LevelInfo": "5-5-5-5-5-5-5-5-5-5-5-5-5-5-5-1"},
+      {"LevelID": "2", "LevelInfo": "1-2-x-4"},
+      {"LevelID": "three", "LevelInfo": "1"}]})");
+  LogCapture log;
+  GameService& g = game();
+  ASSERT_EQ(g.LevelInfo.size(), 1u);
+  EXPECT_EQ(g.LevelInfo.at(1)[0], 1);  // the first layout with id 1 stays
+  EXPECT_TRUE(log.Contains("LevelID 1 appears twice"));
+  EXPECT_TRUE(log.Contains("level 2: LevelInfo \"1-2-x-4\""));
+  EXPECT_TRUE(log.Contains("LevelID \"three\""));
+}
+
+TEST_F(GameServiceAssetsTest, MissingLevelAssetLeavesNoLayouts) {
+  UseLevelData("not json");
+  LogCapture log;
+  EXPECT_TRUE(game().LevelInfo.empty());
+  EXPECT_TRUE(log.Contains("Data/LevelData"));
+  EXPECT_EQ(game().GetCurLevelInfo(), nullptr);
+}
+
+TEST(GameDataParsing, LevelInfoText) {
+  EXPECT_EQ(ParseLevelInfo("1-6-0-7"), (std::vector<int>{1, 6, 0, 7}));
+  EXPECT_EQ(ParseLevelInfo("12"), (std::vector<int>{12}));
+  EXPECT_EQ(ParseLevelInfo("-1-2"), std::nullopt);  // an empty piece
+  EXPECT_EQ(ParseLevelInfo("1--2"), std::nullopt);
+  EXPECT_EQ(ParseLevelInfo("1-2-"), std::nullopt);
+  EXPECT_EQ(ParseLevelInfo(""), std::nullopt);
+  EXPECT_EQ(ParseLevelInfo("1-2a"), std::nullopt);
+}
+
+TEST(GameDataParsing, RecordsNameWhatIsWrong) {
+  std::string error;
+  EXPECT_FALSE(LevelDataFromJson(nlohmann::json::parse(R"({"_LevelProperties": 3})"), &error));
+  EXPECT_NE(error.find("_LevelProperties"), std::string::npos);
+  EXPECT_FALSE(UpgradeDataFromJson(nlohmann::json::parse(R"({"_LevelProperties": [{"ProfitStandard": 1}]})"), &error));
+  EXPECT_NE(error.find("_LevelProperties[0]"), std::string::npos);
+  EXPECT_FALSE(GameResourcesFromJson(nlohmann::json::parse(R"({"ExchangeSprites": ["a", 2]})"), &error));
+  EXPECT_NE(error.find("ExchangeSprites[1]"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace dg
