@@ -1,0 +1,46 @@
+#include "puzzle/level_select_panel.h"
+
+#include "platform/engine/resources.h"
+#include "platform/ui/button.h"
+#include "platform/ui/text.h"
+#include "puzzle/find_part.h"
+#include "screens/ui_manager.h"
+#include "services/balance_format.h"
+#include "services/game_service.h"
+#include "services/player_service.h"
+
+namespace dg {
+
+DG_REGISTER_COMPONENT(LevelSelectPanel);
+
+namespace {
+constexpr const char* kScreen = "LevelSelectPanel";
+}
+
+void LevelSelectPanel::Awake() {
+  GameObject& self = gameObject();
+  _btnExit = puzzle::FindPart<Button>(self, "Exit", kScreen, "Button");
+  _txtPaypalShow = puzzle::FindPart<Text>(self, "PaypalShow/Paypal", kScreen, "Text");
+  _txtDiamondShow = puzzle::FindPart<Text>(self, "DiamondShow/Diamond", kScreen, "Text");
+}
+
+void LevelSelectPanel::Start() {
+  if (_btnExit)
+    _btnExit->AddListener([] {
+      if (UIManager* ui = UIManager::Instance()) ui->PopPanel(UIPanelType::LevelSelect);
+    });
+  // The wallet never drops a listener and outlives the panel: each checks the panel is there.
+  ObjectRef alive = &gameObject();
+  PlayerService* wallet = PlayerService::Instance();
+  wallet->PaypalNumAddListener([this, alive](float paypal) {
+    if (alive && _txtPaypalShow) _txtPaypalShow->SetText(FormatPaypal(paypal));
+  });
+  wallet->DiamondNumAddListener([this, alive](int diamonds) {
+    if (alive && _txtDiamondShow) _txtDiamondShow->SetText(FormatDiamonds(diamonds));
+  });
+  if (_txtPaypalShow)
+    if (GameObject* display = _txtPaypalShow->gameObject().parent())
+      display->SetActive(GameService::Instance()->ServerConfig);
+}
+
+}  // namespace dg

@@ -1,0 +1,66 @@
+#include "puzzle/menu_manager.h"
+
+#include "core/audio_manager.h"
+#include "core/game_manager.h"
+#include "platform/engine/resources.h"
+#include "platform/ui/button.h"
+#include "puzzle/find_part.h"
+#include "screens/ui_manager.h"
+#include "services/game_service.h"
+
+namespace dg {
+
+DG_REGISTER_COMPONENT(MenuManager);
+
+namespace {
+
+constexpr int kClickSound = 1;
+constexpr const char* kScreen = "MenuManager";
+
+void PlayClick() {
+  if (AudioManager* audio = AudioManager::Instance()) audio->PlayAudioClip(kClickSound);
+}
+
+void Push(UIPanelType type) {
+  if (UIManager* ui = UIManager::Instance()) ui->PushPanel(type);
+}
+
+}  // namespace
+
+void MenuManager::Awake() {
+  GameObject& self = gameObject();
+  _btnStart = puzzle::FindPart<Button>(self, "Start", kScreen, "Button");
+  _btnLevelSelect = puzzle::FindPart<Button>(self, "Level Select", kScreen, "Button");
+  _btnStore = puzzle::FindPart<Button>(self, "Store", kScreen, "Button");
+  _btnSetting = puzzle::FindPart<Button>(self, kSettingPath, kScreen, "Button");
+  if (_btnStart) _btnStart->AddListener([this] { OnStartGame(); });
+  if (_btnLevelSelect) _btnLevelSelect->AddListener([this] { OnLevelSelcet(); });
+  if (_btnStore) _btnStore->AddListener([this] { OnStore(); });
+  if (_btnSetting) _btnSetting->AddListener([this] { OnSetting(); });
+}
+
+void MenuManager::Start() {
+  if (_btnSetting) _btnSetting->gameObject().SetActive(GameService::Instance()->ServerConfig);
+}
+
+void MenuManager::OnStartGame() {
+  PlayClick();
+  if (GameManager* gm = GameManager::Instance()) gm->ChangeState(State::GameState);
+}
+
+void MenuManager::OnLevelSelcet() {
+  PlayClick();
+  Push(UIPanelType::LevelSelect);
+}
+
+void MenuManager::OnStore() {
+  PlayClick();
+  Push(UIPanelType::PrizeRedeem);
+}
+
+void MenuManager::OnSetting() {
+  PlayClick();
+  Push(UIPanelType::Set);
+}
+
+}  // namespace dg

@@ -1,0 +1,48 @@
+#include "puzzle/midfield_panel.h"
+
+#include "core/game_manager.h"
+#include "platform/engine/resources.h"
+#include "platform/engine/tween.h"
+#include "platform/ui/button.h"
+#include "puzzle/find_part.h"
+#include "services/player_service.h"
+
+namespace dg {
+
+DG_REGISTER_COMPONENT(MidfieldPanel);
+
+namespace {
+
+constexpr const char* kScreen = "MidfieldPanel";
+
+void ChangeState(State state) {
+  if (GameManager* gm = GameManager::Instance()) gm->ChangeState(state);
+}
+
+}  // namespace
+
+void MidfieldPanel::Awake() {
+  _v3OriginPos = transform().localPosition();
+  GameObject& self = gameObject();
+  _btnContinue = puzzle::FindPart<Button>(self, "Continue", kScreen, "Button");
+  _btnHome = puzzle::FindPart<Button>(self, "Home", kScreen, "Button");
+  if (_btnContinue) _btnContinue->AddListener([] { ChangeState(State::GameState); });
+  if (_btnHome) _btnHome->AddListener([] { ChangeState(State::MenuState); });
+}
+
+void MidfieldPanel::OpenPanel() {
+  PlayerService* wallet = PlayerService::Instance();
+  wallet->TempLevelDiamondNum = 0;
+  wallet->SetDiamondNum(wallet->DiamondNum());
+  SlideTo({0, 0, 0});
+}
+
+void MidfieldPanel::HidePanel() { SlideTo(_v3OriginPos); }
+
+void MidfieldPanel::SlideTo(Vec3 local) {
+  if (slide_) slide_->Kill();
+  slide_ = tween::LocalMove(transform(), local, kSlideSeconds);
+  slide_->SetTarget(&gameObject());
+}
+
+}  // namespace dg
