@@ -1,0 +1,51 @@
+#include "screens/loading_panel.h"
+
+#include "ads/mediation_ads.h"
+#include "platform/engine/game_object.h"
+#include "platform/engine/resources.h"
+#include "platform/engine/world.h"
+#include "services/game_service.h"
+
+namespace dg {
+
+DG_REGISTER_COMPONENT(LoadingPanel);
+
+namespace {
+constexpr float kSpinDegreesPerSecond = 270.0f;
+}
+
+void LoadingPanel::OnEnable() { Invoke([this] { Hide(); }, kRetrySeconds); }
+
+void LoadingPanel::OnDisable() {
+  CancelInvoke();
+  action = nullptr;
+}
+
+void LoadingPanel::Stop() {
+  CancelInvoke();
+  gameObject().SetActive(false);
+}
+
+void LoadingPanel::Hide() {
+  GameService* game = GameService::Instance();
+  const bool videoShowing = game && game->_bVideo;
+  if (!videoShowing) {
+    // Keep the action: showVideo stores it on this overlay again before we close.
+    std::function<void()> retry = action;
+    if (MediationAds* ads = MediationAds::Instance()) ads->showVideo(std::move(retry), nullptr);
+  }
+  gameObject().SetActive(false);
+}
+
+bool LoadingPanel::IsShowing() const { return gameObject().activeInHierarchy(); }
+
+void LoadingPanel::Update() {
+  if (GameObject* spinner = gameObject().Find("Spinner")) {
+    Vec3 e = spinner->transform().localEulerAngles;
+    e.z -= kSpinDegreesPerSecond * world().deltaTime();
+    if (e.z < -360.0f) e.z += 360.0f;
+    spinner->transform().localEulerAngles = e;
+  }
+}
+
+}  // namespace dg
