@@ -1,0 +1,314 @@
+// The money tree: taps, upgrades and their costs, the twenty stages, the PayPal bar and
+// the time stamp, played through the tree's own buttons.
+#include <set>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "platform/engine/resources.h"
+#include "platform/log/log.h"
+#include "platform/store/key_value_store.h"
+#include "platform/time/date_time.h"
+#include "platform/ui/button.h"
+#include "platform/ui/image.h"
+#include "platform/ui/skeleton_animation.h"
+#include "platform/ui/slider.h"
+#include "platform/ui/text.h"
+#include "screens/ui_panel_type.h"
+#include "services/game_service.h"
+#include "services/player_service.h"
+#include "tree/money_game_board.h"
+#include "tree/tree_fixture.h"
+
+namespace dg::testing {
+namespace {
+
+constexpr float kFrame = 1.0f / 60.0f;
+
+class MoneyTreeTest : public TreeTest {
+ protected:
+  int UpgradeCost(int entry) {
+    const nlohmann::json* table = world().resources().LoadJson("Data/UpgradeData");
+    return (*table)["_LevelProperties"][static_cast<size_t>(entry)]["UpgradeStandard"].get<int>();
+  }
+  void StartAt(int payout, int cost) {
+    store().SetInt("MoneyStandard", payout);
+    store().SetInt("CurUpgradeStandard", cost);
+    Build();
+  }
+};
+
+TEST_F(MoneyTreeTest, FreshInstallShowsPayoutTwoCostTwelveAndTheFirstTree) {
+  Build();
+  EXPECT_EQ(TextAt(kTree + "/Upgrade/MoneyStandard"), "2");
+  EXPECT_EQ(TextAt(kTree + "/Upgrade/UpgradeNeedMoney"), "12");
+  EXPECT_EQ(TextAt(kTree + "/AutoClick/Badge/Count"), "3");
+  EXPECT_EQ(TextAt(kTree + "/ClickDouble/Badge/Count"), "3");
+  EXPECT_EQ(store().GetInt("AutoClick", -1), 3);
+  EXPECT_EQ(store().GetInt("DoubleClick", -1), 3);
+  EXPECT_EQ(PlayerService::Instance()->CurMoneyStandard, 2);
+  EXPECT_EQ(PlayerService::Instance()->CurUpgradeStandard, 12);
+  EXPECT_EQ(TreeStage(), 1);
+  ASSERT_NE(board().treeAnimation(), nullptr);
+  EXPECT_EQ(board().treeAnimation()->current(), "idle");
+  EXPECT_TRUE(board().treeAnimation()->loop());
+  // Stage 0 of the PayPal bar is already reached on a fresh install.
+  EXPECT_FLOAT_EQ(Bar().value(), 0.25f);
+  EXPECT_EQ(Marker(0).color, Color::Grey());
+  EXPECT_EQ(Marker(1).color, Color::White());
+  EXPECT_FALSE(Find(kTree + "/TimeBG")->activeSelf());
+  EXPECT_FALSE(Find(kTree + "/TimeBG (1)")->activeSelf());
+  EXPECT_FALSE(Find(kTree + "/Rainbow")->activeSelf());
+}
+
+TEST_F(MoneyTreeTest, ATapPaysThePayoutPlaysTapAndFloatsTheAmount) {
+  StartAt(7, 81);
+  SetDiamonds(100);
+  Tap();
+  EXPECT_EQ(diamonds(), 107);
+  EXPECT_EQ(store().GetInt("diamond"), 107);
+  EXPECT_EQ(board().treeAnimation()->current(), "tap");
+  EXPECT_FALSE(board().treeAnimation()->loop());
+
+  GameObject* pool = Find(kTree + "/MoneyPool");
+  ASSERT_EQ(pool->childCount(), 1);
+  GameObject* amount = pool->child(0);
+  EXPECT_EQ(amount->GetComponent<Text>()->text(), "$7");
+  Vec3 start = Find(kTree + "/TreePos")->transform().position();
+  EXPECT_NEAR(amount->transform().position().x, start.x, 0.01f);
+  EXPECT_NEAR(amount->transform().position().y, start.y, 0.01f);
+
+  Advance(0.5);
+  EXPECT_GT(amount->transform().localPosition().y, 0.0f);
+  EXPECT_LT(amount->transform().localPosition().y, 70.0f);
+  // After the tap animation the tree idles again, looping.
+  EXPECT_EQ(board().treeAnimation()->current(), "idle");
+  EXPECT_TRUE(board().treeAnimation()->loop());
+  Advance(0.5 + 2 * kFrame);
+  EXPECT_EQ(pool->childCount(), 0) << "the floating amount is destroyed when its rise ends";
+}
+
+struct UpgradeCase {
+  const char* name;
+  int payout;
+  int cost;              // 0: the cost read from the table for `payout`
+  int stageBefore;
+  int stageAfter;
+  bool treeReplaced;
+  int costAfterEntry;    // the next cost from the table entry … (or -1)
+  int costAfterPlus;     // … or the old cost plus this
+};
+
+class UpgradeTableTest : public MoneyTreeTest, public ::testing::WithParamInterface<UpgradeCase> {};
+
+TEST_P(UpgradeTableTest, AnUpgradeRaisesThePayoutAndSetsTheNextCostAndTree) {
+  const UpgradeCase& c = GetParam();
+  StartAt(c.payout, c.cost);
+  SetDiamonds(100000);
+  ASSERT_EQ(TreeStage(), c.stageBefore);
+  GameObject* before = board().tree();
+
+  ASSERT_TRUE(Press(kTree + "/Upgrade"));
+
+  const int expectedCost = c.costAfterEntry >= 0 ? UpgradeCost(c.costAfterEntry) : c.cost + c.costAfterPlus;
+  EXPECT_EQ(diamonds(), 100000 - c.cost);
+  EXPECT_EQ(PlayerService::Instance()->CurMoneyStandard, c.payout + 1);
+  EXPECT_EQ(store().GetInt("MoneyStandard"), c.payout + 1);
+  EXPECT_EQ(TextAt(kTree + "/Upgrade/MoneyStandard"), std::to_string(c.payout + 1));
+  EXPECT_EQ(PlayerService::Instance()->CurUpgradeStandard, expectedCost);
+  EXPECT_EQ(store().GetInt("CurUpgradeStandard"), expectedCost);
+  EXPECT_EQ(TextAt(kTree + "/Upgrade/UpgradeNeedMoney"), MoneyGameBoard::FormatUpgradeCost(expectedCost));
+  EXPECT_EQ(TreeStage(), c.stageAfter);
+  EXPECT_EQ(board().tree() != before, c.treeReplaced);
+  if (c.treeReplaced) {
+    EXPECT_TRUE(before->destroyed());
+    EXPECT_EQ(board().treeAnimation()->current(), "idle");
+  }
+  Step();
+  EXPECT_EQ(LiveTrees(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Costs, UpgradeTableTest,
+    ::testing::Values(UpgradeCase{"FirstUpgradeCostsTwelve", 2, 12, 1, 1, false, 1, 0},
+                      UpgradeCase{"NineToTenSwapsStageOneForTwo", 9, 123, 1, 2, true, 8, 0},
+                      UpgradeCase{"TwentyNineToThirty", 29, 899, 3, 4, true, 28, 0},
+                      UpgradeCase{"ThirtyToThirtyOneAddsSeventyTwo", 30, 963, 4, 4, false, -1, 72},
+                      UpgradeCase{"OneEightyNineToOneNinety", 189, 12000, 19, 20, true, -1, 72},
+                      UpgradeCase{"OneNinetyNineToTwoHundredRemakesStageTwenty", 199, 12648, 20, 20, true, -1, 72},
+                      UpgradeCase{"TwoHundredToTwoHundredOneKeepsTheTree", 200, 12720, 20, 20, false, -1, 72}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(MoneyTreeTest, UpgradingWithoutEnoughDiamondsShowsTheTipAndChangesNothing) {
+  Build();
+  SetDiamonds(11);
+  GameObject* tree = board().tree();
+  ASSERT_TRUE(Press(kTree + "/Upgrade"));
+  EXPECT_EQ(Tip(), "You don't have enough money");
+  EXPECT_EQ(diamonds(), 11);
+  EXPECT_EQ(PlayerService::Instance()->CurMoneyStandard, 2);
+  EXPECT_EQ(PlayerService::Instance()->CurUpgradeStandard, 12);
+  EXPECT_FALSE(store().HasKey("MoneyStandard"));
+  EXPECT_FALSE(store().HasKey("CurUpgradeStandard"));
+  EXPECT_EQ(TextAt(kTree + "/Upgrade/MoneyStandard"), "2");
+  EXPECT_EQ(board().tree(), tree);
+
+  SetDiamonds(12);  // exactly the cost is enough
+  ASSERT_TRUE(Press(kTree + "/Upgrade"));
+  EXPECT_EQ(diamonds(), 0);
+  EXPECT_EQ(PlayerService::Instance()->CurMoneyStandard, 3);
+}
+
+TEST(UpgradeCostText, BelowAThousandPlainFromAThousandInK) {
+  const std::pair<int, const char*> cases[] = {{0, "0"},       {12, "12"},      {999, "999"},
+                                               {1000, "1.00k"}, {2550, "2.55k"}, {12720, "12.72k"},
+                                               {999999, "1000.00k"}, {2000000, "2000.00k"}};
+  for (auto [cost, text] : cases) EXPECT_EQ(MoneyGameBoard::FormatUpgradeCost(cost), text) << cost;
+}
+
+TEST(TreeStages, PayoutPicksTheStage) {
+  const std::pair<int, int> cases[] = {{0, 1},    {2, 1},    {9, 1},    {10, 2},   {19, 2},  {29, 3},
+                                       {30, 4},   {180, 19}, {189, 19}, {190, 20}, {199, 20}, {5000, 20}};
+  for (auto [payout, stage] : cases)
+    EXPECT_EQ(MoneyGameBoard::TreeTemplatePath(payout), "Prefabs/FrondTree/tree" + std::to_string(stage)) << payout;
+}
+
+TEST_F(MoneyTreeTest, EveryStageTemplateHasItsOwnArtAndTheTwoAnimations) {
+  Build();
+  std::set<std::string> sprites;
+  for (int stage = 1; stage <= 20; ++stage) {
+    GameObject* tree = Instantiate("Prefabs/FrondTree/tree" + std::to_string(stage), canvas);
+    ASSERT_NE(tree, nullptr);
+    auto* skeleton = tree->GetComponent<SkeletonAnimation>();
+    ASSERT_NE(skeleton, nullptr) << stage;
+    EXPECT_EQ(skeleton->state().current(), "idle");
+    auto* image = tree->GetComponent<Image>();
+    ASSERT_NE(image, nullptr);
+    EXPECT_TRUE(world().resources().Exists(image->sprite)) << image->sprite;
+    EXPECT_FALSE(image->raycastTarget) << "the tap area, not the tree, takes the taps";
+    sprites.insert(image->sprite);
+  }
+  EXPECT_EQ(sprites.size(), 20u);
+}
+
+TEST_F(MoneyTreeTest, StoredPayoutAndCostAreShownWithTheirTree) {
+  StartAt(57, 2550);
+  EXPECT_EQ(TextAt(kTree + "/Upgrade/MoneyStandard"), "57");
+  EXPECT_EQ(TextAt(kTree + "/Upgrade/UpgradeNeedMoney"), "2.55k");
+  EXPECT_EQ(TreeStage(), 6);
+}
+
+TEST_F(MoneyTreeTest, DamagedStoredValuesFallBackWithALogLine) {
+  LogCapture log;
+  store().SetInt("MoneyStandard", -4);
+  store().SetInt("CurUpgradeStandard", -100);
+  store().SetInt("PaypalIndex", 9);
+  Build();
+  EXPECT_EQ(PlayerService::Instance()->CurMoneyStandard, 2);
+  EXPECT_EQ(PlayerService::Instance()->CurUpgradeStandard, 12);
+  EXPECT_EQ(board().paypalIndex(), 0);
+  EXPECT_TRUE(log.Contains("\"MoneyStandard\""));
+  EXPECT_TRUE(log.Contains("\"CurUpgradeStandard\""));
+  EXPECT_TRUE(log.Contains("\"PaypalIndex\""));
+  SetDiamonds(10);
+  Tap();
+  EXPECT_EQ(diamonds(), 12) << "a tap never takes diamonds away";
+}
+
+// ---------------------------------------------------------------- PayPal bar
+
+TEST_F(MoneyTreeTest, PaypalBarFirstCycleHasThreeStagesLaterCyclesFour) {
+  Build();
+  CountStages();
+  const bool panelExists = world().resources().Exists("Prefabs/Panel/PaypalRewardPanel");
+  // Taps 1–4 fill the quarter toward marker 1.
+  for (int i = 1; i <= 4; ++i) {
+    Tap();
+    EXPECT_FLOAT_EQ(Bar().value(), 0.25f + i * 0.05f);
+  }
+  EXPECT_EQ(stages, 0);
+  Tap();
+  EXPECT_EQ(stages, 1);
+  EXPECT_EQ(board().paypalIndex(), 1);
+  EXPECT_EQ(store().GetInt("PaypalIndex", -9), 1);
+  EXPECT_EQ(Marker(1).color, Color::Grey());
+  EXPECT_FLOAT_EQ(Bar().value(), 0.5f);
+  if (panelExists) {
+    EXPECT_TRUE(IsOpen(static_cast<int>(UIPanelType::PaypalReward)));
+  }
+
+  for (int i = 0; i < 10; ++i) Tap();
+  EXPECT_EQ(stages, 3) << "a fresh install's first cycle opens the reward three times";
+  EXPECT_EQ(board().paypalIndex(), -1);
+  EXPECT_EQ(store().GetInt("PaypalIndex", -9), -1);
+  EXPECT_FLOAT_EQ(Bar().value(), 0.0f);
+  for (int m = 0; m < 4; ++m) EXPECT_EQ(Marker(m).color, Color::White()) << m;
+
+  for (int i = 0; i < 20; ++i) Tap();
+  EXPECT_EQ(stages, 7) << "every later cycle opens it four times";
+  EXPECT_EQ(board().paypalIndex(), -1);
+  EXPECT_EQ(diamonds(), 35 * 2) << "every tap paid as well";
+}
+
+TEST_F(MoneyTreeTest, PaypalStageSurvivesARestart) {
+  Build();
+  for (int i = 0; i < 7; ++i) Tap();  // stage 1 reached, two taps toward the next
+  RestartGame();
+  Build();
+  EXPECT_EQ(board().paypalIndex(), 1);
+  EXPECT_EQ(board().paypalClickIndex(), 0) << "taps toward the next stage are not kept";
+  EXPECT_EQ(Marker(0).color, Color::Grey());
+  EXPECT_EQ(Marker(1).color, Color::Grey());
+  EXPECT_EQ(Marker(2).color, Color::White());
+  EXPECT_FLOAT_EQ(Bar().value(), 0.5f);
+}
+
+TEST_F(MoneyTreeTest, WithTheSwitchOffTheBarIsHiddenAndNothingCounts) {
+  GameService::Instance()->ServerConfig = false;
+  Build();
+  CountStages();
+  EXPECT_FALSE(Find(kTree + "/Paypal")->activeSelf());
+  for (int i = 0; i < 20; ++i) Tap();
+  EXPECT_EQ(stages, 0);
+  EXPECT_EQ(board().paypalClickIndex(), 0);
+  EXPECT_EQ(board().paypalIndex(), 0);
+  EXPECT_FALSE(store().HasKey("PaypalIndex"));
+  EXPECT_FALSE(IsOpen(static_cast<int>(UIPanelType::PaypalReward)));
+  EXPECT_EQ(diamonds(), 40);
+}
+
+// ---------------------------------------------------------------- time stamp
+
+TEST_F(MoneyTreeTest, LastTimeIsStampedEveryThreeSecondsOfPlay) {
+  Build();
+  Advance(2.9);
+  EXPECT_FALSE(store().HasKey("LastTime"));
+  AdvanceWall(3);
+  Advance(0.2);
+  ASSERT_TRUE(store().HasKey("LastTime"));
+  auto first = DateTime::ParseStoredText(store().GetString("LastTime"));
+  ASSERT_TRUE(first.has_value());
+  EXPECT_EQ(*first, DateTime::UtcNow());
+
+  AdvanceWall(100);  // the wall clock alone writes nothing
+  EXPECT_EQ(DateTime::ParseStoredText(store().GetString("LastTime")), first);
+  Advance(2.8);
+  EXPECT_EQ(DateTime::ParseStoredText(store().GetString("LastTime")), first);
+  Advance(0.2);
+  EXPECT_EQ(DateTime::ParseStoredText(store().GetString("LastTime")), DateTime::UtcNow());
+  EXPECT_EQ(store().GetString("LastTime").find('-'), std::string::npos);
+}
+
+TEST_F(MoneyTreeTest, HidingOrQuittingOnlyLogs) {
+  Build();
+  LogCapture log;
+  Advance(1);
+  world().SendApplicationQuit();
+  Find(kTree)->SetActive(false);
+  EXPECT_TRUE(log.Contains("OnApplicationQuit退出"));
+  EXPECT_TRUE(log.Contains("OnDisable退出"));
+  EXPECT_FALSE(store().HasKey("LastTime"));
+}
+
+}  // namespace
+}  // namespace dg::testing
