@@ -120,7 +120,6 @@ class MediationAds final : public IAds {
   AdSdk* Sdk();
 
   static inline MediationAds* instance_ = nullptr;
-  bool initialized_ = false;
   bool missingSdkLogged_ = false;
 };
 
