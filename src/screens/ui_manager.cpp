@@ -4,6 +4,7 @@
 #include "platform/engine/resources.h"
 #include "platform/engine/world.h"
 #include "platform/log/log.h"
+#include "screens/loading_panel.h"
 #include "screens/panel_banner.h"
 #include "screens/tip_panel.h"
 
@@ -13,6 +14,7 @@ namespace {
 constexpr const char* kCanvas = "Canvas";
 constexpr const char* kSubPanels = "SubPanels";
 constexpr const char* kTipPanel = "TipPanel";
+constexpr const char* kLoadingPanel = "LoadingPanel";
 constexpr UIPanelType kAllTypes[] = {
     UIPanelType::Midfield,          UIPanelType::LuckySpin,
     UIPanelType::PrizeRedeem,       UIPanelType::Gift,
@@ -45,6 +47,9 @@ void UIManager::BindSceneObjects() {
   GameObject* tip = canvas ? canvas->Find(kTipPanel) : nullptr;
   tipObject_ = tip;
   tipPanel_ = tip ? tip->GetComponent<TipPanel>() : nullptr;
+  GameObject* loading = canvas ? canvas->Find(kLoadingPanel) : nullptr;
+  loadingObject_ = loading;
+  loadingPanel_ = loading ? loading->GetComponent<LoadingPanel>() : nullptr;
 }
 
 void UIManager::ForgetLostPanels() {
@@ -61,6 +66,11 @@ GameObject* UIManager::PanelParent() {
 TipPanel* UIManager::tipPanel() {
   if (!tipObject_) BindSceneObjects();
   return tipObject_ ? tipPanel_ : nullptr;
+}
+
+LoadingPanel* UIManager::loadingPanel() {
+  if (!loadingObject_) BindSceneObjects();
+  return loadingObject_ ? loadingPanel_ : nullptr;
 }
 
 BasePanel* UIManager::GetPanel(UIPanelType type) {
@@ -142,6 +152,24 @@ void UIManager::OpenTipPanel(const std::string& content) {
   }
   tip->gameObject().SetActive(true);
   tip->SetContent(content);
+}
+
+}  // namespace dg
+
+namespace dg {
+
+void UIManager::OpenLoadingPanel(std::function<void()> action) {
+  LoadingPanel* loading = loadingPanel();
+  if (!loading) {
+    log::Error("UIManager: no \"Canvas/LoadingPanel\" in the scene; the ad-wait overlay is not shown");
+    return;
+  }
+  loading->SetCallBack(std::move(action));
+  loading->gameObject().SetActive(true);
+}
+
+void UIManager::HideLoadingPanel() {
+  if (LoadingPanel* loading = loadingPanel()) loading->Stop();
 }
 
 }  // namespace dg

@@ -48,8 +48,16 @@ class UIManager final : public Singleton<UIManager> {
   // Shows the tip, then sets its text.
   void OpenTipPanel(const std::string& content);
 
+  // Stores `action` as the ad-wait overlay's action and shows the overlay (a visible one
+  // keeps its running timer; only the action is replaced).
+  void OpenLoadingPanel(std::function<void()> action);
+  // Stops the ad-wait overlay: its pending step is cancelled and it is hidden.
+  void HideLoadingPanel();
+
   // The tip of the current game scene; nullptr when the scene has none.
   TipPanel* tipPanel();
+  // The ad-wait overlay of the current game scene; nullptr when the scene has none.
+  LoadingPanel* loadingPanel();
 
  protected:
   // Fills the path table and finds the scene objects.
@@ -71,6 +79,8 @@ class UIManager final : public Singleton<UIManager> {
   ObjectRef _tfParent;
   ObjectRef tipObject_;
   TipPanel* tipPanel_ = nullptr;
+  ObjectRef loadingObject_;
+  LoadingPanel* loadingPanel_ = nullptr;
 };
 
 }  // namespace dg

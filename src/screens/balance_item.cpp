@@ -1,0 +1,38 @@
+#include "screens/balance_item.h"
+
+#include "platform/engine/resources.h"
+#include "platform/ui/text.h"
+#include "screens/find_widget.h"
+
+namespace dg {
+
+DG_REGISTER_COMPONENT(BalanceItem);
+
+namespace {
+constexpr std::string_view kScreen = "BalanceItem";
+
+// Paid rows read green, waiting ones amber; anything else keeps the template's colour.
+const char* StatusColour(const std::string& status) {
+  if (status == "Success") return "#2E9E48";
+  if (status == "Pending" || status == "Processing") return "#E07A00";
+  return nullptr;
+}
+}  // namespace
+
+void BalanceItem::Awake() {
+  GameObject& self = gameObject();
+  _txtTime = FindWidget<Text>(self, "Time", kScreen, "Text");
+  _txtGift = FindWidget<Text>(self, "Gift", kScreen, "Text");
+  _txtStatus = FindWidget<Text>(self, "Status", kScreen, "Text");
+}
+
+void BalanceItem::Show(const std::string& time, const std::string& gift, const std::string& status) {
+  if (_txtTime) _txtTime->SetText(time);
+  if (_txtGift) _txtGift->SetText(gift);
+  if (_txtStatus) {
+    _txtStatus->SetText(status);
+    if (const char* colour = StatusColour(status)) _txtStatus->color = Color::FromHex(colour);
+  }
+}
+
+}  // namespace dg

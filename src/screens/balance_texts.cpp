@@ -1,0 +1,26 @@
+#include "screens/balance_texts.h"
+
+#include "platform/engine/game_object.h"
+#include "platform/ui/text.h"
+#include "services/balance_format.h"
+#include "services/player_service.h"
+
+namespace dg {
+
+void BindBalanceTexts(Text* paypal, Text* diamonds) {
+  PlayerService* wallet = PlayerService::Instance();
+  if (paypal) {
+    ObjectRef alive = &paypal->gameObject();
+    wallet->PaypalNumAddListener([alive, paypal](float value) {
+      if (alive) paypal->SetText(FormatPaypal(value));
+    });
+  }
+  if (diamonds) {
+    ObjectRef alive = &diamonds->gameObject();
+    wallet->DiamondNumAddListener([alive, diamonds](int value) {
+      if (alive) diamonds->SetText(FormatDiamonds(value));
+    });
+  }
+}
+
+}  // namespace dg

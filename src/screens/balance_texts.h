@@ -1,0 +1,13 @@
+#pragma once
+// The balance displays of the panels: a PayPal text showing FormatPaypal of the balance
+// and a diamond text showing FormatDiamonds of the count, kept current by wallet listeners.
+namespace dg {
+
+class Text;
+
+// Registers the two wallet listeners (each shows the current value at once). The wallet
+// never drops a listener and outlives scenes, so each listener stops writing once its
+// text's object is gone. Either text may be null.
+void BindBalanceTexts(Text* paypal, Text* diamonds);
+
+}  // namespace dg

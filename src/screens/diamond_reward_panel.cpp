@@ -1,0 +1,70 @@
+#include "screens/diamond_reward_panel.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+#include <string>
+
+#include "ads/mediation_ads.h"
+#include "platform/engine/resources.h"
+#include "platform/engine/world.h"
+#include "platform/ui/button.h"
+#include "platform/ui/text.h"
+#include "screens/balance_texts.h"
+#include "screens/find_widget.h"
+#include "screens/fly_to_counter.h"
+#include "screens/ui_manager.h"
+#include "services/game_service.h"
+#include "services/player_service.h"
+
+namespace dg {
+
+DG_REGISTER_COMPONENT(DiamondRewardPanel);
+
+namespace {
+constexpr std::string_view kScreen = "DiamondRewardPanel";
+}
+
+void DiamondRewardPanel::Awake() {
+  GameObject& self = gameObject();
+  _btnExit = FindWidget<Button>(self, "BG/Exit", kScreen, "Button");
+  _btnConfirm = FindWidget<Button>(self, "BG/Confirm", kScreen, "Button");
+  _txtRewardValue = FindWidget<Text>(self, "BG/Value", kScreen, "Text");
+  if (GameObject* canvas = world().FindObject("Canvas")) {
+    if (GameObject* target = FindChild(*canvas, "Main/UPBG/DiamondShow/DiamondTarget", kScreen))
+      DiamondTarget = &target->transform();
+    DiamondParent = FindChild(*canvas, "Pools/Diamond", kScreen);
+  }
+  _txtPaypalShow = FindWidget<Text>(self, "PaypalShow/Paypal", kScreen, "Text");
+  _txtDiamondShow = FindWidget<Text>(self, "DiamondShow/Diamond", kScreen, "Text");
+  if (_btnConfirm)
+    _btnConfirm->AddListener([this] {
+      // The reward may come after the scene has gone: only a live panel pays.
+      ObjectRef alive = &gameObject();
+      MediationAds::Instance()->showVideo([this, alive] {
+        if (alive) OnGetDiamond();
+      });
+    });
+  if (_btnExit) _btnExit->AddListener([] { UIManager::Instance()->PopPanel(UIPanelType::DiamondReward); });
+}
+
+void DiamondRewardPanel::Start() { BindBalanceTexts(_txtPaypalShow, _txtDiamondShow); }
+
+void DiamondRewardPanel::OnEnable() {
+  _fDiamondValue = GameService::Instance()->GetDiamondRewardValue();
+  if (_txtRewardValue) _txtRewardValue->SetText(std::to_string(_fDiamondValue));
+}
+
+void DiamondRewardPanel::OnGetDiamond() {
+  GameService::Instance()->CheckExchangeRecord(true);
+  // The offer of this showing: a reopening during the flight draws a new one.
+  auto doubled = static_cast<int64_t>(_fDiamondValue) * kPayoutFactor;
+  int payout = static_cast<int>(std::clamp<int64_t>(doubled, std::numeric_limits<int>::min(),
+                                                    std::numeric_limits<int>::max()));
+  FlyToCounter::Start(world(), kIconTemplate, DiamondParent, transform().position(), DiamondTarget,
+                      [payout] { PlayerService::Instance()->AddDiamonds(payout); });
+  UIManager* panels = UIManager::Instance();
+  if (panels->IsOpen(UIPanelType::DiamondReward)) panels->PopPanel(UIPanelType::DiamondReward);
+}
+
+}  // namespace dg

@@ -1,0 +1,31 @@
+#include "screens/fly_to_counter.h"
+
+#include "platform/engine/game_object.h"
+#include "platform/engine/resources.h"
+#include "platform/engine/tween.h"
+#include "platform/engine/world.h"
+#include "platform/log/log.h"
+
+namespace dg {
+
+std::shared_ptr<Sequence> FlyToCounter::Start(World& world, const std::string& iconTemplate, GameObject* container,
+                                              Vec3 from, const RectTransform* target, std::function<void()> credit) {
+  if (!container) log::Error("FlyToCounter: no container for the \"" + iconTemplate + "\" icons");
+  if (!target) log::Error("FlyToCounter: no counter for the \"" + iconTemplate + "\" icons to fly to");
+  Vec3 to = target ? target->position() : from;
+  auto sequence = tween::NewSequence();
+  for (int i = 0; i < kIcons && container; ++i) {
+    GameObject* icon = world.resources().Instantiate(iconTemplate, container);
+    if (!icon) break;  // logged by the loader
+    icon->transform().SetPosition(from);
+    TweenPtr flight = tween::Move(icon->transform(), to, kFlightSeconds, /*snapping=*/false);
+    flight->OnComplete([icon] { icon->world().Destroy(icon); });
+    sequence->Insert(static_cast<float>(i) * kSpacingSeconds, flight);
+  }
+  // The credit comes at the same moment with or without icons.
+  if (sequence->Duration() < kTotalSeconds) sequence->AppendInterval(kTotalSeconds - sequence->Duration());
+  sequence->OnComplete(std::move(credit));
+  return sequence;
+}
+
+}  // namespace dg

@@ -1,0 +1,239 @@
+#include "screens/main_manager.h"
+
+#include <string>
+
+#include "core/audio_manager.h"
+#include "core/game_manager.h"
+#include "platform/engine/game_object.h"
+#include "platform/engine/resources.h"
+#include "platform/host/host.h"
+#include "platform/log/log.h"
+#include "platform/store/key_value_store.h"
+#include "platform/time/date_time.h"
+#include "platform/ui/button.h"
+#include "platform/ui/image.h"
+#include "platform/ui/text.h"
+#include "puzzle/level_actions.h"
+#include "screens/find_widget.h"
+#include "screens/offline_earnings.h"
+#include "screens/ui_manager.h"
+#include "services/balance_format.h"
+#include "services/game_service.h"
+#include "services/player_service.h"
+#include "services/stored_keys.h"
+
+namespace dg {
+
+DG_REGISTER_COMPONENT(MainManager);
+
+namespace {
+
+constexpr int kButtonClickClip = 1;
+// The chest shows one of the first eight card icons on the Amazon gift.
+constexpr int kAmazonCardIcons = 8;
+
+constexpr std::string_view kScreen = "MainManager";
+
+template <class T>
+T* FindOn(GameObject& root, std::string_view path, std::string_view kind) {
+  return FindWidget<T>(root, path, kScreen, kind);
+}
+
+void SetActive(GameObject* o, bool active) {
+  if (o) o->SetActive(active);
+}
+
+void SetActive(Component* c, bool active) {
+  if (c) c->gameObject().SetActive(active);
+}
+
+void Push(UIPanelType type) { UIManager::Instance()->PushPanel(type); }
+
+}  // namespace
+
+void MainManager::Awake() {
+  Instance_ = this;
+  GameObject& self = gameObject();
+  _txtLevelNum = FindOn<Text>(self, "LevelBG/LevelNum", "Text");
+  _txtPaypalShow = FindOn<Text>(self, "UPBG/PaypalShow/Paypal", "Text");
+  _txtDiamondShow = FindOn<Text>(self, "UPBG/DiamondShow/Diamond", "Text");
+  _txtGift_Chest = FindOn<Text>(self, "Gift_Chest/Time", "Text");
+  _txtGift_Paypal = FindOn<Text>(self, "Gift_Paypal/Time", "Text");
+  _txtGift_Amazon = FindOn<Text>(self, "Gift_Amazon/Time", "Text");
+  _btnGift_Amazon = FindOn<Button>(self, "Gift_Amazon", "Button");
+  _btnGift_Paypal = FindOn<Button>(self, "Gift_Paypal", "Button");
+  _btnGift_Chest = FindOn<Button>(self, "Gift_Chest", "Button");
+  _btnLuckySpin = FindOn<Button>(self, "LuckySpin", "Button");
+  _btnPaypalRedeem = FindOn<Button>(self, "Paypal", "Button");
+  _btnSkipLevel = FindOn<Button>(self, "SkipLevel", "Button");
+  _btnHome = FindOn<Button>(self, "GameBoard/Home", "Button");
+  _btnRestart = FindOn<Button>(self, "GameBoard/Restart", "Button");
+  _imgAmazonExchangeShow = FindOn<Image>(self, "Gift_Amazon/ExchangeType", "Image");
+  _goChestTip = FindChild(self, "Gift_Chest/LuckTip", kScreen);
+  _goAmazonTip = FindChild(self, "Gift_Amazon/ReceiveTip", kScreen);
+  ConnectGiftButtons();
+}
+
+void MainManager::OnDestroy() {
+  if (Instance_ == this) Instance_ = nullptr;
+}
+
+void MainManager::PlayClick() {
+  if (AudioManager* audio = AudioManager::Instance()) audio->PlayAudioClip(kButtonClickClip);
+}
+
+void MainManager::ConnectGiftButtons() {
+  if (_btnLuckySpin)
+    _btnLuckySpin->AddListener([this] {
+      PlayClick();
+      Push(UIPanelType::LuckySpin);
+    });
+  if (_btnPaypalRedeem)
+    _btnPaypalRedeem->AddListener([this] {
+      PlayClick();
+      // Until a novice withdrawal has been started, cash-out begins with the novice offer.
+      bool noviceUntouched = host().Store().GetString(stored_key::kNoviceRewardsState).empty();
+      Push(noviceUntouched ? UIPanelType::NoviceRedeem : UIPanelType::Redeem);
+    });
+  if (_btnGift_Amazon)
+    _btnGift_Amazon->AddListener([this] {
+      PlayClick();
+      // The cool-down starts in the click itself: the button is off before the panel opens.
+      StartRoutine(AmazonCoolDown());
+      GameService::Instance()->DiamondRewardValue = 0;
+      Push(UIPanelType::DiamondReward);
+    });
+  if (_btnGift_Paypal)
+    _btnGift_Paypal->AddListener([this] {
+      PlayClick();
+      // Once per visit of the game scene.
+      _btnGift_Paypal->SetInteractable(false);
+      GameService::Instance()->_bPaypalVideo = true;
+      Push(UIPanelType::PaypalReward);
+    });
+  if (_btnGift_Chest)
+    _btnGift_Chest->AddListener([this] {
+      PlayClick();
+      StartRoutine(ChestCoolDown());
+      GameService::Instance()->_bPaypalVideo = true;
+      Push(UIPanelType::PaypalReward);
+    });
+}
+
+void MainManager::Start() {
+  // Home, restart and skip: the level flow's actions.
+  if (_btnHome)
+    _btnHome->AddListener([this] {
+      PlayClick();
+      level_actions::OnHome();
+    });
+  if (_btnRestart)
+    _btnRestart->AddListener([this] {
+      PlayClick();
+      level_actions::OnRestart();
+    });
+  if (_btnSkipLevel)
+    _btnSkipLevel->AddListener([this] {
+      PlayClick();
+      ObjectRef self = &gameObject();
+      level_actions::OnSkipLevel([self, this] {
+        if (self) OnExchangeRecord();
+      });
+    });
+  ShowBalances();
+  PayOfflineEarnings();
+  ApplyServerSwitch();
+}
+
+void MainManager::ShowBalances() {
+  KeyValueStore& store = host().Store();
+  PlayerService* wallet = PlayerService::Instance();
+  // The services outlive the scene and never drop a listener: each checks the screen is there.
+  ObjectRef alive = &gameObject();
+  wallet->PaypalNumAddListener([this, alive](float paypal) {
+    if (alive && _txtPaypalShow) _txtPaypalShow->SetText(FormatPaypal(paypal));
+  });
+  wallet->SetPaypalNum(store.GetFloat(stored_key::kPaypal, 0.0f));
+  wallet->DiamondNumAddListener([this, alive, wallet](int diamonds) {
+    if (!alive || !_txtDiamondShow) return;
+    // During a level the diamonds picked up on the board show apart: "150+20".
+    int picked = wallet->TempLevelDiamondNum;
+    if (picked != 0)
+      _txtDiamondShow->SetText(std::to_string(static_cast<long long>(diamonds) - picked) + "+" +
+                               std::to_string(picked));
+    else
+      _txtDiamondShow->SetText(FormatDiamonds(diamonds));
+  });
+  wallet->SetDiamondNum(store.GetInt(stored_key::kDiamond, 0));
+  GameService* game = GameService::Instance();
+  game->LevelAddListener([this, alive](int level) {
+    if (alive && _txtLevelNum) _txtLevelNum->SetText("LEVEL " + std::to_string(level));
+  });
+  game->SetCurLevel(store.GetInt(stored_key::kCurLevel, 1));
+}
+
+void MainManager::PayOfflineEarnings() {
+  PlayerService* wallet = PlayerService::Instance();
+  std::string lastTime = host().Store().GetString(stored_key::kLastTime);
+  int award = OfflineEarnings(lastTime, DateTime::UtcNow(), wallet->CurMoneyStandard);
+  wallet->AddDiamonds(award);
+}
+
+void MainManager::ApplyServerSwitch() {
+  bool on = GameService::Instance()->ServerConfig;
+  if (_txtPaypalShow) SetActive(_txtPaypalShow->gameObject().parent(), on);
+  SetActive(_btnLuckySpin, on);
+  SetActive(_btnPaypalRedeem, on);
+}
+
+Routine MainManager::AmazonCoolDown() {
+  _btnGift_Amazon->SetInteractable(false);
+  SetActive(_txtGift_Amazon, true);
+  amazonSecondsLeft_ = kGiftCoolDownSeconds;
+  while (amazonSecondsLeft_ > 0) {
+    if (_txtGift_Amazon)
+      _txtGift_Amazon->SetText(GameService::GetCountDownTimeFromTotalSeconds(static_cast<float>(amazonSecondsLeft_)));
+    co_await WaitSeconds{1};
+    --amazonSecondsLeft_;
+  }
+  _btnGift_Amazon->SetInteractable(true);
+  SetActive(_txtGift_Amazon, false);
+}
+
+Routine MainManager::ChestCoolDown() {
+  SetActive(_goAmazonTip, false);
+  const std::vector<std::string>& icons = GameService::Instance()->ExchangeSpritesIcon;
+  int choices = std::min<int>(kAmazonCardIcons, static_cast<int>(icons.size()));
+  if (_imgAmazonExchangeShow && choices > 0)
+    _imgAmazonExchangeShow->sprite = icons[std::uniform_int_distribution<int>(0, choices - 1)(random_)];
+  _btnGift_Chest->SetInteractable(false);
+  SetActive(_goChestTip, false);
+  SetActive(_txtGift_Chest, true);
+  chestSecondsLeft_ = kGiftCoolDownSeconds;
+  while (chestSecondsLeft_ > 0) {
+    if (_txtGift_Chest)
+      _txtGift_Chest->SetText(GameService::GetCountDownTimeFromTotalSeconds(static_cast<float>(chestSecondsLeft_)));
+    co_await WaitSeconds{1};
+    --chestSecondsLeft_;
+  }
+  SetActive(_goAmazonTip, true);
+  _btnGift_Chest->SetInteractable(true);
+  SetActive(_goChestTip, true);
+  SetActive(_txtGift_Chest, false);
+}
+
+void MainManager::OnExchangeRecord() {
+  PlayerService* wallet = PlayerService::Instance();
+  GameService* game = GameService::Instance();
+  int picked = wallet->TempLevelDiamondNum;
+  if (picked != 0) {
+    // The skipped level pays as if every diamond on it had been picked up.
+    wallet->AddDiamonds(-picked);
+    wallet->TempLevelDiamondNum = game->_iLevelMaxDiamonds;
+    wallet->AddDiamonds(wallet->TempLevelDiamondNum);
+  }
+  game->CheckExchangeRecord(true);
+  if (GameManager* gm = GameManager::Instance()) gm->ChangeState(State::MidfieldState);
+}
+
+}  // namespace dg

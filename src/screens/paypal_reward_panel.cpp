@@ -1,0 +1,100 @@
+#include "screens/paypal_reward_panel.h"
+
+#include "ads/mediation_ads.h"
+#include "core/game_manager.h"
+#include "platform/analytics/analytics.h"
+#include "platform/engine/component_data.h"
+#include "platform/engine/resources.h"
+#include "platform/engine/world.h"
+#include "platform/host/host.h"
+#include "platform/ui/button.h"
+#include "platform/ui/text.h"
+#include "screens/balance_texts.h"
+#include "screens/find_widget.h"
+#include "screens/fly_to_counter.h"
+#include "screens/ui_manager.h"
+#include "services/balance_format.h"
+#include "services/game_service.h"
+#include "services/player_service.h"
+
+namespace dg {
+
+DG_REGISTER_COMPONENT(PaypalRewardPanel);
+
+namespace {
+constexpr std::string_view kScreen = "PaypalRewardPanel";
+}
+
+void PaypalRewardPanel::Deserialize(const ComponentData& d) { d.Ref("_goADS", _goADS); }
+
+void PaypalRewardPanel::Awake() {
+  GameObject& self = gameObject();
+  _btnExit = FindWidget<Button>(self, "BG/Exit", kScreen, "Button");
+  _btnConfirm = FindWidget<Button>(self, "BG/Confirm", kScreen, "Button");
+  _txtRewardValue = FindWidget<Text>(self, "BG/Value", kScreen, "Text");
+  if (GameObject* canvas = world().FindObject("Canvas")) {
+    if (GameObject* target = FindChild(*canvas, "Main/UPBG/PaypalShow/PaypalTarget", kScreen))
+      PaypalTarget = &target->transform();
+    PaypalParent = FindChild(*canvas, "Pools/Paypal", kScreen);
+  }
+  _txtPaypalShow = FindWidget<Text>(self, "PaypalShow/Paypal", kScreen, "Text");
+  _txtDiamondShow = FindWidget<Text>(self, "DiamondShow/Diamond", kScreen, "Text");
+  if (_btnConfirm) _btnConfirm->AddListener([this] { OnConfirm(); });
+  if (_btnExit) _btnExit->AddListener([] { UIManager::Instance()->PopPanel(UIPanelType::PaypalReward); });
+}
+
+void PaypalRewardPanel::Start() { BindBalanceTexts(_txtPaypalShow, _txtDiamondShow); }
+
+void PaypalRewardPanel::OpenPanel() {
+  gameObject().SetActive(true);
+  if (_btnExit) _btnExit->gameObject().SetActive(false);
+  // A reopening within the delay starts the delay again.
+  CancelInvoke();
+  Invoke([this] { DelayExitInvoke(); }, kExitDelaySeconds);
+}
+
+void PaypalRewardPanel::DelayExitInvoke() {
+  if (_btnExit) _btnExit->gameObject().SetActive(true);
+}
+
+void PaypalRewardPanel::HidePanel() {
+  if (GameManager* gm = GameManager::Instance()) gm->ChangeState(State::GameState);
+  gameObject().SetActive(false);
+}
+
+void PaypalRewardPanel::OnEnable() {
+  host().Stats().Event("PayPal_impression");
+  GameService* game = GameService::Instance();
+  bool needsVideo = PlayerService::Instance()->PaypalNum() > kVideoAbovePaypal && game->_bPaypalVideo;
+  if (_goADS) _goADS->SetActive(needsVideo);
+  _fPaypalValue = game->GetPaypalRewardValue();
+  if (_txtRewardValue) _txtRewardValue->SetText(FormatPaypal(_fPaypalValue));
+}
+
+void PaypalRewardPanel::OnConfirm() {
+  host().Stats().Event("PayPal_click");
+  if (PlayerService::Instance()->PaypalNum() <= kVideoAbovePaypal || !GameService::Instance()->_bPaypalVideo) {
+    OnGetPaypal();
+    return;
+  }
+  // The reward may come after the scene has gone: only a live panel pays.
+  ObjectRef alive = &gameObject();
+  MediationAds::Instance()->showVideo([this, alive] {
+    if (alive) OnGetPaypal();
+  });
+}
+
+void PaypalRewardPanel::OnGetPaypal() {
+  host().Stats().Event("PayPal_reward_success");
+  // The offer of this showing: a reopening during the flight draws a new one.
+  float value = _fPaypalValue;
+  FlyToCounter::Start(world(), kIconTemplate, PaypalParent, transform().position(), PaypalTarget, [value] {
+    PlayerService* wallet = PlayerService::Instance();
+    wallet->SetPaypalNum(wallet->PaypalNum() + value);
+  });
+  // A late reward (the player left the panel meanwhile) pays but closes nothing else.
+  UIManager* panels = UIManager::Instance();
+  if (panels->IsOpen(UIPanelType::PaypalReward)) panels->PopPanel(UIPanelType::PaypalReward);
+}
+
+}  // namespace dg

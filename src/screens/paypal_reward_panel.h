@@ -1,0 +1,60 @@
+#pragma once
+// PaypalRewardPanel: offers an amount of PayPal dollars, drawn by the current balance at
+// every opening. Claiming pays it as shown — behind a rewarded video once the balance is
+// above 40 dollars and the opener allowed a video (GameService::_bPaypalVideo). Five icons
+// fly to the main screen's PayPal counter and the balance grows when they land.
+//
+// The exit button appears 3 seconds after each opening. Closing the panel, however it
+// closes, returns the game to play (GameManager::ChangeState(GameState)).
+#include "screens/base_panel.h"
+
+namespace dg {
+
+class Button;
+class GameObject;
+class RectTransform;
+class Text;
+
+class PaypalRewardPanel final : public BasePanel {
+ public:
+  // Above this balance (and with _bPaypalVideo) the claim plays a video first.
+  static constexpr float kVideoAbovePaypal = 40.0f;
+  static constexpr float kExitDelaySeconds = 3.0f;
+  static constexpr const char* kIconTemplate = "Prefabs/Paypal";
+
+  // Shows the panel with its exit hidden for kExitDelaySeconds.
+  void OpenPanel() override;
+  void TransitionAnimation() override {}
+  // Returns the game to play, then hides the panel.
+  void HidePanel() override;
+  // Shows the exit button again.
+  void DelayExitInvoke();
+  // Grants the offer: the event, the flight to the counter (credited when it lands) and
+  // the panel closed at once.
+  void OnGetPaypal();
+
+  Button* _btnExit = nullptr;
+  Button* _btnConfirm = nullptr;
+  Text* _txtRewardValue = nullptr;
+  // Dollars offered in this showing.
+  float _fPaypalValue = 0;
+  RectTransform* PaypalTarget = nullptr;
+  GameObject* PaypalParent = nullptr;
+  Text* _txtPaypalShow = nullptr;
+  Text* _txtDiamondShow = nullptr;
+  // The marker on the claim button that tells the player a video will play (template field).
+  GameObject* _goADS = nullptr;
+
+  void Deserialize(const ComponentData& data) override;
+  // Finds the widgets and the counter, wires the two buttons.
+  void Awake() override;
+  // Each showing: the impression event, the video marker, a fresh offer.
+  void OnEnable() override;
+  // Registers the balance displays.
+  void Start() override;
+
+ private:
+  void OnConfirm();
+};
+
+}  // namespace dg

@@ -1,0 +1,29 @@
+#include "screens/paypal_show.h"
+
+#include "platform/analytics/analytics.h"
+#include "platform/engine/game_object.h"
+#include "platform/engine/resources.h"
+#include "platform/host/host.h"
+#include "platform/ui/button.h"
+#include "screens/ui_manager.h"
+#include "services/game_service.h"
+
+namespace dg {
+
+DG_REGISTER_COMPONENT(PaypalShow);
+
+void PaypalShow::Awake() { _btnPaypalPanel = gameObject().GetComponent<Button>(); }
+
+void PaypalShow::OnEnable() {
+  if (!GameService::Instance()->ServerConfig) gameObject().SetActive(false);
+}
+
+void PaypalShow::Start() {
+  if (!_btnPaypalPanel) return;
+  _btnPaypalPanel->AddListener([] {
+    host().Stats().Event("Paypal_homepage");
+    UIManager::Instance()->PushPanel(UIPanelType::Redeem);
+  });
+}
+
+}  // namespace dg

@@ -1,0 +1,34 @@
+#include "screens/set_panel.h"
+
+#include "platform/engine/resources.h"
+#include "platform/ui/button.h"
+#include "platform/ui/text.h"
+#include "screens/balance_texts.h"
+#include "screens/find_widget.h"
+#include "screens/ui_manager.h"
+
+namespace dg {
+
+DG_REGISTER_COMPONENT(SetPanel);
+
+namespace {
+constexpr std::string_view kScreen = "SetPanel";
+}
+
+void SetPanel::Awake() {
+  GameObject& self = gameObject();
+  _txtPaypalShow = FindWidget<Text>(self, "PaypalShow/Paypal", kScreen, "Text");
+  _txtDiamondShow = FindWidget<Text>(self, "DiamondShow/Diamond", kScreen, "Text");
+  _btnGift = FindWidget<Button>(self, "Gift", kScreen, "Button");
+  _btnBalance = FindWidget<Button>(self, "Balance", kScreen, "Button");
+  _btnExit = FindWidget<Button>(self, "Exit", kScreen, "Button");
+}
+
+void SetPanel::Start() {
+  // The history replaces this panel: closing it returns to the screen beneath.
+  if (_btnGift) _btnGift->AddListener([] { UIManager::Instance()->PushPanel(UIPanelType::Gift); });
+  if (_btnExit) _btnExit->AddListener([] { UIManager::Instance()->PopPanel(UIPanelType::Set); });
+  BindBalanceTexts(_txtPaypalShow, _txtDiamondShow);
+}
+
+}  // namespace dg
