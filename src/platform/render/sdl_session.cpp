@@ -29,6 +29,10 @@ SdlSession::SdlSession(bool headless) {
   ok_ = true;
 }
 
+void SdlSession::KeepScreenAwake() {
+  if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_DisableScreenSaver();
+}
+
 SdlSession::~SdlSession() {
   if (ttf_) TTF_Quit();
   if (video_) SDL_Quit();

@@ -15,6 +15,8 @@ class SdlSession {
   SdlSession& operator=(const SdlSession&) = delete;
 
   bool ok() const { return ok_; }
+  // Asks the display never to dim or lock while the game runs (a window only).
+  static void KeepScreenAwake();
   const std::string& error() const { return error_; }
 
  private:
