@@ -1,0 +1,197 @@
+// Diamond Grove: the game in a window, or played headless from a script.
+//
+// Start-up: settings → log → data folder and store → SDL, sound and vibration →
+// analytics → the platform host → the World and its first scene → the window loop, or
+// the offscreen driver playing the script.
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "diamondgrove/args.h"
+#include "diamondgrove/driver.h"
+#include "diamondgrove/sample_scene.h"
+#include "diamondgrove/script.h"
+#include "platform/analytics/json_lines_analytics.h"
+#include "platform/audio/mixer_audio_player.h"
+#include "platform/audio/recording_audio.h"
+#include "platform/audio/sdl_haptics.h"
+#include "platform/engine/resources.h"
+#include "platform/engine/world.h"
+#include "platform/host/host.h"
+#include "platform/log/log.h"
+#include "platform/render/renderer.h"
+#include "platform/render/sdl_session.h"
+#include "platform/render/window_input.h"
+#include "platform/render/window_loop.h"
+#include "platform/settings/settings.h"
+#include "platform/store/key_value_store.h"
+#include "platform/time/wall_clock.h"
+
+namespace {
+
+using namespace dg;
+
+constexpr int kExitScriptFailed = 1;
+constexpr int kExitSetup = 2;
+
+LogLevel LevelNamed(const std::string& name) {
+  if (name == "debug") return LogLevel::Debug;
+  if (name == "warning") return LogLevel::Warning;
+  if (name == "error") return LogLevel::Error;
+  return LogLevel::Info;
+}
+
+bool ReadFile(const std::string& path, std::string& out) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  std::stringstream buf;
+  buf << in.rdbuf();
+  out = buf.str();
+  return true;
+}
+
+// The start scene: the one asked for, else the start-up scene, else (while the game's
+// scenes are still to come) the renderer's sample.
+int StartScene(const Options& o, World& world) {
+  if (o.scene) return *o.scene;
+  return world.resources().Exists("Scenes/0") ? 0 : kSampleScene;
+}
+
+int PlayScript(const Options& o, World& world, Renderer& renderer, ManualWallClock& clock, const KeyValueStore& store,
+               const LogCapture& capture) {
+  std::string text;
+  if (!ReadFile(o.script, text)) {
+    std::fprintf(stderr, "diamondgrove: cannot read the script %s\n", o.script.c_str());
+    return kExitSetup;
+  }
+  Script script;
+  std::string error;
+  if (!ParseScript(text, o.script, script, &error)) {
+    std::fprintf(stderr, "diamondgrove: %s\n", error.c_str());
+    return kExitSetup;
+  }
+  DriverHooks hooks;
+  hooks.screenshotDir = o.screenshots;
+  hooks.saveShot = [&](const std::string& file, std::string* why) {
+    renderer.Draw(world, true);
+    return renderer.SavePng(file, why);
+  };
+  hooks.clock = &clock;
+  hooks.store = &store;
+  hooks.log = &capture;
+  // hooks.ads and hooks.gameState stay empty until the simulated ad network and the
+  // game's state machine exist: their lines then stop with "not available".
+  Driver driver(world, hooks);
+  driver.Frame();  // the scene's first frame: Starts run, then the first picture
+  renderer.Draw(world, true);
+  log::Info("headless: first frame drawn");
+  DriverResult result = driver.Run(script);
+  if (!result.ok) {
+    std::fprintf(stderr, "diamondgrove: %s\n", result.message.c_str());
+    return kExitScriptFailed;
+  }
+  std::printf("script %s passed: %zu actions, %d frames\n", o.script.c_str(), script.actions.size(), result.framesRun);
+  return 0;
+}
+
+int Run(const Options& o) {
+  // Every line from here on is kept for the script's `expect log`.
+  LogCapture capture;
+
+  Settings settings = Settings::Defaults();
+  if (!o.settings.empty()) {
+    std::string error;
+    std::optional<Settings> loaded = Settings::Load(o.settings, &error);
+    if (!loaded) {
+      std::fprintf(stderr, "diamondgrove: %s\n", error.c_str());
+      return kExitSetup;
+    }
+    settings = *loaded;
+  }
+  log::SetConsoleLevel(LevelNamed(settings.log.level));
+  if (!settings.log.file.empty()) log::SetFile(settings.log.file);
+
+  std::string dataFolder = o.data.empty() ? settings.DataFolder() : o.data;
+  std::error_code ec;
+  std::filesystem::create_directories(dataFolder, ec);
+
+  SdlSession sdl(o.headless);
+  if (!sdl.ok()) {
+    std::fprintf(stderr, "diamondgrove: %s\n", sdl.error().c_str());
+    return kExitSetup;
+  }
+  MixerAudioPlayer audio;
+  std::unique_ptr<Haptics> haptics;
+  if (o.headless) haptics = std::make_unique<RecordingHaptics>();
+  else haptics = std::make_unique<SdlHaptics>();
+
+  std::string problem;
+  std::unique_ptr<KeyValueStore> store = KeyValueStore::Open(dataFolder, &problem);
+  if (!problem.empty()) log::Error("store: " + problem);
+  JsonLinesAnalytics analytics(dataFolder);
+
+  Host host;
+  host.store = store.get();
+  host.audio = &audio;
+  host.haptics = haptics.get();
+  host.analytics = &analytics;
+  host.settings = &settings;
+#ifndef NDEBUG
+  host.debugBuild = true;
+#endif
+  host.keepScreenAwake = [] { SdlSession::KeepScreenAwake(); };
+  // http, ping and ads are installed here as their engineers deliver them.
+  ScopedHost installed(host);
+
+  // Headless runs read a wall clock that only the script moves, started from now.
+  ManualWallClock manualClock(SystemWallClock().NowUnixMillis());
+  if (o.headless) clock::SetWall(&manualClock);
+
+  RegisterSampleComponents();
+  int exitCode = 0;
+  {
+    World world;
+    RendererOptions ro;
+    ro.offscreen = o.headless;
+    std::string error;
+    std::unique_ptr<Renderer> renderer = Renderer::Create(ro, &error);
+    if (!renderer) {
+      std::fprintf(stderr, "diamondgrove: %s%s\n", error.c_str(),
+                   o.headless ? "" : " (no display? try --headless --script FILE)");
+      exitCode = kExitSetup;
+    } else {
+      world.LoadScene(StartScene(o, world));
+      if (o.headless) {
+        exitCode = PlayScript(o, world, *renderer, manualClock, *store, capture);
+      } else {
+        WindowInput input(world, *renderer);
+        RunWindowLoop(world, *renderer, input);
+      }
+      renderer.reset();
+    }
+  }
+  clock::SetWall(nullptr);
+  return exitCode;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  std::string error;
+  std::optional<dg::Options> options = dg::ParseArgs(args, &error);
+  if (!options) {
+    std::fprintf(stderr, "diamondgrove: %s\n%s", error.c_str(), dg::Usage());
+    return kExitSetup;
+  }
+  if (options->help) {
+    std::printf("%s", dg::Usage());
+    return 0;
+  }
+  return Run(*options);
+}
