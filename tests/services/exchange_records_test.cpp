@@ -1,0 +1,453 @@
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <string>
+#include <vector>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "platform/log/log.h"
+#include "platform/store/key_value_store.h"
+#include "platform/time/date_time.h"
+#include "services/exchange_record.h"
+#include "services/game_service.h"
+#include "services/player_service.h"
+#include "services/stored_keys.h"
+#include "support/game_test.h"
+
+namespace dg {
+namespace {
+
+namespace rec = exchange_record;
+constexpr double kDay = 86400.0;
+
+class ExchangeRecordsTest : public testing::GameTest {
+ protected:
+  GameService& game() { return *GameService::Instance(); }
+  PlayerService& wallet() { return *PlayerService::Instance(); }
+  DateTime Now() { return DateTime::UtcNow(); }
+
+  static std::string Text(DateTime created, ExchangeType type, int amount, PaypalExchangeState state, int videos) {
+    return rec::Join(rec::Make(created, type, amount, state, videos));
+  }
+  // Writes the count and the entries as an earlier run of the game would have.
+  void StoreRecords(const std::vector<std::string>& texts) {
+    store().SetInt(stored_key::kExchangeRecord, static_cast<int>(texts.size()));
+    for (size_t i = 0; i < texts.size(); ++i) store().SetString(stored_key::ExchangeRecordEntry(static_cast<int>(i)), texts[i]);
+  }
+  std::string Stored(int i) { return store().GetString(stored_key::ExchangeRecordEntry(i)); }
+  int StoredCount() { return store().GetInt(stored_key::kExchangeRecord, -1); }
+  std::string Field(size_t record, int field) { return game().ExchangeRecord.at(record).at(static_cast<size_t>(field)); }
+  std::string NoviceState() { return store().GetString(stored_key::kNoviceRewardsState); }
+};
+
+// ---------------------------------------------------------------- format and save
+
+TEST_F(ExchangeRecordsTest, NewRecordIsStoredAtOnceInItsTextForm) {
+  game().AddExchangeRecord(ExchangeType::Paypal, 1000);
+  EXPECT_EQ(StoredCount(), 1);
+  EXPECT_EQ(Stored(0), "2026/01/01 00:00:00-Paypal-1000-Pending-0");
+  ASSERT_EQ(game().ExchangeRecord.size(), 1u);
+  EXPECT_EQ(game().ExchangeRecord[0],
+            (ExchangeRecordFields{"2026/01/01 00:00:00", "Paypal", "1000", "Pending", "0"}));
+}
+
+TEST_F(ExchangeRecordsTest, SaveWritesTheCountAndEveryEntry) {
+  game().ExchangeRecord = {rec::Make(Now(), ExchangeType::Amazon, 50, PaypalExchangeState::Pending, 0),
+                           rec::Make(Now(), ExchangeType::Paypal, 200, PaypalExchangeState::Success, 100)};
+  game().SaveExchangeRecord();
+  EXPECT_EQ(StoredCount(), 2);
+  EXPECT_EQ(Stored(0), "2026/01/01 00:00:00-Amazon-50-Pending-0");
+  EXPECT_EQ(Stored(1), "2026/01/01 00:00:00-Paypal-200-Success-100");
+}
+
+// ---------------------------------------------------------------- the 100-dollar PayPal withdrawal
+
+TEST_F(ExchangeRecordsTest, VideosCountDuringTheWaitUpToHalfTheAmountAndWriteNothing) {
+  game().AddExchangeRecord(ExchangeType::Paypal, 100);
+  LogCapture log;
+  for (int i = 0; i < 60; ++i) {
+    AdvanceWall(kDay / 10);  // 6 days in all: the wait is not over
+    game().CheckExchangeRecord(true);
+  }
+  EXPECT_EQ(Field(0, rec::kVideos), "50");
+  EXPECT_EQ(Field(0, rec::kState), "Pending");
+  EXPECT_EQ(log.Count("广告计数完成"), 60);
+  EXPECT_EQ(Stored(0), "2026/01/01 00:00:00-Paypal-100-Pending-0");  // in the list only
+}
+
+struct EndOfWait {
+  int videos;
+  const char* state;
+  int diamondsAfter;
+  float paypalAfter;
+};
+
+class PaypalEndOfWaitTest : public ExchangeRecordsTest, public ::testing::WithParamInterface<EndOfWait> {};
+
+TEST_P(PaypalEndOfWaitTest, HalfTheAmountInVideosDecides) {
+  const EndOfWait& c = GetParam();
+  wallet().SetDiamondNum(5);
+  wallet().SetPaypalNum(20.0f);  // what was left after paying the 100 out
+  game().AddExchangeRecord(ExchangeType::Paypal, 100);
+  for (int i = 0; i < c.videos; ++i) game().CheckExchangeRecord(true);
+  ASSERT_EQ(Field(0, rec::kVideos), std::to_string(c.videos));
+
+  AdvanceWall(8 * kDay);
+  game().CheckExchangeRecord(false);
+  EXPECT_EQ(Field(0, rec::kState), c.state);
+  EXPECT_EQ(Stored(0), "2026/01/01 00:00:00-Paypal-100-" + std::string(c.state) + "-" + std::to_string(c.videos));
+  EXPECT_EQ(wallet().DiamondNum(), c.diamondsAfter);
+  EXPECT_FLOAT_EQ(wallet().PaypalNum(), c.paypalAfter);
+  EXPECT_EQ(store().GetInt(stored_key::kDiamond), c.diamondsAfter);
+  EXPECT_FLOAT_EQ(store().GetFloat(stored_key::kPaypal), c.paypalAfter);
+  EXPECT_EQ(NoviceState(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Videos, PaypalEndOfWaitTest,
+                         ::testing::Values(EndOfWait{50, "Success", 5, 20.0f},
+                                           // failed: 100 diamonds and the 100 dollars come back
+                                           EndOfWait{49, "Normal", 105, 120.0f}));
+
+TEST_F(ExchangeRecordsTest, WaitEndsExactlyAtEightDays) {
+  game().AddExchangeRecord(ExchangeType::Amazon, 50);
+  AdvanceWall(8 * kDay - 1);
+  game().CheckExchangeRecord(false);
+  EXPECT_EQ(Field(0, rec::kState), "Pending");
+  AdvanceWall(1);
+  game().CheckExchangeRecord(false);
+  EXPECT_EQ(Field(0, rec::kState), "Success");
+}
+
+TEST_F(ExchangeRecordsTest, NoviceWithdrawalFailsWithoutAPaypalRefund) {
+  wallet().SetPaypalNum(3.0f);
+  StoreRecords({Text(Now(), ExchangeType::Paypal, 1000, PaypalExchangeState::Pending, 499)});
+  game().ReadExchangeRecord();
+  AdvanceWall(8 * kDay);
+  game().CheckExchangeRecord(true);
+  EXPECT_EQ(Field(0, rec::kState), "Normal");
+  EXPECT_EQ(NoviceState(), "fail");
+  EXPECT_EQ(wallet().DiamondNum(), 1000);
+  EXPECT_FLOAT_EQ(wallet().PaypalNum(), 3.0f);
+}
+
+TEST_F(ExchangeRecordsTest, NoviceWithdrawalSucceedsWithEnoughVideos) {
+  StoreRecords({Text(Now(), ExchangeType::Paypal, 1000, PaypalExchangeState::Pending, 500)});
+  game().ReadExchangeRecord();
+  AdvanceWall(8 * kDay);
+  game().CheckExchangeRecord(false);
+  EXPECT_EQ(Field(0, rec::kState), "Success");
+  EXPECT_EQ(NoviceState(), "success");
+  EXPECT_EQ(wallet().DiamondNum(), 0);
+}
+
+TEST_F(ExchangeRecordsTest, GiftCardSucceedsWhateverItsVideos) {
+  game().AddExchangeRecord(ExchangeType::Amazon, 100);
+  AdvanceWall(8 * kDay);
+  game().CheckExchangeRecord(false);
+  EXPECT_EQ(Field(0, rec::kState), "Success");
+  EXPECT_EQ(Field(0, rec::kVideos), "0");
+  EXPECT_EQ(Stored(0), "2026/01/01 00:00:00-Amazon-100-Success-0");
+}
+
+TEST_F(ExchangeRecordsTest, CheckWithoutAVideoNeverCountsOne) {
+  game().AddExchangeRecord(ExchangeType::Paypal, 100);
+  game().AddExchangeRecord(ExchangeType::Steam, 50);
+  for (int i = 0; i < 5; ++i) game().CheckExchangeRecord(false);
+  EXPECT_EQ(Field(0, rec::kVideos), "0");
+  EXPECT_EQ(Field(1, rec::kVideos), "0");
+}
+
+TEST_F(ExchangeRecordsTest, AVideoCountsForEveryPendingRecordButNotFinishedOnes) {
+  StoreRecords({Text(Now(), ExchangeType::Paypal, 100, PaypalExchangeState::Pending, 3),
+                Text(Now(), ExchangeType::Paypal, 300, PaypalExchangeState::Success, 7),
+                Text(Now(), ExchangeType::Xbox, 50, PaypalExchangeState::Pending, 0),
+                Text(Now(), ExchangeType::Paypal, 200, PaypalExchangeState::Processing, 4)});
+  game().ReadExchangeRecord();
+  game().CheckExchangeRecord(true);
+  EXPECT_EQ(Field(0, rec::kVideos), "4");
+  EXPECT_EQ(Field(1, rec::kVideos), "7");
+  EXPECT_EQ(Field(2, rec::kVideos), "1");
+  EXPECT_EQ(Field(3, rec::kVideos), "4");  // processing: waits for diamonds, not videos
+}
+
+// ---------------------------------------------------------------- processing
+
+TEST_F(ExchangeRecordsTest, ProcessingPaypalWithoutDiamondsFailsAndRefundsTheMoney) {
+  wallet().SetDiamondNum(199);
+  wallet().SetPaypalNum(1.0f);
+  StoreRecords({Text(Now(), ExchangeType::Paypal, 200, PaypalExchangeState::Processing, 0)});
+  game().ReadExchangeRecord();
+  AdvanceWall(3 * kDay);
+  game().CheckExchangeRecord(false);
+  EXPECT_EQ(Field(0, rec::kState), "Normal");
+  EXPECT_EQ(wallet().DiamondNum(), 199);
+  EXPECT_FLOAT_EQ(wallet().PaypalNum(), 201.0f);
+  EXPECT_EQ(Stored(0), "2026/01/01 00:00:00-Paypal-200-Normal-0");
+}
+
+TEST_F(ExchangeRecordsTest, ProcessingTakesTheDiamondsAndGoesOnWaiting) {
+  wallet().SetDiamondNum(250);
+  StoreRecords({Text(Now(), ExchangeType::Paypal, 200, PaypalExchangeState::Processing, 0),
+                Text(Now(), ExchangeType::Apple, 50, PaypalExchangeState::Processing, 0)});
+  game().ReadExchangeRecord();
+  AdvanceWall(3 * kDay);
+  game().CheckExchangeRecord(true);
+  EXPECT_EQ(Field(0, rec::kState), "Pending");
+  EXPECT_EQ(Field(1, rec::kState), "Pending");
+  EXPECT_EQ(wallet().DiamondNum(), 0);  // 200 for the PayPal one, 50 for the card
+  // The same call went on with the pending rule: a video counted.
+  EXPECT_EQ(Field(0, rec::kVideos), "1");
+  // The card's state change saved the whole list afterwards, the counted video with it.
+  EXPECT_EQ(Stored(0), "2026/01/01 00:00:00-Paypal-200-Pending-1");
+  EXPECT_EQ(Stored(1), "2026/01/01 00:00:00-Apple-50-Pending-0");
+}
+
+TEST_F(ExchangeRecordsTest, ProcessingPastBothPeriodsEndsInOneCheck) {
+  wallet().SetDiamondNum(100);
+  StoreRecords({Text(Now(), ExchangeType::Paypal, 100, PaypalExchangeState::Processing, 50)});
+  game().ReadExchangeRecord();
+  AdvanceWall(9 * kDay);
+  game().CheckExchangeRecord(false);
+  EXPECT_EQ(Field(0, rec::kState), "Success");
+  EXPECT_EQ(wallet().DiamondNum(), 0);
+}
+
+// ---------------------------------------------------------------- game start
+
+TEST_F(ExchangeRecordsTest, StartDropsNormalRecordsAndClosesUpTheIndices) {
+  std::string a = Text(Now(), ExchangeType::Paypal, 100, PaypalExchangeState::Pending, 4);
+  std::string b = Text(Now(), ExchangeType::Paypal, 200, PaypalExchangeState::Normal, 0);
+  std::string c = Text(Now(), ExchangeType::Amazon, 50, PaypalExchangeState::Success, 0);
+  StoreRecords({a, b, c});
+  LogCapture log;
+  game().ReadExchangeRecord();
+  EXPECT_TRUE(log.Contains("读取本地提现记录:3"));
+  ASSERT_EQ(game().ExchangeRecord.size(), 2u);
+  EXPECT_EQ(StoredCount(), 2);
+  EXPECT_EQ(Stored(0), a);
+  EXPECT_EQ(Stored(1), c);
+}
+
+TEST_F(ExchangeRecordsTest, PendingRecordWhoseTimeRanOutWhileClosedSucceedsAtStart) {
+  StoreRecords({Text(Now(), ExchangeType::Paypal, 100, PaypalExchangeState::Pending, 0)});
+  AdvanceWall(8 * kDay + 60);
+  game().ReadExchangeRecord();
+  EXPECT_EQ(Field(0, rec::kState), "Success");
+  EXPECT_EQ(Stored(0), "2026/01/01 00:00:00-Paypal-100-Success-0");
+  EXPECT_EQ(wallet().DiamondNum(), 0);
+}
+
+TEST_F(ExchangeRecordsTest, ProcessingRecordsAtStart) {
+  struct Case {
+    ExchangeType type;
+    int videos;
+    double daysLater;
+    const char* outcome;  // the state loaded, or nullptr when the record is dropped
+  } cases[] = {
+      {ExchangeType::Paypal, 99, 3, nullptr},
+      {ExchangeType::Paypal, 100, 3, "Pending"},
+      {ExchangeType::Steam, 0, 3, "Pending"},
+      {ExchangeType::Paypal, 0, 2.9, "Processing"},
+      {ExchangeType::Paypal, 100, 8, "Success"},
+  };
+  for (const Case& c : cases) {
+    wallClock.SetUnixMillis(1767225600000);
+    std::string text = Text(Now(), c.type, 100, PaypalExchangeState::Processing, c.videos);
+    StoreRecords({text});
+    AdvanceWallDays(c.daysLater);
+    game().ReadExchangeRecord();
+    if (!c.outcome) {
+      EXPECT_TRUE(game().ExchangeRecord.empty()) << text;
+      EXPECT_EQ(StoredCount(), 0) << text;
+    } else {
+      ASSERT_EQ(game().ExchangeRecord.size(), 1u) << text;
+      EXPECT_EQ(Field(0, rec::kState), c.outcome) << text;
+      EXPECT_EQ(StoredCount(), 1);
+    }
+  }
+}
+
+TEST_F(ExchangeRecordsTest, ReadingTwiceNeverDoublesARecord) {
+  StoreRecords({Text(Now(), ExchangeType::Paypal, 100, PaypalExchangeState::Pending, 0)});
+  game().ReadExchangeRecord();
+  game().ReadExchangeRecord();
+  EXPECT_EQ(game().ExchangeRecord.size(), 1u);
+  EXPECT_EQ(StoredCount(), 1);
+}
+
+TEST_F(ExchangeRecordsTest, RecordsSurviveARestart) {
+  game().AddExchangeRecord(ExchangeType::Google, 50);
+  game().AddExchangeRecord(ExchangeType::Paypal, 100);
+  RestartGame();
+  GameService::Instance()->ReadExchangeRecord();
+  ASSERT_EQ(GameService::Instance()->ExchangeRecord.size(), 2u);
+  EXPECT_EQ(GameService::Instance()->ExchangeRecord[0][rec::kType], "Google");
+}
+
+// ---------------------------------------------------------------- malformed entries
+
+TEST_F(ExchangeRecordsTest, MalformedEntriesAreKeptAsideAndNeverShiftOthers) {
+  const char* bad[] = {
+      "garbage",
+      "2026/01/01 00:00:00-Paypal-100-Pending",          // four fields
+      "2026/01/01 00:00:00-Paypal-100-Pending-0-extra",  // six fields
+      "2026/01/01 00:00:00-Paypal-lots-Pending-0",
+      "2026/01/01 00:00:00-Paypal-100-Pending-some",
+      "2026/01/01 00:00:00-Paypal-100-Waiting-0",
+      "2026/01/01 00:00:00-Voucher-100-Pending-0",
+      "yesterday-Paypal-100-Pending-0",
+      "2026/13/45 99:00:00-Paypal-100-Pending-0",
+  };
+  std::string first = Text(Now(), ExchangeType::Paypal, 100, PaypalExchangeState::Pending, 1);
+  std::string last = Text(Now(), ExchangeType::Amazon, 50, PaypalExchangeState::Pending, 2);
+  int aside = 0;
+  for (const char* entry : bad) {
+    StoreRecords({first, entry, last});
+    LogCapture log;
+    game().ReadExchangeRecord();
+    ASSERT_EQ(game().ExchangeRecord.size(), 2u) << entry;
+    EXPECT_EQ(rec::Join(game().ExchangeRecord[1]), last) << entry;
+    EXPECT_EQ(StoredCount(), 2) << entry;
+    EXPECT_EQ(Stored(0), first);
+    EXPECT_EQ(Stored(1), last) << entry;
+    EXPECT_EQ(store().GetString(stored_key::ExchangeRecordAside(aside)), entry);
+    EXPECT_EQ(store().GetInt(stored_key::kExchangeRecordAside), aside + 1);
+    EXPECT_TRUE(log.Contains("\"ExchangeRecord1\" is not a well-formed record")) << entry;
+    ++aside;
+    // The next start finds nothing to set aside again.
+    game().ReadExchangeRecord();
+    EXPECT_EQ(store().GetInt(stored_key::kExchangeRecordAside), aside);
+  }
+}
+
+TEST_F(ExchangeRecordsTest, MalformedRecordInTheListIsLeftAloneByChecks) {
+  game().AddExchangeRecord(ExchangeType::Paypal, 100);
+  game().ExchangeRecord.push_back({"broken"});
+  game().AddExchangeRecord(ExchangeType::Paypal, 100);
+  game().CheckExchangeRecord(true);
+  EXPECT_EQ(Field(0, rec::kVideos), "1");
+  EXPECT_EQ(game().ExchangeRecord[1], (ExchangeRecordFields{"broken"}));
+  EXPECT_EQ(Field(2, rec::kVideos), "1");
+}
+
+TEST_F(ExchangeRecordsTest, CountLargerThanTheEntriesSkipsTheMissingOnes) {
+  StoreRecords({Text(Now(), ExchangeType::Paypal, 100, PaypalExchangeState::Pending, 0)});
+  store().SetInt(stored_key::kExchangeRecord, 3);
+  game().ReadExchangeRecord();
+  EXPECT_EQ(game().ExchangeRecord.size(), 1u);
+  EXPECT_EQ(StoredCount(), 1);
+}
+
+// ---------------------------------------------------------------- GetSubSeconds
+
+TEST_F(ExchangeRecordsTest, SecondsLeftUntilARecordIsSoManyDaysOld) {
+  game().AddExchangeRecord(ExchangeType::Paypal, 100);
+  EXPECT_DOUBLE_EQ(game().GetSubSeconds(0, 1), kDay);
+  AdvanceWall(100);
+  EXPECT_DOUBLE_EQ(game().GetSubSeconds(0, 1), kDay - 100);
+  EXPECT_DOUBLE_EQ(game().GetSubSeconds(0, 8), 8 * kDay - 100);
+  AdvanceWall(kDay);
+  EXPECT_DOUBLE_EQ(game().GetSubSeconds(0, 1), 0);
+  EXPECT_DOUBLE_EQ(game().GetSubSeconds(0, 0), 0);
+}
+
+TEST_F(ExchangeRecordsTest, SecondsLeftOfAMissingRecordIsZeroAndLogged) {
+  LogCapture log;
+  EXPECT_DOUBLE_EQ(game().GetSubSeconds(0, 8), 0);
+  EXPECT_DOUBLE_EQ(game().GetSubSeconds(-1, 8), 0);
+  EXPECT_TRUE(log.Contains("no withdrawal record at index 0"));
+}
+
+// ---------------------------------------------------------------- record text
+
+TEST(ExchangeRecordText, SplitAndJoinRoundTrip) {
+  ExchangeRecordFields f = rec::Split("2026/01/01 00:00:00-Paypal-1000-Pending-0");
+  ASSERT_EQ(f.size(), 5u);
+  EXPECT_EQ(f[0], "2026/01/01 00:00:00");
+  EXPECT_EQ(rec::Join(f), "2026/01/01 00:00:00-Paypal-1000-Pending-0");
+  auto p = rec::Parse(f);
+  ASSERT_TRUE(p);
+  EXPECT_EQ(p->type, ExchangeType::Paypal);
+  EXPECT_EQ(p->amount, 1000);
+  EXPECT_EQ(p->state, PaypalExchangeState::Pending);
+  EXPECT_EQ(p->videos, 0);
+  EXPECT_EQ(rec::Split(""), (ExchangeRecordFields{""}));
+}
+
+TEST(ExchangeRecordText, EveryTypeAndStateNameReadsBack) {
+  for (int i = 0; i < kExchangeTypeCount; ++i) {
+    auto t = static_cast<ExchangeType>(i);
+    EXPECT_EQ(ParseExchangeType(ExchangeTypeName(t)), t);
+  }
+  for (int i = 0; i < 4; ++i) {
+    auto s = static_cast<PaypalExchangeState>(i);
+    EXPECT_EQ(ParsePaypalExchangeState(PaypalExchangeStateName(s)), s);
+  }
+  EXPECT_EQ(ParseExchangeType("paypal"), std::nullopt);
+  EXPECT_EQ(ExchangeTypeName(static_cast<ExchangeType>(8)), "");
+}
+
+// ---------------------------------------------------------------- a crash during a save
+
+// The child saves ever-changing lists until it is killed. Every save of round n writes
+// n % 7 + 1 records, each carrying n as its video count; a save that was cut short would
+// leave a count that disagrees with the entries, or entries from two rounds.
+[[noreturn]] void SaveUntilKilled(const std::string& folder, int reportFd) {
+  auto kv = KeyValueStore::Open(folder);
+  Host h;
+  h.store = kv.get();
+  ScopedHost scoped(h);
+  World world;
+  GameService* g = GameService::Instance();
+  DateTime created = DateTime::FromCivil(2026, 1, 1);
+  for (int n = 0;; ++n) {
+    g->ExchangeRecord.clear();
+    for (int k = 0; k <= n % 7; ++k)
+      g->ExchangeRecord.push_back(rec::Make(created, ExchangeType::Paypal, 100 + k, PaypalExchangeState::Pending, n));
+    g->SaveExchangeRecord();
+    if (write(reportFd, &n, sizeof n) != sizeof n) _exit(2);
+  }
+}
+
+TEST(ExchangeRecordCrash, KilledDuringSavesCountAlwaysMatchesEntries) {
+  for (int round = 0; round < 40; ++round) {
+    testing::TempDataFolder folder;
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    fflush(nullptr);
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      close(fds[0]);
+      SaveUntilKilled(folder.path(), fds[1]);
+    }
+    close(fds[1]);
+    // Let it complete a varying number of saves, then kill it wherever it is.
+    int wanted = 3 + round * 7, last = -1, n = 0;
+    while (last < wanted && read(fds[0], &n, sizeof n) == sizeof n) last = n;
+    kill(pid, SIGKILL);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    close(fds[0]);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the child ended by itself";
+
+    auto kv = KeyValueStore::Open(folder.path());
+    int count = kv->GetInt(stored_key::kExchangeRecord, 0);
+    ASSERT_GE(count, 1) << "round " << round;
+    int tag = -1;
+    for (int i = 0; i < count; ++i) {
+      auto parsed = rec::Parse(rec::Split(kv->GetString(stored_key::ExchangeRecordEntry(i))));
+      ASSERT_TRUE(parsed) << "round " << round << ": entry " << i << " of " << count << " is missing or damaged";
+      if (i == 0) tag = parsed->videos;
+      EXPECT_EQ(parsed->videos, tag) << "round " << round << ": entry " << i << " is from another save";
+      EXPECT_EQ(parsed->amount, 100 + i);
+    }
+    EXPECT_EQ(count, tag % 7 + 1) << "round " << round << ": the count is not the one saved with the entries";
+    EXPECT_GE(tag, last) << "a reported save was lost";
+  }
+}
+
+}  // namespace
+}  // namespace dg
