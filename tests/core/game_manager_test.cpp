@@ -1,0 +1,282 @@
+#include "core/game_manager.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/audio_manager.h"
+#include "core/game_hooks.h"
+#include "core/main_thread.h"
+#include "platform/engine/resources.h"
+#include "platform/log/log.h"
+#include "platform/time/date_time.h"
+#include "services/exchange_record.h"
+#include "services/game_service.h"
+#include "services/player_service.h"
+#include "services/stored_keys.h"
+#include "support/game_test.h"
+
+namespace dg {
+namespace {
+
+constexpr double kHour = 3600.0;
+
+// The game scene's shape as far as the scene root is concerned: "Canvas" with the two
+// screens "Menu" and "Main"; the panel manager and the money tree are stood in for by
+// their hooks.
+class GameManagerTest : public testing::GameTest {
+ protected:
+  GameManagerTest() {
+    gameHooks().pushPanel = [this](UIPanelType t) { panels.push_back(PanelTypeName(t)); };
+    gameHooks().initMoneyGameBoard = [this] { ++moneyBoardInits; };
+    gameHooks().analyticsAppKey = [] { return std::string("0123456789abcdef01234567"); };
+  }
+
+  // Builds the scene root and runs the first frame (Start).
+  void BuildScene() {
+    canvas = world().CreateObject("Canvas");
+    canvas->SetActive(false);  // the children exist before the root wakes up, as in a scene
+    menu = world().CreateObject("Menu", canvas);
+    main = world().CreateObject("Main", canvas);
+    menu->SetActive(false);
+    manager = canvas->AddComponent<GameManager>();
+    canvas->SetActive(true);
+    Step();
+  }
+
+  GameService& game() { return *GameService::Instance(); }
+  State Current() { return manager->stateMachine.CurState(); }
+
+  GameObject* canvas = nullptr;
+  GameObject* menu = nullptr;
+  GameObject* main = nullptr;
+  GameManager* manager = nullptr;
+  std::vector<std::string> panels;
+  int moneyBoardInits = 0;
+};
+
+TEST_F(GameManagerTest, AwakePublishesTheRootAndFindsBothScreens) {
+  BuildScene();
+  EXPECT_EQ(GameManager::Instance(), manager);
+  EXPECT_EQ(manager->menuObject(), menu);
+  EXPECT_EQ(manager->mainObject(), main);
+  EXPECT_NE(MainThread::Existing(), nullptr);  // asked for on the main thread
+  for (State s : {State::MenuState, State::GameState, State::MidfieldState})
+    EXPECT_NE(manager->stateMachine.GetState(s), nullptr);
+}
+
+TEST_F(GameManagerTest, SceneStartStartsAnalyticsShowsTheMenuAndReadsRecords) {
+  hostServices.debugBuild = true;
+  store().SetInt(stored_key::kExchangeRecord, 2);
+  store().SetString(stored_key::ExchangeRecordEntry(0), "2026/01/01 00:00:00-Paypal-100-Normal-0");
+  store().SetString(stored_key::ExchangeRecordEntry(1), "2026/01/01 00:00:00-Amazon-50-Pending-0");
+  LogCapture log;
+  BuildScene();
+  EXPECT_EQ(analytics.startCount(), 1);
+  EXPECT_EQ(analytics.appKey(), "0123456789abcdef01234567");
+  EXPECT_EQ(analytics.channel(), "Diamond Grove");
+  EXPECT_TRUE(analytics.logEnabled());
+  EXPECT_EQ(Current(), State::MenuState);
+  EXPECT_TRUE(menu->activeSelf());
+  EXPECT_TRUE(log.Contains("读取本地提现记录:2"));
+  EXPECT_EQ(game().ExchangeRecord.size(), 1u);  // the failed one was dropped
+  EXPECT_EQ(store().GetInt(stored_key::kExchangeRecord), 1);
+  EXPECT_TRUE(panels.empty());
+}
+
+TEST_F(GameManagerTest, AnalyticsLogStaysOffInReleaseBuilds) {
+  BuildScene();
+  EXPECT_FALSE(analytics.logEnabled());
+}
+
+TEST_F(GameManagerTest, ChangingToTheMenuInTheMenuTouchesNothing) {
+  BuildScene();
+  menu->SetActive(false);  // if the menu state were entered again it would show the menu
+  manager->ChangeState(State::MenuState);
+  EXPECT_FALSE(menu->activeSelf());
+}
+
+TEST_F(GameManagerTest, FirstPlayFixesTheNoviceDeadlineAndShowsTheOffer) {
+  BuildScene();
+  manager->ChangeState(State::GameState);
+  EXPECT_EQ(Current(), State::GameState);
+  EXPECT_FALSE(menu->activeSelf());
+  EXPECT_EQ(panels, (std::vector<std::string>{"NoviceRedeem"}));
+  EXPECT_EQ(store().GetString(stored_key::kNoviceRewards), "2026/01/02 00:00:00");
+  EXPECT_EQ(moneyBoardInits, 1);
+}
+
+TEST_F(GameManagerTest, NoviceOfferShowsUntilItsDeadlineWhichIsStoredOnce) {
+  BuildScene();
+  struct Visit {
+    double hoursLater;
+    bool offered;
+  } visits[] = {{0, true}, {12, true}, {23.99, true}, {25, false}, {48, false}};
+  double at = 0;
+  for (const Visit& v : visits) {
+    AdvanceWall((v.hoursLater - at) * kHour);
+    at = v.hoursLater;
+    panels.clear();
+    manager->ChangeState(State::GameState);
+    EXPECT_EQ(!panels.empty(), v.offered) << v.hoursLater << " h";
+    EXPECT_EQ(store().GetString(stored_key::kNoviceRewards), "2026/01/02 00:00:00") << v.hoursLater << " h";
+    manager->ChangeState(State::MenuState);
+  }
+}
+
+TEST_F(GameManagerTest, StartedOrFinishedNoviceWithdrawalSkipsTheRestOfEnteringPlay) {
+  for (const char* state : {"process", "success", "fail"}) {
+    RestartGame();
+    panels.clear();
+    moneyBoardInits = 0;
+    store().SetString(stored_key::kNoviceRewardsState, state);
+    BuildScene();
+    manager->ChangeState(State::GameState);
+    EXPECT_TRUE(panels.empty()) << state;
+    EXPECT_EQ(moneyBoardInits, 0) << state;
+    EXPECT_FALSE(store().HasKey(stored_key::kNoviceRewards)) << state;
+    EXPECT_FALSE(menu->activeSelf()) << state;  // leaving the menu state hid it
+    EXPECT_EQ(Current(), State::GameState);
+  }
+}
+
+TEST_F(GameManagerTest, SwitchOffSkipsTheNoviceOffer) {
+  BuildScene();
+  game().ServerConfig = false;
+  manager->ChangeState(State::GameState);
+  EXPECT_TRUE(panels.empty());
+  EXPECT_FALSE(store().HasKey(stored_key::kNoviceRewards));
+  EXPECT_EQ(moneyBoardInits, 1);
+}
+
+TEST_F(GameManagerTest, DamagedNoviceDeadlineShowsNothingAndIsKept) {
+  store().SetString(stored_key::kNoviceRewards, "soon");
+  BuildScene();
+  LogCapture log;
+  manager->ChangeState(State::GameState);
+  EXPECT_TRUE(panels.empty());
+  EXPECT_EQ(store().GetString(stored_key::kNoviceRewards), "soon");
+  EXPECT_TRUE(log.Contains("\"NoviceRewards\" is \"soon\""));
+  EXPECT_EQ(moneyBoardInits, 1);
+}
+
+TEST_F(GameManagerTest, EnteringPlayNeverTouchesTheRecords) {
+  game().AddExchangeRecord(ExchangeType::Paypal, 100);
+  game().AddExchangeRecord(ExchangeType::Xbox, 50);
+  BuildScene();
+  std::string before0 = store().GetString(stored_key::ExchangeRecordEntry(0));
+  std::string before1 = store().GetString(stored_key::ExchangeRecordEntry(1));
+  manager->ChangeState(State::GameState);
+  manager->ChangeState(State::MenuState);
+  manager->ChangeState(State::GameState);
+  EXPECT_EQ(store().GetInt(stored_key::kExchangeRecord), 2);
+  EXPECT_EQ(store().GetString(stored_key::ExchangeRecordEntry(0)), before0);
+  EXPECT_EQ(store().GetString(stored_key::ExchangeRecordEntry(1)), before1);
+  EXPECT_EQ(game().ExchangeRecord.size(), 2u);
+}
+
+TEST_F(GameManagerTest, HomeButtonShowsTheMenuAgain) {
+  BuildScene();
+  manager->ChangeState(State::GameState);
+  manager->ChangeState(State::MenuState);
+  EXPECT_TRUE(menu->activeSelf());
+  EXPECT_EQ(Current(), State::MenuState);
+}
+
+TEST_F(GameManagerTest, LevelCompleteWithTheSwitchOffGoesStraightOn) {
+  BuildScene();
+  game().ServerConfig = false;
+  store().SetInt(stored_key::kCurLevel, 6);
+  PlayerService& wallet = *PlayerService::Instance();
+  wallet.SetDiamondNum(30);
+  wallet.TempLevelDiamondNum = 3;
+  int diamondTold = 0;
+  wallet.DiamondNumAddListener([&](int) { ++diamondTold; });
+  manager->ChangeState(State::GameState);
+  diamondTold = 0;
+  panels.clear();
+  manager->ChangeState(State::MidfieldState);
+  EXPECT_EQ(store().GetInt(stored_key::kCurLevel), 7);
+  EXPECT_EQ(Current(), State::GameState);
+  EXPECT_TRUE(panels.empty());
+  EXPECT_EQ(wallet.TempLevelDiamondNum, 0);
+  EXPECT_EQ(diamondTold, 1);  // every diamond display told again
+  EXPECT_EQ(store().GetInt(stored_key::kDiamond), 30);
+  EXPECT_FALSE(game()._bPaypalVideo);
+}
+
+TEST_F(GameManagerTest, LevelCompleteWithTheSwitchOnOpensThePaypalReward) {
+  BuildScene();
+  store().SetString(stored_key::kNoviceRewardsState, "process");
+  manager->ChangeState(State::GameState);
+  manager->ChangeState(State::MidfieldState);
+  EXPECT_EQ(Current(), State::MidfieldState);
+  EXPECT_EQ(panels, (std::vector<std::string>{"PaypalReward"}));
+  EXPECT_TRUE(game()._bPaypalVideo);
+  EXPECT_EQ(store().GetInt(stored_key::kCurLevel), 2);  // from the default 1
+  // A second completion signal while between levels changes nothing.
+  manager->ChangeState(State::MidfieldState);
+  EXPECT_EQ(store().GetInt(stored_key::kCurLevel), 2);
+  EXPECT_EQ(panels.size(), 1u);
+  // The reward panel's closing returns to play.
+  manager->ChangeState(State::GameState);
+  EXPECT_EQ(Current(), State::GameState);
+  EXPECT_EQ(game().CurLevel(), 0);  // not touched: the board re-reads "curlevel"
+}
+
+TEST_F(GameManagerTest, UnwiredPanelHookIsLoggedNotFatal) {
+  gameHooks().pushPanel = nullptr;
+  BuildScene();
+  LogCapture log;
+  manager->ChangeState(State::GameState);
+  EXPECT_TRUE(log.Contains("pushPanel is not wired: panel NoviceRedeem"));
+}
+
+TEST_F(GameManagerTest, SceneRootIsForgottenWithItsScene) {
+  BuildScene();
+  world().Destroy(canvas);
+  EXPECT_EQ(GameManager::Instance(), nullptr);
+}
+
+TEST_F(GameManagerTest, RootIsRegisteredForTemplates) {
+  EXPECT_TRUE(ComponentRegistry::Instance().Has("GameManager"));
+  EXPECT_TRUE(ComponentRegistry::Instance().Has("AudioManager"));
+}
+
+// ---------------------------------------------------------------- sound
+
+class AudioManagerTest : public testing::GameTest {
+ protected:
+  AudioManager* Make() { return world().CreateObject("AudioManager")->AddComponent<AudioManager>(); }
+};
+
+TEST_F(AudioManagerTest, PublishedWhileItsObjectLives) {
+  EXPECT_EQ(AudioManager::Instance(), nullptr);
+  AudioManager* sound = Make();
+  EXPECT_EQ(AudioManager::Instance(), sound);
+  world().Destroy(&sound->gameObject());
+  EXPECT_EQ(AudioManager::Instance(), nullptr);
+}
+
+TEST_F(AudioManagerTest, EffectsPlayByIndexAndOverlap) {
+  AudioManager* sound = Make();
+  sound->PlayAudioClip(0);
+  sound->PlayAudioClip(0);
+  sound->PlayAudioClip(5);
+  EXPECT_EQ(audio.played(), (std::vector<int>{0, 0, 5}));
+}
+
+TEST_F(AudioManagerTest, MutePlaysTheClickFirst) {
+  AudioManager* sound = Make();
+  sound->Mute(true);
+  EXPECT_EQ(audio.calls(), (std::vector<std::string>{"play 1", "mute on"}));
+  EXPECT_TRUE(audio.muted());
+  audio.Clear();
+  sound->Mute(false);
+  EXPECT_EQ(audio.calls(), (std::vector<std::string>{"play 1", "mute off"}));
+  EXPECT_FALSE(audio.muted());
+}
+
+}  // namespace
+}  // namespace dg
