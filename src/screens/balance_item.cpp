@@ -19,7 +19,10 @@ const char* StatusColour(const std::string& status) {
 }
 }  // namespace
 
-void BalanceItem::Awake() {
+void BalanceItem::Awake() { FindTexts(); }
+
+void BalanceItem::FindTexts() {
+  if (_txtTime && _txtGift && _txtStatus) return;
   GameObject& self = gameObject();
   _txtTime = FindWidget<Text>(self, "Time", kScreen, "Text");
   _txtGift = FindWidget<Text>(self, "Gift", kScreen, "Text");
@@ -27,6 +30,7 @@ void BalanceItem::Awake() {
 }
 
 void BalanceItem::Show(const std::string& time, const std::string& gift, const std::string& status) {
+  FindTexts();  // a row made while its list is still being shown has not woken yet
   if (_txtTime) _txtTime->SetText(time);
   if (_txtGift) _txtGift->SetText(gift);
   if (_txtStatus) {

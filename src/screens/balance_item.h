@@ -20,6 +20,9 @@ class BalanceItem final : public Component {
 
   // Finds the three texts.
   void Awake() override;
+
+ private:
+  void FindTexts();
 };
 
 }  // namespace dg

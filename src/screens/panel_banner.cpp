@@ -1,9 +1,15 @@
 #include "screens/panel_banner.h"
 
+#include "ads/mediation_ads.h"
+
 namespace dg::panel_banner {
 
-// The ad service is not part of the game yet: both calls do nothing until it is.
-void Show() {}
-void Hide() {}
+void Show() {
+  if (MediationAds* ads = MediationAds::Instance()) ads->showBannerAd();
+}
+
+void Hide() {
+  if (MediationAds* ads = MediationAds::Instance()) ads->hideBannerAd();
+}
 
 }  // namespace dg::panel_banner
