@@ -15,7 +15,9 @@ void AutoEarnPanel::Awake() {
   });
 }
 
-void AutoEarnPanel::Start() {
+void AutoEarnPanel::OnEnable() {
+  if (registered_) return;
+  registered_ = true;
   if (auto listener = boost_offer::CountText(_txtAutoEarnCount))
     PlayerService::Instance()->AutoClickAddListener(std::move(listener));
 }

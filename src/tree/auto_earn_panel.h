@@ -14,12 +14,14 @@ class AutoEarnPanel final : public BasePanel {
  public:
   // Finds the widgets and wires the two buttons.
   void Awake() override;
-  // Registers the count text with the wallet (once, at the first showing).
-  void Start() override;
+  // At the first showing: registers the count text with the wallet.
+  void OnEnable() override;
 
   Button* _btnAutoEarn = nullptr;
   Button* _btnExit = nullptr;
   Text* _txtAutoEarnCount = nullptr;
+ private:
+  bool registered_ = false;
 };
 
 }  // namespace dg

@@ -15,7 +15,9 @@ void ClickDoublePanel::Awake() {
   });
 }
 
-void ClickDoublePanel::Start() {
+void ClickDoublePanel::OnEnable() {
+  if (registered_) return;
+  registered_ = true;
   if (auto listener = boost_offer::CountText(_txtDoubleClickCount))
     PlayerService::Instance()->DoubleClickAddListener(std::move(listener));
 }

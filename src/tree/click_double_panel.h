@@ -14,12 +14,14 @@ class ClickDoublePanel final : public BasePanel {
  public:
   // Finds the widgets and wires the two buttons.
   void Awake() override;
-  // Registers the count text with the wallet (once, at the first showing).
-  void Start() override;
+  // At the first showing: registers the count text with the wallet.
+  void OnEnable() override;
 
   Button* _btnClickDouble = nullptr;
   Button* _btnExit = nullptr;
   Text* _txtDoubleClickCount = nullptr;
+ private:
+  bool registered_ = false;
 };
 
 }  // namespace dg

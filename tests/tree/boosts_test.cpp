@@ -28,10 +28,13 @@ class BoostTest : public TreeTest {
   bool Shown(const std::string& path) { return Find(path)->activeInHierarchy(); }
   // Records the auto countdown text at every paid tap.
   void RecordAutoTexts() {
-    PlayerService::Instance()->DiamondNumAddListener([this](int) {
-      if (Shown(kTree + "/TimeBG (1)")) autoTexts.push_back(AutoTimer());
+    last_ = diamonds();
+    PlayerService::Instance()->DiamondNumAddListener([this](int now) {
+      if (now > last_ && Shown(kTree + "/TimeBG (1)")) autoTexts.push_back(AutoTimer());
+      last_ = now;
     });
   }
+  int last_ = 0;
   std::vector<std::string> autoTexts;
 };
 

@@ -1,5 +1,6 @@
 // The money tree: taps, upgrades and their costs, the twenty stages, the PayPal bar and
 // the time stamp, played through the tree's own buttons.
+#include <filesystem>
 #include <set>
 #include <string>
 
@@ -106,7 +107,7 @@ TEST_P(UpgradeTableTest, AnUpgradeRaisesThePayoutAndSetsTheNextCostAndTree) {
   StartAt(c.payout, c.cost);
   SetDiamonds(100000);
   ASSERT_EQ(TreeStage(), c.stageBefore);
-  GameObject* before = board().tree();
+  ObjectRef before(board().tree());
 
   ASSERT_TRUE(Press(kTree + "/Upgrade"));
 
@@ -119,9 +120,9 @@ TEST_P(UpgradeTableTest, AnUpgradeRaisesThePayoutAndSetsTheNextCostAndTree) {
   EXPECT_EQ(store().GetInt("CurUpgradeStandard"), expectedCost);
   EXPECT_EQ(TextAt(kTree + "/Upgrade/UpgradeNeedMoney"), MoneyGameBoard::FormatUpgradeCost(expectedCost));
   EXPECT_EQ(TreeStage(), c.stageAfter);
-  EXPECT_EQ(board().tree() != before, c.treeReplaced);
+  const bool replaced = !before || before->destroyed();
+  EXPECT_EQ(replaced, c.treeReplaced);
   if (c.treeReplaced) {
-    EXPECT_TRUE(before->destroyed());
     EXPECT_EQ(board().treeAnimation()->current(), "idle");
   }
   Step();
@@ -184,7 +185,7 @@ TEST_F(MoneyTreeTest, EveryStageTemplateHasItsOwnArtAndTheTwoAnimations) {
     EXPECT_EQ(skeleton->state().current(), "idle");
     auto* image = tree->GetComponent<Image>();
     ASSERT_NE(image, nullptr);
-    EXPECT_TRUE(world().resources().Exists(image->sprite)) << image->sprite;
+    EXPECT_TRUE(std::filesystem::exists(world().resources().FilePath(image->sprite))) << image->sprite;
     EXPECT_FALSE(image->raycastTarget) << "the tap area, not the tree, takes the taps";
     sprites.insert(image->sprite);
   }
