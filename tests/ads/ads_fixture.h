@@ -1,0 +1,47 @@
+#pragma once
+// AdsTest: a game test with the scripted ad SDK and ad settings installed, a minimal game
+// canvas ("Canvas" with "SubPanels", "TipPanel" and the ad-wait overlay "LoadingPanel")
+// and the ad service created. The SDK and the settings outlive the World.
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "ads/mediation_ads.h"
+#include "platform/ads/scripted_ad_sdk.h"
+#include "platform/settings/settings.h"
+#include "screens/loading_panel.h"
+#include "services/game_service.h"
+#include "support/game_test.h"
+
+namespace dg::testing {
+
+inline constexpr const char* kRewardedPlacement = "b1f0c0a0e0d0a1";
+inline constexpr const char* kInterstitialPlacement = "b1f0c0a0e0d0a2";
+inline constexpr const char* kBannerPlacement = "b1f0c0a0e0d0a3";
+inline constexpr const char* kNativePlacement = "b1f0c0a0e0d0a4";
+inline constexpr const char* kAppId = "a5b6c7d8e9f0a1";
+inline constexpr const char* kAppKey = "0f1e2d3c4b5a69788796a5b4c3d2e1f0";
+
+// Built before the GameTest part, so it is destroyed after the World.
+struct AdsHostParts {
+  AdsHostParts();
+  ScriptedAdSdk sdk;
+  Settings settings;
+};
+
+class AdsTest : public AdsHostParts, public GameTest {
+ protected:
+  AdsTest();
+  ~AdsTest() override { MediationAds::RewardedVideoCallback_ = nullptr; }
+
+  // The frame loop's current frame number.
+  uint64_t frame() { return world().frameCount(); }
+  bool OverlayShowing() { return overlay && overlay->gameObject().activeSelf(); }
+  bool VideoShowing() { return GameService::Instance()->_bVideo; }
+
+  GameObject* canvas = nullptr;
+  LoadingPanel* overlay = nullptr;
+  MediationAds* ads = nullptr;
+};
+
+}  // namespace dg::testing
