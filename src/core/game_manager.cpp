@@ -34,7 +34,7 @@ void GameManager::Start() {
   analytics.SetLogEnabled(host().debugBuild);
   log::Info("Analytics SDK initialised");
   stateMachine.SetDefaultState(State::MenuState);
-  GameService::Instance()->ReadExchangeRecord();
+  if (GameService* game = GameService::Instance()) game->ReadExchangeRecord();
 }
 
 void GameManager::OnDestroy() {

@@ -51,7 +51,8 @@ void MenuState::EnterState() { SetMenuActive(true); }
 void MenuState::ExitState() { SetMenuActive(false); }
 
 void GameState::EnterState() {
-  if (GameService::Instance()->ServerConfig && !CheckNoviceOffer()) return;
+  GameService* game = GameService::Instance();
+  if (game && game->ServerConfig && !CheckNoviceOffer()) return;
   InitMoneyGameBoard();
   SetMenuActive(false);
 }
@@ -60,9 +61,10 @@ void MidfieldState::EnterState() {
   KeyValueStore& store = host().Store();
   store.SetInt(stored_key::kCurLevel, store.GetInt(stored_key::kCurLevel, 1) + 1);
   PlayerService* wallet = PlayerService::Instance();
+  GameService* game = GameService::Instance();
+  if (!wallet || !game) return;  // the game is quitting
   wallet->TempLevelDiamondNum = 0;
   wallet->SetDiamondNum(wallet->DiamondNum());  // stored again; every display refreshed
-  GameService* game = GameService::Instance();
   if (!game->ServerConfig) {
     if (GameManager* gm = GameManager::Instance()) gm->ChangeState(State::GameState);
     return;

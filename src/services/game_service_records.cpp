@@ -97,13 +97,14 @@ void GameService::FailurePayout(int amount) {
     host().Store().SetString(stored_key::kNoviceRewardsState, stored_key::kNoviceStateFail);
     return;
   }
-  PlayerService* wallet = PlayerService::Instance();
-  wallet->SetPaypalNum(wallet->PaypalNum() + static_cast<float>(amount));  // the money comes back
+  if (PlayerService* wallet = PlayerService::Instance())
+    wallet->SetPaypalNum(wallet->PaypalNum() + static_cast<float>(amount));  // the money comes back
 }
 
 void GameService::CheckExchangeRecord(bool seeVideo) {
   KeyValueStore& store = host().Store();
   PlayerService* wallet = PlayerService::Instance();
+  if (!wallet) return;  // the game is quitting
   DateTime now = DateTime::UtcNow();
   // Indexed afresh after every step: a balance listener may add records.
   for (size_t i = 0; i < ExchangeRecord.size(); ++i) {

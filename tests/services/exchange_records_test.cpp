@@ -449,5 +449,63 @@ TEST(ExchangeRecordCrash, KilledDuringSavesCountAlwaysMatchesEntries) {
   }
 }
 
+
+// The child fails one expired PayPal withdrawal after another: each round stores a fresh
+// "Pending" record without videos (round n created n seconds after the first), then lets
+// the check fail it, which gives back its 10 diamonds and 10 dollars. Whenever it is
+// killed, the store must show the record's state and the balances from the same moment.
+DateTime RefundRoundBase() { return DateTime::FromCivil(2025, 12, 1); }
+
+[[noreturn]] void FailUntilKilled(const std::string& folder, int reportFd) {
+  auto kv = KeyValueStore::Open(folder);
+  Host h;
+  h.store = kv.get();
+  ScopedHost scoped(h);
+  World world;
+  GameService* g = GameService::Instance();
+  for (int n = 0;; ++n) {
+    DateTime created = RefundRoundBase().AddSeconds(n);
+    g->ExchangeRecord = {rec::Make(created, ExchangeType::Paypal, 10, PaypalExchangeState::Pending, 0)};
+    g->SaveExchangeRecord();
+    g->CheckExchangeRecord(false);
+    if (write(reportFd, &n, sizeof n) != sizeof n) _exit(2);
+  }
+}
+
+TEST(ExchangeRecordCrash, KilledDuringRefundsStateAndBalancesAgree) {
+  for (int round = 0; round < 30; ++round) {
+    testing::TempDataFolder folder;
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    fflush(nullptr);
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      close(fds[0]);
+      FailUntilKilled(folder.path(), fds[1]);
+    }
+    close(fds[1]);
+    int wanted = 2 + round * 5, last = -1, n = 0;
+    while (last < wanted && read(fds[0], &n, sizeof n) == sizeof n) last = n;
+    kill(pid, SIGKILL);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    close(fds[0]);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the child ended by itself";
+
+    auto kv = KeyValueStore::Open(folder.path());
+    ASSERT_EQ(kv->GetInt(stored_key::kExchangeRecord), 1);
+    auto r = rec::Parse(rec::Split(kv->GetString(stored_key::ExchangeRecordEntry(0))));
+    ASSERT_TRUE(r) << "round " << round;
+    int at = static_cast<int>(r->created.Seconds() - RefundRoundBase().Seconds());
+    // Stored but not yet failed: the rounds before it refunded; failed: its own too.
+    int refunds = r->state == PaypalExchangeState::Normal ? at + 1 : at;
+    ASSERT_TRUE(r->state == PaypalExchangeState::Normal || r->state == PaypalExchangeState::Pending);
+    EXPECT_EQ(kv->GetInt(stored_key::kDiamond), 10 * refunds) << "round " << round << ", record " << at;
+    EXPECT_FLOAT_EQ(kv->GetFloat(stored_key::kPaypal), 10.0f * static_cast<float>(refunds))
+        << "round " << round << ", record " << at;
+  }
+}
+
 }  // namespace
 }  // namespace dg
