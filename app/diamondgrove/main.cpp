@@ -170,7 +170,8 @@ int Run(const Options& o) {
         exitCode = PlayScript(o, world, *renderer, manualClock, *store, capture);
       } else {
         WindowInput input(world, *renderer);
-        RunWindowLoop(world, *renderer, input);
+        long frames = RunWindowLoop(world, *renderer, input);
+        log::Info("window closed after " + std::to_string(frames) + " frames");
       }
       renderer.reset();
     }

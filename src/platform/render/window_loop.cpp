@@ -14,11 +14,13 @@ namespace dg {
 long RunWindowLoop(World& world, Renderer& renderer, WindowInput& input, const LoopOptions& options) {
   const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
   const double minFrame = options.maxFps > 0 ? 1.0 / options.maxFps : 0;
+  const double ambientFrame = options.ambientFps > 0 ? 1.0 / options.ambientFps : minFrame;
   Uint64 last = SDL_GetPerformanceCounter();
   long frames = 0;
   bool first = true;
   while (!input.closed()) {
-    bool idle = !first && world.Idle() && !renderer.animating() && !world.events().primaryHeld();
+    bool worldIdle = !first && world.Idle() && !world.events().primaryHeld();
+    bool idle = worldIdle && !renderer.animating();
     if (!input.Pump(idle ? options.idleWakeMs : 0)) break;
     Uint64 frameStart = SDL_GetPerformanceCounter();
     float delta = static_cast<float>(std::min<double>((frameStart - last) / frequency, options.maxDelta));
@@ -30,7 +32,8 @@ long RunWindowLoop(World& world, Renderer& renderer, WindowInput& input, const L
     input.SyncTextInput();
     ++frames;
     double spent = (SDL_GetPerformanceCounter() - frameStart) / frequency;
-    if (spent < minFrame) SDL_Delay(static_cast<Uint32>((minFrame - spent) * 1000));
+    double budget = worldIdle ? ambientFrame : minFrame;  // a slow sway needs no 60 fps
+    if (spent < budget) SDL_Delay(static_cast<Uint32>((budget - spent) * 1000));
   }
   return frames;
 }

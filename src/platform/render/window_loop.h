@@ -12,6 +12,7 @@ class WindowInput;
 
 struct LoopOptions {
   int maxFps = 60;
+  int ambientFps = 30;     // when only self-moving decorations (a swaying tree, a caret) animate
   int idleWakeMs = 250;    // longest sleep while idle
   float maxDelta = 0.25f;  // a longer pause (a dragged window, a breakpoint) counts as this
 };

@@ -1,0 +1,79 @@
+// The real program, played headless from a script file.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <sys/wait.h>
+
+#ifdef DG_GAME_BINARY
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct RunResult {
+  int exitCode = -1;
+  std::string output;
+};
+
+class GameBinaryTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("dg_game_binary_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  RunResult Play(const std::string& script, const std::string& extra = "") {
+    std::ofstream(dir_ / "play.dgs") << script;
+    std::string cmd = std::string("'") + DG_GAME_BINARY + "' --headless --script '" + (dir_ / "play.dgs").string() +
+                      "' --screenshots '" + (dir_ / "shots").string() + "' --data '" + (dir_ / "data").string() + "' " +
+                      extra + " > '" + (dir_ / "out.txt").string() + "' 2>&1";
+    int status = std::system(cmd.c_str());
+    RunResult r;
+    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    std::ifstream in(dir_ / "out.txt");
+    std::stringstream buf;
+    buf << in.rdbuf();
+    r.output = buf.str();
+    return r;
+  }
+  fs::path dir_;
+};
+
+TEST_F(GameBinaryTest, PlaysAPressADragAndAScreenshot) {
+  RunResult r = Play(
+      "press Plus\n"
+      "drag Cell1 Cell5 Cell9\n"
+      "shot sample\n"
+      "expect text Trail \"Trail: 1 5 9\"\n"
+      "expect text Count \"Count: 1\"\n",
+      "--scene 90");
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+  EXPECT_NE(r.output.find("passed: 5 actions"), std::string::npos) << r.output;
+  EXPECT_TRUE(fs::exists(dir_ / "shots" / "sample.png"));
+  EXPECT_TRUE(fs::exists(dir_ / "data" / "player.db")) << "the store lives in --data";
+}
+
+TEST_F(GameBinaryTest, AFailingExpectationExitsNonZeroNamingTheLine) {
+  RunResult r = Play("frames 2\nexpect text Count \"Count: 9\"\n", "--scene 90");
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_NE(r.output.find("play.dgs:2:"), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find("expected text \"Count: 9\""), std::string::npos) << r.output;
+}
+
+TEST_F(GameBinaryTest, ABadScriptOrCommandLineIsRefusedBeforeAnythingRuns) {
+  RunResult r = Play("frames 1\nhop Cell1\n", "--scene 90");
+  EXPECT_EQ(r.exitCode, 2);
+  EXPECT_NE(r.output.find("play.dgs:2: unknown action \"hop\""), std::string::npos) << r.output;
+  r = Play("frames 1\n", "--scene nine");
+  EXPECT_EQ(r.exitCode, 2);
+  EXPECT_NE(r.output.find("--scene needs a scene number"), std::string::npos) << r.output;
+}
+
+}  // namespace
+
+#endif
