@@ -4,6 +4,7 @@
 
 #include "ads/loading_overlay.h"
 #include "ads/mediation_ads_listeners.h"
+#include "ads/temp_ads.h"
 #include "core/main_thread.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/resources.h"
@@ -85,6 +86,7 @@ void MediationAds::Awake() {
   // here, on the main thread.
   MainThread::Instance();
   Initialize();
+  ShowTempAdsInDebugBuild(world());
 }
 
 void MediationAds::OnDestroy() {
