@@ -21,10 +21,4 @@ void InitMoneyGameBoard() {
   if (gameHooks().initMoneyGameBoard) gameHooks().initMoneyGameBoard();
 }
 
-std::string AnalyticsAppKey() {
-  if (gameHooks().analyticsAppKey) return gameHooks().analyticsAppKey();
-  log::Warning("gameHooks().analyticsAppKey is not wired: analytics starts without a key");
-  return {};
-}
-
 }  // namespace dg

@@ -1,6 +1,6 @@
 #pragma once
 // The calls the game's core makes into screens built elsewhere (the panel manager, the
-// money tree, the settings), as hooks that those parts wire when they are linked in, so
+// money tree), as hooks that those parts wire when they are linked in, so
 // the core compiles and runs on its own:
 //
 //   // in ui_manager.cpp
@@ -23,8 +23,6 @@ struct GameHooks {
   std::function<void(UIPanelType)> pushPanel;
   // MoneyGameBoard::InitMoneyGameBoard on the scene's money tree. Wired by the money tree.
   std::function<void()> initMoneyGameBoard;
-  // The analytics app key from the settings file. Wired by the program that loads them.
-  std::function<std::string()> analyticsAppKey;
 };
 
 GameHooks& gameHooks();
@@ -32,6 +30,5 @@ GameHooks& gameHooks();
 // The hooks, each doing nothing (with a warning) when unwired.
 void PushPanel(UIPanelType type);
 void InitMoneyGameBoard();
-std::string AnalyticsAppKey();
 
 }  // namespace dg

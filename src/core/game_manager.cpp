@@ -9,11 +9,21 @@
 #include "platform/engine/resources.h"
 #include "platform/host/host.h"
 #include "platform/log/log.h"
+#include "platform/settings/settings.h"
 #include "services/game_service.h"
 
 namespace dg {
 
 DG_REGISTER_COMPONENT(GameManager);
+
+namespace {
+// The analytics app key is a setting of the build.
+std::string AnalyticsAppKey() {
+  if (host().settings) return host().settings->analytics.app_key;
+  log::Warning("GameManager: no settings installed; analytics starts without an app key");
+  return {};
+}
+}  // namespace
 
 void GameManager::Awake() {
   Instance_ = this;

@@ -10,6 +10,9 @@
 // menu_manager.h is included. Calls into the panel manager and the money tree go through
 // gameHooks() (core/game_hooks.h).
 //
+// The analytics app key comes from the settings (host().settings->analytics.app_key), the
+// channel is the product name (host().productName).
+//
 // Starts before the screens (ExecutionOrder -50): the records are loaded and the menu
 // shown before the main screen loads the balances.
 #include "core/game_state_id.h"

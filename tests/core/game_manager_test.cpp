@@ -10,6 +10,7 @@
 #include "core/main_thread.h"
 #include "platform/engine/resources.h"
 #include "platform/log/log.h"
+#include "platform/settings/settings.h"
 #include "platform/time/date_time.h"
 #include "services/exchange_record.h"
 #include "services/game_service.h"
@@ -30,7 +31,8 @@ class GameManagerTest : public testing::GameTest {
   GameManagerTest() {
     gameHooks().pushPanel = [this](UIPanelType t) { panels.push_back(PanelTypeName(t)); };
     gameHooks().initMoneyGameBoard = [this] { ++moneyBoardInits; };
-    gameHooks().analyticsAppKey = [] { return std::string("0123456789abcdef01234567"); };
+    settings.analytics.app_key = "0123456789abcdef01234567";
+    hostServices.settings = &settings;
   }
 
   // Builds the scene root and runs the first frame (Start).
@@ -48,6 +50,7 @@ class GameManagerTest : public testing::GameTest {
   GameService& game() { return *GameService::Instance(); }
   State Current() { return manager->stateMachine.CurState(); }
 
+  Settings settings;
   GameObject* canvas = nullptr;
   GameObject* menu = nullptr;
   GameObject* main = nullptr;
@@ -88,6 +91,15 @@ TEST_F(GameManagerTest, SceneStartStartsAnalyticsShowsTheMenuAndReadsRecords) {
 TEST_F(GameManagerTest, AnalyticsLogStaysOffInReleaseBuilds) {
   BuildScene();
   EXPECT_FALSE(analytics.logEnabled());
+}
+
+TEST_F(GameManagerTest, WithoutSettingsAnalyticsStartsWithoutAKey) {
+  hostServices.settings = nullptr;
+  LogCapture log;
+  BuildScene();
+  EXPECT_EQ(analytics.startCount(), 1);
+  EXPECT_EQ(analytics.appKey(), "");
+  EXPECT_TRUE(log.Contains("no settings installed"));
 }
 
 TEST_F(GameManagerTest, ChangingToTheMenuInTheMenuTouchesNothing) {
