@@ -2,7 +2,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "ads/loading_overlay.h"
 #include "ads/mediation_ads_listeners.h"
 #include "ads/temp_ads.h"
 #include "core/main_thread.h"
@@ -12,6 +11,7 @@
 #include "platform/host/host.h"
 #include "platform/log/log.h"
 #include "platform/settings/settings.h"
+#include "screens/ui_manager.h"
 #include "services/game_service.h"
 
 namespace dg {
@@ -151,7 +151,7 @@ void MediationAds::loadVideo() {
 
 void MediationAds::showVideo(Action reward, Action notReady) {
   // 1. The overlay shows (arming its 5-second retry once) and keeps this reward action.
-  loading_overlay::Open(reward);
+  if (UIManager* ui = UIManager::Instance()) ui->OpenLoadingPanel(reward);
   log::Info("Developer show video....");
   GameService* game = GameService::Instance();
   AdSdk* sdk = Sdk();

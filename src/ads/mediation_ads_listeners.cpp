@@ -1,8 +1,8 @@
 #include "ads/mediation_ads_listeners.h"
 
-#include "ads/loading_overlay.h"
 #include "platform/host/host.h"
 #include "platform/log/log.h"
+#include "screens/ui_manager.h"
 #include "services/game_service.h"
 
 namespace dg {
@@ -71,7 +71,7 @@ void MediationAds::RewardedVideoListener::OnClosed(const std::string& p, bool re
   OnMainThread([] {
     if (!Existing()) return;
     if (GameService* game = GameService::Instance()) game->_bVideo = false;
-    loading_overlay::Stop();
+    if (UIManager* ui = UIManager::Instance()) ui->HideLoadingPanel();
   });
 }
 
