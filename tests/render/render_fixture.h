@@ -16,7 +16,7 @@
 namespace dg::test {
 
 class RenderTest : public ::testing::Test {
- protected:
+ public:
   void SetUp() override {
     ASSERT_TRUE(session_.ok()) << session_.error();
     std::string error;
