@@ -1,0 +1,267 @@
+// The main screen as the player sees it: balances and level at start, offline earnings,
+// the gifts and their cool-downs, the skip reward and the server switch.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+#include "core/game_manager.h"
+#include "platform/engine/game_object.h"
+#include "platform/store/key_value_store.h"
+#include "platform/time/date_time.h"
+#include "platform/ui/image.h"
+#include "screens/main_manager.h"
+#include "screens/offline_earnings.h"
+#include "screens/screens_fixture.h"
+#include "screens/ui_manager.h"
+#include "services/game_service.h"
+#include "services/player_service.h"
+
+namespace dg::testing {
+namespace {
+
+class MainScreenTest : public ScreensTest {
+ protected:
+  std::string PaypalText() { return TextAt(kMain + "/UPBG/PaypalShow/Paypal"); }
+  std::string DiamondText() { return TextAt(kMain + "/UPBG/DiamondShow/Diamond"); }
+  std::string LevelText() { return TextAt(kMain + "/LevelBG/LevelNum"); }
+  // Away for `seconds` (negative: a stamp in the future) with the tree paying `perTap`.
+  void LeftAgo(double seconds, int perTap) {
+    store().SetString("LastTime", DateTime::UtcNow().AddSeconds(-seconds).ToStoredText());
+    store().SetInt("MoneyStandard", perTap);
+  }
+  void ClosePanel() { panels().PopPanel(UIPanelType::PaypalReward); }
+  // The panel of `type` was asked for: it is open, or its template (another part of the
+  // game) could not be loaded yet.
+  bool Requested(UIPanelType type) {
+    std::string name = PanelTypeName(type);
+    return OpenPanel() == name || log.Contains("UIManager: panel " + name + " could not be created");
+  }
+};
+
+TEST_F(MainScreenTest, FirstLaunchShowsLevelOneAndEmptyBalancesAndPaysNothingOffline) {
+  Boot();
+  EXPECT_EQ(LevelText(), "LEVEL 1");
+  EXPECT_EQ(PaypalText(), "0.00");
+  EXPECT_EQ(DiamondText(), "0");
+  EXPECT_EQ(wallet().DiamondNum(), 0);
+  EXPECT_TRUE(log.Contains("日期:"));
+  EXPECT_FALSE(log.Contains("总时间:")) << "no stamp, no time away";
+}
+
+TEST_F(MainScreenTest, StoredBalancesAndLevelAreShown) {
+  store().SetFloat("paypal", 12.5f);
+  store().SetInt("diamond", 2500);
+  store().SetInt("curlevel", 7);
+  Boot();
+  EXPECT_EQ(PaypalText(), "12.50");
+  EXPECT_EQ(DiamondText(), "2.50k");
+  EXPECT_EQ(LevelText(), "LEVEL 7");
+}
+
+struct OfflineCase {
+  double secondsAway;
+  int perTap;
+  int award;
+};
+
+class OfflineEarningsTest : public MainScreenTest, public ::testing::WithParamInterface<OfflineCase> {};
+
+TEST_P(OfflineEarningsTest, OneTapsWorthForEveryTenSecondsAway) {
+  const OfflineCase& c = GetParam();
+  store().SetInt("diamond", 100);
+  LeftAgo(c.secondsAway, c.perTap);
+  Boot();
+  EXPECT_EQ(wallet().DiamondNum(), 100 + c.award);
+  EXPECT_EQ(store().GetInt("diamond"), 100 + c.award);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, OfflineEarningsTest,
+                         ::testing::Values(OfflineCase{95, 2, 19}, OfflineCase{125, 2, 25},
+                                           OfflineCase{15, 1, 2},   // 1.5 goes to the even neighbour
+                                           OfflineCase{25, 1, 2},   // and so does 2.5
+                                           OfflineCase{3, 2, 1}, OfflineCase{0, 2, 0},
+                                           OfflineCase{-600, 2, 0}));  // clock set back: nothing
+
+TEST_F(MainScreenTest, AStampInTheFutureIsLoggedAndTakesNothingAway) {
+  store().SetInt("diamond", 100);
+  LeftAgo(-3600, 5);
+  Boot();
+  EXPECT_EQ(wallet().DiamondNum(), 100);
+  EXPECT_TRUE(log.Contains("总时间:-01:00:00"));
+  EXPECT_TRUE(log.Contains("in the future"));
+}
+
+TEST_F(MainScreenTest, AnUnreadableStampPaysNothing) {
+  store().SetInt("diamond", 100);
+  store().SetString("LastTime", "yesterday");
+  Boot();
+  EXPECT_EQ(wallet().DiamondNum(), 100);
+  EXPECT_TRUE(log.Contains("\"yesterday\", not a stored date-time"));
+}
+
+TEST(OfflineEarnings, YearsAwayAreCappedNotWrapped) {
+  DateTime now = DateTime::FromCivil(2026, 1, 1);
+  std::string longAgo = DateTime::FromCivil(1971, 1, 1).ToStoredText();
+  EXPECT_EQ(OfflineEarnings(longAgo, now, 2000), 2147483647);
+}
+
+TEST(OfflineEarnings, TimeSpanTexts) {
+  EXPECT_EQ(FormatTimeSpan(95), "00:01:35");
+  EXPECT_EQ(FormatTimeSpan(2 * 86400 + 3), "2.00:00:03");
+  EXPECT_EQ(FormatTimeSpan(-3600), "-01:00:00");
+}
+
+TEST_F(MainScreenTest, PickedUpDiamondsShowApartUntilTheLevelIsComplete) {
+  store().SetInt("diamond", 1480);
+  Boot();
+  Play();
+  wallet().TempLevelDiamondNum = 20;
+  wallet().SetDiamondNum(1500);
+  EXPECT_EQ(DiamondText(), "1480+20");
+  GameManager::Instance()->ChangeState(State::MidfieldState);
+  EXPECT_EQ(DiamondText(), "1.50k");
+}
+
+TEST_F(MainScreenTest, TappingTheAmazonGiftTwiceStartsOneCoolDown) {
+  Boot();
+  Play();
+  game().DiamondRewardValue = 1000;
+  ASSERT_TRUE(Press(kMain + "/Gift_Amazon"));
+  ASSERT_TRUE(Press(kMain + "/Gift_Amazon"));
+  EXPECT_EQ(OpenPanel(), "DiamondReward");
+  EXPECT_EQ(game().DiamondRewardValue, 0) << "the gift lets the panel draw its amount";
+  EXPECT_FALSE(Interactable(kMain + "/Gift_Amazon"));
+  EXPECT_TRUE(Shown(kMain + "/Gift_Amazon/Time"));
+  EXPECT_EQ(TextAt(kMain + "/Gift_Amazon/Time"), "02:00");
+  Advance(1.01);
+  EXPECT_EQ(TextAt(kMain + "/Gift_Amazon/Time"), "01:59");
+  Advance(59);
+  EXPECT_EQ(TextAt(kMain + "/Gift_Amazon/Time"), "01:00") << "one second per second: only one cool-down runs";
+  Advance(59.5);
+  EXPECT_EQ(TextAt(kMain + "/Gift_Amazon/Time"), "00:01");
+  EXPECT_FALSE(Interactable(kMain + "/Gift_Amazon"));
+  Advance(1.0);
+  EXPECT_TRUE(Interactable(kMain + "/Gift_Amazon"));
+  EXPECT_FALSE(Shown(kMain + "/Gift_Amazon/Time"));
+}
+
+TEST_F(MainScreenTest, TheChestCoolDownRestoresTheAmazonTipWhileTheAmazonCoolDownRuns) {
+  Boot();
+  Play();
+  std::string cardBefore = Find(kMain + "/Gift_Amazon/ExchangeType")->GetComponent<Image>()->sprite;
+  ASSERT_TRUE(Press(kMain + "/Gift_Chest"));
+  EXPECT_EQ(OpenPanel(), "PaypalReward");
+  EXPECT_TRUE(game()._bPaypalVideo);
+  EXPECT_FALSE(Interactable(kMain + "/Gift_Chest"));
+  EXPECT_FALSE(Shown(kMain + "/Gift_Chest/LuckTip"));
+  EXPECT_FALSE(Shown(kMain + "/Gift_Amazon/ReceiveTip"));
+  EXPECT_TRUE(Shown(kMain + "/Gift_Chest/Time"));
+  const auto& icons = game().ExchangeSpritesIcon;
+  std::string card = Find(kMain + "/Gift_Amazon/ExchangeType")->GetComponent<Image>()->sprite;
+  ASSERT_GE(icons.size(), 8u);
+  EXPECT_NE(std::find(icons.begin(), icons.begin() + 8, card), icons.begin() + 8)
+      << "the Amazon card shows one of the first eight card icons, not " << card << " (was " << cardBefore << ")";
+  ClosePanel();
+
+  Advance(30);
+  ASSERT_TRUE(Press(kMain + "/Gift_Amazon"));
+  panels().PopPanel(UIPanelType::DiamondReward);
+  Advance(90.5);
+  EXPECT_TRUE(Interactable(kMain + "/Gift_Chest"));
+  EXPECT_TRUE(Shown(kMain + "/Gift_Chest/LuckTip"));
+  EXPECT_FALSE(Shown(kMain + "/Gift_Chest/Time"));
+  EXPECT_TRUE(Shown(kMain + "/Gift_Amazon/ReceiveTip")) << "the chest governs the Amazon tip";
+  EXPECT_FALSE(Interactable(kMain + "/Gift_Amazon")) << "the Amazon cool-down still has 30 seconds";
+  Advance(30);
+  EXPECT_TRUE(Interactable(kMain + "/Gift_Amazon"));
+}
+
+TEST_F(MainScreenTest, ThePaypalGiftCanBeTakenOncePerVisit) {
+  Boot();
+  Play();
+  ASSERT_TRUE(Press(kMain + "/Gift_Paypal"));
+  EXPECT_EQ(OpenPanel(), "PaypalReward");
+  EXPECT_TRUE(game()._bPaypalVideo);
+  ClosePanel();
+  Advance(300);
+  EXPECT_FALSE(Interactable(kMain + "/Gift_Paypal"));
+}
+
+TEST_F(MainScreenTest, CashOutOpensTheNoviceOfferUntilANoviceWithdrawalStarted) {
+  Boot();
+  Play();
+  ASSERT_TRUE(Press(kMain + "/Paypal"));
+  EXPECT_TRUE(Requested(UIPanelType::NoviceRedeem));
+  store().SetString("NoviceRewardsState", "process");
+  panels().PopPanel(UIPanelType::NoviceRedeem);
+  log.Clear();
+  ASSERT_TRUE(Press(kMain + "/Paypal"));
+  EXPECT_TRUE(Requested(UIPanelType::Redeem));
+  EXPECT_FALSE(Requested(UIPanelType::NoviceRedeem));
+}
+
+struct SkipCase {
+  int picked;
+  int expectedDiamonds;
+};
+
+class SkipRewardTest : public MainScreenTest, public ::testing::WithParamInterface<SkipCase> {};
+
+TEST_P(SkipRewardTest, APaidSkipCompletesTheLevelAndCountsTheVideo) {
+  store().SetInt("diamond", 10);
+  Boot();
+  Play();
+  game().AddExchangeRecord(ExchangeType::Paypal, 100);
+  wallet().TempLevelDiamondNum = GetParam().picked;
+  game()._iLevelMaxDiamonds = 3;
+  VideoReady();
+  ASSERT_TRUE(Press(kMain + "/SkipLevel"));
+  EXPECT_EQ(CurrentState(), State::GameState) << "nothing happens before the reward";
+  WatchVideo();
+  EXPECT_EQ(wallet().DiamondNum(), GetParam().expectedDiamonds);
+  EXPECT_EQ(store().GetInt("curlevel"), 2) << "the level counts as completed";
+  EXPECT_EQ(game().ExchangeRecord[0][4], "1") << "the video counts toward the pending withdrawal";
+  EXPECT_EQ(OpenPanel(), "PaypalReward");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SkipRewardTest,
+                         ::testing::Values(SkipCase{1, 12},   // 10 - 1 + all 3 of the level
+                                           SkipCase{0, 10}));  // none picked up: none paid
+
+TEST_F(MainScreenTest, SkipWithoutAVideoChangesNothing) {
+  store().SetInt("diamond", 10);
+  Boot();
+  Play();
+  wallet().TempLevelDiamondNum = 1;
+  ASSERT_TRUE(Press(kMain + "/SkipLevel"));
+  Advance(6);
+  EXPECT_EQ(wallet().DiamondNum(), 10);
+  EXPECT_EQ(CurrentState(), State::GameState);
+  EXPECT_EQ(store().GetInt("curlevel", 1), 1);
+}
+
+TEST_F(MainScreenTest, WithTheServerSwitchOffPaypalSpinAndCashOutAreHidden) {
+  Boot(/*serverSwitch=*/false);
+  Play();
+  EXPECT_FALSE(Shown(kMain + "/UPBG/PaypalShow"));
+  EXPECT_FALSE(Shown(kMain + "/LuckySpin"));
+  EXPECT_FALSE(Shown(kMain + "/Paypal"));
+  EXPECT_TRUE(Shown(kMain + "/UPBG/DiamondShow"));
+  ASSERT_TRUE(Press(kMain + "/UPBG/DiamondShow"));
+  EXPECT_EQ(OpenPanel(), "") << "a tap on the diamonds opens nothing";
+}
+
+TEST_F(MainScreenTest, WithTheSwitchOnTheBalanceDisplaysOpenTheirScreens) {
+  Boot();
+  Play();
+  ASSERT_TRUE(Press(kMain + "/UPBG/PaypalShow"));
+  EXPECT_EQ(Events("Paypal_homepage"), 1);
+  EXPECT_TRUE(Requested(UIPanelType::Redeem));
+  panels().PopPanel(UIPanelType::Redeem);
+  ASSERT_TRUE(Press(kMain + "/UPBG/DiamondShow"));
+  EXPECT_TRUE(Requested(UIPanelType::PrizeRedeem));
+}
+
+}  // namespace
+}  // namespace dg::testing

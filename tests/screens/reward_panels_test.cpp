@@ -1,0 +1,285 @@
+// The PayPal and diamond reward panels: the offer drawn by balance, the video gate, the
+// hidden exit, and the credit when the flying icons land.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "core/game_manager.h"
+#include "platform/engine/game_object.h"
+#include "platform/store/key_value_store.h"
+#include "screens/diamond_reward_panel.h"
+#include "screens/paypal_reward_panel.h"
+#include "screens/screens_fixture.h"
+#include "screens/ui_manager.h"
+#include "services/game_service.h"
+#include "services/player_service.h"
+
+namespace dg::testing {
+namespace {
+
+const std::string kPaypalPanel = "/Canvas/SubPanels/PaypalReward";
+const std::string kDiamondPanel = "/Canvas/SubPanels/DiamondReward";
+
+class RewardPanelTest : public ScreensTest {
+ protected:
+  void Start(float paypal = 0, int diamonds = 0) {
+    store().SetFloat("paypal", paypal);
+    store().SetInt("diamond", diamonds);
+    Boot();
+    Play();
+    ads.ClearCalls();
+  }
+  PaypalRewardPanel& Paypal() {
+    return *static_cast<PaypalRewardPanel*>(panels().GetPanel(UIPanelType::PaypalReward));
+  }
+  DiamondRewardPanel& Diamond() {
+    return *static_cast<DiamondRewardPanel*>(panels().GetPanel(UIPanelType::DiamondReward));
+  }
+  // Opens the PayPal panel as the main screen's gifts do.
+  void OpenPaypal(bool videoAllowed = true) {
+    game()._bPaypalVideo = videoAllowed;
+    panels().PushPanel(UIPanelType::PaypalReward);
+  }
+  int VideosShown() { return ads.Count("Show", AdFormat::RewardedVideo); }
+  int LiveIcons(const std::string& pool) {
+    GameObject* p = Find("/Canvas/Pools/" + pool);
+    int n = 0;
+    for (int i = 0; i < p->childCount(); ++i)
+      if (!p->child(i)->destroyed()) ++n;
+    return n;
+  }
+};
+
+TEST_F(RewardPanelTest, AtFortyDollarsTheClaimPaysWithoutAVideo) {
+  Start(40.0f);
+  OpenPaypal();
+  EXPECT_FALSE(Shown(kPaypalPanel + "/BG/Confirm/ADS"));
+  float offer = Paypal()._fPaypalValue;
+  ASSERT_TRUE(Press(kPaypalPanel + "/BG/Confirm"));
+  EXPECT_EQ(VideosShown(), 0);
+  EXPECT_EQ(OpenPanel(), "") << "the panel closes at once";
+  Advance(1.5);
+  EXPECT_FLOAT_EQ(wallet().PaypalNum(), 40.0f + offer);
+}
+
+TEST_F(RewardPanelTest, AboveFortyDollarsTheClaimWaitsForTheVideo) {
+  Start(40.01f);
+  OpenPaypal();
+  EXPECT_TRUE(Shown(kPaypalPanel + "/BG/Confirm/ADS"));
+  float offer = Paypal()._fPaypalValue;
+  VideoReady();
+  ASSERT_TRUE(Press(kPaypalPanel + "/BG/Confirm"));
+  EXPECT_EQ(VideosShown(), 1);
+  Advance(2);
+  EXPECT_FLOAT_EQ(wallet().PaypalNum(), 40.01f) << "nothing before the reward";
+  EXPECT_EQ(OpenPanel(), "PaypalReward");
+  WatchVideo();
+  EXPECT_EQ(Events("PayPal_reward_success"), 1);
+  EXPECT_EQ(OpenPanel(), "");
+  Advance(1.5);
+  EXPECT_FLOAT_EQ(wallet().PaypalNum(), 40.01f + offer);
+}
+
+TEST_F(RewardPanelTest, AVideoClosedWithoutItsRewardPaysNothingAndTheClaimCanBePressedAgain) {
+  Start(100.0f);
+  OpenPaypal();
+  VideoReady();
+  ASSERT_TRUE(Press(kPaypalPanel + "/BG/Confirm"));
+  ads.DeliverClosed(false);
+  Advance(2);
+  EXPECT_FLOAT_EQ(wallet().PaypalNum(), 100.0f);
+  EXPECT_EQ(OpenPanel(), "PaypalReward");
+  VideoReady();
+  ASSERT_TRUE(Press(kPaypalPanel + "/BG/Confirm"));
+  EXPECT_EQ(VideosShown(), 2);
+}
+
+TEST_F(RewardPanelTest, ThePrizeOfTheLuckySpinNeverAsksForAVideo) {
+  Start(500.0f);
+  OpenPaypal(/*videoAllowed=*/false);
+  EXPECT_FALSE(Shown(kPaypalPanel + "/BG/Confirm/ADS"));
+  ASSERT_TRUE(Press(kPaypalPanel + "/BG/Confirm"));
+  EXPECT_EQ(VideosShown(), 0);
+  Advance(1.5);
+  EXPECT_GT(wallet().PaypalNum(), 500.0f);
+}
+
+TEST_F(RewardPanelTest, TheCreditLandsOnePointFourSecondsAfterTheClaimAsTheIconsArrive) {
+  Start(0.0f);
+  OpenPaypal();
+  Paypal()._fPaypalValue = 283.456f;  // as if drawn
+  ASSERT_TRUE(Press(kPaypalPanel + "/BG/Confirm"));
+  EXPECT_EQ(OpenPanel(), "");
+  EXPECT_EQ(LiveIcons("Paypal"), 5);
+  EXPECT_EQ(Events("PayPal_click"), 1);
+  EXPECT_EQ(Events("PayPal_reward_success"), 1);
+  Advance(1.35);
+  EXPECT_FLOAT_EQ(wallet().PaypalNum(), 0.0f);
+  EXPECT_EQ(TextAt(kMain + "/UPBG/PaypalShow/Paypal"), "0.00");
+  Advance(0.1);
+  EXPECT_FLOAT_EQ(wallet().PaypalNum(), 283.456f) << "the full value, not the two-decimal text";
+  EXPECT_FLOAT_EQ(store().GetFloat("paypal"), 283.456f);
+  EXPECT_EQ(TextAt(kMain + "/UPBG/PaypalShow/Paypal"), "283.46");
+  Step();
+  EXPECT_EQ(LiveIcons("Paypal"), 0) << "every icon is gone once it arrived";
+}
+
+TEST_F(RewardPanelTest, AnOfferIsShownWithTwoDecimals) {
+  Start(0.0f);
+  OpenPaypal();
+  float offer = Paypal()._fPaypalValue;
+  char expected[32];
+  std::snprintf(expected, sizeof expected, "%.2f", static_cast<double>(offer));
+  EXPECT_EQ(TextAt(kPaypalPanel + "/BG/Value"), expected);
+}
+
+TEST_F(RewardPanelTest, TheExitIsHiddenForThreeSecondsAndCreditsNothing) {
+  Start(10.0f);
+  GameManager::Instance()->ChangeState(State::MidfieldState);  // a level was completed
+  EXPECT_EQ(OpenPanel(), "PaypalReward");
+  Advance(2.9);
+  EXPECT_FALSE(Shown(kPaypalPanel + "/BG/Exit"));
+  Advance(0.15);
+  EXPECT_TRUE(Shown(kPaypalPanel + "/BG/Exit"));
+  ASSERT_TRUE(Press(kPaypalPanel + "/BG/Exit"));
+  EXPECT_EQ(OpenPanel(), "");
+  EXPECT_EQ(CurrentState(), State::GameState) << "closing the panel returns to play";
+  Advance(2);
+  EXPECT_FLOAT_EQ(wallet().PaypalNum(), 10.0f);
+  EXPECT_EQ(LiveIcons("Paypal"), 0);
+}
+
+TEST_F(RewardPanelTest, ReplacingThePaypalPanelAlsoReturnsToPlay) {
+  Start();
+  GameManager::Instance()->ChangeState(State::MidfieldState);
+  panels().PushPanel(UIPanelType::DiamondReward);
+  EXPECT_EQ(CurrentState(), State::GameState);
+  EXPECT_EQ(OpenPanel(), "DiamondReward");
+}
+
+struct PaypalRange {
+  float balance;
+  float low, high;
+};
+
+class PaypalOfferTest : public RewardPanelTest, public ::testing::WithParamInterface<PaypalRange> {};
+
+TEST_P(PaypalOfferTest, TheOfferDependsOnTheBalance) {
+  const PaypalRange& r = GetParam();
+  Start(r.balance);
+  for (int i = 0; i < 40; ++i) {
+    OpenPaypal();
+    float offer = Paypal()._fPaypalValue;
+    EXPECT_GE(offer, r.low) << "balance " << r.balance;
+    EXPECT_LE(offer, r.high) << "balance " << r.balance;
+    panels().PopPanel(UIPanelType::PaypalReward);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Boundaries, PaypalOfferTest,
+                         ::testing::Values(PaypalRange{900.0f, 2, 5}, PaypalRange{899.99f, 20, 30},
+                                           PaypalRange{800.0f, 20, 30}, PaypalRange{799.99f, 50, 80},
+                                           PaypalRange{500.0f, 50, 80}, PaypalRange{499.99f, 80, 100},
+                                           PaypalRange{250.0f, 80, 100}, PaypalRange{249.99f, 280, 300},
+                                           PaypalRange{0.0f, 280, 300}));
+
+struct DiamondRange {
+  int diamonds;
+  int low, high;  // both included
+};
+
+class DiamondOfferTest : public RewardPanelTest, public ::testing::WithParamInterface<DiamondRange> {};
+
+TEST_P(DiamondOfferTest, TheDrawnOfferDependsOnTheDiamonds) {
+  const DiamondRange& r = GetParam();
+  Start(0, r.diamonds);
+  game().DiamondRewardValue = 0;
+  for (int i = 0; i < 40; ++i) {
+    panels().PushPanel(UIPanelType::DiamondReward);
+    int offer = Diamond()._fDiamondValue;
+    EXPECT_GE(offer, r.low);
+    EXPECT_LE(offer, r.high);
+    EXPECT_EQ(TextAt(kDiamondPanel + "/BG/Value"), std::to_string(offer));
+    panels().PopPanel(UIPanelType::DiamondReward);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Boundaries, DiamondOfferTest,
+                         ::testing::Values(DiamondRange{500, 1, 4}, DiamondRange{499, 5, 7},
+                                           DiamondRange{49, 20, 29}));
+
+TEST_F(RewardPanelTest, APresetDiamondPrizeIsPaidDoubleAfterTheVideo) {
+  Start(0, 100);
+  game().AddExchangeRecord(ExchangeType::Paypal, 100);
+  game().DiamondRewardValue = 2000;
+  panels().PushPanel(UIPanelType::DiamondReward);
+  EXPECT_EQ(TextAt(kDiamondPanel + "/BG/Value"), "2000");
+  VideoReady();
+  ASSERT_TRUE(Press(kDiamondPanel + "/BG/Confirm"));
+  EXPECT_EQ(VideosShown(), 1);
+  EXPECT_EQ(OpenPanel(), "DiamondReward") << "open until the reward comes";
+  WatchVideo();
+  EXPECT_EQ(OpenPanel(), "");
+  EXPECT_EQ(game().ExchangeRecord[0][4], "1") << "the video counts toward the pending withdrawal";
+  EXPECT_EQ(LiveIcons("Diamond"), 5);
+  Advance(1.3);
+  EXPECT_EQ(wallet().DiamondNum(), 100);
+  Advance(0.2);
+  EXPECT_EQ(wallet().DiamondNum(), 4100);
+  EXPECT_EQ(store().GetInt("diamond"), 4100);
+  EXPECT_EQ(game().DiamondRewardValue, 2000) << "the preset is not cleared after use";
+}
+
+TEST_F(RewardPanelTest, TheDiamondClaimAlwaysNeedsAVideo) {
+  Start(0, 100);
+  panels().PushPanel(UIPanelType::DiamondReward);
+  ASSERT_TRUE(Press(kDiamondPanel + "/BG/Confirm"));  // no video ready
+  Advance(6);
+  EXPECT_EQ(wallet().DiamondNum(), 100);
+  EXPECT_EQ(OpenPanel(), "DiamondReward");
+  ASSERT_TRUE(Press(kDiamondPanel + "/BG/Exit"));
+  EXPECT_EQ(OpenPanel(), "");
+  Advance(2);
+  EXPECT_EQ(wallet().DiamondNum(), 100) << "exit credits nothing";
+}
+
+TEST_F(RewardPanelTest, TheOfferOfTheShowingIsPaidEvenIfThePanelReopensDuringTheFlight) {
+  Start(0.0f);
+  OpenPaypal();
+  Paypal()._fPaypalValue = 281.0f;
+  ASSERT_TRUE(Press(kPaypalPanel + "/BG/Confirm"));
+  OpenPaypal();  // a new showing draws a new offer before the icons land
+  Paypal()._fPaypalValue = 299.0f;
+  Advance(1.5);
+  EXPECT_FLOAT_EQ(wallet().PaypalNum(), 281.0f);
+}
+
+TEST_F(RewardPanelTest, ALateRewardPaysButClosesNoOtherPanel) {
+  Start(100.0f);
+  OpenPaypal();
+  VideoReady();
+  ASSERT_TRUE(Press(kPaypalPanel + "/BG/Confirm"));
+  Advance(3.1);
+  panels().PushPanel(UIPanelType::Set);  // the player went on meanwhile
+  float offer = Paypal()._fPaypalValue;
+  WatchVideo();
+  EXPECT_EQ(OpenPanel(), "Set");
+  Advance(1.5);
+  EXPECT_FLOAT_EQ(wallet().PaypalNum(), 100.0f + offer);
+}
+
+TEST_F(RewardPanelTest, ThePanelsShowTheBalances) {
+  Start(12.5f, 2500);
+  OpenPaypal();
+  Step();
+  EXPECT_EQ(TextAt(kPaypalPanel + "/PaypalShow/Paypal"), "12.50");
+  EXPECT_EQ(TextAt(kPaypalPanel + "/DiamondShow/Diamond"), "2.50k");
+  panels().PushPanel(UIPanelType::DiamondReward);
+  Step();
+  EXPECT_EQ(TextAt(kDiamondPanel + "/DiamondShow/Diamond"), "2.50k");
+  wallet().SetDiamondNum(7);
+  EXPECT_EQ(TextAt(kDiamondPanel + "/DiamondShow/Diamond"), "7");
+}
+
+}  // namespace
+}  // namespace dg::testing

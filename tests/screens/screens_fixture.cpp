@@ -1,0 +1,73 @@
+#include "screens/screens_fixture.h"
+
+#include <stdexcept>
+
+#include "core/game_manager.h"
+#include "platform/engine/game_object.h"
+#include "platform/store/key_value_store.h"
+#include "platform/ui/button.h"
+#include "screens/base_panel.h"
+#include "screens/ui_manager.h"
+#include "services/game_service.h"
+#include "services/player_service.h"
+
+namespace dg::testing {
+
+ScreensTest::ScreensTest() {
+  hostServices.ads = &ads;
+  // The one-day novice offer has passed: play opens no panel by itself.
+  store().SetString("NoviceRewards", "2025/12/01 00:00:00");
+}
+
+void ScreensTest::Boot(bool serverSwitch) {
+  if (!serverSwitch) GameService::Instance()->ServerConfig = false;
+  LoadScene(1);
+  ASSERT_NE(GameManager::Instance(), nullptr) << "the game scene has no GameManager";
+}
+
+void ScreensTest::Play() { GameManager::Instance()->ChangeState(State::GameState); }
+
+State ScreensTest::CurrentState() { return GameManager::Instance()->stateMachine.CurState(); }
+
+UIManager& ScreensTest::panels() { return *UIManager::Instance(); }
+PlayerService& ScreensTest::wallet() { return *PlayerService::Instance(); }
+GameService& ScreensTest::game() { return *GameService::Instance(); }
+
+std::string ScreensTest::OpenPanel() {
+  BasePanel* top = panels().TopPanel();
+  return top ? PanelTypeName(top->uIPanelType) : "";
+}
+
+bool ScreensTest::IsOpen(UIPanelType type) { return panels().IsOpen(type); }
+
+std::string ScreensTest::PanelPath(UIPanelType type) {
+  return std::string("/Canvas/SubPanels/") + PanelTypeName(type);
+}
+
+bool ScreensTest::Shown(std::string_view path) {
+  GameObject* o = Find(path);
+  return o && o->activeInHierarchy();
+}
+
+Button& ScreensTest::ButtonAt(std::string_view path) {
+  GameObject* o = Find(path);
+  Button* b = o ? o->GetComponent<Button>() : nullptr;
+  if (!b) throw std::runtime_error("no button at " + std::string(path));
+  return *b;
+}
+
+bool ScreensTest::Interactable(std::string_view path) { return ButtonAt(path).IsInteractable(); }
+
+void ScreensTest::WatchVideo() {
+  ads.CompleteVideo();
+  Step();
+}
+
+int ScreensTest::Events(std::string_view name) {
+  int n = 0;
+  for (const std::string& e : analytics.names())
+    if (e == name) ++n;
+  return n;
+}
+
+}  // namespace dg::testing
