@@ -1,0 +1,110 @@
+#include "account/http_helper.h"
+
+#include <memory>
+#include <utility>
+
+#include "platform/host/host.h"
+#include "platform/log/log.h"
+#include "platform/net/http_client.h"
+
+namespace dg {
+namespace {
+
+// Holds a transfer for the life of a routine: a routine stopped before the answer came
+// cancels it, so the client stops working for nobody.
+class OwnedTransfer {
+ public:
+  explicit OwnedTransfer(std::shared_ptr<HttpTransfer> transfer) : transfer_(std::move(transfer)) {}
+  ~OwnedTransfer() {
+    if (transfer_ && !transfer_->done()) transfer_->Cancel();
+  }
+  OwnedTransfer(const OwnedTransfer&) = delete;
+  OwnedTransfer& operator=(const OwnedTransfer&) = delete;
+
+  // Waits across frames until the transfer is done.
+  WaitUntil Completion() const {
+    return WaitUntil{[transfer = transfer_] { return transfer->done(); }};
+  }
+  const HttpResponse& response() const { return transfer_->result(); }
+
+ private:
+  std::shared_ptr<HttpTransfer> transfer_;
+};
+
+// What the transport said, or its error's name when it said nothing.
+std::string TransportDescription(const HttpResponse& response) {
+  if (!response.errorText.empty()) return response.errorText;
+  return std::string(HttpTransportErrorName(response.error));
+}
+
+bool IsHttpErrorStatus(int status) { return status >= 400; }
+
+}  // namespace
+
+Routine HttpHelper::RequestGet(std::string url, TextCallback action, ErrorCallback onerror) {
+  OwnedTransfer request(host().Http().Start(HttpRequest::Get(url)));
+  co_await request.Completion();
+  const HttpResponse& response = request.response();
+
+  // A GET reports transport failures and HTTP error statuses alike: code -1 with the
+  // layer's description (for a status, its status line).
+  std::optional<std::string> description;
+  if (!response.TransportOk()) {
+    description = TransportDescription(response);
+  } else if (IsHttpErrorStatus(response.status)) {
+    description = HttpStatusLine(response.status);
+  }
+  if (description) {
+    if (IsDebug) log::Error("Get网络错误：" + url + ", " + *description);
+    if (onerror) onerror(ResponseError(NetErrorCode::NetworkError, description));
+  } else if (response.status != 200) {
+    if (IsDebug) log::Error("Get请求报错：" + url + ", " + std::to_string(response.status));
+    if (onerror) onerror(ResponseError(response.status, std::nullopt));
+  } else {
+    log::Info("内容:" + response.body);
+    if (action) action(response.body);
+  }
+}
+
+Routine HttpHelper::RequestPost(std::string url, std::string postData, TextCallback action, ErrorCallback onerror) {
+  OwnedTransfer request(host().Http().Start(HttpRequest::Post(url, std::move(postData), "application/json")));
+  co_await request.Completion();
+  const HttpResponse& response = request.response();
+
+  if (!response.TransportOk()) {
+    const std::string description = TransportDescription(response);
+    if (IsDebug) log::Error("Post网络错误：" + url + ", " + description);
+    if (onerror) onerror(ResponseError(NetErrorCode::NetworkError, description));
+  } else if (response.status != 200) {
+    if (IsDebug) {
+      log::Error("Post请求报错：" + url + ", " + std::to_string(response.status) + ", " + response.body);
+    }
+    if (onerror) onerror(ResponseError(response.status, std::nullopt));
+  } else {
+    if (action) action(response.body);
+  }
+}
+
+Routine HttpHelper::DownloadWebTexture(std::string url, SpriteCallback action) {
+  OwnedTransfer request(host().Http().DownloadImage(url));
+  co_await request.Completion();
+  const HttpResponse& response = request.response();
+
+  if (!response.TransportOk()) {
+    log::Error("DownloadWebTexture " + url + ": " + TransportDescription(response));
+    co_return;
+  }
+  if (IsHttpErrorStatus(response.status)) {
+    log::Error("DownloadWebTexture " + url + ": " + HttpStatusLine(response.status));
+    co_return;
+  }
+  std::string why;
+  std::optional<WebSprite> sprite = WebSpriteFromBytes(response.body, &why);
+  if (!sprite) {
+    log::Error("DownloadWebTexture " + url + ": " + HttpStatusLine(response.status) + ", " + why);
+    co_return;
+  }
+  if (action) action(*sprite);
+}
+
+}  // namespace dg

@@ -1,0 +1,50 @@
+#pragma once
+// HttpHelper: the game's request routines over the platform's HTTP client (host().Http()).
+// Each operation only builds a routine; nothing is sent until the caller starts it on one
+// of its components:
+//
+//   StartRoutine(HttpHelper::RequestGet(url, [](const std::string& body) { … },
+//                                       [](const ResponseError& e) { … }));
+//
+// The transfer runs off the main thread; the routine polls it once per frame and calls at
+// most one callback, on the main thread. The routine owns its request: it is released when
+// the routine ends, also when a callback throws, and cancelled when the routine is stopped
+// (its component destroyed or deactivated) before the answer came; the callbacks are then
+// never called. Time limits, the largest accepted body and certificate checks are the
+// client's settings; there is no retry.
+#include <functional>
+#include <string>
+
+#include "account/response_error.h"
+#include "account/web_sprite.h"
+#include "platform/engine/routine.h"
+
+namespace dg {
+
+class HttpHelper {
+ public:
+  HttpHelper() = delete;
+
+  using TextCallback = std::function<void(const std::string&)>;
+  using ErrorCallback = std::function<void(const ResponseError&)>;
+  using SpriteCallback = std::function<void(const WebSprite&)>;
+
+  // When true, failures are also logged (with the url) before the error callback.
+  static inline bool IsDebug = false;
+
+  // GET url. Status 200: logs "内容:" + body and calls action(body). A transport failure
+  // or an HTTP error status (4xx, 5xx): onerror(-1, description). Any other status:
+  // onerror(status, no message). Either callback may be empty: the outcome is dropped.
+  static Routine RequestGet(std::string url, TextCallback action, ErrorCallback onerror);
+
+  // POST of postData as "application/json". Status 200: action(body). A transport failure:
+  // onerror(-1, description). Any other status, error statuses included: onerror(status,
+  // no message). Either callback may be empty.
+  static Routine RequestPost(std::string url, std::string postData, TextCallback action, ErrorCallback onerror);
+
+  // Downloads an image and calls action with its sprite. A failed download or a body that
+  // is no image is only logged; action is then never called.
+  static Routine DownloadWebTexture(std::string url, SpriteCallback action);
+};
+
+}  // namespace dg

@@ -1,0 +1,281 @@
+#include "account/tarn_sdk.h"
+
+#include <utility>
+
+#include "account/http_helper.h"
+#include "core/cache_service.h"
+#include "core/time_helper.h"
+#include "platform/engine/game_object.h"
+#include "platform/engine/resources.h"
+#include "platform/engine/world.h"
+#include "platform/host/host.h"
+#include "platform/log/log.h"
+#include "platform/settings/settings.h"
+#include "platform/store/key_value_store.h"
+#include "services/game_service.h"
+#include "services/player_service.h"
+#include "services/stored_keys.h"
+
+namespace dg {
+namespace {
+
+constexpr char kRegisterPath[] = "/api_v2/auth/register";
+constexpr char kLoginPath[] = "/api_v2/auth/login";
+constexpr char kUserInfoPath[] = "/api_v2/h5/userinfo";
+
+const char* TrueFalse(bool value) { return value ? "True" : "False"; }
+
+// The application's version text: sent with every request and compared with the version
+// the server demands.
+std::string AppVersion() { return host().Config().account.version; }
+
+// Waits until the request has finished. Made here rather than braced inside the co_await:
+// GCC 12 destroys a lambda that holds a shared_ptr twice when it is built in the awaited
+// expression itself.
+WaitUntil Finished(std::shared_ptr<TarnSDK::PendingRequest> request) {
+  return WaitUntil{[request] { return request->finished; }};
+}
+
+std::string Describe(const ResponseError& e) {
+  return std::to_string(e.errCode()) + (e.errMsg() ? " " + *e.errMsg() : std::string());
+}
+
+}  // namespace
+
+DG_REGISTER_COMPONENT(TarnSDK);
+
+TarnSDK* TarnSDK::Instance() {
+  if (_instance) return _instance;
+  if (!World::HasCurrent()) {
+    log::Error("TarnSDK::Instance: no World is running");
+    return nullptr;
+  }
+  World& world = World::Current();
+  for (const auto& root : world.roots()) {
+    if (root->destroyed()) continue;
+    if (TarnSDK* found = root->GetComponentInChildren<TarnSDK>(true)) {
+      _instance = found;
+      return found;
+    }
+  }
+  GameObject* object = world.CreateObject("TarnSDK");
+  world.DontDestroyOnLoad(object);
+  TarnSDK* created = object->AddComponent<TarnSDK>();
+  _instance = created;
+  return created;
+}
+
+void TarnSDK::Awake() {
+  if (!_instance) _instance = this;
+  SetHideEntrace(false);
+  apiHost = host().Config().account.base_url;
+}
+
+void TarnSDK::OnDisable() {
+  // Routines stop with the object; a flow cut short is no longer running.
+  flowRunning_ = false;
+}
+
+void TarnSDK::OnDestroy() {
+  if (_instance == this) _instance = nullptr;
+}
+
+// ---------------------------------------------------------------- signing
+
+SigningKeys TarnSDK::Keys() const {
+  SigningKeys keys;
+  keys.appKey = appKey.value_or("");
+  keys.appSecret = appSecret.value_or("");
+  keys.userId = UserId_;
+  keys.timediff = timediff;
+  keys.version = AppVersion();
+  return keys;
+}
+
+std::optional<std::string> TarnSDK::BuildRequestData(const RequestParams* data, bool json) const {
+  return dg::BuildRequestData(Keys(), data, json);
+}
+
+std::string TarnSDK::GetSign(const RequestParams& data) const { return dg::GetSign(data, appSecret.value_or("")); }
+
+int64_t TarnSDK::GetTimestamp() { return dg::GetTimestamp(); }
+
+void TarnSDK::Init(std::string key, std::string secret) {
+  appKey = std::move(key);
+  appSecret = std::move(secret);
+}
+
+RequestParams TarnSDK::CacheExtras() const {
+  RequestParams extras;
+  CacheService* cache = CacheService::Instance();
+  if (cache && cache->IsCacheActived() && PlayerService::UserID) {
+    extras.emplace_back("unique_id", *PlayerService::UserID);
+  }
+  return extras;
+}
+
+void TarnSDK::StoreUserId(const std::string& uid) {
+  host().Store().SetString(stored_key::kPomeloUserId, uid);
+  CacheService* cache = CacheService::Instance();
+  if (cache && cache->IsCacheActived()) cache->UpdateValue(stored_key::kPomeloUserId, uid);
+}
+
+// ---------------------------------------------------------------- the flow
+
+void TarnSDK::StartRegister() {
+  if (flowRunning_) {
+    log::Warning("TarnSDK: a login is already in progress; StartRegister ignored");
+    return;
+  }
+  StartRoutine(WaitForLogin());
+}
+
+Routine TarnSDK::WaitForLogin() {
+  flowRunning_ = true;
+  loginAnswered_ = false;
+  SetUserId(std::nullopt);
+  if (!timeSynced) co_await WaitUntil{[this] { return timeSynced; }};
+
+  const std::shared_ptr<PendingRequest> registration = TryRegister();
+  if (registration) {
+    co_await Finished(registration);
+  } else {
+    co_await NextFrame{};
+  }
+
+  const std::shared_ptr<PendingRequest> login = Login();
+  co_await Finished(login);
+  flowRunning_ = false;
+
+  // The login answer has already called LoginAction; without one the start-up screen
+  // would wait for ever, so it is told.
+  if (!loginAnswered_) {
+    log::Warning("TarnSDK: login failed; the start-up screen offers a retry");
+    if (LoginFailedAction) LoginFailedAction();
+  }
+}
+
+std::shared_ptr<TarnSDK::PendingRequest> TarnSDK::TryRegister() {
+  const Settings::Account& account = host().Config().account;
+  if (account.app_key.empty() || account.secret.empty()) {
+    log::Error("TarnSDK: account.app_key and account.secret must be set in the settings file; the server will refuse");
+  }
+  Init(account.app_key, account.secret);
+
+  std::string stored = host().Store().GetString(stored_key::kPomeloUserId, "");
+  CacheService* cache = CacheService::Instance();
+  if (cache && cache->IsCacheActived()) {
+    if (auto cached = cache->GetValue(stored_key::kPomeloUserId); cached && !cached->empty()) stored = *cached;
+  }
+  if (!stored.empty()) {
+    SetUserId(stored);
+    return nullptr;
+  }
+
+  const RequestParams extras = CacheExtras();
+  return requestGet<ReqRegister>(kRegisterPath, BuildRequestData(&extras, false),
+                                 [this](const ReqRegister& answer) { OnRegisterAnswer(answer); }, nullptr);
+}
+
+void TarnSDK::OnRegisterAnswer(const ReqRegister& answer) {
+  RegisterTime = TimeHelper::NowDate();
+  host().Store().SetString(stored_key::kRegisterTime, RegisterTime.ToStoredText());
+  if (!answer.uid.empty()) {
+    StoreUserId(answer.uid);
+    SetUserId(answer.uid);
+  } else if (debug) {
+    SetUserId("testuser");
+  }
+  log::Info("注册成功");
+}
+
+std::shared_ptr<TarnSDK::PendingRequest> TarnSDK::Login() {
+  const RequestParams extras = CacheExtras();
+  return requestGet<ReqLogin>(kLoginPath, BuildRequestData(&extras, false),
+                              [this](const ReqLogin& answer) { OnLoginAnswer(answer); }, nullptr);
+}
+
+void TarnSDK::OnLoginAnswer(const ReqLogin& answer) {
+  loginAnswered_ = true;
+  SetHideEntrace(answer.has_black_list);
+  if (!answer.uid.empty()) StoreUserId(answer.uid);  // for the next launch; UserId stays
+  // A plain text comparison, as the server's versions are compared: "1.10" sorts before "1.9".
+  versionResult = !answer.force_version.empty() && answer.force_version > AppVersion() ? 1 : 0;
+  updateUrl = answer.force_version_url;
+  LoginCertify = !HideEntrace();
+  EntrySwitch = !answer.has_not_global_draw;
+  if (GameService* game = GameService::Instance()) game->ServerConfig = EntrySwitch;
+  log::Info(std::string("EntrySwitch:") + TrueFalse(EntrySwitch));
+  if (LoginAction) LoginAction();
+  SyncUserInfo(nullptr, nullptr);
+}
+
+void TarnSDK::SyncUserInfo(UserInfoCallback callback, ErrorCallback onerror) {
+  if (!LoginCertify) return;
+  const RequestParams none;
+  requestGet<RespUserInfo>(
+      kUserInfoPath, BuildRequestData(&none, false),
+      [this, callback = std::move(callback)](const RespUserInfo& info) {
+        UserInfo = info;
+        UserInfoLoaded = true;
+        if (callback) callback(UserInfo);
+      },
+      std::move(onerror));
+}
+
+// ---------------------------------------------------------------- the request routine
+
+template <class T>
+std::shared_ptr<TarnSDK::PendingRequest> TarnSDK::requestGet(const std::string& path,
+                                                            const std::optional<std::string>& param,
+                                                            std::function<void(const T&)> onSuccess,
+                                                            ErrorCallback onError) {
+  auto pending = std::make_shared<PendingRequest>();
+  if (!param) {
+    log::Error("TarnSDK: the parameters of " + path + " repeat a base key; nothing sent");
+    pending->finished = true;
+    return pending;
+  }
+  if (IsDebug) log::Info("Get请求接口:" + path + ", " + *param);
+  const std::string url = apiHost + path + "?" + *param;
+
+  auto onText = [path, onSuccess, onError](const std::string& body) {
+    log::Info("Post请求接口:" + path + ", 结果:" + body);
+    log::Info(T::TypeName + body);
+    ReqContainer<T> answer;
+    std::string why;
+    if (!ReadReqContainer(body, answer, &why)) {
+      log::Error("TarnSDK: the answer of " + path + " is unusable: " + why);
+    } else if (answer.code != 0) {
+      if (IsDebug) log::Info("Get请求报错：" + path + ", " + body);
+      log::Warning("TarnSDK: " + path + " refused with code " + std::to_string(answer.code) +
+                   (answer.msg ? " (" + *answer.msg + ")" : std::string()));
+      if (onError) onError(std::nullopt);
+    } else {
+      if (IsDebug) log::Info("Get请求成功：" + path + ", " + body);
+      if (onSuccess) onSuccess(answer.data);
+    }
+  };
+  auto onFailure = [path, onError](const ResponseError& error) {
+    log::Warning("TarnSDK: " + path + " failed: " + Describe(error));
+    if (onError) onError(error);
+  };
+  // The request has finished once its handler returned; one that throws still ends it,
+  // so the flow never waits for ever.
+  auto guarded = [pending](auto handler) {
+    return [pending, handler](const auto& value) {
+      struct Finish {
+        std::shared_ptr<PendingRequest> p;
+        ~Finish() { p->finished = true; }
+      } finish{pending};
+      handler(value);
+    };
+  };
+  if (StartRoutine(HttpHelper::RequestGet(url, guarded(onText), guarded(onFailure))) == 0) {
+    log::Error("TarnSDK: " + path + " not sent: the TarnSDK object is inactive");
+    pending->finished = true;
+  }
+  return pending;
+}
+
+}  // namespace dg

@@ -1,0 +1,119 @@
+#pragma once
+// TarnSDK: the game's account component. Once the start-up scene has seen that the device
+// is online it registers the install with the account server (the first time only), logs
+// in, applies the switches of the login answer — above all the cash-out switch, copied to
+// GameService::ServerConfig — and then fetches the account's user info. Every request is a
+// signed GET through HttpHelper, run as a routine on this component.
+//
+// The app key, the signing secret and the server's base URL come from the settings file
+// ([account]); nothing here holds a built-in value. Main thread only.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "account/answer_records.h"
+#include "account/request_signer.h"
+#include "account/response_error.h"
+#include "platform/engine/component.h"
+#include "platform/engine/routine.h"
+#include "platform/time/date_time.h"
+
+namespace dg {
+
+class TarnSDK final : public Component {
+ public:
+  using Action = std::function<void()>;
+  using UserInfoCallback = std::function<void(const RespUserInfo&)>;
+  // Receives the HTTP failure, or nothing when the server refused with a non-zero code.
+  using ErrorCallback = std::function<void(const std::optional<ResponseError>&)>;
+
+  // A request the flow waits for: finished once its callbacks have returned (or it could
+  // not be sent at all).
+  struct PendingRequest {
+    bool finished = false;
+  };
+
+  // When true, request paths, parameters and results are also logged.
+  static inline bool IsDebug = false;
+  // When true, a registration answer without a user id gives the user id "testuser".
+  static inline bool debug = false;
+
+  // The component: the one in the loaded scenes, else a new one on an object "TarnSDK"
+  // kept across scene loads. nullptr (with an error line) when no World runs.
+  static TarnSDK* Instance();
+  // The component if one exists; never creates it.
+  static TarnSDK* Existing() { return _instance; }
+
+  // ---- State ----
+  int64_t timediff = 0;                  // seconds added to request timestamps
+  std::optional<std::string> appKey;     // installed by TryRegister from the settings
+  std::optional<std::string> appSecret;  // installed by TryRegister; never logged
+  std::string apiHost;                   // the server's base URL, from the settings
+  bool LoginCertify = false;             // may fetch user info (not black-listed)
+  bool UserInfoLoaded = false;
+  RespUserInfo UserInfo;
+  int versionResult = -1;  // -1 before a login; then 1 when a newer version is demanded, else 0
+  std::optional<std::string> updateUrl;
+  bool EntrySwitch = false;  // the cash-out switch of the last login
+  DateTime RegisterTime;
+  bool timeSynced = true;
+  // Called after every successful login answer (the start-up scene's Slider).
+  Action LoginAction;
+  // Called when a login flow ends without a login answer (refused, failed in transport,
+  // timed out, unreadable), so the start-up screen can offer a retry.
+  Action LoginFailedAction;
+
+  const std::optional<std::string>& UserId() const { return UserId_; }
+  void SetUserId(std::optional<std::string> id) { UserId_ = std::move(id); }
+  bool HideEntrace() const { return HideEntrace_; }
+  void SetHideEntrace(bool hide) { HideEntrace_ = hide; }
+
+  // ---- Operations ----
+  // Starts the login flow (WaitForLogin) on this component. Ignored, with a log line,
+  // while a flow is still running.
+  void StartRegister();
+  // The login flow: forget the user id, register if no user id is stored, then log in.
+  Routine WaitForLogin();
+  // Installs the signing pair, picks up the stored user id; without one sends the
+  // registration. nullptr when nothing was sent.
+  std::shared_ptr<PendingRequest> TryRegister();
+  // Sends the login.
+  std::shared_ptr<PendingRequest> Login();
+  // Fetches the user info when LoginCertify; callback gets the record, onerror the failure.
+  void SyncUserInfo(UserInfoCallback callback, ErrorCallback onerror);
+  // Sets the signing pair (TryRegister installs the settings' pair again).
+  void Init(std::string key, std::string secret);
+
+  // The signed parameter set of a request from this component's keys.
+  std::optional<std::string> BuildRequestData(const RequestParams* data, bool json) const;
+  std::string GetSign(const RequestParams& data) const;
+  static int64_t GetTimestamp();
+
+  void Awake() override;
+  void OnDisable() override;
+  void OnDestroy() override;
+
+ private:
+  // Sends the signed GET of `path` with `param` (the built query text); the answer's
+  // envelope is read into a ReqContainer<T>: code 0 calls onSuccess with its data, any
+  // other code calls onError with nothing, an HTTP failure onError with its record.
+  template <class T>
+  std::shared_ptr<PendingRequest> requestGet(const std::string& path, const std::optional<std::string>& param,
+                                             std::function<void(const T&)> onSuccess, ErrorCallback onError);
+  SigningKeys Keys() const;
+  // "unique_id" while the cache service is active (it never is).
+  RequestParams CacheExtras() const;
+  void OnRegisterAnswer(const ReqRegister& answer);
+  void OnLoginAnswer(const ReqLogin& answer);
+  void StoreUserId(const std::string& uid);
+
+  static inline TarnSDK* _instance = nullptr;
+  std::optional<std::string> UserId_;
+  bool HideEntrace_ = false;
+  bool flowRunning_ = false;
+  bool loginAnswered_ = false;  // the running flow's login answer was applied
+};
+
+}  // namespace dg

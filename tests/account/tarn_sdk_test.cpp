@@ -1,0 +1,439 @@
+// The account component against the reference account server run in this process, and
+// against scripted answers for what that server never says.
+#include "account/tarn_sdk.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "account/account_test_env.h"
+#include "net/test_pki.h"
+#include "platform/log/log.h"
+#include "platform/net/curl_http_client.h"
+#include "platform/net/fake_http_client.h"
+#include "platform/settings/settings.h"
+#include "platform/store/key_value_store.h"
+#include "services/game_service.h"
+#include "services/stored_keys.h"
+#include "support/game_test.h"
+
+namespace dg {
+namespace {
+
+using namespace std::chrono_literals;
+
+bool HasParam(const std::string& url, const std::string& key) {
+  return url.find("?" + key + "=") != std::string::npos || url.find("&" + key + "=") != std::string::npos;
+}
+
+std::string Param(const std::string& url, const std::string& key) {
+  for (const std::string& lead : {"?" + key + "=", "&" + key + "="}) {
+    const size_t at = url.find(lead);
+    if (at == std::string::npos) continue;
+    const size_t start = at + lead.size();
+    return url.substr(start, url.find('&', start) - start);
+  }
+  return {};
+}
+
+class TarnSdkServerTest : public testing::GameTest {
+ protected:
+  TarnSdkServerTest() {
+    settings_.account.base_url = server_.BaseUrl();
+    settings_.account.app_key = test::ReferenceServer::kAppKey;
+    settings_.account.secret = test::ReferenceServer::kSecret;
+    settings_.account.ca_bundle = test::SharedTestPki().caCert;
+    settings_.account.version = "1.9";
+    curl_ = std::make_unique<CurlHttpClient>(ClientSettings());
+    http_ = std::make_unique<test::TrackingHttpClient>(*curl_);
+    hostServices.settings = &settings_;
+    hostServices.http = http_.get();
+  }
+
+  void SetUp() override { ASSERT_TRUE(server_.ok()) << server_.error(); }
+
+  // Starts the flow on a fresh component and runs frames until it has ended and the
+  // user-info sync it may start has been answered.
+  TarnSDK* Launch() {
+    TarnSDK* sdk = TarnSDK::Instance();
+    EXPECT_NE(sdk, nullptr);
+    logins_ = 0;
+    failures_ = 0;
+    sdk->LoginAction = [this] { ++logins_; };
+    sdk->LoginFailedAction = [this] { ++failures_; };
+    sdk->StartRegister();
+    EXPECT_TRUE(test::PumpUntil(world(), *http_, [&] { return logins_ + failures_ > 0; })) << "the flow never ended";
+    Settle();
+    return sdk;
+  }
+  // Stops the server; the client is made anew first so that no kept-alive connection
+  // holds the server's stop back.
+  void StopServer() {
+    http_.reset();
+    curl_ = std::make_unique<CurlHttpClient>(ClientSettings());
+    http_ = std::make_unique<test::TrackingHttpClient>(*curl_);
+    hostServices.http = http_.get();
+    server_.Stop();
+  }
+  static HttpClientSettings ClientSettings() {
+    HttpClientSettings client;
+    client.caBundlePath = test::SharedTestPki().caCert;
+    client.connectTimeout = 5s;
+    client.requestTimeout = 10s;
+    return client;
+  }
+  // Frames until every request in flight has been answered and handled.
+  void Settle() {
+    while (http_->WaitForOne(20s)) Step();
+    for (int i = 0; i < 3; ++i) Step();
+  }
+
+  std::vector<std::string> Urls(const std::string& path) const { return http_->UrlsWith(path); }
+
+  test::ReferenceServer server_;
+  Settings settings_;
+  std::unique_ptr<CurlHttpClient> curl_;
+  std::unique_ptr<test::TrackingHttpClient> http_;
+  int logins_ = 0;
+  int failures_ = 0;
+};
+
+TEST_F(TarnSdkServerTest, FirstLaunchRegistersThenLogsInWithTheNewUserId) {
+  LogCapture log;
+  TarnSDK* sdk = Launch();
+  EXPECT_EQ(logins_, 1);
+  EXPECT_EQ(failures_, 0);
+
+  const auto registrations = Urls("/api_v2/auth/register");
+  ASSERT_EQ(registrations.size(), 1u);
+  EXPECT_FALSE(HasParam(registrations[0], "uid"));
+  for (const char* key : {"timestamp", "app_key", "version", "sign"}) EXPECT_TRUE(HasParam(registrations[0], key)) << key;
+  // The base URL ends in a slash and the path begins with one.
+  EXPECT_NE(registrations[0].find(":" + std::to_string(server_.port()) + "//api_v2/auth/register?"), std::string::npos);
+
+  const std::string uid = store().GetString(stored_key::kPomeloUserId);
+  ASSERT_FALSE(uid.empty());
+  EXPECT_EQ(sdk->UserId(), uid);
+  EXPECT_TRUE(DateTime::ParseStoredText(store().GetString(stored_key::kRegisterTime)).has_value());
+  const auto logins = Urls("/api_v2/auth/login");
+  ASSERT_EQ(logins.size(), 1u);
+  EXPECT_EQ(Param(logins[0], "uid"), uid);
+
+  // The login was applied and the user info fetched with the same account.
+  EXPECT_EQ(server_.store().Find(uid)->logins, 1);
+  EXPECT_EQ(server_.store().Find(uid)->userInfoRequests, 1);
+  EXPECT_TRUE(sdk->UserInfoLoaded);
+  EXPECT_EQ(sdk->UserInfo.invitation_code, server_.store().Find(uid)->invitationCode);
+  EXPECT_TRUE(sdk->LoginCertify);
+  EXPECT_EQ(sdk->versionResult, 0);
+  EXPECT_TRUE(GameService::Instance()->ServerConfig);
+  EXPECT_TRUE(log.Contains("注册成功"));
+  EXPECT_TRUE(log.Contains("EntrySwitch:True"));
+  EXPECT_TRUE(log.Contains("Post请求接口:/api_v2/auth/login, 结果:{\"code\":0"));
+  EXPECT_TRUE(log.Contains("ReqLogin{\"code\":0"));
+  EXPECT_TRUE(log.Contains("RespUserInfo{\"code\":0"));
+  for (const std::string& line : log.Lines()) {
+    EXPECT_EQ(line.find(test::ReferenceServer::kSecret), std::string::npos) << "the secret was logged: " << line;
+  }
+}
+
+TEST_F(TarnSdkServerTest, LaterLaunchesSendNoRegistration) {
+  Launch();
+  const std::string uid = store().GetString(stored_key::kPomeloUserId);
+  RestartGame();
+  TarnSDK* sdk = Launch();
+  EXPECT_EQ(logins_, 1);
+  EXPECT_EQ(Urls("/api_v2/auth/register").size(), 1u) << "the second launch registered again";
+  const auto logins = Urls("/api_v2/auth/login");
+  ASSERT_EQ(logins.size(), 2u);
+  EXPECT_EQ(Param(logins[1], "uid"), uid);
+  EXPECT_EQ(sdk->UserId(), uid);
+  EXPECT_EQ(server_.store().Find(uid)->logins, 2);
+}
+
+TEST_F(TarnSdkServerTest, TheCashOutSwitchFollowsTheServer) {
+  struct Case {
+    bool cashOut;
+    bool serverConfig;
+    const char* line;
+  };
+  const Case cases[] = {{false, false, "EntrySwitch:False"}, {true, true, "EntrySwitch:True"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    ASSERT_TRUE(server_.store().SetCashOut(c.cashOut));
+    GameService::Instance()->ServerConfig = !c.serverConfig;
+    LogCapture log;
+    TarnSDK* sdk = Launch();
+    EXPECT_EQ(sdk->EntrySwitch, c.serverConfig);
+    EXPECT_EQ(GameService::Instance()->ServerConfig, c.serverConfig);
+    EXPECT_TRUE(log.Contains(c.line));
+  }
+}
+
+TEST_F(TarnSdkServerTest, ABlackListedAccountSendsNoUserInfoRequest) {
+  Launch();
+  const std::string uid = store().GetString(stored_key::kPomeloUserId);
+  ASSERT_TRUE(server_.store().SetBlackListed(uid, true));
+  const int64_t before = server_.store().Find(uid)->userInfoRequests;
+  const size_t sent = Urls("/api_v2/h5/userinfo").size();
+
+  TarnSDK* sdk = Launch();
+  EXPECT_EQ(logins_, 1);
+  EXPECT_TRUE(sdk->HideEntrace());
+  EXPECT_FALSE(sdk->LoginCertify);
+  EXPECT_EQ(Urls("/api_v2/h5/userinfo").size(), sent);
+  EXPECT_EQ(server_.store().Find(uid)->userInfoRequests, before);
+
+  bool called = false;
+  sdk->SyncUserInfo([&](const RespUserInfo&) { called = true; },
+                    [&](const std::optional<ResponseError>&) { called = true; });
+  Settle();
+  EXPECT_FALSE(called);
+  EXPECT_EQ(Urls("/api_v2/h5/userinfo").size(), sent);
+}
+
+TEST_F(TarnSdkServerTest, ForcedVersionsCompareAsText) {
+  struct Case {
+    const char* force;
+    int versionResult;
+  };
+  // The application's version is "1.9": "1.10" sorts before it.
+  const Case cases[] = {{"1.10", 0}, {"2.0", 1}, {"1.9", 0}, {"1.9.1", 1}, {"", 0}, {"1.8", 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.force);
+    ASSERT_TRUE(server_.store().SetForceVersion({c.force, "https://127.0.0.1/update"}));
+    TarnSDK* sdk = Launch();
+    EXPECT_EQ(sdk->versionResult, c.versionResult);
+    EXPECT_EQ(sdk->updateUrl, "https://127.0.0.1/update");
+  }
+}
+
+TEST_F(TarnSdkServerTest, ARefusedUserInfoCallsTheErrorCallbackWithNoRecord) {
+  TarnSDK* sdk = Launch();
+  ASSERT_TRUE(sdk->UserInfoLoaded);
+  const RespUserInfo loaded = sdk->UserInfo;
+  sdk->SetUserId("no-such-account");
+  int successes = 0, errors = 0;
+  std::optional<ResponseError> reported{ResponseError(0, "untouched")};
+  sdk->SyncUserInfo([&](const RespUserInfo&) { ++successes; },
+                    [&](const std::optional<ResponseError>& e) {
+                      ++errors;
+                      reported = e;
+                    });
+  Settle();
+  EXPECT_EQ(successes, 0);
+  EXPECT_EQ(errors, 1);
+  EXPECT_FALSE(reported.has_value());
+  EXPECT_TRUE(sdk->UserInfoLoaded);
+  EXPECT_EQ(sdk->UserInfo.invitation_code, loaded.invitation_code);
+}
+
+TEST_F(TarnSdkServerTest, AFailedUserInfoRequestHandsOverTheHttpFailure) {
+  TarnSDK* sdk = Launch();
+  StopServer();
+  std::optional<ResponseError> reported;
+  int errors = 0;
+  sdk->SyncUserInfo(nullptr, [&](const std::optional<ResponseError>& e) {
+    ++errors;
+    reported = e;
+  });
+  Settle();
+  EXPECT_EQ(errors, 1);
+  ASSERT_TRUE(reported.has_value());
+  EXPECT_EQ(reported->errCode(), -1);
+  EXPECT_TRUE(reported->errMsg().has_value());
+}
+
+TEST_F(TarnSdkServerTest, AnUnreachableServerNeverCallsTheLoginActionButSaysTheLoginFailed) {
+  StopServer();
+  LogCapture log;
+  TarnSDK* sdk = Launch();
+  EXPECT_EQ(logins_, 0);
+  EXPECT_EQ(failures_, 1);
+  EXPECT_EQ(Urls("/api_v2/auth/register").size(), 1u);
+  const auto logins = Urls("/api_v2/auth/login");
+  ASSERT_EQ(logins.size(), 1u);
+  EXPECT_FALSE(HasParam(logins[0], "uid"));  // the registration failed
+  EXPECT_FALSE(store().HasKey(stored_key::kPomeloUserId));
+  EXPECT_FALSE(sdk->UserId().has_value());
+  EXPECT_EQ(sdk->versionResult, -1);
+  EXPECT_TRUE(GameService::Instance()->ServerConfig);
+  EXPECT_TRUE(Urls("/api_v2/h5/userinfo").empty());
+  EXPECT_FALSE(log.Contains("EntrySwitch:"));
+}
+
+TEST_F(TarnSdkServerTest, AWrongSecretIsRefusedAndReportedAsAFailedLogin) {
+  settings_.account.secret = "WrongSecret1";
+  TarnSDK* sdk = Launch();
+  EXPECT_EQ(logins_, 0);
+  EXPECT_EQ(failures_, 1);
+  EXPECT_FALSE(sdk->UserId().has_value());
+  EXPECT_FALSE(store().HasKey(stored_key::kPomeloUserId));
+}
+
+// ---------------------------------------------------------------- scripted answers
+
+constexpr char kBase[] = "https://127.0.0.1:9/";
+
+class TarnSdkScriptedTest : public testing::GameTest {
+ protected:
+  TarnSdkScriptedTest() {
+    settings_.account.base_url = kBase;
+    settings_.account.app_key = "12345678901234";
+    settings_.account.secret = "AbCdEf123456";
+    settings_.account.version = "1.0";
+    hostServices.settings = &settings_;
+    hostServices.http = &fake_;
+    fake_.SetAutoComplete(true);
+  }
+
+  void Answer(const std::string& path, HttpResponse response) {
+    // The base URL ends in a slash and the path begins with one.
+    fake_.ScriptPrefix(std::string(kBase) + path + "?", std::move(response));
+  }
+
+  TarnSDK* Launch() {
+    TarnSDK* sdk = TarnSDK::Instance();
+    sdk->LoginAction = [this] { ++logins_; };
+    sdk->LoginFailedAction = [this] { ++failures_; };
+    sdk->StartRegister();
+    for (int i = 0; i < 10; ++i) Step();
+    return sdk;
+  }
+
+  std::vector<std::string> Urls(const std::string& fragment) const {
+    std::vector<std::string> urls;
+    for (const auto& r : fake_.Requests())
+      if (r.url.find(fragment) != std::string::npos) urls.push_back(r.url);
+    return urls;
+  }
+
+  Settings settings_;
+  FakeHttpClient fake_;
+  int logins_ = 0;
+  int failures_ = 0;
+};
+
+TEST_F(TarnSdkScriptedTest, ABareSuccessfulLoginSwitchesCashOutOnAndSetsNoUserId) {
+  Answer("/api_v2/auth/register", FakeHttpClient::Ok(R"({"code":0})"));
+  Answer("/api_v2/auth/login", FakeHttpClient::Ok(R"({"code":0})"));
+  Answer("/api_v2/h5/userinfo", FakeHttpClient::Ok(R"({"code":0})"));
+  GameService::Instance()->ServerConfig = false;
+  TarnSDK* sdk = Launch();
+  EXPECT_EQ(logins_, 1);
+  EXPECT_TRUE(sdk->EntrySwitch);
+  EXPECT_TRUE(GameService::Instance()->ServerConfig);
+  EXPECT_FALSE(sdk->UserId().has_value());
+  EXPECT_FALSE(store().HasKey(stored_key::kPomeloUserId));
+  EXPECT_TRUE(store().HasKey(stored_key::kRegisterTime));
+}
+
+TEST_F(TarnSdkScriptedTest, ALoginUserIdIsKeptForTheNextLaunchButNotUsedInThisOne) {
+  Answer("/api_v2/auth/register", FakeHttpClient::Ok(R"({"code":1500,"msg":"server error"})"));
+  Answer("/api_v2/auth/login", FakeHttpClient::Ok(R"({"code":0,"data":{"uid":"u-from-login"}})"));
+  Answer("/api_v2/h5/userinfo", FakeHttpClient::Ok(R"({"code":0,"data":{"invitation_code":"X"}})"));
+  TarnSDK* sdk = Launch();
+  EXPECT_EQ(logins_, 1);
+  EXPECT_FALSE(store().HasKey(stored_key::kRegisterTime)) << "a refused registration stored its time";
+  EXPECT_EQ(store().GetString(stored_key::kPomeloUserId), "u-from-login");
+  EXPECT_FALSE(sdk->UserId().has_value());
+  const auto info = Urls("/api_v2/h5/userinfo");
+  ASSERT_EQ(info.size(), 1u);
+  EXPECT_FALSE(HasParam(info[0], "uid"));
+  EXPECT_EQ(sdk->UserInfo.invitation_code, "X");
+}
+
+TEST_F(TarnSdkScriptedTest, AnswersThatAreNoEnvelopeEndTheRequestWithALogLine) {
+  struct Case {
+    const char* name;
+    HttpResponse login;
+    const char* logged;
+  };
+  const Case cases[] = {
+      {"invalid JSON", FakeHttpClient::Ok("<html>busy</html>"), "the answer of /api_v2/auth/login is unusable: not valid JSON"},
+      {"refused", FakeHttpClient::Ok(R"({"code":1003,"msg":"bad sign"})"), "/api_v2/auth/login refused with code 1003 (bad sign)"},
+      {"HTTP error", FakeHttpClient::Status(503), "/api_v2/auth/login failed: -1 HTTP/1.1 503 Service Unavailable"},
+      {"time-out", FakeHttpClient::Fails(HttpTransportError::Timeout, "Operation timed out"),
+       "/api_v2/auth/login failed: -1 Operation timed out"},
+  };
+  store().SetString(stored_key::kPomeloUserId, "u1");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Answer("/api_v2/auth/login", c.login);
+    GameService::Instance()->ServerConfig = true;
+    logins_ = failures_ = 0;
+    LogCapture log;
+    TarnSDK* sdk = Launch();
+    EXPECT_EQ(logins_, 0);
+    EXPECT_EQ(failures_, 1);
+    EXPECT_TRUE(log.Contains(c.logged));
+    EXPECT_TRUE(GameService::Instance()->ServerConfig);
+    EXPECT_EQ(sdk->versionResult, -1);
+    EXPECT_TRUE(Urls("/api_v2/h5/userinfo").empty());
+  }
+}
+
+TEST_F(TarnSdkScriptedTest, DebugGivesTheTestUserWhenRegistrationNamesNone) {
+  Answer("/api_v2/auth/register", FakeHttpClient::Ok(R"({"code":0,"data":{}})"));
+  Answer("/api_v2/auth/login", FakeHttpClient::Ok(R"({"code":0})"));
+  Answer("/api_v2/h5/userinfo", FakeHttpClient::Ok(R"({"code":0})"));
+  TarnSDK::debug = true;
+  TarnSDK* sdk = Launch();
+  TarnSDK::debug = false;
+  EXPECT_EQ(sdk->UserId(), "testuser");
+  EXPECT_FALSE(store().HasKey(stored_key::kPomeloUserId));
+  EXPECT_EQ(Param(Urls("/api_v2/auth/login").at(0), "uid"), "testuser");
+}
+
+TEST_F(TarnSdkScriptedTest, OneFlowAtATimeAndEachRunForgetsTheUserIdFirst) {
+  fake_.SetAutoComplete(false);
+  Answer("/api_v2/auth/login", FakeHttpClient::Ok(R"({"code":0})"));
+  store().SetString(stored_key::kPomeloUserId, "u1");
+  TarnSDK* sdk = TarnSDK::Instance();
+  sdk->LoginAction = [this] { ++logins_; };
+  sdk->StartRegister();
+  sdk->StartRegister();  // ignored: the first flow is still running
+  for (int i = 0; i < 3; ++i) Step();
+  EXPECT_EQ(fake_.PendingCount(), 1);
+  sdk->SetUserId("changed");
+  fake_.CompleteAll();
+  for (int i = 0; i < 3; ++i) Step();
+  fake_.CompleteAll();  // the user info
+  for (int i = 0; i < 3; ++i) Step();
+  EXPECT_EQ(logins_, 1);
+  EXPECT_EQ(Urls("/api_v2/auth/login").size(), 1u);
+  sdk->StartRegister();  // a new run picks the stored id up again
+  EXPECT_EQ(sdk->UserId(), "u1");
+}
+
+TEST_F(TarnSdkScriptedTest, DebugLogsPathsParametersAndResults) {
+  Answer("/api_v2/auth/login", FakeHttpClient::Ok(R"({"code":0})"));
+  Answer("/api_v2/h5/userinfo", FakeHttpClient::Ok(R"({"code":7})"));
+  store().SetString(stored_key::kPomeloUserId, "u1");
+  TarnSDK::IsDebug = true;
+  LogCapture log;
+  Launch();
+  TarnSDK::IsDebug = false;
+  EXPECT_TRUE(log.Contains("Get请求接口:/api_v2/auth/login, timestamp="));
+  EXPECT_TRUE(log.Contains("Get请求成功：/api_v2/auth/login, {\"code\":0}"));
+  EXPECT_TRUE(log.Contains("Get请求报错：/api_v2/h5/userinfo, {\"code\":7}"));
+}
+
+TEST_F(TarnSdkScriptedTest, InstanceFindsTheComponentInTheSceneOrMakesOneKeptAcrossLoads) {
+  TarnSDK* made = TarnSDK::Instance();
+  ASSERT_NE(made, nullptr);
+  EXPECT_EQ(made->gameObject().name(), "TarnSDK");
+  EXPECT_EQ(TarnSDK::Instance(), made);
+  RestartGame();
+  hostServices.settings = &settings_;
+  GameObject* placed = world().CreateObject("Account");
+  TarnSDK* inScene = placed->AddComponent<TarnSDK>();
+  EXPECT_EQ(TarnSDK::Instance(), inScene);
+  EXPECT_EQ(inScene->apiHost, kBase);
+  EXPECT_FALSE(inScene->HideEntrace());
+}
+
+}  // namespace
+}  // namespace dg
