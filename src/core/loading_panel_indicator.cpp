@@ -1,0 +1,39 @@
+#include "core/loading_panel_indicator.h"
+
+#include <cmath>
+
+#include "platform/engine/component_data.h"
+#include "platform/engine/game_object.h"
+#include "platform/engine/resources.h"
+#include "platform/engine/world.h"
+#include "platform/ui/text.h"
+
+namespace dg {
+
+DG_REGISTER_COMPONENT(LoadingPanelIndicator);
+
+void LoadingPanelIndicator::Deserialize(const ComponentData& d) {
+  d.Get("degreesPerSecond", degreesPerSecond);
+  d.Get("dotSeconds", dotSeconds);
+}
+
+void LoadingPanelIndicator::Awake() {
+  _goSpinner = gameObject().Find("Spinner");
+  if (GameObject* label = gameObject().Find("Label")) _txtLabel = label->GetComponent<Text>();
+  if (_txtLabel) label_ = _txtLabel->text();
+}
+
+void LoadingPanelIndicator::OnEnable() { elapsed_ = 0; }
+
+void LoadingPanelIndicator::Update() {
+  elapsed_ += world().deltaTime();
+  if (_goSpinner) {
+    _goSpinner->transform().localEulerAngles.z = -std::fmod(elapsed_ * degreesPerSecond, 360.0f);
+  }
+  if (_txtLabel && dotSeconds > 0) {
+    const int dots = static_cast<int>(elapsed_ / dotSeconds) % 4;
+    _txtLabel->SetText(label_ + std::string(static_cast<size_t>(dots), '.'));
+  }
+}
+
+}  // namespace dg

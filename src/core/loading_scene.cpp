@@ -1,0 +1,161 @@
+#include "core/loading_scene.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "account/tarn_sdk.h"
+#include "core/main_thread.h"
+#include "platform/engine/component_data.h"
+#include "platform/engine/game_object.h"
+#include "platform/engine/resources.h"
+#include "platform/engine/tween.h"
+#include "platform/engine/world.h"
+#include "platform/host/host.h"
+#include "platform/log/log.h"
+#include "platform/net/ping.h"
+#include "platform/settings/settings.h"
+#include "platform/ui/button.h"
+#include "platform/ui/slider.h"
+#include "platform/ui/text.h"
+#include "platform/ui/ui_tweens.h"
+
+namespace dg {
+
+DG_REGISTER_COMPONENT(LoadingScene);
+
+namespace {
+
+constexpr int kGameScene = 1;
+constexpr float kConnectingValue = 0.3f;
+constexpr float kConnectingSeconds = 0.3f;
+constexpr float kFillSeconds = 2.0f;
+
+}  // namespace
+
+void LoadingScene::Deserialize(const ComponentData& d) {
+  d.Ref("LoadingSlider", LoadingSlider);
+  d.Ref("State", State);
+  d.Ref("Tip404", Tip404);
+  d.Ref("LoadingPanel", LoadingPanel);
+}
+
+void LoadingScene::Awake() {
+  // The dispatcher is made here, on the main thread, before anything hands work to it.
+  MainThread::Instance();
+  if (Tip404) {
+    if (GameObject* retry = Tip404->Find("Retry")) _btnRetry = retry->GetComponent<Button>();
+    if (GameObject* message = Tip404->Find("Message")) _txtMessage = message->GetComponent<Text>();
+  }
+  if (_btnRetry) {
+    _btnRetry->AddListener([this] { Retry(); });
+  } else {
+    log::Error("LoadingScene: no button at \"Tip404/Retry\"; the retry screen cannot retry");
+  }
+}
+
+void LoadingScene::Start() {
+  if (host().keepScreenAwake) host().keepScreenAwake();
+  if (!LoadingSlider) {
+    log::Error("LoadingScene: LoadingSlider is not set; checking the network at once");
+    StartCheck();
+    return;
+  }
+  tween::SliderValue(*LoadingSlider, kConnectingValue, kConnectingSeconds)->OnComplete([this] { StartCheck(); });
+}
+
+void LoadingScene::OnDestroy() {
+  // The account component outlives this scene: it must not call back into it.
+  if (TarnSDK* sdk = TarnSDK::Existing()) {
+    sdk->LoginAction = nullptr;
+    sdk->LoginFailedAction = nullptr;
+  }
+}
+
+void LoadingScene::SetState(const std::string& text) {
+  if (State) State->SetText(text);
+}
+
+// ---------------------------------------------------------------- the check
+
+void LoadingScene::StartCheck() {
+  if (checkRoutine_ != 0) StopRoutine(checkRoutine_);
+  checkRoutine_ = StartRoutine(CheckNetwork());
+}
+
+Routine LoadingScene::CheckNetwork() {
+  // The ping is looked at once a second from 0 to giveUp - 1 seconds; with the default 7
+  // that is 7 looks, and the check gives up 7 seconds after it began.
+  const int giveUp = std::max(1, host().Config().network.ping_timeout_seconds);
+  std::shared_ptr<PingAttempt> ping = host().Pinger().Start(host().Config().network.reachability_host);
+  _iCounter = 0;
+  examinations_ = 1;
+  bool finished = ping->done();
+  log::Info(std::string("开始尝试连接... : ") + (finished ? "True" : "False"));
+  for (;;) {
+    if (finished) {
+      co_await NextFrame{};
+      checkRoutine_ = 0;
+      OnReached();
+      co_return;
+    }
+    co_await WaitSeconds{1.0f};
+    if (_iCounter >= giveUp - 1) break;
+    ++_iCounter;
+    ++examinations_;
+    finished = ping->done();
+  }
+  checkRoutine_ = 0;
+  OnNoNetwork(ping->replyTimeMs());
+}
+
+void LoadingScene::OnReached() {
+  if (Tip404) Tip404->SetActive(false);
+  if (LoadingPanel) LoadingPanel->SetActive(false);
+  log::Info("连接成功...");
+  TarnSDK* sdk = TarnSDK::Instance();
+  if (!sdk) return;
+  // Both actions check that this scene still exists: the account component survives it.
+  std::weak_ptr<const void> alive = gameObject().aliveToken();
+  sdk->LoginAction = [this, alive] {
+    if (!alive.expired()) Slider();
+  };
+  sdk->LoginFailedAction = [this, alive] {
+    if (!alive.expired()) LoginFailed();
+  };
+  sdk->StartRegister();
+}
+
+void LoadingScene::OnNoNetwork(int replyTimeMs) {
+  log::Info("连接失败 ... " + std::to_string(replyTimeMs));
+  ShowRetryScreen(kNoNetworkMessage, "Status:NoNetwork");
+  StopAllRoutines();
+}
+
+void LoadingScene::ShowRetryScreen(const char* message, const char* status) {
+  if (_txtMessage) _txtMessage->SetText(message);
+  if (Tip404) Tip404->SetActive(true);
+  if (LoadingPanel) LoadingPanel->SetActive(false);
+  SetState(status);
+}
+
+// ---------------------------------------------------------------- outcomes
+
+void LoadingScene::Retry() {
+  SetState("Status:Connecting");
+  if (LoadingPanel) LoadingPanel->SetActive(true);
+  StartCheck();
+}
+
+void LoadingScene::LoginFailed() { ShowRetryScreen(kLoginFailedMessage, "Status:LoginFailed"); }
+
+void LoadingScene::Slider() {
+  if (filling_) return;  // the scene is already on its way out
+  filling_ = true;
+  if (!LoadingSlider) {
+    world().LoadScene(kGameScene);
+    return;
+  }
+  tween::SliderValue(*LoadingSlider, 1.0f, kFillSeconds)->OnComplete([this] { world().LoadScene(kGameScene); });
+}
+
+}  // namespace dg

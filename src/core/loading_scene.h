@@ -1,0 +1,69 @@
+#pragma once
+// LoadingScene: the controller of the start-up scene (scene 0). It keeps the screen awake,
+// moves the slider to 30 %, checks that the reachability host answers a ping, hands over
+// to the account component to register and log in, and once the login answer is in fills
+// the slider and loads the game scene (1). Without a reply it shows the no-network screen
+// with a retry button; a login that fails shows the same screen, and the same retry runs
+// the check, registration and login again.
+//
+// Scene references (set up with the scene): LoadingSlider, State, Tip404 (the retry
+// screen, hidden at first, with children "Retry" (button) and "Message" (text)) and
+// LoadingPanel (the connecting indicator).
+#include <cstdint>
+#include <string>
+
+#include "platform/engine/component.h"
+#include "platform/engine/routine.h"
+
+namespace dg {
+
+class Slider;
+class Text;
+class Button;
+class GameObject;
+class TarnSDK;
+
+class LoadingScene final : public Component {
+ public:
+  static constexpr const char* kNoNetworkMessage = "No network connection.\nCheck your connection and try again.";
+  static constexpr const char* kLoginFailedMessage = "Could not sign in to the game server.\nPlease try again.";
+
+  dg::Slider* LoadingSlider = nullptr;
+  Text* State = nullptr;
+  GameObject* Tip404 = nullptr;
+  GameObject* LoadingPanel = nullptr;
+
+  // The retry button of the no-network screen: "Status:Connecting", the indicator shown,
+  // and the reachability check from its start (a check still running is dropped first).
+  void Retry();
+  // The account component's login completion: fills the slider in 2 s, then loads scene 1.
+  void Slider();
+  // The account component's login failure: the retry screen with "Status:LoginFailed".
+  void LoginFailed();
+
+  // How many times the running (or last) check has looked at its ping.
+  int examinations() const { return examinations_; }
+
+  void Deserialize(const ComponentData& data) override;
+  void Awake() override;
+  void Start() override;
+  void OnDestroy() override;
+
+ private:
+  // The reachability check: one ping, looked at once a second until the give-up time.
+  Routine CheckNetwork();
+  void StartCheck();
+  void OnReached();
+  void OnNoNetwork(int replyTimeMs);
+  void ShowRetryScreen(const char* message, const char* status);
+  void SetState(const std::string& text);
+
+  Button* _btnRetry = nullptr;
+  Text* _txtMessage = nullptr;
+  RoutineId checkRoutine_ = 0;
+  int _iCounter = 0;  // seconds waited by the running check
+  int examinations_ = 0;
+  bool filling_ = false;
+};
+
+}  // namespace dg
