@@ -1,7 +1,8 @@
 #pragma once
 // AdsTest: a game test with the scripted ad SDK and ad settings installed, a minimal game
 // canvas ("Canvas" with "SubPanels", "TipPanel" and the ad-wait overlay "LoadingPanel")
-// and the ad service created. The SDK and the settings outlive the World.
+// and the ad service created. The SDK and the settings outlive the World. Header-only,
+// so other test programs (the lucky spin's) include it as it is.
 #include <string>
 
 #include <gtest/gtest.h>
@@ -24,14 +25,33 @@ inline constexpr const char* kAppKey = "0f1e2d3c4b5a69788796a5b4c3d2e1f0";
 
 // Built before the GameTest part, so it is destroyed after the World.
 struct AdsHostParts {
-  AdsHostParts();
+  AdsHostParts() {
+    settings.ads.mediation_app_id = kAppId;
+    settings.ads.mediation_app_key = kAppKey;
+    settings.ads.rewarded_placement = kRewardedPlacement;
+    settings.ads.interstitial_placement = kInterstitialPlacement;
+    settings.ads.banner_placement = kBannerPlacement;
+    settings.ads.native_placement = kNativePlacement;
+  }
   ScriptedAdSdk sdk;
   Settings settings;
 };
 
 class AdsTest : public AdsHostParts, public GameTest {
  protected:
-  AdsTest();
+  // `minimalCanvas`: a bare "Canvas" with the overlays; otherwise the test loads a scene.
+  explicit AdsTest(bool minimalCanvas = true) {
+    hostServices.ads = &sdk;
+    hostServices.settings = &settings;
+    MediationAds::RewardedVideoCallback_ = nullptr;
+    if (!minimalCanvas) return;
+    canvas = world().CreateObject("Canvas");
+    world().CreateObject("SubPanels", canvas);
+    Instantiate("Prefabs/UI/TipPanel", canvas);
+    GameObject* o = Instantiate("Prefabs/UI/LoadingPanel", canvas);
+    overlay = o ? o->GetComponent<LoadingPanel>() : nullptr;
+    ads = MediationAds::Instance();
+  }
   ~AdsTest() override { MediationAds::RewardedVideoCallback_ = nullptr; }
 
   // The frame loop's current frame number.

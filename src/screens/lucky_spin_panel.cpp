@@ -1,0 +1,220 @@
+#include "screens/lucky_spin_panel.h"
+
+#include <cmath>
+#include <string>
+
+#include "ads/mediation_ads.h"
+#include "platform/engine/component_data.h"
+#include "platform/engine/resources.h"
+#include "platform/engine/world.h"
+#include "platform/host/host.h"
+#include "platform/log/log.h"
+#include "platform/store/key_value_store.h"
+#include "platform/time/date_time.h"
+#include "platform/ui/button.h"
+#include "platform/ui/image.h"
+#include "platform/ui/text.h"
+#include "screens/balance_texts.h"
+#include "screens/find_widget.h"
+#include "screens/ui_manager.h"
+#include "services/game_service.h"
+#include "services/player_service.h"
+#include "services/stored_keys.h"
+
+namespace dg {
+
+DG_REGISTER_COMPONENT(LuckySpinPanel);
+
+namespace {
+constexpr std::string_view kScreen = "LuckySpinPanel";
+
+void SetShown(Button* b, bool shown) {
+  if (b) b->gameObject().SetActive(shown);
+}
+}  // namespace
+
+void LuckySpinPanel::Deserialize(const ComponentData& data) { data.Ref("_txtCountTime", _txtCountTime); }
+
+void LuckySpinPanel::Awake() {
+  GameObject& self = gameObject();
+  _btnExit = FindWidget<Button>(self, "BG/Exit", kScreen, "Button");
+  _btnSpin = FindWidget<Button>(self, "BG/Free", kScreen, "Button");
+  _imgVideo = FindWidget<Image>(self, "BG/Free/CanVideo/Video", kScreen, "Image");
+  if (GameObject* wheel = FindChild(self, "BG/Spin", kScreen)) _tfSpin = &wheel->transform();
+  _txtPaypalShow = FindWidget<Text>(self, "PaypalShow/Paypal", kScreen, "Text");
+  _txtDiamondShow = FindWidget<Text>(self, "DiamondShow/Diamond", kScreen, "Text");
+  if (!_txtCountTime) log::Error("LuckySpinPanel: the template names no _txtCountTime text");
+  if (_btnSpin) _btnSpin->AddListener([this] { StartSpin(); });
+  if (_btnExit) _btnExit->AddListener([] { UIManager::Instance()->PopPanel(UIPanelType::LuckySpin); });
+}
+
+void LuckySpinPanel::Start() { BindBalanceTexts(_txtPaypalShow, _txtDiamondShow); }
+
+// ---------------------------------------------------------------- showing
+
+void LuckySpinPanel::OpenPanel() {
+  gameObject().SetActive(true);
+  SetShown(_btnExit, false);
+  Invoke([this] { DelayExitInvoke(); }, kExitDelaySeconds);
+}
+
+void LuckySpinPanel::HidePanel() { gameObject().SetActive(false); }
+
+void LuckySpinPanel::DelayExitInvoke() {
+  // A wheel that is turning keeps its exit hidden until it has paid.
+  if (!Spinning()) SetShown(_btnExit, true);
+}
+
+bool LuckySpinPanel::Spinning() const { return tween && tween->IsPlaying(); }
+
+void LuckySpinPanel::OnEnable() {
+  _iRewardID = std::uniform_int_distribution<int>(0, kSegments - 1)(random_);
+  KeyValueStore& store = host().Store();
+  const std::string until = store.GetString(stored_key::kSpinCoolingTime);
+  if (!until.empty()) {
+    std::optional<DateTime> end = DateTime::ParseStoredText(until);
+    if (!end) {
+      log::Error("LuckySpinPanel: \"" + std::string(stored_key::kSpinCoolingTime) + "\" holds \"" + until +
+                 "\", not a stored date-time (yyyy/MM/dd HH:mm:ss); the cool-down is dropped");
+      _iTime = 0;
+    } else {
+      _iTime = end->Seconds() - DateTime::UtcNow().Seconds();
+    }
+    if (_iTime <= 0) {
+      EndCoolDown();
+    } else {
+      if (_btnSpin) _btnSpin->SetInteractable(false);
+      ShowCountdown(true);
+    }
+  } else {
+    _iTime = 0;
+    if (_btnSpin) _btnSpin->SetInteractable(true);
+    ShowCountdown(false);
+  }
+  if (_imgVideo) _imgVideo->gameObject().SetActive(true);
+}
+
+void LuckySpinPanel::OnDisable() { CancelInvoke(); }
+
+void LuckySpinPanel::Update() {
+  if (_iTime <= 0) return;
+  _iTime -= world().deltaTime();
+  if (_txtCountTime)
+    _txtCountTime->SetText(GameService::GetCountDownTimeFromTotalSeconds(static_cast<float>(std::max(0.0, _iTime))));
+  if (_iTime <= 0) EndCoolDown();
+}
+
+void LuckySpinPanel::EndCoolDown() {
+  _iTime = 0;
+  if (_btnSpin) _btnSpin->SetInteractable(true);
+  ShowCountdown(false);
+  host().Store().SetString(stored_key::kSpinCoolingTime, "");
+}
+
+void LuckySpinPanel::ShowCountdown(bool shown) {
+  if (!_txtCountTime) return;
+  _txtCountTime->gameObject().SetActive(shown);
+  if (shown)
+    _txtCountTime->SetText(GameService::GetCountDownTimeFromTotalSeconds(static_cast<float>(std::max(0.0, _iTime))));
+}
+
+// ---------------------------------------------------------------- spinning
+
+void LuckySpinPanel::StartSpin() {
+  if (_iRewardID == -1) return;
+  if (_btnSpin) _btnSpin->SetInteractable(false);
+  SetShown(_btnExit, false);
+  // The reward may come after the panel has gone with its scene: only a live panel spins.
+  ObjectRef alive = &gameObject();
+  MediationAds::Instance()->showVideo(
+      [this, alive] {
+        if (alive) OnLuckySpinStart();
+      },
+      [this, alive] {
+        if (alive) OpenExit();
+      });
+}
+
+void LuckySpinPanel::OpenExit() {
+  SetShown(_btnExit, true);
+  if (_btnSpin) _btnSpin->SetInteractable(true);
+}
+
+void LuckySpinPanel::OnLuckySpinStart() {
+  KeyValueStore& store = host().Store();
+  int n = store.GetInt(stored_key::kSpinIndex) + 1;
+  log::Info("次数:" + std::to_string(n));
+  if (n >= kFreeSpins + 1) {
+    const DateTime now = DateTime::UtcNow();
+    store.SetString(stored_key::kSpinCoolingTime, now.AddSeconds(kCoolDownSeconds).ToStoredText());
+    log::Info("目标时间:" + store.GetString(stored_key::kSpinCoolingTime));
+    log::Info(now.ToStoredText());
+    n = kFreeSpins;
+  }
+  store.SetInt(stored_key::kSpinIndex, n);
+  GameService::Instance()->CheckExchangeRecord(true);
+
+  if (!_tfSpin) {
+    PayPrize();
+    return;
+  }
+  // The wheel keeps its look but forgets whole turns of earlier spins, so every spin turns
+  // about three times instead of only the difference to the last prize.
+  _tfSpin->localEulerAngles.z = std::fmod(_tfSpin->localEulerAngles.z, 360.0f);
+  if (tween) tween->Kill();
+  tween = tween::NewSequence();
+  TweenPtr turn = tween::LocalRotate(*_tfSpin, {0, 0, TargetAngle(_iRewardID)}, kSpinSeconds);
+  turn->SetEase(Ease::InOutFlash);
+  tween->Insert(0.0f, turn);
+  ObjectRef alive = &gameObject();
+  tween->InsertCallback(kPrizeAt, [this, alive] {
+    if (alive) PayPrize();
+  });
+  tween->SetTarget(&gameObject());
+}
+
+void LuckySpinPanel::PayPrize() {
+  if (_btnSpin) _btnSpin->SetInteractable(true);
+  SetShown(_btnExit, true);
+  UIManager* ui = UIManager::Instance();
+  ui->PopPanel(UIPanelType::LuckySpin);
+
+  GameService* game = GameService::Instance();
+  PlayerService* wallet = PlayerService::Instance();
+  auto diamonds = [&](int value) {
+    game->DiamondRewardValue = value;
+    ui->PushPanel(UIPanelType::DiamondReward);
+  };
+  switch (_iRewardID) {
+    case 0:
+      game->_bPaypalVideo = false;  // collected without another video
+      ui->PushPanel(UIPanelType::PaypalReward);
+      break;
+    case 1: diamonds(1000); break;
+    case 2: diamonds(2000); break;
+    case 3: diamonds(5000); break;
+    case 4: diamonds(1000); break;
+    case 5:
+      wallet->SetDoubleClick(SaturatingAdd(wallet->DoubleClick(), 1));
+      game->RewardCount = 1;
+      ui->PushPanel(UIPanelType::CongratulationDoublePanel);
+      break;
+    case 6:
+      wallet->SetAutoClick(SaturatingAdd(wallet->AutoClick(), 1));
+      game->RewardCount = 1;
+      ui->PushPanel(UIPanelType::CongratulationAutoPanel);
+      break;
+    case 7:
+      wallet->SetDoubleClick(SaturatingAdd(wallet->DoubleClick(), 3));
+      game->RewardCount = 3;
+      ui->PushPanel(UIPanelType::CongratulationDoublePanel);
+      break;
+    default:
+      log::Error("LuckySpinPanel: prize id " + std::to_string(_iRewardID) + " is not 0-7; nothing paid");
+      break;
+  }
+  game->_iLuckySpinCount += 1;
+  host().Store().SetInt(stored_key::LuckySpinCountKey(DateTime::UtcNow()), game->_iLuckySpinCount);
+}
+
+}  // namespace dg

@@ -1,0 +1,90 @@
+#pragma once
+// LuckySpinPanel: the prize wheel. Every showing draws the prize (uniformly one of eight
+// segments); a spin costs one watched rewarded video, after which the wheel turns to
+// 1080 + 45 × id degrees in 3 seconds and, at 3.5 seconds, the panel closes and the prize
+// is paid (a reward panel, or boost uses announced by a congratulation panel).
+//
+// From the seventh spin of an install on, every granted spin starts a one-minute cool-down
+// ("SpinCoolingTime"), shown as a countdown with the spin button disabled; "SpinIndex"
+// counts spins up to 6. Spins per day are counted under the day's key.
+//
+// Prize ids (segment order on the wheel, clockwise from the pointer):
+//   0 PayPal money · 1 1000 diamonds · 2 2000 · 3 5000 · 4 1000 · 5 one double-earn use ·
+//   6 one auto-earn use · 7 three double-earn uses
+#include <cstdint>
+#include <random>
+
+#include "platform/engine/tween.h"
+#include "screens/base_panel.h"
+
+namespace dg {
+
+class Button;
+class Image;
+class RectTransform;
+class Text;
+
+class LuckySpinPanel final : public BasePanel {
+ public:
+  static constexpr int kSegments = 8;
+  static constexpr float kSpinSeconds = 3.0f;
+  static constexpr float kPrizeAt = 3.5f;
+  static constexpr float kExitDelaySeconds = 3.0f;
+  static constexpr int kFreeSpins = 6;
+  static constexpr double kCoolDownSeconds = 60.0;
+  // The wheel's end angle for a prize: three full turns plus its segments.
+  static float TargetAngle(int id) { return 1080.0f + 45.0f * static_cast<float>(id); }
+
+  Button* _btnExit = nullptr;
+  Button* _btnSpin = nullptr;
+  Image* _imgVideo = nullptr;
+  RectTransform* _tfSpin = nullptr;
+  // The drawn segment, 0–7; −1 until the panel is first shown.
+  int _iRewardID = -1;
+  // The running spin.
+  std::shared_ptr<Sequence> tween;
+  Text* _txtPaypalShow = nullptr;
+  Text* _txtDiamondShow = nullptr;
+  // The cool-down countdown (named by the template).
+  Text* _txtCountTime = nullptr;
+  // Seconds of cool-down left; at or below 0 when none runs.
+  double _iTime = 0;
+
+  // Shows the panel with its exit button hidden for three seconds.
+  void OpenPanel() override;
+  void HidePanel() override;
+  void TransitionAnimation() override {}
+
+  // The spin button: asks for a video whose reward spins the wheel.
+  void StartSpin();
+  // Shows the exit button and makes the spin button pressable again.
+  void OpenExit();
+  // The spin video's reward: counts the spin, starts the cool-down from the seventh, counts
+  // a watched video for the withdrawals and turns the wheel.
+  void OnLuckySpinStart();
+  void SetRewardID(int id) { _iRewardID = id; }
+  // Makes the draws repeatable (tests).
+  void SeedRandom(uint32_t seed) { random_.seed(seed); }
+
+  void Deserialize(const ComponentData& data) override;
+  // Finds the widgets and wires the buttons.
+  void Awake() override;
+  // Registers the balance texts.
+  void Start() override;
+  // Each showing: draws the prize and reads the cool-down.
+  void OnEnable() override;
+  void OnDisable() override;
+  // Counts a running cool-down down.
+  void Update() override;
+
+ private:
+  void DelayExitInvoke();
+  void PayPrize();
+  void EndCoolDown();
+  void ShowCountdown(bool shown);
+  bool Spinning() const;
+
+  std::mt19937 random_{std::random_device{}()};
+};
+
+}  // namespace dg

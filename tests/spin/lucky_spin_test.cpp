@@ -1,0 +1,280 @@
+// The lucky spin on the real game scene with the scripted ad SDK: the wheel's angle and
+// the segment under the pointer, every prize, the spin counter and the one-minute
+// cool-down from the seventh spin, an unavailable video, and the exit button's delay.
+#include "screens/lucky_spin_panel.h"
+
+#include <cmath>
+#include <map>
+
+#include <gtest/gtest.h>
+
+#include "ads/ads_fixture.h"
+#include "platform/engine/event_system.h"
+#include "platform/store/key_value_store.h"
+#include "platform/time/date_time.h"
+#include "platform/ui/button.h"
+#include "platform/ui/text.h"
+#include "screens/ui_manager.h"
+#include "services/game_service.h"
+#include "services/player_service.h"
+#include "services/stored_keys.h"
+
+namespace dg::testing {
+namespace {
+
+class LuckySpinTest : public AdsTest {
+ protected:
+  LuckySpinTest() : AdsTest(false) {
+    LoadScene(1);
+    ads = MediationAds::Instance();
+    panels = UIManager::Instance();
+  }
+
+  // Opens the panel as the main screen's button does; nullptr when it did not open.
+  LuckySpinPanel* Open() {
+    panels->PushPanel(UIPanelType::LuckySpin);
+    auto* p = dynamic_cast<LuckySpinPanel*>(panels->GetPanel(UIPanelType::LuckySpin));
+    EXPECT_NE(p, nullptr);
+    EXPECT_TRUE(panels->IsOpen(UIPanelType::LuckySpin));
+    return p;
+  }
+  GameObject* PanelPart(LuckySpinPanel* p, const char* path) { return p->gameObject().Find(path); }
+  void PressSpin(LuckySpinPanel* p) { world().events().Press(PanelPart(p, "BG/Free")); }
+  bool SpinPressable(LuckySpinPanel* p) { return p->_btnSpin->IsInteractable(); }
+  bool ExitShown(LuckySpinPanel* p) { return p->_btnExit->gameObject().activeSelf(); }
+  bool CountdownShown(LuckySpinPanel* p) { return p->_txtCountTime->gameObject().activeSelf(); }
+
+  // Spins with a video that plays to its end, then runs the wheel until the prize is paid.
+  void SpinToPrize(LuckySpinPanel* p, int id) {
+    p->SetRewardID(id);
+    sdk.SetReady(AdFormat::RewardedVideo, true);
+    PressSpin(p);
+    sdk.CompleteVideo();
+    Step();  // the reward action starts the spin
+    Advance(3.6);
+  }
+
+  // The segment whose label sits straight above the wheel's centre (under the pointer).
+  int SegmentUnderPointer(LuckySpinPanel* p) {
+    const Vec3 centre = p->_tfSpin->position();
+    int best = -1;
+    float bestY = -1e9f;
+    for (int n = 0; n < LuckySpinPanel::kSegments; ++n) {
+      GameObject* s = PanelPart(p, ("BG/Spin/Segment" + std::to_string(n)).c_str());
+      if (!s) return -2;
+      Vec3 at = s->transform().position();
+      if (at.y - centre.y > bestY && std::abs(at.x - centre.x) < 1.0f) {
+        bestY = at.y - centre.y;
+        best = n;
+      }
+    }
+    return best;
+  }
+
+  UIManager* panels = nullptr;
+};
+
+TEST_F(LuckySpinTest, PrizeThreeTurnsTheWheelTo1215AndOpensTheFixedDiamondPanel) {
+  GameService* game = GameService::Instance();
+  game->AddExchangeRecord(ExchangeType::Paypal, 10);  // a pending withdrawal counts the video
+  LuckySpinPanel* p = Open();
+  ASSERT_NE(p, nullptr);
+  p->SetRewardID(3);
+  sdk.SetReady(AdFormat::RewardedVideo, true);
+  PressSpin(p);
+  EXPECT_FALSE(SpinPressable(p));
+  EXPECT_FALSE(ExitShown(p));
+  sdk.CompleteVideo();
+  Step();
+  EXPECT_EQ(store().GetInt(stored_key::kSpinIndex), 1);
+  EXPECT_EQ(game->ExchangeRecord.back()[exchange_record::kVideos], "1");
+
+  Advance(1.5);
+  const float midTurn = p->_tfSpin->localEulerAngles.z;
+  EXPECT_GT(midTurn, 0.0f);
+  EXPECT_LT(midTurn, 1215.0f + 100.0f);
+  Advance(1.55);  // three seconds in: the wheel has landed
+  EXPECT_NEAR(p->_tfSpin->localEulerAngles.z, 1215.0f, 0.01f);
+  EXPECT_EQ(SegmentUnderPointer(p), 3);
+  EXPECT_TRUE(panels->IsOpen(UIPanelType::LuckySpin));  // the prize waits until 3.5 s
+
+  Advance(0.5);
+  EXPECT_FALSE(p->gameObject().activeSelf());
+  EXPECT_TRUE(panels->IsOpen(UIPanelType::DiamondReward));
+  EXPECT_EQ(game->DiamondRewardValue, 5000);
+  EXPECT_EQ(TextAt("/Canvas/SubPanels/DiamondReward/BG/Value"), "5000");
+  EXPECT_TRUE(SpinPressable(p));
+  EXPECT_TRUE(ExitShown(p));
+  EXPECT_EQ(store().GetInt(stored_key::LuckySpinCountKey(DateTime::UtcNow())), 1);
+  EXPECT_EQ(game->_iLuckySpinCount, 1);
+}
+
+TEST_F(LuckySpinTest, EveryPrizeLandsUnderThePointerAndPaysByTheTable) {
+  struct Case {
+    int id;
+    UIPanelType panel;
+    int diamondValue;  // DiamondRewardValue set, or -1 when untouched
+    int autoDelta, doubleDelta, rewardCount;
+  };
+  const Case cases[] = {
+      {0, UIPanelType::PaypalReward, -1, 0, 0, -1},
+      {1, UIPanelType::DiamondReward, 1000, 0, 0, -1},
+      {2, UIPanelType::DiamondReward, 2000, 0, 0, -1},
+      {3, UIPanelType::DiamondReward, 5000, 0, 0, -1},
+      {4, UIPanelType::DiamondReward, 1000, 0, 0, -1},
+      {5, UIPanelType::CongratulationDoublePanel, -1, 0, 1, 1},
+      {6, UIPanelType::CongratulationAutoPanel, -1, 1, 0, 1},
+      {7, UIPanelType::CongratulationDoublePanel, -1, 0, 3, 3},
+  };
+  GameService* game = GameService::Instance();
+  PlayerService* wallet = PlayerService::Instance();
+  for (const Case& c : cases) {
+    game->DiamondRewardValue = -1;
+    game->RewardCount = -1;
+    game->_bPaypalVideo = true;
+    store().SetInt(stored_key::kSpinIndex, 0);  // no cool-down gets in the way
+    const int autoBefore = wallet->AutoClick(), doubleBefore = wallet->DoubleClick();
+    LuckySpinPanel* p = Open();
+    ASSERT_NE(p, nullptr);
+    // Any angle left by the last spin: the wheel still lands on the drawn segment.
+    SpinToPrize(p, c.id);
+    EXPECT_EQ(SegmentUnderPointer(p), c.id) << "prize " << c.id;
+    EXPECT_NEAR(std::fmod(p->_tfSpin->localEulerAngles.z, 360.0f), std::fmod(45.0f * c.id, 360.0f), 0.01f);
+    EXPECT_GE(p->_tfSpin->localEulerAngles.z, 1080.0f);
+    EXPECT_TRUE(panels->IsOpen(c.panel)) << "prize " << c.id;
+    EXPECT_EQ(game->DiamondRewardValue, c.diamondValue) << "prize " << c.id;
+    EXPECT_EQ(wallet->AutoClick() - autoBefore, c.autoDelta) << "prize " << c.id;
+    EXPECT_EQ(wallet->DoubleClick() - doubleBefore, c.doubleDelta) << "prize " << c.id;
+    EXPECT_EQ(game->RewardCount, c.rewardCount) << "prize " << c.id;
+    if (c.id == 0) {
+      EXPECT_FALSE(game->_bPaypalVideo);
+    }
+    panels->PopPanel(c.panel);
+    Advance(0.1);
+  }
+}
+
+TEST_F(LuckySpinTest, SixthSpinIsFreeAndTheSeventhStartsAOneMinuteCoolDown) {
+  store().SetInt(stored_key::kSpinIndex, 5);
+  LuckySpinPanel* p = Open();
+  SpinToPrize(p, 1);
+  EXPECT_EQ(store().GetInt(stored_key::kSpinIndex), 6);
+  EXPECT_EQ(store().GetString(stored_key::kSpinCoolingTime), "");
+
+  p = Open();
+  EXPECT_TRUE(SpinPressable(p));
+  EXPECT_FALSE(CountdownShown(p));
+  const DateTime granted = DateTime::UtcNow();
+  SpinToPrize(p, 2);
+  EXPECT_EQ(store().GetInt(stored_key::kSpinIndex), 6);
+  EXPECT_EQ(store().GetString(stored_key::kSpinCoolingTime), granted.AddSeconds(60).ToStoredText());
+
+  // Reopened within the minute: disabled, with the time left counting down.
+  AdvanceWall(30);
+  p = Open();
+  EXPECT_FALSE(SpinPressable(p));
+  EXPECT_TRUE(CountdownShown(p));
+  EXPECT_NEAR(p->_iTime, 30.0, 0.01);
+  Step();
+  EXPECT_EQ(p->_txtCountTime->text(), "00:29");  // a frame after 00:30 was shown
+  Advance(20);
+  EXPECT_EQ(p->_txtCountTime->text(), "00:09");
+  Advance(10.1);
+  EXPECT_TRUE(SpinPressable(p));
+  EXPECT_FALSE(CountdownShown(p));
+  EXPECT_EQ(store().GetString(stored_key::kSpinCoolingTime), "");
+}
+
+TEST_F(LuckySpinTest, ReopeningAfterTheMinuteEnablesTheSpinAtOnce) {
+  store().SetInt(stored_key::kSpinIndex, 6);
+  LuckySpinPanel* p = Open();
+  SpinToPrize(p, 4);
+  ASSERT_NE(store().GetString(stored_key::kSpinCoolingTime), "");
+  AdvanceWall(61);
+  p = Open();
+  EXPECT_TRUE(SpinPressable(p));
+  EXPECT_FALSE(CountdownShown(p));
+  EXPECT_EQ(store().GetString(stored_key::kSpinCoolingTime), "");
+}
+
+TEST_F(LuckySpinTest, ADamagedCoolDownIsDroppedWithALogLine) {
+  store().SetString(stored_key::kSpinCoolingTime, "2026-13-45");
+  LogCapture log;
+  LuckySpinPanel* p = Open();
+  EXPECT_TRUE(SpinPressable(p));
+  EXPECT_TRUE(log.Contains("SpinCoolingTime"));
+  EXPECT_EQ(store().GetString(stored_key::kSpinCoolingTime), "");
+}
+
+TEST_F(LuckySpinTest, NoVideoReadyKeepsTheResultAndShowsTheExitThenTheRetryStillSpins) {
+  LuckySpinPanel* p = Open();
+  Advance(3.1);
+  p->SetRewardID(6);
+  const float angle = p->_tfSpin->localEulerAngles.z;
+  PressSpin(p);
+  EXPECT_TRUE(ExitShown(p));
+  EXPECT_TRUE(SpinPressable(p));
+  EXPECT_EQ(p->_iRewardID, 6);
+  Advance(1);
+  EXPECT_EQ(p->_tfSpin->localEulerAngles.z, angle);
+  EXPECT_EQ(store().GetInt(stored_key::kSpinIndex), 0);
+
+  // The overlay asks once more after five seconds; a video has come meanwhile.
+  sdk.SetReady(AdFormat::RewardedVideo, true);
+  Advance(4.1);
+  EXPECT_EQ(sdk.Count("Show", AdFormat::RewardedVideo), 1);
+  sdk.CompleteVideo();
+  Step();
+  Advance(3.6);
+  EXPECT_EQ(store().GetInt(stored_key::kSpinIndex), 1);
+  EXPECT_EQ(SegmentUnderPointer(p), 6);
+  EXPECT_TRUE(panels->IsOpen(UIPanelType::CongratulationAutoPanel));
+}
+
+TEST_F(LuckySpinTest, ExitAppearsThreeSecondsAfterOpeningAndClosesThePanel) {
+  LuckySpinPanel* p = Open();
+  EXPECT_FALSE(ExitShown(p));
+  Advance(2.9);
+  EXPECT_FALSE(ExitShown(p));
+  Advance(0.2);
+  ASSERT_TRUE(ExitShown(p));
+  world().events().Press(&p->_btnExit->gameObject());
+  EXPECT_FALSE(p->gameObject().activeSelf());
+  EXPECT_EQ(panels->TopPanel(), nullptr);
+}
+
+TEST_F(LuckySpinTest, TheDelayedExitStaysHiddenWhileTheWheelTurns) {
+  LuckySpinPanel* p = Open();
+  SpinToPrize(p, 5);  // pressed at once: the 3-second exit falls inside the spin
+  p = Open();
+  p->SetRewardID(2);
+  sdk.SetReady(AdFormat::RewardedVideo, true);
+  Advance(1.0);
+  PressSpin(p);
+  sdk.CompleteVideo();
+  Step();
+  Advance(2.5);  // past the exit's 3 seconds, wheel still turning
+  EXPECT_FALSE(ExitShown(p));
+  Advance(1.1);
+  EXPECT_TRUE(panels->IsOpen(UIPanelType::DiamondReward));
+}
+
+TEST_F(LuckySpinTest, EveryShowingDrawsAgainUniformly) {
+  LuckySpinPanel* p = Open();
+  p->SeedRandom(11);
+  std::map<int, int> seen;
+  const int draws = 800;
+  for (int i = 0; i < draws; ++i) {
+    p->HidePanel();
+    p->OpenPanel();
+    ++seen[p->_iRewardID];
+  }
+  ASSERT_EQ(seen.size(), 8u);
+  for (auto [id, count] : seen) {
+    EXPECT_GT(count, 60) << id;  // about 100 each
+    EXPECT_LT(count, 140) << id;
+  }
+}
+
+}  // namespace
+}  // namespace dg::testing
