@@ -41,9 +41,10 @@ void DiamondRewardPanel::Awake() {
     _btnConfirm->AddListener([this] {
       // The reward may come after the scene has gone: only a live panel pays.
       ObjectRef alive = &gameObject();
-      MediationAds::Instance()->showVideo([this, alive] {
-        if (alive) OnGetDiamond();
-      });
+      if (MediationAds* ads = MediationAds::Instance())
+        ads->showVideo([this, alive] {
+          if (alive) OnGetDiamond();
+        });
     });
   if (_btnExit) _btnExit->AddListener([] { UIManager::Instance()->PopPanel(UIPanelType::DiamondReward); });
 }

@@ -1,6 +1,8 @@
 #include "screens/main_manager.h"
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "core/audio_manager.h"
 #include "core/game_manager.h"

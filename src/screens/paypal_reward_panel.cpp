@@ -79,9 +79,10 @@ void PaypalRewardPanel::OnConfirm() {
   }
   // The reward may come after the scene has gone: only a live panel pays.
   ObjectRef alive = &gameObject();
-  MediationAds::Instance()->showVideo([this, alive] {
-    if (alive) OnGetPaypal();
-  });
+  if (MediationAds* ads = MediationAds::Instance())
+    ads->showVideo([this, alive] {
+      if (alive) OnGetPaypal();
+    });
 }
 
 void PaypalRewardPanel::OnGetPaypal() {
