@@ -7,6 +7,10 @@
 namespace dg {
 namespace {
 
+// fontconfig stays initialised while any library lives, and is wound down (its caches
+// freed) when the last one goes.
+int g_libraries = 0;
+
 std::string MatchFile(FcPattern* pattern) {
   FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
   FcDefaultSubstitute(pattern);
@@ -33,6 +37,7 @@ std::string FindFontFile(const std::string& pattern) {
 }
 
 FontLibrary::FontLibrary() {
+  ++g_libraries;
   fontconfigReady_ = FcInit();
   regularFile_ = FindFontFile("DejaVu Sans");
   boldFile_ = FindFontFile("DejaVu Sans:bold");
@@ -46,6 +51,7 @@ FontLibrary::FontLibrary() {
 FontLibrary::~FontLibrary() {
   for (auto& [key, font] : open_)
     if (font) TTF_CloseFont(font);
+  if (--g_libraries == 0 && fontconfigReady_) FcFini();
 }
 
 TTF_Font* FontLibrary::Open(const std::string& file, int pixelSize, int outline, bool fakeBold) {

@@ -94,12 +94,15 @@ void Renderer::Draw(World& world, bool exact) {
   auto set = [&](Color c) {
     SDL_SetRenderDrawColor(d.sdl, static_cast<Uint8>(c.r * 255), static_cast<Uint8>(c.g * 255), static_cast<Uint8>(c.b * 255), 255);
   };
-  set(letterbox);
-  SDL_RenderClear(d.sdl);
-  set(background);
   SDL_FRect canvas{d.viewport.offsetX, d.viewport.offsetY, d.viewport.canvas.x * d.viewport.scale,
                    d.viewport.canvas.y * d.viewport.scale};
-  SDL_RenderFillRectF(d.sdl, &canvas);
+  bool bars = canvas.x >= 0.5f || canvas.y >= 0.5f;
+  set(bars ? letterbox : background);
+  SDL_RenderClear(d.sdl);  // one pass over the pixels when the canvas fills the output
+  if (bars) {
+    set(background);
+    SDL_RenderFillRectF(d.sdl, &canvas);
+  }
   d.painter->Paint(world, d.viewport, exact, d.stats);
   d.texts->EndFrame();
   if (d.offscreen) SDL_RenderFlush(d.sdl);
