@@ -1,0 +1,14 @@
+#include "cashout/email_check.h"
+
+#include "platform/regex/regex.h"
+
+namespace dg {
+
+bool IsEmailAddress(std::string_view address) {
+  // Compiled once; the pattern is ours, so a failure to compile is logged by Regex and
+  // then refuses every address rather than letting one through.
+  static const Regex pattern(kEmailPattern);
+  return pattern.FullMatch(address);
+}
+
+}  // namespace dg

@@ -1,0 +1,44 @@
+#include "cashout/exchange_order.h"
+
+#include "cashout/cashout_enums.h"
+#include "platform/host/host.h"
+#include "platform/store/key_value_store.h"
+#include "services/game_service.h"
+#include "services/player_service.h"
+#include "services/stored_keys.h"
+
+namespace dg::exchange_order {
+
+Currency PaidWith(ExchangeType type, int value) {
+  return type != ExchangeType::Paypal || value == kNoviceRedeemValue ? Currency::Diamonds : Currency::Dollars;
+}
+
+bool CanPay(Currency currency, int value) {
+  PlayerService* wallet = PlayerService::Instance();
+  if (currency == Currency::Diamonds) return wallet->DiamondNum() >= value;
+  // Dollars are single precision: 199.99 does not pay for 200, 200.00 does.
+  return static_cast<double>(wallet->PaypalNum()) >= static_cast<double>(value);
+}
+
+void Debit(Currency currency, int value) {
+  PlayerService* wallet = PlayerService::Instance();
+  if (currency == Currency::Diamonds)
+    wallet->AddDiamonds(-value);
+  else
+    wallet->SetPaypalNum(wallet->PaypalNum() - static_cast<float>(value));
+}
+
+void Record(ExchangeType type, int value) {
+  GameService::Instance()->AddExchangeRecord(type, value);
+  if (value == kNoviceRedeemValue)
+    host().Store().SetString(stored_key::kNoviceRewardsState, stored_key::kNoviceStateProcess);
+}
+
+void Place(ExchangeType type, int value, Currency currency) {
+  host().Store().Batch([&](KeyValueStore&) {
+    Debit(currency, value);
+    Record(type, value);
+  });
+}
+
+}  // namespace dg::exchange_order

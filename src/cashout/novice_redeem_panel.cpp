@@ -1,0 +1,115 @@
+#include "cashout/novice_redeem_panel.h"
+
+#include <algorithm>
+#include <charconv>
+#include <string>
+
+#include "cashout/cashout_enums.h"
+#include "platform/engine/component_data.h"
+#include "platform/engine/resources.h"
+#include "platform/engine/world.h"
+#include "platform/host/host.h"
+#include "platform/log/log.h"
+#include "platform/store/key_value_store.h"
+#include "platform/time/date_time.h"
+#include "platform/ui/button.h"
+#include "platform/ui/slider.h"
+#include "platform/ui/text.h"
+#include "screens/balance_texts.h"
+#include "screens/find_widget.h"
+#include "screens/ui_manager.h"
+#include "services/game_service.h"
+#include "services/player_service.h"
+#include "services/stored_keys.h"
+
+namespace dg {
+
+DG_REGISTER_COMPONENT(NoviceRedeemPanel);
+
+namespace {
+constexpr std::string_view kScreen = "NoviceRedeemPanel";
+constexpr char kItem[] = "BG/PaypalExchangeItem/NotCan/Processing/Slider";
+}  // namespace
+
+std::string NoviceRedeemPanel::GeneralNumber(float value) {
+  char buffer[32];
+  // The shortest text that reads back as the same float.
+  auto r = std::to_chars(buffer, buffer + sizeof buffer, value);
+  return std::string(buffer, r.ptr);
+}
+
+void NoviceRedeemPanel::Deserialize(const ComponentData& d) {
+  d.Ref("SubPanelOne", SubPanelOne);
+  d.Ref("SubPanelTwo", SubPanelTwo);
+}
+
+void NoviceRedeemPanel::Awake() {
+  GameObject& self = gameObject();
+  _btnCashOut = FindWidget<Button>(self, "BG/Confirm", kScreen, "Button");
+  _btnExit = FindWidget<Button>(self, "BG/Exit", kScreen, "Button");
+  _sldSlider = FindWidget<Slider>(self, kItem, kScreen, "Slider");
+  _txtSliderShow = FindWidget<Text>(self, std::string(kItem) + "/Process", kScreen, "Text");
+  _txtTimeShow = FindWidget<Text>(self, "BG/TimeShow", kScreen, "Text");
+  _txtPaypalShow = FindWidget<Text>(self, "PaypalShow/Paypal", kScreen, "Text");
+  _txtDiamondShow = FindWidget<Text>(self, "DiamondShow/Diamond", kScreen, "Text");
+  if (!SubPanelOne || !SubPanelTwo) log::Error("NoviceRedeemPanel: \"" + self.Path() + "\" lacks its sub-views");
+  if (_btnCashOut) _btnCashOut->AddListener([this] { OnCashOut(); });
+  if (_btnExit) _btnExit->AddListener([this] { OnExit(); });
+}
+
+double NoviceRedeemPanel::SecondsToDeadline() {
+  const std::string text = host().Store().GetString(stored_key::kNoviceRewards);
+  auto deadline = DateTime::ParseStoredText(text);
+  if (!deadline) {
+    log::Warning("NoviceRedeemPanel: \"" + std::string(stored_key::kNoviceRewards) + "\" holds no deadline (\"" +
+                 text + "\"); the offer counts as over");
+    return 0;
+  }
+  return deadline->Seconds() - DateTime::UtcNow().Seconds();
+}
+
+void NoviceRedeemPanel::OnEnable() {
+  const float paypal = PlayerService::Instance()->PaypalNum();
+  if (_txtSliderShow) _txtSliderShow->SetText(GeneralNumber(paypal) + "/" + std::to_string(kNoviceRedeemValue));
+  if (_sldSlider) _sldSlider->SetValue(paypal / static_cast<float>(kNoviceRedeemValue));
+  _dTime = SecondsToDeadline();
+  if (_dTime <= 0) {
+    gameObject().SetActive(false);
+    return;
+  }
+  ShowTime();
+}
+
+void NoviceRedeemPanel::Start() { BindBalanceTexts(_txtPaypalShow, _txtDiamondShow); }
+
+void NoviceRedeemPanel::Update() {
+  if (_dTime <= 0) {
+    UIManager::Instance()->PopPanel(UIPanelType::NoviceRedeem);
+    return;
+  }
+  _dTime -= world().deltaTime();
+  ShowTime();
+}
+
+void NoviceRedeemPanel::ShowTime() {
+  // The last frame may overshoot the deadline: the clock stops at zero.
+  if (_txtTimeShow)
+    _txtTimeShow->SetText(GameService::GetDateTimeFromTotalSeconds(static_cast<float>(std::max(_dTime, 0.0))));
+}
+
+void NoviceRedeemPanel::OnExit() { UIManager::Instance()->PopPanel(UIPanelType::NoviceRedeem); }
+
+void NoviceRedeemPanel::OnCashOut() {
+  if (static_cast<double>(PlayerService::Instance()->PaypalNum()) < kNoviceRedeemValue) {
+    UIManager::Instance()->OpenTipPanel("You don't have enough paypal");
+    return;
+  }
+  GameService* gs = GameService::Instance();
+  gs->curExchangeType = ExchangeType::Paypal;
+  gs->curExchangeValue = kNoviceRedeemValue;
+  const bool bound = !host().Store().GetString(stored_key::kEmail).empty();
+  if (SubPanelOne) SubPanelOne->SetActive(!bound);
+  if (SubPanelTwo) SubPanelTwo->SetActive(bound);
+}
+
+}  // namespace dg

@@ -1,0 +1,230 @@
+#include "cashout/paypal_exchange_item.h"
+
+#include <string>
+
+#include "cashout/cashout_enums.h"
+#include "platform/engine/component_data.h"
+#include "platform/engine/game_object.h"
+#include "platform/engine/resources.h"
+#include "platform/host/host.h"
+#include "platform/log/log.h"
+#include "platform/store/key_value_store.h"
+#include "platform/ui/button.h"
+#include "platform/ui/slider.h"
+#include "platform/ui/text.h"
+#include "screens/find_widget.h"
+#include "screens/ui_manager.h"
+#include "services/game_service.h"
+#include "services/player_service.h"
+#include "services/stored_keys.h"
+
+namespace dg {
+
+DG_REGISTER_COMPONENT(PaypalExchangeItem);
+
+namespace {
+
+namespace rec = exchange_record;
+constexpr std::string_view kScreen = "PaypalExchangeItem";
+
+void SetText(Text* text, const std::string& value) {
+  if (text) text->SetText(value);
+}
+void SetBar(Slider* slider, float value) {
+  if (slider) slider->SetValue(value);
+}
+void Show(GameObject* object, bool shown) {
+  if (object) object->SetActive(shown);
+}
+// part / whole for a progress bar; a full bar when there is nothing to collect.
+float Ratio(float part, float whole) { return whole > 0 ? part / whole : 1.0f; }
+void SetState(ExchangeRecordFields& fields, PaypalExchangeState state) {
+  fields[rec::kState] = std::string(PaypalExchangeStateName(state));
+}
+
+}  // namespace
+
+bool PaypalExchangeItem::IsNoviceRow() const { return _iCurParValue == kNoviceRedeemValue; }
+
+void PaypalExchangeItem::Deserialize(const ComponentData& d) { d.Get("_iCurParValue", _iCurParValue); }
+
+void PaypalExchangeItem::Awake() {
+  GameObject& self = gameObject();
+  _btnRedeem = self.GetComponent<Button>();
+  if (!_btnRedeem) log::Error(std::string(kScreen) + ": \"" + self.Path() + "\" has no Button");
+  _goCan = FindChild(self, "Can", kScreen);
+  _goNotCan = FindChild(self, "NotCan", kScreen);
+  _goNotCanProcessing = FindChild(self, "NotCan/Processing", kScreen);
+  _goNotCanPending = FindChild(self, "NotCan/Pending", kScreen);
+  _goNotCanSuccess = FindChild(self, "NotCan/Succeed", kScreen);
+  _txtCanParValue = FindWidget<Text>(self, "Can/Denomination", kScreen, "Text");
+  _txtNotCanState = FindWidget<Text>(self, "NotCan/State/State", kScreen, "Text");
+  _txtNotCanProcessCountDown = FindWidget<Text>(self, "NotCan/Processing/Countdown", kScreen, "Text");
+  _sldNotCanProcess = FindWidget<Slider>(self, "NotCan/Processing/Slider", kScreen, "Slider");
+  _sldNotCanPending = FindWidget<Slider>(self, "NotCan/Pending/Slider", kScreen, "Slider");
+  _txtNotCanProcess = FindWidget<Text>(self, "NotCan/Processing/Slider/Process", kScreen, "Text");
+  _txtNotCanPending = FindWidget<Text>(self, "NotCan/Pending/Slider/Process", kScreen, "Text");
+  _txtNotCanProTip = FindWidget<Text>(self, "NotCan/Processing/Tip", kScreen, "Text");
+  _txtNotCanPendingTip = FindWidget<Text>(self, "NotCan/Pending/Tip", kScreen, "Text");
+  _txtNotCanPendingCountDown = FindWidget<Text>(self, "NotCan/Pending/CountDown", kScreen, "Text");
+  _txtNotCanParValue = FindWidget<Text>(self, "NotCan/Denomination", kScreen, "Text");
+  if (_iCurParValue <= 0)
+    log::Error(std::string(kScreen) + ": \"" + self.Path() + "\" has no tier value (_iCurParValue = " +
+               std::to_string(_iCurParValue) + ")");
+  if (_btnRedeem) _btnRedeem->AddListener([this] { OnRedeem(); });
+}
+
+void PaypalExchangeItem::Start() {
+  const std::string value = std::to_string(_iCurParValue);
+  SetText(_txtCanParValue, "$" + value);
+  SetText(_txtNotCanParValue, "$" + value);
+  SetText(_txtNotCanProTip, "You Mast Have <color=red>" + value + "</color> dollars To  activate Order");
+  SetText(_txtNotCanPendingTip,
+          "You Mast Watch <color=red>" + std::to_string(_iCurParValue / 2) + "</color> Videos To  activate Order");
+}
+
+void PaypalExchangeItem::OnEnable() { MatchRecord(); }
+
+void PaypalExchangeItem::MatchRecord() {
+  const auto& records = GameService::Instance()->ExchangeRecord;
+  for (size_t i = 0; i < records.size(); ++i) {
+    auto r = rec::Parse(records[i]);
+    if (!r || r->type != ExchangeType::Paypal || r->amount != _iCurParValue) continue;
+    if (r->state == PaypalExchangeState::Normal) continue;  // a failed order: not this row's any more
+    _iRecordIndex = static_cast<int>(i);
+    ChangeState(r->state);
+    return;
+  }
+  _iRecordIndex = -1;
+  ChangeState(PaypalExchangeState::Normal);
+}
+
+void PaypalExchangeItem::ChangeState(PaypalExchangeState state) {
+  Show(_goCan, false);
+  Show(_goNotCan, false);
+  Show(_goNotCanProcessing, false);
+  Show(_goNotCanPending, false);
+  Show(_goNotCanSuccess, false);
+  State = state;
+  if (state == PaypalExchangeState::Normal) {
+    if (_btnRedeem) _btnRedeem->SetInteractable(true);
+    Show(_goCan, true);
+    return;
+  }
+  if (_btnRedeem) _btnRedeem->SetInteractable(false);
+  Show(_goNotCan, true);
+  if (state == PaypalExchangeState::Success) Show(_goNotCanSuccess, true);
+  if (state == PaypalExchangeState::Pending) Show(_goNotCanPending, true);
+  if (state == PaypalExchangeState::Processing) Show(_goNotCanProcessing, true);
+  SetText(_txtNotCanState, std::string(PaypalExchangeStateName(state)));
+}
+
+bool PaypalExchangeItem::HoldsRecord(exchange_record::Parsed* out) const {
+  const auto& records = GameService::Instance()->ExchangeRecord;
+  if (_iRecordIndex < 0 || static_cast<size_t>(_iRecordIndex) >= records.size()) return false;
+  auto r = rec::Parse(records[static_cast<size_t>(_iRecordIndex)]);
+  if (!r || r->type != ExchangeType::Paypal || r->amount != _iCurParValue) return false;
+  *out = *r;
+  return true;
+}
+
+void PaypalExchangeItem::Update() {
+  if (State != PaypalExchangeState::Processing && State != PaypalExchangeState::Pending) return;
+  rec::Parsed record;
+  if (!HoldsRecord(&record)) {
+    // The list changed under the row (or the record was damaged): find the order again.
+    log::Warning(std::string(kScreen) + " $" + std::to_string(_iCurParValue) + ": withdrawal record " +
+                 std::to_string(_iRecordIndex) + " is no longer this row's; matching again");
+    MatchRecord();
+    return;
+  }
+  // Decided by what the record says now: the record service may have moved it on already.
+  if (record.state == PaypalExchangeState::Processing) UpdateProcessing(record);
+  else if (record.state == PaypalExchangeState::Pending) UpdatePending(record);
+}
+
+void PaypalExchangeItem::UpdateProcessing(const exchange_record::Parsed& record) {
+  GameService* gs = GameService::Instance();
+  PlayerService* wallet = PlayerService::Instance();
+  const double left = gs->GetSubSeconds(_iRecordIndex, gs->_iProcessingDays);
+  SetText(_txtNotCanProcessCountDown, GameService::GetDateTimeFromTotalSeconds(static_cast<float>(left)));
+  const int diamonds = wallet->DiamondNum();
+  if (left != 0) {
+    SetText(_txtNotCanProcess, std::to_string(diamonds) + "/" + std::to_string(record.amount));
+    SetBar(_sldNotCanProcess, Ratio(static_cast<float>(diamonds), static_cast<float>(record.amount)));
+    return;
+  }
+  if (diamonds >= record.amount) {
+    // The diamonds and the order's next state commit together.
+    const size_t index = static_cast<size_t>(_iRecordIndex);
+    host().Store().Batch([&](KeyValueStore&) {
+      wallet->AddDiamonds(-record.amount);
+      SetState(gs->ExchangeRecord[index], PaypalExchangeState::Pending);
+      gs->SaveExchangeRecord();
+    });
+    ChangeState(PaypalExchangeState::Pending);
+    return;
+  }
+  FailOrder();
+}
+
+void PaypalExchangeItem::UpdatePending(const exchange_record::Parsed& record) {
+  GameService* gs = GameService::Instance();
+  const int days = IsNoviceRow() ? kNovicePendingDays : gs->_iPendingDays;
+  const double left = gs->GetSubSeconds(_iRecordIndex, days);
+  SetText(_txtNotCanPendingCountDown, GameService::GetDateTimeFromTotalSeconds(static_cast<float>(left)));
+  const int needed = record.amount / 2;
+  if (left != 0) {
+    const auto& fields = gs->ExchangeRecord[static_cast<size_t>(_iRecordIndex)];
+    SetText(_txtNotCanPending, fields[rec::kVideos] + "/" + std::to_string(needed));
+    SetBar(_sldNotCanPending, Ratio(static_cast<float>(record.videos), static_cast<float>(record.amount) * 0.5f));
+    return;
+  }
+  if (record.videos >= needed) {
+    const size_t index = static_cast<size_t>(_iRecordIndex);
+    const bool novice = IsNoviceRow();
+    host().Store().Batch([&](KeyValueStore& store) {
+      SetState(gs->ExchangeRecord[index], PaypalExchangeState::Success);
+      gs->SaveExchangeRecord();
+      if (novice) store.SetString(stored_key::kNoviceRewardsState, stored_key::kNoviceStateSuccess);
+    });
+    ChangeState(PaypalExchangeState::Success);
+    if (novice) gameObject().SetActive(false);
+    return;
+  }
+  FailOrder();
+}
+
+void PaypalExchangeItem::FailOrder() {
+  GameService* gs = GameService::Instance();
+  const size_t index = static_cast<size_t>(_iRecordIndex);
+  const bool novice = IsNoviceRow();
+  const int value = _iCurParValue;
+  // The failed state and the refund it causes commit together: never twice, never lost.
+  host().Store().Batch([&](KeyValueStore& store) {
+    SetState(gs->ExchangeRecord[index], PaypalExchangeState::Normal);
+    gs->SaveExchangeRecord();
+    if (novice) {
+      store.SetString(stored_key::kNoviceRewardsState, stored_key::kNoviceStateFail);
+    } else {
+      PlayerService* wallet = PlayerService::Instance();
+      wallet->SetPaypalNum(wallet->PaypalNum() + static_cast<float>(value));
+    }
+  });
+  ChangeState(PaypalExchangeState::Normal);
+  if (novice) gameObject().SetActive(false);
+}
+
+void PaypalExchangeItem::OnRedeem() {
+  PlayerService* wallet = PlayerService::Instance();
+  if (static_cast<double>(wallet->PaypalNum()) < static_cast<double>(_iCurParValue)) {
+    UIManager::Instance()->OpenTipPanel("You don't have enough paypal");
+    return;
+  }
+  GameService* gs = GameService::Instance();
+  gs->curExchangeType = ExchangeType::Paypal;
+  gs->curExchangeValue = _iCurParValue;
+  UIManager::Instance()->PushPanel(UIPanelType::RedeemConfirmPanel);
+}
+
+}  // namespace dg

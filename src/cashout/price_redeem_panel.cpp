@@ -1,0 +1,30 @@
+#include "cashout/price_redeem_panel.h"
+
+#include "platform/engine/resources.h"
+#include "platform/ui/button.h"
+#include "platform/ui/text.h"
+#include "screens/balance_texts.h"
+#include "screens/find_widget.h"
+#include "screens/ui_manager.h"
+
+namespace dg {
+
+DG_REGISTER_COMPONENT(PriceRedeemPanel);
+
+namespace {
+constexpr std::string_view kScreen = "PriceRedeemPanel";
+}
+
+void PriceRedeemPanel::Awake() {
+  GameObject& self = gameObject();
+  _btnExit = FindWidget<Button>(self, "BG/Exit", kScreen, "Button");
+  _txtPaypalShow = FindWidget<Text>(self, "PaypalShow/Paypal", kScreen, "Text");
+  _txtDiamondShow = FindWidget<Text>(self, "DiamondShow/Diamond", kScreen, "Text");
+  if (_btnExit) _btnExit->AddListener([this] { OnExit(); });
+}
+
+void PriceRedeemPanel::Start() { BindBalanceTexts(_txtPaypalShow, _txtDiamondShow); }
+
+void PriceRedeemPanel::OnExit() { UIManager::Instance()->PopPanel(UIPanelType::PrizeRedeem); }
+
+}  // namespace dg

@@ -1,0 +1,91 @@
+#include "cashout/redeem_confirm_panel.h"
+
+#include <string>
+
+#include "cashout/email_check.h"
+#include "cashout/exchange_order.h"
+#include "platform/engine/resources.h"
+#include "platform/log/log.h"
+#include "platform/ui/button.h"
+#include "platform/ui/image.h"
+#include "platform/ui/input_field.h"
+#include "platform/ui/text.h"
+#include "screens/balance_texts.h"
+#include "screens/find_widget.h"
+#include "screens/ui_manager.h"
+#include "services/game_service.h"
+
+namespace dg {
+
+DG_REGISTER_COMPONENT(RedeemConfirmPanel);
+
+namespace {
+constexpr std::string_view kScreen = "RedeemConfirmPanel";
+
+const std::string& InputText(const InputField* field) {
+  static const std::string kNone;
+  return field ? field->text() : kNone;
+}
+}  // namespace
+
+void RedeemConfirmPanel::Awake() {
+  GameObject& self = gameObject();
+  _txtRedeemValue = FindWidget<Text>(self, "BG/CardValue", kScreen, "Text");
+  _imgRedeemType = FindWidget<Image>(self, "BG/CardType", kScreen, "Image");
+  _infRedeemEmail = FindWidget<InputField>(self, "BG/EmailInputField1", kScreen, "InputField");
+  _infRedeemEmailAgain = FindWidget<InputField>(self, "BG/EmailInputField2", kScreen, "InputField");
+  _btnRedeemConfirm = FindWidget<Button>(self, "BG/RedeemConfirm", kScreen, "Button");
+  _btnExit = FindWidget<Button>(self, "BG/Exit", kScreen, "Button");
+  _txtPaypalShow = FindWidget<Text>(self, "PaypalShow/Paypal", kScreen, "Text");
+  _txtDiamondShow = FindWidget<Text>(self, "DiamondShow/Diamond", kScreen, "Text");
+  if (_btnRedeemConfirm) _btnRedeemConfirm->AddListener([this] { OnRedeemConfirm(); });
+  if (_btnExit) _btnExit->AddListener([this] { OnExit(); });
+}
+
+void RedeemConfirmPanel::OnEnable() {
+  GameService* gs = GameService::Instance();
+  _RedeemType = gs->curExchangeType;
+  if (_imgRedeemType) {
+    auto picture = gs->ExchangeSprites.find(_RedeemType);
+    if (picture != gs->ExchangeSprites.end())
+      _imgRedeemType->sprite = picture->second;
+    else
+      log::Error(std::string(kScreen) + ": no card picture for \"" + std::string(ExchangeTypeName(_RedeemType)) +
+                 "\" in Data/GameResources; the template's picture stays");
+  }
+  _iRedeemValue = gs->curExchangeValue;
+  if (_txtRedeemValue) _txtRedeemValue->SetText("$" + std::to_string(_iRedeemValue));
+}
+
+void RedeemConfirmPanel::Start() { BindBalanceTexts(_txtPaypalShow, _txtDiamondShow); }
+
+void RedeemConfirmPanel::OnRedeemConfirm() {
+  UIManager* ui = UIManager::Instance();
+  const std::string& email = InputText(_infRedeemEmail);
+  if (!IsEmailAddress(email)) {
+    ui->OpenTipPanel("The mailbox is not in the correct format");
+    return;
+  }
+  if (email != InputText(_infRedeemEmailAgain)) {
+    ui->OpenTipPanel("The two inputs are not the same");
+    return;
+  }
+  if (_iRedeemValue <= 0) {
+    // Only a list hands over a choice; without one there is nothing to order.
+    log::Error(std::string(kScreen) + ": no withdrawal to confirm (value " + std::to_string(_iRedeemValue) + ")");
+    return;
+  }
+  using exchange_order::Currency;
+  const Currency currency = exchange_order::PaidWith(_RedeemType, _iRedeemValue);
+  if (!exchange_order::CanPay(currency, _iRedeemValue)) {
+    ui->OpenTipPanel(currency == Currency::Diamonds ? "You don't have enough money" : "You don't have enough paypal");
+    return;
+  }
+  exchange_order::Place(_RedeemType, _iRedeemValue, currency);
+  // The list replaces the confirmation and shows the new order.
+  ui->PushPanel(UIPanelType::Redeem);
+}
+
+void RedeemConfirmPanel::OnExit() { UIManager::Instance()->PopPanel(UIPanelType::RedeemConfirmPanel); }
+
+}  // namespace dg

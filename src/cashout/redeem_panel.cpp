@@ -1,0 +1,51 @@
+#include "cashout/redeem_panel.h"
+
+#include <string>
+
+#include "platform/engine/resources.h"
+#include "platform/host/host.h"
+#include "platform/store/key_value_store.h"
+#include "platform/ui/button.h"
+#include "platform/ui/text.h"
+#include "screens/balance_texts.h"
+#include "screens/find_widget.h"
+#include "screens/ui_manager.h"
+#include "services/stored_keys.h"
+
+namespace dg {
+
+DG_REGISTER_COMPONENT(RedeemPanel);
+
+namespace {
+constexpr std::string_view kScreen = "RedeemPanel";
+}
+
+void RedeemPanel::Awake() {
+  GameObject& self = gameObject();
+  _btnBalance = FindWidget<Button>(self, "BG/Balance", kScreen, "Button");
+  _btnExit = FindWidget<Button>(self, "BG/Exit", kScreen, "Button");
+  _txtPaypalShowContent = FindWidget<Text>(self, "BG/PaypalShow", kScreen, "Text");
+  _txtPaypalShow = FindWidget<Text>(self, "PaypalShow/Paypal", kScreen, "Text");
+  _txtDiamondShow = FindWidget<Text>(self, "DiamondShow/Diamond", kScreen, "Text");
+  _goNoviceRewards = FindChild(self, "BG/Scroll View/Viewport/Content/PaypalExchangeItem (5)", kScreen);
+  if (_btnBalance) _btnBalance->AddListener([this] { OnOpenExchangeRecordPanel(); });
+  if (_btnExit) _btnExit->AddListener([this] { OnExit(); });
+}
+
+void RedeemPanel::OnEnable() {
+  if (!_goNoviceRewards) return;
+  const std::string state = host().Store().GetString(stored_key::kNoviceRewardsState);
+  const bool ended = state == stored_key::kNoviceStateFail || state == stored_key::kNoviceStateSuccess;
+  _goNoviceRewards->SetActive(!state.empty() && !ended);
+}
+
+void RedeemPanel::Start() {
+  BindBalanceTexts(_txtPaypalShowContent, nullptr);
+  BindBalanceTexts(_txtPaypalShow, _txtDiamondShow);
+}
+
+void RedeemPanel::OnExit() { UIManager::Instance()->PopPanel(UIPanelType::Redeem); }
+
+void RedeemPanel::OnOpenExchangeRecordPanel() { UIManager::Instance()->PushPanel(UIPanelType::Gift); }
+
+}  // namespace dg

@@ -1,0 +1,58 @@
+#include "cashout/sub_panel_one.h"
+
+#include "cashout/cashout_enums.h"
+#include "cashout/email_check.h"
+#include "platform/engine/component_data.h"
+#include "platform/engine/game_object.h"
+#include "platform/engine/resources.h"
+#include "platform/host/host.h"
+#include "platform/log/log.h"
+#include "platform/store/key_value_store.h"
+#include "platform/ui/button.h"
+#include "platform/ui/input_field.h"
+#include "screens/ui_manager.h"
+#include "services/player_service.h"
+#include "services/stored_keys.h"
+
+namespace dg {
+
+DG_REGISTER_COMPONENT(SubPanelOne);
+
+void SubPanelOne::Deserialize(const ComponentData& d) {
+  d.Ref("Exit", Exit);
+  d.Ref("Go", Go);
+  d.Ref("Email", Email);
+  d.Ref("EmailConfirm", EmailConfirm);
+  d.Ref("SubPanelTwo", SubPanelTwo);
+}
+
+void SubPanelOne::Awake() {
+  if (!Email || !EmailConfirm || !SubPanelTwo)
+    log::Error("SubPanelOne: \"" + gameObject().Path() + "\" lacks Email, EmailConfirm or SubPanelTwo");
+  if (Exit) Exit->AddListener([this] { OnExit(); });
+  if (Go) Go->AddListener([this] { OnGo(); });
+}
+
+void SubPanelOne::OnExit() { gameObject().SetActive(false); }
+
+void SubPanelOne::OnGo() {
+  UIManager* ui = UIManager::Instance();
+  const std::string address = Email ? Email->text() : std::string();
+  if (!IsEmailAddress(address)) {
+    ui->OpenTipPanel("The mailbox is not in the correct format");
+    return;
+  }
+  if (!EmailConfirm || address != EmailConfirm->text()) {
+    ui->OpenTipPanel("The two inputs are not the same");
+    return;
+  }
+  if (static_cast<double>(PlayerService::Instance()->PaypalNum()) < kNoviceRedeemValue) {
+    ui->OpenTipPanel("You don't have enough paypal");
+    return;
+  }
+  host().Store().SetString(stored_key::kEmail, address);
+  gameObject().SetActive(false);
+  if (SubPanelTwo) SubPanelTwo->SetActive(true);
+}
+
+}  // namespace dg

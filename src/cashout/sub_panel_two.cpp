@@ -1,0 +1,72 @@
+#include "cashout/sub_panel_two.h"
+
+#include "cashout/cashout_enums.h"
+#include "cashout/exchange_order.h"
+#include "platform/engine/component_data.h"
+#include "platform/engine/game_object.h"
+#include "platform/engine/resources.h"
+#include "platform/host/host.h"
+#include "platform/log/log.h"
+#include "platform/store/key_value_store.h"
+#include "platform/ui/button.h"
+#include "platform/ui/text.h"
+#include "screens/ui_manager.h"
+#include "services/player_service.h"
+#include "services/stored_keys.h"
+
+namespace dg {
+
+DG_REGISTER_COMPONENT(SubPanelTwo);
+
+void SubPanelTwo::Deserialize(const ComponentData& d) {
+  d.Ref("EmailShow", EmailShow);
+  d.Ref("Exit", Exit);
+  d.Ref("CashOut", CashOut);
+  d.Ref("Rebind", Rebind);
+  d.Ref("SubPanelOne", SubPanelOne);
+}
+
+void SubPanelTwo::Awake() {
+  if (!EmailShow || !SubPanelOne)
+    log::Error("SubPanelTwo: \"" + gameObject().Path() + "\" lacks EmailShow or SubPanelOne");
+  if (Exit) Exit->AddListener([this] { OnExit(); });
+  if (CashOut) CashOut->AddListener([this] { OnCashOut(); });
+  if (Rebind) Rebind->AddListener([this] { OnRebind(); });
+}
+
+void SubPanelTwo::OnEnable() {
+  if (EmailShow) EmailShow->SetText(host().Store().GetString(stored_key::kEmail));
+}
+
+void SubPanelTwo::OnExit() { gameObject().SetActive(false); }
+
+void SubPanelTwo::OnRebind() {
+  gameObject().SetActive(false);
+  if (SubPanelOne) SubPanelOne->SetActive(true);
+}
+
+void SubPanelTwo::OnCashOut() {
+  UIManager* ui = UIManager::Instance();
+  if (!EmailShow || EmailShow->text().empty()) {
+    ui->OpenTipPanel("Please bind the mailbox first");
+    return;
+  }
+  using exchange_order::Currency;
+  if (!exchange_order::CanPay(Currency::Dollars, kNoviceRedeemValue)) {
+    ui->OpenTipPanel("You don't have enough paypal");
+    return;
+  }
+  // One batch around the whole sequence: the dollars, the record and "process" commit
+  // together, and the screens change in between exactly as they always have.
+  host().Store().Batch([&](KeyValueStore&) {
+    exchange_order::Debit(Currency::Dollars, kNoviceRedeemValue);
+    gameObject().SetActive(false);
+    ui->PopPanel(UIPanelType::NoviceRedeem);
+    ui->PushPanel(UIPanelType::Redeem);
+    exchange_order::Record(ExchangeType::Paypal, kNoviceRedeemValue);  // also stores "process"
+    // The list is open: it is hidden and shown again, now with the novice row and its order.
+    ui->PushPanel(UIPanelType::Redeem);
+  });
+}
+
+}  // namespace dg

@@ -1,0 +1,117 @@
+#include "cashout/cashout_fixture.h"
+
+#include <stdexcept>
+
+#include "cashout/paypal_exchange_item.h"
+#include "platform/engine/resources.h"
+#include "platform/store/key_value_store.h"
+#include "platform/ui/button.h"
+#include "platform/ui/input_field.h"
+#include "platform/ui/slider.h"
+#include "platform/ui/text.h"
+#include "screens/tip_panel.h"
+#include "screens/ui_manager.h"
+#include "services/game_service.h"
+#include "services/player_service.h"
+#include "services/stored_keys.h"
+
+namespace dg::testing {
+namespace {
+
+void Stretch(GameObject* o) {
+  o->transform().anchorMin = {0, 0};
+  o->transform().anchorMax = {1, 1};
+  o->transform().sizeDelta = {0, 0};
+}
+
+}  // namespace
+
+CashoutTest::CashoutTest() {
+  hostServices.ads = &ads;
+  canvas = world().CreateObject("Canvas");
+  Stretch(canvas);
+  Stretch(world().CreateObject("SubPanels", canvas));
+  GameObject* tip = Instantiate("Prefabs/UI/TipPanel", canvas);
+  if (tip) tip->SetActive(false);
+  Step();
+}
+
+UIManager& CashoutTest::ui() { return *UIManager::Instance(); }
+
+void CashoutTest::Open(UIPanelType type) {
+  ui().PushPanel(type);
+  Step();
+}
+
+bool CashoutTest::IsOpen(UIPanelType type) { return ui().IsOpen(type); }
+
+PaypalExchangeItem& CashoutTest::Row(const std::string& name) {
+  GameObject* o = Find(kRows + name);
+  PaypalExchangeItem* row = o ? o->GetComponent<PaypalExchangeItem>() : nullptr;
+  if (!row) throw std::runtime_error("no redeem row " + name);
+  return *row;
+}
+
+std::string CashoutTest::RowPath(int value) {
+  switch (value) {
+    case 200: return kRows + "PaypalExchangeItem";
+    case 300: return kRows + "PaypalExchangeItem (1)";
+    case 400: return kRows + "PaypalExchangeItem (2)";
+    case 500: return kRows + "PaypalExchangeItem (3)";
+    case 600: return kRows + "PaypalExchangeItem (4)";
+    case 1000: return kNoviceRow;
+  }
+  throw std::runtime_error("no redeem row for " + std::to_string(value));
+}
+
+Slider& CashoutTest::SliderAt(const std::string& path) {
+  GameObject* o = Find(path);
+  Slider* s = o ? o->GetComponent<Slider>() : nullptr;
+  if (!s) throw std::runtime_error("no slider at " + path);
+  return *s;
+}
+
+Button& CashoutTest::ButtonAt(const std::string& path) {
+  GameObject* o = Find(path);
+  Button* b = o ? o->GetComponent<Button>() : nullptr;
+  if (!b) throw std::runtime_error("no button at " + path);
+  return *b;
+}
+
+bool CashoutTest::Active(const std::string& path) {
+  GameObject* o = Find(path);
+  return o && o->activeInHierarchy();
+}
+
+std::string CashoutTest::Tip() {
+  TipPanel* tip = ui().tipPanel();
+  if (!tip || !tip->gameObject().activeInHierarchy() || !tip->_txtContent) return {};
+  return tip->_txtContent->text();
+}
+
+float CashoutTest::paypal() { return PlayerService::Instance()->PaypalNum(); }
+int CashoutTest::diamonds() { return PlayerService::Instance()->DiamondNum(); }
+void CashoutTest::SetPaypal(float dollars) { PlayerService::Instance()->SetPaypalNum(dollars); }
+void CashoutTest::SetDiamonds(int n) { PlayerService::Instance()->SetDiamondNum(n); }
+
+void CashoutTest::AddRecord(ExchangeType type, int amount, PaypalExchangeState state, int videos) {
+  GameService* gs = GameService::Instance();
+  gs->ExchangeRecord.push_back(exchange_record::Make(DateTime::UtcNow(), type, amount, state, videos));
+  gs->SaveExchangeRecord();
+}
+
+std::vector<ExchangeRecordFields> CashoutTest::StoredRecords() {
+  std::vector<ExchangeRecordFields> out;
+  int n = store().GetInt(stored_key::kExchangeRecord, 0);
+  for (int i = 0; i < n; ++i) out.push_back(exchange_record::Split(store().GetString(stored_key::ExchangeRecordEntry(i))));
+  return out;
+}
+
+std::vector<ExchangeRecordFields>& CashoutTest::Records() { return GameService::Instance()->ExchangeRecord; }
+
+void CashoutTest::TypeEmails(const std::string& first, const std::string& second) {
+  Find(kConfirm + "/BG/EmailInputField1")->GetComponent<InputField>()->SetText(first);
+  Find(kConfirm + "/BG/EmailInputField2")->GetComponent<InputField>()->SetText(second);
+}
+
+}  // namespace dg::testing

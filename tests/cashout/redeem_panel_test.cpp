@@ -1,0 +1,294 @@
+// The redeem list: rows by tier, their orders' progress and decisions, and the novice row.
+#include "cashout/cashout_fixture.h"
+#include "cashout/paypal_exchange_item.h"
+#include "platform/store/key_value_store.h"
+#include "platform/ui/button.h"
+#include "platform/ui/slider.h"
+#include "screens/ui_manager.h"
+#include "services/game_service.h"
+#include "services/stored_keys.h"
+
+namespace dg::testing {
+namespace {
+
+using State = PaypalExchangeState;
+constexpr int kTiers[] = {200, 300, 400, 500, 600};
+
+class RedeemPanelTest : public CashoutTest {};
+
+TEST_F(RedeemPanelTest, WithoutRecordsEveryTierCanBeOrdered) {
+  Open(UIPanelType::Redeem);
+  for (int value : kTiers) {
+    SCOPED_TRACE(value);
+    const std::string row = RowPath(value);
+    EXPECT_EQ(Row(row.substr(kRows.size())).State, State::Normal);
+    EXPECT_TRUE(Active(row + "/Can"));
+    EXPECT_FALSE(Active(row + "/NotCan"));
+    EXPECT_EQ(TextAt(row + "/Can/Denomination"), "$" + std::to_string(value));
+    EXPECT_TRUE(ButtonAt(row).IsInteractable());
+  }
+  EXPECT_FALSE(Active(kNoviceRow)) << "no novice order: no novice row";
+}
+
+TEST_F(RedeemPanelTest, RowsCarryTheDeclaredTiersInOrderAndTheNoviceRow) {
+  Open(UIPanelType::Redeem);
+  const char* names[] = {"PaypalExchangeItem", "PaypalExchangeItem (1)", "PaypalExchangeItem (2)",
+                         "PaypalExchangeItem (3)", "PaypalExchangeItem (4)"};
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(Row(names[i])._iCurParValue, kTiers[i]) << names[i];
+  EXPECT_EQ(Row("PaypalExchangeItem (5)")._iCurParValue, 1000);
+}
+
+TEST_F(RedeemPanelTest, FixedTextsNameTheValueAndHalfOfItInVideos) {
+  Open(UIPanelType::Redeem);
+  const std::string row = RowPath(300);
+  EXPECT_EQ(TextAt(row + "/NotCan/Processing/Tip"), "You Mast Have <color=red>300</color> dollars To  activate Order");
+  EXPECT_EQ(TextAt(row + "/NotCan/Pending/Tip"), "You Mast Watch <color=red>150</color> Videos To  activate Order");
+}
+
+// A Pending 200 order at its deadline: half the dollars in videos decide it.
+TEST_F(RedeemPanelTest, PendingOrderAtItsDeadlineIsDecidedByTheVideos) {
+  struct Case {
+    int videos;
+    State after;
+    float paypal;
+  } cases[] = {{99, State::Normal, 200.0f + 200.0f}, {100, State::Success, 200.0f}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.videos);
+    Records().clear();
+    SetPaypal(200);
+    AddRecord(ExchangeType::Paypal, 200, State::Pending, c.videos);
+    AdvanceWallDays(8);
+    Open(UIPanelType::Redeem);
+    PaypalExchangeItem& row = Row("PaypalExchangeItem");
+    EXPECT_EQ(row.State, c.after);
+    EXPECT_EQ(Records()[0][exchange_record::kState], PaypalExchangeStateName(c.after));
+    EXPECT_EQ(StoredRecords()[0][exchange_record::kState], PaypalExchangeStateName(c.after));
+    EXPECT_FLOAT_EQ(paypal(), c.paypal);
+    EXPECT_FLOAT_EQ(store().GetFloat(stored_key::kPaypal), c.paypal);
+    EXPECT_EQ(ButtonAt(RowPath(200)).IsInteractable(), c.after == State::Normal);
+    ui().PopPanel(UIPanelType::Redeem);
+    AdvanceWallDays(-8);
+  }
+}
+
+TEST_F(RedeemPanelTest, EnoughVideosEarlyDoNotEndTheOrderBeforeItsTime) {
+  AddRecord(ExchangeType::Paypal, 200, State::Pending, 100);
+  AdvanceWallDays(6);
+  Open(UIPanelType::Redeem);
+  const std::string row = RowPath(200);
+  EXPECT_EQ(Row("PaypalExchangeItem").State, State::Pending);
+  EXPECT_TRUE(Active(row + "/NotCan/Pending"));
+  EXPECT_EQ(TextAt(row + "/NotCan/State/State"), "Pending");
+  EXPECT_FLOAT_EQ(SliderAt(row + "/NotCan/Pending/Slider").value(), 1.0f);
+  EXPECT_EQ(TextAt(row + "/NotCan/Pending/Slider/Process"), "100/100");
+  EXPECT_EQ(TextAt(row + "/NotCan/Pending/CountDown"), "48:00:00");
+  AdvanceWall(3600);
+  Step();
+  EXPECT_EQ(TextAt(row + "/NotCan/Pending/CountDown"), "47:00:00") << "the countdown runs";
+  EXPECT_EQ(Row("PaypalExchangeItem").State, State::Pending);
+  AdvanceWall(47 * 3600);
+  Step();
+  EXPECT_EQ(Row("PaypalExchangeItem").State, State::Success);
+  EXPECT_TRUE(Active(row + "/NotCan/Succeed"));
+}
+
+TEST_F(RedeemPanelTest, NoviceOrderIsDecidedAfterOneDayAndItsFailureRefundsNothing) {
+  struct Case {
+    int videos;
+    const char* outcome;
+  } cases[] = {{499, "fail"}, {500, "success"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.videos);
+    Records().clear();
+    SetPaypal(3);
+    SetDiamonds(7);
+    store().SetString(stored_key::kNoviceRewardsState, stored_key::kNoviceStateProcess);
+    AddRecord(ExchangeType::Paypal, 1000, State::Pending, c.videos);
+    Open(UIPanelType::Redeem);
+    ASSERT_TRUE(Active(kNoviceRow));
+    EXPECT_EQ(Row("PaypalExchangeItem (5)").State, State::Pending);
+    EXPECT_EQ(TextAt(kNoviceRow + "/NotCan/Pending/CountDown"), "24:00:00");
+    EXPECT_EQ(TextAt(kNoviceRow + "/NotCan/Pending/Slider/Process"), std::to_string(c.videos) + "/500");
+    AdvanceWallDays(1);
+    Step();
+    EXPECT_EQ(store().GetString(stored_key::kNoviceRewardsState), c.outcome);
+    EXPECT_FALSE(Active(kNoviceRow)) << "the ended novice order hides its row";
+    EXPECT_FLOAT_EQ(paypal(), 3.0f) << "nothing is refunded";
+    EXPECT_EQ(diamonds(), 7);
+    EXPECT_EQ(StoredRecords()[0][exchange_record::kState], std::string(c.videos >= 500 ? "Success" : "Normal"));
+    ui().PopPanel(UIPanelType::Redeem);
+    Open(UIPanelType::Redeem);
+    EXPECT_FALSE(Active(kNoviceRow)) << "stays hidden at the next opening";
+    ui().PopPanel(UIPanelType::Redeem);
+    AdvanceWallDays(-1);
+  }
+}
+
+TEST_F(RedeemPanelTest, NoviceRowShowsOnlyWhileTheNoviceOrderIsOpen) {
+  struct Case {
+    const char* state;
+    bool shown;
+  } cases[] = {{"process", true}, {"success", false}, {"fail", false}, {"", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.state);
+    store().SetString(stored_key::kNoviceRewardsState, c.state);
+    Open(UIPanelType::Redeem);
+    EXPECT_EQ(Active(kNoviceRow), c.shown);
+    ui().PopPanel(UIPanelType::Redeem);
+  }
+  store().DeleteKey(stored_key::kNoviceRewardsState);
+  Open(UIPanelType::Redeem);
+  EXPECT_FALSE(Active(kNoviceRow)) << "no stored value";
+}
+
+TEST_F(RedeemPanelTest, TwoOpenOrdersOfOneValueShowTheFirst) {
+  AddRecord(ExchangeType::Amazon, 200, State::Pending);  // gift cards never match a row
+  AddRecord(ExchangeType::Paypal, 200, State::Success);
+  AddRecord(ExchangeType::Paypal, 200, State::Pending, 5);
+  Open(UIPanelType::Redeem);
+  EXPECT_EQ(Row("PaypalExchangeItem")._iRecordIndex, 1);
+  EXPECT_EQ(Row("PaypalExchangeItem").State, State::Success);
+}
+
+// A failed order stays in the list as "Normal" until the next start; a newer order of the
+// same value must still show on its row, or the player could order it twice.
+TEST_F(RedeemPanelTest, FailedOrderDoesNotHideANewerOrderOfTheSameValue) {
+  AddRecord(ExchangeType::Paypal, 300, State::Normal);
+  AddRecord(ExchangeType::Paypal, 300, State::Pending, 4);
+  Open(UIPanelType::Redeem);
+  PaypalExchangeItem& row = Row("PaypalExchangeItem (1)");
+  EXPECT_EQ(row._iRecordIndex, 1);
+  EXPECT_EQ(row.State, State::Pending);
+  EXPECT_FALSE(ButtonAt(RowPath(300)).IsInteractable());
+  EXPECT_EQ(TextAt(RowPath(300) + "/NotCan/Pending/Slider/Process"), "4/150");
+}
+
+TEST_F(RedeemPanelTest, RowFailingItsOrderCanTakeANewOneOfTheSameValue) {
+  SetPaypal(0);
+  AddRecord(ExchangeType::Paypal, 200, State::Pending, 0);
+  AdvanceWallDays(8);
+  Open(UIPanelType::Redeem);
+  EXPECT_EQ(Row("PaypalExchangeItem").State, State::Normal);
+  EXPECT_FLOAT_EQ(paypal(), 200.0f);
+  AddRecord(ExchangeType::Paypal, 200, State::Pending, 0);  // the player orders again
+  ui().PopPanel(UIPanelType::Redeem);
+  Open(UIPanelType::Redeem);
+  EXPECT_EQ(Row("PaypalExchangeItem")._iRecordIndex, 1);
+  EXPECT_EQ(Row("PaypalExchangeItem").State, State::Pending);
+  EXPECT_FLOAT_EQ(paypal(), 200.0f) << "the failed order is not refunded again";
+}
+
+TEST_F(RedeemPanelTest, OddTierNeedsHalfItsValueInVideosRoundedDown) {
+  // A row of 25 dollars, built from the row template under an inactive holder so its
+  // value is in place before it wakes.
+  GameObject* holder = world().CreateObject("Holder", canvas);
+  holder->SetActive(false);
+  GameObject* rowObject = Instantiate("Prefabs/Cashout/PaypalExchangeItem", holder);
+  auto* row = rowObject->GetComponent<PaypalExchangeItem>();
+  row->_iCurParValue = 25;
+  AddRecord(ExchangeType::Paypal, 25, State::Pending, 3);
+  holder->SetActive(true);
+  Step();
+  EXPECT_EQ(TextAt("Holder/PaypalExchangeItem/NotCan/Pending/Slider/Process"), "3/12");
+  EXPECT_EQ(TextAt("Holder/PaypalExchangeItem/NotCan/Pending/Tip"),
+            "You Mast Watch <color=red>12</color> Videos To  activate Order");
+  EXPECT_EQ(TextAt("Holder/PaypalExchangeItem/Can/Denomination"), "$25");
+  GameService::Instance()->ExchangeRecord[0][exchange_record::kVideos] = "12";
+  AdvanceWallDays(8);
+  Step();
+  EXPECT_EQ(row->State, State::Success) << "12 videos are enough for 25 dollars";
+}
+
+TEST_F(RedeemPanelTest, ProcessingOrderNeedsTheDiamondsAtItsDeadline) {
+  SetDiamonds(150);
+  SetPaypal(10);
+  AddRecord(ExchangeType::Paypal, 200, State::Processing);
+  Open(UIPanelType::Redeem);
+  const std::string row = RowPath(200);
+  EXPECT_EQ(Row("PaypalExchangeItem").State, State::Processing);
+  EXPECT_EQ(TextAt(row + "/NotCan/State/State"), "Processing");
+  EXPECT_EQ(TextAt(row + "/NotCan/Processing/Slider/Process"), "150/200");
+  EXPECT_FLOAT_EQ(SliderAt(row + "/NotCan/Processing/Slider").value(), 0.75f);
+  EXPECT_EQ(TextAt(row + "/NotCan/Processing/Countdown"), "72:00:00");
+  AdvanceWallDays(3);
+  Step();
+  EXPECT_EQ(Row("PaypalExchangeItem").State, State::Normal);
+  EXPECT_FLOAT_EQ(paypal(), 210.0f) << "the dollars come back";
+  EXPECT_EQ(diamonds(), 150);
+  EXPECT_EQ(StoredRecords()[0][exchange_record::kState], "Normal");
+}
+
+TEST_F(RedeemPanelTest, ProcessingOrderWithTheDiamondsMovesOnToWaitForVideos) {
+  SetDiamonds(250);
+  AddRecord(ExchangeType::Paypal, 200, State::Processing);
+  AdvanceWallDays(3);
+  Open(UIPanelType::Redeem);
+  EXPECT_EQ(Row("PaypalExchangeItem").State, State::Pending);
+  EXPECT_EQ(diamonds(), 50);
+  EXPECT_EQ(store().GetInt(stored_key::kDiamond), 50);
+  EXPECT_EQ(StoredRecords()[0][exchange_record::kState], "Pending");
+  Step();
+  EXPECT_EQ(TextAt(RowPath(200) + "/NotCan/Pending/CountDown"), "120:00:00") << "eight days from its creation";
+}
+
+TEST_F(RedeemPanelTest, RowFollowsWhatTheRecordServiceDecided) {
+  SetPaypal(0);
+  AddRecord(ExchangeType::Paypal, 200, State::Pending, 10);
+  Open(UIPanelType::Redeem);
+  AdvanceWallDays(8);
+  GameService::Instance()->CheckExchangeRecord(false);  // fails it and refunds
+  EXPECT_FLOAT_EQ(paypal(), 200.0f);
+  Step();
+  Step();
+  EXPECT_FLOAT_EQ(paypal(), 200.0f) << "the row does not refund a decided order again";
+}
+
+TEST_F(RedeemPanelTest, TappingATierNeedsItsDollars) {
+  struct Case {
+    float paypal;
+    bool opens;
+  } cases[] = {{199.99f, false}, {200.0f, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.paypal);
+    SetPaypal(c.paypal);
+    Open(UIPanelType::Redeem);
+    ASSERT_TRUE(Press(RowPath(200)));
+    if (c.opens) {
+      EXPECT_TRUE(IsOpen(UIPanelType::RedeemConfirmPanel));
+      EXPECT_EQ(GameService::Instance()->curExchangeType, ExchangeType::Paypal);
+      EXPECT_EQ(GameService::Instance()->curExchangeValue, 200);
+      Step();
+      EXPECT_EQ(TextAt(kConfirm + "/BG/CardValue"), "$200");
+    } else {
+      EXPECT_EQ(Tip(), "You don't have enough paypal");
+      EXPECT_TRUE(IsOpen(UIPanelType::Redeem));
+    }
+    EXPECT_FLOAT_EQ(paypal(), c.paypal) << "tapping charges nothing";
+    ui().PopPanel(UIPanelType::Redeem);
+  }
+}
+
+TEST_F(RedeemPanelTest, BalancesAndButtons) {
+  SetPaypal(12.5f);
+  SetDiamonds(2500);
+  Open(UIPanelType::Redeem);
+  Step();
+  EXPECT_EQ(TextAt(kRedeem + "/BG/PaypalShow"), "12.50");
+  EXPECT_EQ(TextAt(kRedeem + "/PaypalShow/Paypal"), "12.50");
+  EXPECT_EQ(TextAt(kRedeem + "/DiamondShow/Diamond"), "2.50k");
+  SetPaypal(3);
+  EXPECT_EQ(TextAt(kRedeem + "/BG/PaypalShow"), "3.00");
+  ASSERT_TRUE(Press(kRedeem + "/BG/Exit"));
+  EXPECT_EQ(ui().TopPanel(), nullptr);
+}
+
+TEST_F(RedeemPanelTest, DamagedRecordInTheListIsSkippedByTheRows) {
+  Records().push_back({"not a time", "Paypal", "200", "Pending", "0"});
+  AddRecord(ExchangeType::Paypal, 200, State::Pending, 2);
+  Open(UIPanelType::Redeem);
+  EXPECT_EQ(Row("PaypalExchangeItem")._iRecordIndex, 1);
+  EXPECT_EQ(TextAt(RowPath(200) + "/NotCan/Pending/Slider/Process"), "2/100");
+}
+
+}  // namespace
+}  // namespace dg::testing
