@@ -1,6 +1,7 @@
-#include "network_services.h"
+#include "diamondgrove/network_services.h"
 
-#include <chrono>
+#include <mutex>
+#include <vector>
 
 #include "platform/log/log.h"
 #include "platform/net/curl_http_client.h"
@@ -24,15 +25,77 @@ PingSettings PingSettingsFrom(const Settings& settings) {
   return ping;
 }
 
-NetworkServices MakeNetworkServices(const Settings& settings) {
-  NetworkServices services;
-  services.http = std::make_unique<CurlHttpClient>(HttpSettingsFrom(settings));
-  services.ping = std::make_unique<IcmpPing>(PingSettingsFrom(settings));
+// Stands between the game and the real services and remembers what is in flight, so
+// Settle knows what to wait for. Forgets what has finished.
+class NetworkServices::Tracker final : public HttpClient, public Ping {
+ public:
+  Tracker(HttpClient& http, Ping& ping, std::chrono::milliseconds requestLimit, std::chrono::milliseconds pingLimit)
+      : http_(http), ping_(ping), requestLimit_(requestLimit), pingLimit_(pingLimit) {}
+
+  std::shared_ptr<HttpTransfer> Start(HttpRequest request) override {
+    std::shared_ptr<HttpTransfer> transfer = http_.Start(std::move(request));
+    std::lock_guard lock(mutex_);
+    transfers_.push_back(transfer);
+    return transfer;
+  }
+
+  std::shared_ptr<PingAttempt> Start(const std::string& host) override {
+    std::shared_ptr<PingAttempt> attempt = ping_.Start(host);
+    std::lock_guard lock(mutex_);
+    attempts_.push_back(attempt);
+    return attempt;
+  }
+
+  void Settle() {
+    std::vector<std::shared_ptr<HttpTransfer>> transfers;
+    std::vector<std::shared_ptr<PingAttempt>> attempts;
+    {
+      std::lock_guard lock(mutex_);
+      transfers.swap(transfers_);
+      attempts.swap(attempts_);
+    }
+    // A little over each limit: the transport ends the request itself at its limit.
+    const auto slack = std::chrono::seconds(2);
+    for (const auto& transfer : transfers) {
+      if (!transfer->WaitFor(requestLimit_ + slack)) {
+        log::Warning("headless: a request outlived its time limit; the script goes on without its answer");
+      }
+    }
+    for (const auto& attempt : attempts) attempt->WaitFinished(pingLimit_ + slack);
+  }
+
+ private:
+  HttpClient& http_;
+  Ping& ping_;
+  const std::chrono::milliseconds requestLimit_;
+  const std::chrono::milliseconds pingLimit_;
+  std::mutex mutex_;
+  std::vector<std::shared_ptr<HttpTransfer>> transfers_;
+  std::vector<std::shared_ptr<PingAttempt>> attempts_;
+};
+
+NetworkServices::NetworkServices(const Settings& settings) {
+  const HttpClientSettings http = HttpSettingsFrom(settings);
+  const PingSettings ping = PingSettingsFrom(settings);
+  curl_ = std::make_unique<CurlHttpClient>(http);
+  icmp_ = std::make_unique<IcmpPing>(ping);
+  tracker_ = std::make_unique<Tracker>(*curl_, *icmp_, http.requestTimeout, ping.attemptTimeout);
   log::Info("network: account server " + settings.account.base_url + ", reachability host " +
             settings.network.reachability_host +
             (settings.account.ca_bundle.empty() ? std::string(", system CA roots")
                                                 : ", CA bundle " + settings.account.ca_bundle));
-  return services;
 }
+
+NetworkServices::~NetworkServices() = default;  // the tracker goes first, then the services
+
+void NetworkServices::InstallInto(Host& host) {
+  host.http = tracker_.get();
+  host.ping = tracker_.get();
+}
+
+void NetworkServices::Settle() { tracker_->Settle(); }
+
+HttpClient& NetworkServices::http() { return *tracker_; }
+Ping& NetworkServices::ping() { return *tracker_; }
 
 }  // namespace dg
