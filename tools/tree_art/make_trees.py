@@ -143,7 +143,7 @@ def sapling(svg):
         svg.add('<ellipse cx="%d" cy="146" rx="26" ry="12" fill="%s" stroke="%s" stroke-width="1.5" transform="rotate(%d %d 146)"/>'
                 % (120 + side * 24, fill, dark, rot, 120 + side * 24))
         svg.add('<path d="M122 148 Q%d 140 %d %d" stroke="%s" stroke-width="1.4" fill="none"/>'
-                % (120 + side * 22, 120 + side * 44, 146 - 10 * side * 0 - 4, dark))
+                % (120 + side * 22, 120 + side * 44, 142, dark))
     fill = svg.gradient_radial([(0, light, 1), (1, mid, 1)])
     svg.add('<ellipse cx="122" cy="128" rx="11" ry="19" fill="%s" stroke="%s" stroke-width="1.5"/>' % (fill, dark))
     coin(svg, 122, 126, 6)
