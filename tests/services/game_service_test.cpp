@@ -128,8 +128,9 @@ TEST_F(GameServiceTest, MissingLayoutIsNoneAndLogged) {
 TEST_F(GameServiceTest, LevelListenersAreToldOnRegistrationAndEverySet) {
   std::vector<std::string> calls;
   game().SetCurLevel(4);
-  game().LevelAddListener([&](int v) { calls.push_back("a" + std::to_string(v)); });
-  game().LevelAddListener([&](int v) { calls.push_back("b" + std::to_string(v)); });
+  // Each listener appends its letter and the level it was told.
+  game().LevelAddListener([&](int v) { calls.push_back(std::to_string(v).insert(0, 1, 'a')); });
+  game().LevelAddListener([&](int v) { calls.push_back(std::to_string(v).insert(0, 1, 'b')); });
   EXPECT_EQ(calls, (std::vector<std::string>{"a4", "a4", "b4"}));
   calls.clear();
   game().SetCurLevel(4);  // unchanged: still told
