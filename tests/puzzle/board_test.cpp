@@ -1,0 +1,275 @@
+// The puzzle board as the player meets it: the game scene, a finger on the cells.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "platform/engine/game_object.h"
+#include "platform/engine/world.h"
+#include "platform/store/key_value_store.h"
+#include "platform/ui/text.h"
+#include "puzzle/board_control.h"
+#include "puzzle/board_item.h"
+#include "puzzle/path_model.h"
+#include "puzzle/path_rules.h"
+#include "puzzle/puzzle_fixture.h"
+#include "screens/ui_manager.h"
+#include "services/game_data.h"
+#include "services/game_service.h"
+#include "services/player_service.h"
+
+namespace dg::testing {
+namespace {
+
+// Every cell plain except the ones a test names.
+constexpr char kOneAtStart[] = "1-7-7-7-7-7-7-7-7-7-7-7-7-7-7-7";
+// A snake over the whole board: 1-2-3-4-8-7-6-5-9-10-11-12-16-15-14-13.
+const std::vector<int> kSnake{1, 2, 3, 4, 8, 7, 6, 5, 9, 10, 11, 12, 16, 15, 14, 13};
+
+class BoardTest : public PuzzleTest {
+ protected:
+  void SetUp() override {
+    Boot();
+    Play();
+    ClearSounds();
+  }
+};
+
+TEST_F(BoardTest, PressingAnythingButTheOneDoesNothing) {
+  UseLayout("7-6-2-5-7-7-1-7-7-7-7-7-7-7-7-7");
+  for (int id = 1; id <= 16; ++id) {
+    if (id == 7) continue;
+    Drag({id});
+    EXPECT_TRUE(PathIds().empty()) << "a press on cell " << id;
+  }
+  Drag({7});
+  EXPECT_EQ(PathIds(), std::vector<int>{7});
+  EXPECT_EQ(board().CurNumberPoint, 1);
+  EXPECT_TRUE(Find(CellPath(7) + "/Mask")->activeSelf()) << "the start cell shows the path mask";
+  EXPECT_EQ(Lines(), 0) << "the start draws no line";
+  EXPECT_EQ(Played(BoardControl::kStepSound), 0) << "and plays no sound";
+}
+
+TEST_F(BoardTest, RowEndToRowStartIsAStepWithADiagonalSegment) {
+  UseLayout("7-7-7-1-7-7-7-7-7-7-7-7-7-7-7-7");
+  Drag({4, 5});
+  EXPECT_EQ(PathIds(), (std::vector<int>{4, 5}));
+  ASSERT_EQ(Lines(), 1);
+  EXPECT_EQ(Played(BoardControl::kStepSound), 1);
+
+  UseLayout(kOneAtStart);
+  Drag({1, 6});
+  EXPECT_EQ(PathIds(), std::vector<int>{1}) << "1 and 6 differ by 5";
+  EXPECT_EQ(Lines(), 0);
+}
+
+// Each segment starts on the cell it leaves and points at the cell it enters, whatever
+// the direction, the row wrap included; its length is the distance plus 25.
+TEST_F(BoardTest, SegmentsPointFromCellToCell) {
+  struct Step {
+    const char* layout;
+    int from, to;
+  } steps[] = {
+      {"7-1-7-7-7-7-7-7-7-7-7-7-7-7-7-7", 2, 3},   // right
+      {"7-1-7-7-7-7-7-7-7-7-7-7-7-7-7-7", 2, 1},   // left
+      {"7-1-7-7-7-7-7-7-7-7-7-7-7-7-7-7", 2, 6},   // down
+      {"7-7-7-7-7-1-7-7-7-7-7-7-7-7-7-7", 6, 2},   // up
+      {"7-7-7-1-7-7-7-7-7-7-7-7-7-7-7-7", 4, 5},   // wrap, down-left across the board
+      {"7-7-7-7-1-7-7-7-7-7-7-7-7-7-7-7", 5, 4},   // wrap, up-right
+  };
+  for (const Step& s : steps) {
+    UseLayout(s.layout);
+    Drag({s.from, s.to});
+    ASSERT_EQ(Lines(), 1) << s.from << " → " << s.to;
+    RectTransform& line = board()._stcLines.back()->transform();
+    Vec3 a = Cell(s.from).transform().position(), b = Cell(s.to).transform().position();
+    Vec3 along = (b - a).Normalized();
+    Vec3 up = line.up();
+    EXPECT_NEAR(Vec3::Dot(up, along), 1.0f, 1e-4f) << s.from << " → " << s.to << ": the segment points elsewhere";
+    EXPECT_NEAR(Vec3::Distance(line.position(), a), 0.0f, 1e-3f) << "the segment starts on the cell it leaves";
+    float expectedLength = (Cell(s.to).transform().anchoredPosition - Cell(s.from).transform().anchoredPosition).Length() +
+                           BoardControl::kLineExtraLength;
+    EXPECT_NEAR(line.rect().height, expectedLength, 1e-3f);
+    EXPECT_FLOAT_EQ(line.rect().width, BoardControl::kLineWidth);
+  }
+}
+
+TEST_F(BoardTest, AnyOccupiedNeighbourOfTheEndUndoesTheEnd) {
+  UseLayout(kOneAtStart);
+  Down(1);
+  for (int id : {2, 3, 7, 6}) Enter(id);
+  ASSERT_EQ(PathIds(), (std::vector<int>{1, 2, 3, 7, 6}));
+  Enter(2);  // four away from the end 6, though not the cell before it
+  EXPECT_EQ(PathIds(), (std::vector<int>{1, 2, 3, 7}));
+  EXPECT_EQ(Lines(), 3);
+  EXPECT_FALSE(Cell(6).Occupied());
+  EXPECT_FALSE(Find(CellPath(6) + "/Mask")->activeSelf());
+  Release();
+  // The start can never be undone: no other occupied cell is then next to it.
+  Drag({3, 2, 1});
+  EXPECT_EQ(PathIds(), std::vector<int>{1}) << "7 was undone by entering 3, then 3 by 2, then 2 by 1";
+  Drag({2});
+  EXPECT_EQ(PathIds(), (std::vector<int>{1, 2})) << "a press offers the cell as well";
+  Drag({1, 5});
+  EXPECT_EQ(PathIds(), (std::vector<int>{1, 5})) << "pressing the cell before the end undoes the end";
+}
+
+TEST_F(BoardTest, BackTrackingOffANumberLowersTheCount) {
+  UseLayout("1-2-3-7-7-7-7-7-7-7-7-7-7-7-7-7");
+  Down(1);
+  Enter(2);
+  EXPECT_EQ(board().CurNumberPoint, 2);
+  Enter(1);  // back off the 2
+  EXPECT_EQ(PathIds(), std::vector<int>{1});
+  EXPECT_EQ(board().CurNumberPoint, 1);
+  Enter(2);
+  Enter(3);
+  EXPECT_EQ(PathIds(), (std::vector<int>{1, 2, 3})) << "the 2 can be entered again, then the 3";
+  EXPECT_EQ(board().CurNumberPoint, 3);
+}
+
+TEST_F(BoardTest, NumbersOutOfOrderAreIgnoredAlsoWhileDragging) {
+  // 1 at 1, 3 at 2, 2 at 5.
+  UseLayout("1-3-7-7-2-7-7-7-7-7-7-7-7-7-7-7");
+  Down(1);
+  Enter(2);  // the 3 before the 2
+  Enter(3);  // no longer next to the end, which is still 1
+  EXPECT_EQ(PathIds(), std::vector<int>{1});
+  Enter(5);
+  Enter(6);
+  Enter(2);
+  EXPECT_EQ(PathIds(), (std::vector<int>{1, 5, 6, 2})) << "after the 2 the 3 is next";
+  EXPECT_EQ(board().CurNumberPoint, 3);
+}
+
+TEST_F(BoardTest, ADiamondPaysOnceAndFliesToTheBalance) {
+  store().SetInt("diamond", 10);
+  wallet().SetDiamondNum(10);
+  UseLayout("1-6-7-7-7-7-7-7-7-7-7-7-7-7-7-7");
+  EXPECT_EQ(game()._iLevelMaxDiamonds, 1);
+  EXPECT_TRUE(Find(CellPath(2) + "/DiamondBg")->activeSelf());
+  Down(1);
+  Enter(2);
+  EXPECT_EQ(wallet().DiamondNum(), 11);
+  EXPECT_EQ(store().GetInt("diamond"), 11) << "paid at once and stored";
+  EXPECT_EQ(wallet().TempLevelDiamondNum, 1);
+  EXPECT_EQ(Cell(2).GridType, GridType::Diamond_GetY);
+  EXPECT_FALSE(Find(CellPath(2) + "/DiamondBg/Diamond")->activeSelf()) << "the icon is gone";
+  EXPECT_TRUE(Find(CellPath(2) + "/DiamondBg")->activeSelf()) << "its background stays";
+  EXPECT_EQ(TextAt(kMain + "/UPBG/DiamondShow/Diamond"), "10+1");
+
+  GameObject* pool = Find("/Canvas/Pools/Diamond");
+  ASSERT_EQ(pool->childCount(), 1) << "one diamond flies";
+  GameObject* flying = pool->child(0);
+  Vec3 target = Find(kMain + "/UPBG/DiamondShow/DiamondTarget")->transform().position();
+  EXPECT_GT(Vec3::Distance(flying->transform().position(), target), 50.0f);
+  Advance(0.5);
+  ASSERT_EQ(pool->childCount(), 1) << "still on its way after half a second";
+  Advance(0.6);
+  EXPECT_EQ(pool->childCount(), 0) << "gone once it has arrived";
+
+  Enter(1);
+  Enter(2);
+  EXPECT_EQ(PathIds(), (std::vector<int>{1, 2}));
+  EXPECT_EQ(wallet().DiamondNum(), 11) << "re-entered: nothing more";
+  EXPECT_EQ(wallet().TempLevelDiamondNum, 1);
+  EXPECT_EQ(pool->childCount(), 0);
+}
+
+TEST_F(BoardTest, AnEmptyCellMakesTheLevelUnfinishable) {
+  UseLayout("1-0-7-7-7-7-7-7-7-7-7-7-7-7-7-7");
+  EXPECT_EQ(board()._iMaxProcessCount, 1);
+  Drag({1, 2});
+  EXPECT_EQ(PathIds(), std::vector<int>{1}) << "the empty cell cannot be entered";
+  Drag({1, 5, 9, 13, 14, 10, 6, 7, 3, 4, 8, 12, 11, 15, 16});
+  EXPECT_EQ(PathIds().size(), 15u) << "every other cell is on the path";
+  EXPECT_EQ(CurrentState(), State::GameState) << "15 + 0 obstacles is not 16";
+  EXPECT_EQ(Played(BoardControl::kCompleteSound), 0);
+  EXPECT_EQ(haptics.vibrations(), 0);
+}
+
+TEST_F(BoardTest, CoveringTheBoardWithAnObstacleCompletesTheLevel) {
+  UseLayout("1-7-7-7-7-7-7-7-7-7-7-7-5-7-7-7");
+  EXPECT_EQ(board().ObstaclesCount, 1);
+  Drag({1, 2, 3, 4, 8, 7, 6, 5, 9, 10, 11, 12, 16, 15});
+  EXPECT_EQ(CurrentState(), State::GameState) << "one cell short";
+  Drag({15, 14});
+  EXPECT_EQ(Played(BoardControl::kCompleteSound), 1);
+  EXPECT_EQ(haptics.vibrations(), 1);
+  EXPECT_EQ(CurrentState(), State::MidfieldState);
+  EXPECT_EQ(store().GetInt("curlevel"), 2);
+  EXPECT_TRUE(UIManager::Instance()->IsOpen(UIPanelType::PaypalReward));
+  EXPECT_EQ(PathIds().size(), 15u) << "the board keeps its path";
+  EXPECT_EQ(Lines(), 14);
+}
+
+TEST_F(BoardTest, APathOfOnlyTheOneNeverCompletes) {
+  UseLayout("1-5-5-5-5-5-5-5-5-5-5-5-5-5-5-5");
+  Drag({1});
+  Drag({1, 2, 5});
+  EXPECT_EQ(PathIds(), std::vector<int>{1});
+  EXPECT_EQ(CurrentState(), State::GameState);
+  EXPECT_EQ(Played(BoardControl::kCompleteSound), 0);
+}
+
+TEST_F(BoardTest, WhileGameLevelStartIsOffTheBoardIgnoresEverything) {
+  UseLayout(kOneAtStart);
+  board().GameLevelStart = false;
+  board().FingerPress = false;
+  Drag({1, 2});
+  EXPECT_TRUE(PathIds().empty());
+  EXPECT_FALSE(board().FingerPress) << "the finger is no longer followed";
+}
+
+TEST_F(BoardTest, ProgressGoesToListenersAfterBuildsStepsAndBackTracks) {
+  // The scene registers no listener: everything above ran without one.
+  EXPECT_TRUE(board().ProcessCountAcount.empty());
+  std::vector<std::pair<int, int>> heard;
+  board().ProcessCountAddListener([&heard](int current, int max) { heard.emplace_back(current, max); });
+  ASSERT_EQ(heard.size(), 1u) << "registering sends at once";
+  heard.clear();
+  UseLayout("1-6-2-7-7-7-7-7-7-7-7-7-7-7-7-7");
+  Down(1);
+  Enter(2);
+  Enter(3);
+  Enter(4);
+  Enter(3);
+  EXPECT_EQ(heard, (std::vector<std::pair<int, int>>{{0, 3}, {1, 3}, {2, 3}, {3, 3}, {4, 3}, {3, 3}}))
+      << "build, start, three steps (a plain cell counts too: current may pass max), one back-track";
+}
+
+// The board and the engine-free model take the same moves: random fingers on shipped
+// layouts end with the same path, number and diamonds after every offer.
+TEST_F(BoardTest, TheBoardMovesLikeTheRuleModel) {
+  std::mt19937 random(7);
+  for (int level : {1, 5, 12, 20}) {
+    store().SetInt("curlevel", level);
+    board().InitChessBoard();
+    const std::vector<int>* values = game().GetCurLevelInfo();
+    ASSERT_NE(values, nullptr);
+    PathModel model(path_rules::LayoutFromValues(*values));
+    int paidBefore = wallet().DiamondNum();
+    // Start on the level's 1, then wander.
+    int start = 0;
+    for (int id = 1; id <= 16; ++id)
+      if (model.cell(id).type == GridType::Number && model.cell(id).numberPoint == 1) start = id;
+    Down(start);
+    model.OfferCell(start);
+    for (int move = 0; move < 300 && CurrentState() == State::GameState; ++move) {
+      int id = std::uniform_int_distribution<int>(1, 16)(random);
+      Enter(id);
+      model.OfferCell(id);
+      ASSERT_EQ(PathIds(), model.path()) << "level " << level << ", move " << move << " onto " << id;
+      ASSERT_EQ(board().CurNumberPoint, model.curNumberPoint());
+      ASSERT_EQ(wallet().DiamondNum() - paidBefore, model.diamondsPaid());
+      ASSERT_EQ(Lines(), static_cast<int>(model.path().size()) - 1);
+    }
+    Release();
+    if (CurrentState() != State::GameState) Play();
+  }
+}
+
+}  // namespace
+}  // namespace dg::testing
