@@ -26,8 +26,8 @@ void Stretch(GameObject* o) {
 
 }  // namespace
 
-CashoutTest::CashoutTest() {
-  hostServices.ads = &ads;
+CashoutTest::CashoutTest(bool withAds) {
+  if (withAds) hostServices.ads = &ads.emplace();
   canvas = world().CreateObject("Canvas");
   Stretch(canvas);
   Stretch(world().CreateObject("SubPanels", canvas));

@@ -3,6 +3,10 @@
 // container and the tip, the panel manager, a scripted ad SDK for the banner — on the
 // shared GameTest fixture (real store, manual clocks at 2026-01-01 00:00:00 UTC, the
 // repository's assets). The constructor builds the canvas and runs one frame.
+//
+// Tests that fork a child make the fixture without the ad SDK: its event thread would not
+// exist in the child. The banner then logs that no ad SDK is installed, and nothing else.
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,7 +29,7 @@ namespace dg::testing {
 
 class CashoutTest : public GameTest {
  protected:
-  CashoutTest();
+  explicit CashoutTest(bool withAds = true);
 
   // Row and card paths under the opened panels.
   static inline const std::string kRedeem = "/Canvas/SubPanels/Redeem";
@@ -67,7 +71,7 @@ class CashoutTest : public GameTest {
   // Types the address into both inputs of the confirmation.
   void TypeEmails(const std::string& first, const std::string& second);
 
-  ScriptedAdSdk ads;
+  std::optional<ScriptedAdSdk> ads;
   GameObject* canvas = nullptr;
 };
 
