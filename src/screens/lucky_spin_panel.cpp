@@ -61,8 +61,8 @@ void LuckySpinPanel::OpenPanel() {
 void LuckySpinPanel::HidePanel() { gameObject().SetActive(false); }
 
 void LuckySpinPanel::DelayExitInvoke() {
-  // A wheel that is turning keeps its exit hidden until it has paid.
-  if (!Spinning()) SetShown(_btnExit, true);
+  // A spin under way (its video, then the turning wheel) keeps the exit hidden until paid.
+  if (!spinRequested_ && !Spinning()) SetShown(_btnExit, true);
 }
 
 bool LuckySpinPanel::Spinning() const { return tween && tween->IsPlaying(); }
@@ -97,6 +97,12 @@ void LuckySpinPanel::OnEnable() {
 void LuckySpinPanel::OnDisable() { CancelInvoke(); }
 
 void LuckySpinPanel::Update() {
+  // A video closed without its reward pays nothing and says so to nobody: without this the
+  // panel would keep its exit hidden and its spin button off for good.
+  if (spinRequested_ && !Spinning()) {
+    GameService* game = GameService::Instance();
+    if (game && !game->_bVideo) OpenExit();
+  }
   if (_iTime <= 0) return;
   _iTime -= world().deltaTime();
   if (_txtCountTime)
@@ -124,6 +130,7 @@ void LuckySpinPanel::StartSpin() {
   if (_iRewardID == -1) return;
   if (_btnSpin) _btnSpin->SetInteractable(false);
   SetShown(_btnExit, false);
+  spinRequested_ = true;
   // The reward may come after the panel has gone with its scene: only a live panel spins.
   ObjectRef alive = &gameObject();
   MediationAds::Instance()->showVideo(
@@ -136,11 +143,13 @@ void LuckySpinPanel::StartSpin() {
 }
 
 void LuckySpinPanel::OpenExit() {
+  spinRequested_ = false;
   SetShown(_btnExit, true);
   if (_btnSpin) _btnSpin->SetInteractable(true);
 }
 
 void LuckySpinPanel::OnLuckySpinStart() {
+  spinRequested_ = false;
   KeyValueStore& store = host().Store();
   int n = store.GetInt(stored_key::kSpinIndex) + 1;
   log::Info("次数:" + std::to_string(n));
@@ -158,6 +167,10 @@ void LuckySpinPanel::OnLuckySpinStart() {
     PayPrize();
     return;
   }
+  // Also when the overlay's retry granted the spin after the buttons came back: nothing
+  // to press while the wheel turns.
+  if (_btnSpin) _btnSpin->SetInteractable(false);
+  SetShown(_btnExit, false);
   // The wheel keeps its look but forgets whole turns of earlier spins, so every spin turns
   // about three times instead of only the difference to the last prize.
   _tfSpin->localEulerAngles.z = std::fmod(_tfSpin->localEulerAngles.z, 360.0f);

@@ -74,7 +74,8 @@ class LuckySpinPanel final : public BasePanel {
   // Each showing: draws the prize and reads the cool-down.
   void OnEnable() override;
   void OnDisable() override;
-  // Counts a running cool-down down.
+  // Counts a running cool-down down; gives the buttons back when a spin's video closed
+  // without paying.
   void Update() override;
 
  private:
@@ -83,6 +84,9 @@ class LuckySpinPanel final : public BasePanel {
   void EndCoolDown();
   void ShowCountdown(bool shown);
   bool Spinning() const;
+
+  // A spin is waiting for its video (from the press until the video pays or is not there).
+  bool spinRequested_ = false;
 
   std::mt19937 random_{std::random_device{}()};
 };

@@ -225,7 +225,10 @@ TEST_F(LuckySpinTest, NoVideoReadyKeepsTheResultAndShowsTheExitThenTheRetryStill
   EXPECT_EQ(sdk.Count("Show", AdFormat::RewardedVideo), 1);
   sdk.CompleteVideo();
   Step();
-  Advance(3.6);
+  Advance(1.0);
+  EXPECT_FALSE(ExitShown(p));  // nothing to press while the wheel turns
+  EXPECT_FALSE(SpinPressable(p));
+  Advance(2.6);
   EXPECT_EQ(store().GetInt(stored_key::kSpinIndex), 1);
   EXPECT_EQ(SegmentUnderPointer(p), 6);
   EXPECT_TRUE(panels->IsOpen(UIPanelType::CongratulationAutoPanel));
@@ -243,20 +246,40 @@ TEST_F(LuckySpinTest, ExitAppearsThreeSecondsAfterOpeningAndClosesThePanel) {
   EXPECT_EQ(panels->TopPanel(), nullptr);
 }
 
-TEST_F(LuckySpinTest, TheDelayedExitStaysHiddenWhileTheWheelTurns) {
+TEST_F(LuckySpinTest, TheDelayedExitStaysHiddenWhileTheVideoPlaysAndTheWheelTurns) {
   LuckySpinPanel* p = Open();
-  SpinToPrize(p, 5);  // pressed at once: the 3-second exit falls inside the spin
-  p = Open();
   p->SetRewardID(2);
   sdk.SetReady(AdFormat::RewardedVideo, true);
   Advance(1.0);
   PressSpin(p);
+  Advance(2.5);  // the exit's 3 seconds pass while the video plays
+  EXPECT_FALSE(ExitShown(p));
   sdk.CompleteVideo();
   Step();
-  Advance(2.5);  // past the exit's 3 seconds, wheel still turning
+  Advance(2.5);  // and while the wheel turns
   EXPECT_FALSE(ExitShown(p));
   Advance(1.1);
   EXPECT_TRUE(panels->IsOpen(UIPanelType::DiamondReward));
+}
+
+TEST_F(LuckySpinTest, AVideoClosedWithoutItsRewardGivesTheButtonsBack) {
+  LuckySpinPanel* p = Open();
+  Advance(3.1);
+  p->SetRewardID(3);
+  sdk.SetReady(AdFormat::RewardedVideo, true);
+  PressSpin(p);
+  Advance(1);
+  EXPECT_FALSE(ExitShown(p));
+  EXPECT_FALSE(SpinPressable(p));
+  sdk.DeliverClosed(false);  // skipped before the end
+  Step();
+  Step();
+  EXPECT_TRUE(ExitShown(p));
+  EXPECT_TRUE(SpinPressable(p));
+  EXPECT_EQ(p->_iRewardID, 3);
+  EXPECT_EQ(store().GetInt(stored_key::kSpinIndex), 0);
+  Advance(10);
+  EXPECT_TRUE(panels->IsOpen(UIPanelType::LuckySpin));
 }
 
 TEST_F(LuckySpinTest, EveryShowingDrawsAgainUniformly) {

@@ -50,7 +50,7 @@ void SimulatedAdNetwork::EndShowingLocked() {
   showing_ = {};
 }
 
-void SimulatedAdNetwork::AdvanceTime(double seconds) {
+size_t SimulatedAdNetwork::AdvanceTime(double seconds) {
   Deliveries deliveries;
   {
     std::lock_guard lock(mutex_);
@@ -66,10 +66,12 @@ void SimulatedAdNetwork::AdvanceTime(double seconds) {
       apply(deliveries);
     }
   }
-  if (deliveries.empty()) return;
+  if (deliveries.empty()) return 0;
+  const size_t count = deliveries.size();
   for (auto& d : deliveries) events_.Post(std::move(d));
   if (!events_.OnThread() && !events_.WaitIdle(kDeliveryLimit))
     log::Error("simulated ad network: a listener did not return within 2 s; events continue in the background");
+  return count;
 }
 
 double SimulatedAdNetwork::now() const {

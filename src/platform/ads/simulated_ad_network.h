@@ -62,8 +62,8 @@ class SimulatedAdNetwork final : public AdSdk {
   // ---- The network's clock (main thread) ----
   // Moves the clock on by `seconds`; every event that falls due is delivered on the
   // network's thread before this returns (bounded: a stuck listener is logged, not waited
-  // for). AdvanceTime(0) delivers what is due now.
-  void AdvanceTime(double seconds);
+  // for). AdvanceTime(0) delivers what is due now. Answers how many deliveries ran.
+  size_t AdvanceTime(double seconds);
   double now() const;
   // True while something waits on the clock: a load, a playing video, an event not yet
   // delivered. The view keeps the frame loop awake meanwhile.

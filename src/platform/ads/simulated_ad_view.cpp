@@ -43,15 +43,18 @@ Color ParseLayoutColor(const std::string& text) {
 
 void SimulatedAdView::Update() {
   if (!network_) return;
-  network_->AdvanceTime(world().deltaTime());
+  if (network_->AdvanceTime(world().deltaTime()) > 0) settleFrames_ = 2;
   Sync(network_->screen());
-  if (!keepRunning_ && network_->Busy()) keepRunning_ = StartRoutine(KeepFramesRunning());
+  if (!keepRunning_ && (settleFrames_ > 0 || network_->Busy())) keepRunning_ = StartRoutine(KeepFramesRunning());
 }
 
 Routine SimulatedAdView::KeepFramesRunning() {
   // A waiting routine keeps the window's frame loop from sleeping while loads and videos
-  // count down.
-  while (network_ && network_->Busy()) co_await NextFrame{};
+  // count down, and for a couple of frames after events, whose work runs on later frames.
+  while (network_ && (network_->Busy() || settleFrames_ > 0)) {
+    if (settleFrames_ > 0) --settleFrames_;
+    co_await NextFrame{};
+  }
   keepRunning_ = 0;
 }
 

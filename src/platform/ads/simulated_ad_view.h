@@ -48,6 +48,9 @@ class SimulatedAdView final : public Component {
   ObjectRef banner_;
   ObjectRef consent_;
   RoutineId keepRunning_ = 0;
+  // Frames still to run after events were delivered: their listeners' work waits on the
+  // main thread's next frames.
+  int settleFrames_ = 0;
   bool missingLogged_ = false;
 };
 
