@@ -80,5 +80,18 @@ TEST_F(CashoutWalkthrough, GiftCardFromThePrizeListThroughConfirmationToTheHisto
   EXPECT_EQ(store().GetString(stored_key::ExchangeRecordEntry(0)).find("-Amazon-100-Pending-0"), 19u);
 }
 
+TEST_F(CashoutWalkthrough, EveryLookOfARedeemRow) {
+  store().SetFloat(stored_key::kPaypal, 30.0f);
+  store().SetInt(stored_key::kDiamond, 150);
+  store().SetString(stored_key::kNoviceRewardsState, stored_key::kNoviceStateSuccess);
+  const std::string now = DateTime::UtcNow().ToStoredText();
+  const std::string orders[] = {now + "-Paypal-200-Processing-0", now + "-Paypal-300-Success-150",
+                                now + "-Paypal-400-Pending-37"};
+  store().SetInt(stored_key::kExchangeRecord, 3);
+  for (int i = 0; i < 3; ++i) store().SetString(stored_key::ExchangeRecordEntry(i), orders[i]);
+  EXPECT_EQ(Play("order_states"), "");
+  EXPECT_FLOAT_EQ(store().GetFloat(stored_key::kPaypal), 230.0f);
+}
+
 }  // namespace
 }  // namespace dg::testing
