@@ -79,7 +79,10 @@ std::vector<uint8_t> MakeWav(const std::vector<int16_t>& samples, int sampleRate
   const uint32_t dataBytes = static_cast<uint32_t>(samples.size() * 2);
   std::vector<uint8_t> out;
   out.reserve(44 + dataBytes);
-  auto tag = [&](const char* t) { out.insert(out.end(), t, t + 4); };
+  // Byte by byte: GCC 12 at -O2 misreads a four-byte range insert as an overflow.
+  auto tag = [&](const char* t) {
+    for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(t[i]));
+  };
   tag("RIFF");
   PutLe(out, 36 + dataBytes, 4);
   tag("WAVE");

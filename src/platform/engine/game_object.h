@@ -118,7 +118,7 @@ class GameObject {
   bool activeInHierarchy_ = false;
   bool destroyed_ = false;
   bool building_ = false;  // being built from a template: no lifecycle calls yet
-  int scene_ = 0;          // scene index of a root; -1: kept across scene loads
+  bool kept_ = false;      // a root kept across scene loads
 };
 
 // A reference to a scene object that knows when the object is gone.

@@ -62,7 +62,6 @@ GameObject* World::CreateObject(std::string name, GameObject* parent) {
     parent->children_.push_back(std::move(obj));
     raw->activeInHierarchy_ = parent->activeInHierarchy_ && !raw->building_;
   } else {
-    raw->scene_ = currentScene_;
     roots_.push_back(std::move(obj));
     raw->activeInHierarchy_ = true;
   }
@@ -86,7 +85,7 @@ void World::Destroy(Component* component) {
 void World::DontDestroyOnLoad(GameObject* object) {
   if (!object) return;
   while (object->parent_) object = object->parent_;
-  object->scene_ = -1;
+  object->kept_ = true;
 }
 
 GameObject* World::FindObject(std::string_view name) const {
@@ -171,7 +170,7 @@ void World::DoLoadScene(int index) {
   bool wasInFrame = inFrame_;
   inFrame_ = true;
   for (auto& r : roots_)
-    if (r->scene_ != -1) Destroy(r.get());
+    if (!r->kept_) Destroy(r.get());
   FlushDestroys();
   inFrame_ = wasInFrame;
   currentScene_ = index;
