@@ -402,7 +402,7 @@ TEST_F(MediationAdsTest, NativeLoadsFirstThenRendersWithItsLayout) {
   EXPECT_TRUE(log.Contains("Developer show native...."));
   EXPECT_EQ(sdk.Count("RenderNative"), 1);
   ASSERT_TRUE(sdk.lastNativeLayout());
-  const NativeLayout& l = *sdk.lastNativeLayout();
+  const NativeLayout l = *sdk.lastNativeLayout();
   EXPECT_EQ(l.container, (NativeElement{100, 100, 900, 600, "#ffffff", "#000000", 17}));
   EXPECT_EQ(l.adLogo, (NativeElement{0, 0, 90, 60, "#ffffff", "#000000", 17}));
   EXPECT_EQ(l.appIcon, (NativeElement{0, 100, 180, 150, "#ffffff", "#000000", 17}));
