@@ -1,7 +1,7 @@
 #pragma once
 // TempAds: the developer's ad test panel, one button per ad operation. It plays no part in
 // the game. In a debug build (dg::Host::debugBuild, or [game] debug in the settings) the ad
-// service puts it on screen behind a small "ADS" switch at the top-left corner, above the
+// service puts it on screen behind a small "ADS" switch at the top centre, above the
 // scene and below the ads themselves.
 #include "platform/engine/component.h"
 

@@ -294,6 +294,19 @@ TEST_F(MediationAdsTest, RetryWithStillNoVideoClosesTheOverlayAndPaysNothing) {
   EXPECT_EQ(reward.runs, 0);
 }
 
+TEST_F(MediationAdsTest, AnOverlayHiddenByAnyoneAsksForNothingLater) {
+  Probe reward;
+  ads->showVideo(reward.Action(world()), nullptr);
+  const int loads = sdk.Count("Load", AdFormat::RewardedVideo);
+  Advance(1);
+  overlay->gameObject().SetActive(false);
+  EXPECT_FALSE(overlay->action);
+  sdk.SetReady(AdFormat::RewardedVideo, true);
+  Advance(10);
+  EXPECT_EQ(sdk.Count("Load", AdFormat::RewardedVideo), loads);
+  EXPECT_EQ(sdk.Count("Show", AdFormat::RewardedVideo), 0);
+}
+
 TEST_F(MediationAdsTest, TwoRequestsWithinFiveSecondsKeepOnlyTheLaterAction) {
   Probe first, second;
   ads->showVideo(first.Action(world()), nullptr);
