@@ -146,6 +146,14 @@ TEST_F(RedeemConfirmTest, InputsKeepTheirTextAcrossOpenings) {
   EXPECT_EQ(TextAt(kConfirm + "/BG/CardValue"), "$400");
 }
 
+TEST_F(RedeemConfirmTest, WithoutAChoiceFromAListNothingIsOrdered) {
+  SetPaypal(500);
+  Choose(ExchangeType::Paypal, 0);
+  TypeEmails("player@example.com", "player@example.com");
+  Confirm();
+  ExpectUnchanged(500, 0);
+}
+
 TEST_F(RedeemConfirmTest, BalancesFollowTheWallet) {
   SetPaypal(7.25f);
   SetDiamonds(999);

@@ -1,7 +1,7 @@
 // The cash-out as a player walks it in the whole game scene: the headless driver plays the
 // scripts in tests/scripts/cashout against scene 1 and draws every `shot` offscreen.
-// Screenshots go to $DG_CASHOUT_SHOTS when it is set (docs/cashout keeps a set), else to a
-// temporary folder that is removed afterwards.
+// Screenshots go to $DG_CASHOUT_SHOTS when it is set (docs/cashout keeps a selection, see
+// its README), else to a temporary folder that is removed afterwards.
 #include <cstdlib>
 #include <fstream>
 #include <memory>
@@ -15,6 +15,7 @@
 #include "platform/render/renderer.h"
 #include "platform/render/sdl_session.h"
 #include "platform/store/key_value_store.h"
+#include "services/exchange_record.h"
 #include "services/stored_keys.h"
 #include "support/game_test.h"
 
@@ -77,18 +78,24 @@ TEST_F(CashoutWalkthrough, GiftCardFromThePrizeListThroughConfirmationToTheHisto
   store().SetString(stored_key::kNoviceRewardsState, stored_key::kNoviceStateSuccess);
   EXPECT_EQ(Play("gift_card"), "");
   EXPECT_EQ(store().GetInt(stored_key::kDiamond), 2500);
-  EXPECT_EQ(store().GetString(stored_key::ExchangeRecordEntry(0)).find("-Amazon-100-Pending-0"), 19u);
+  const ExchangeRecordFields card = exchange_record::Split(store().GetString(stored_key::ExchangeRecordEntry(0)));
+  ASSERT_EQ(card.size(), 5u);
+  EXPECT_EQ(card[exchange_record::kType], "Amazon");
+  EXPECT_EQ(card[exchange_record::kAmount], "100");
+  EXPECT_EQ(card[exchange_record::kState], "Pending");
 }
 
 TEST_F(CashoutWalkthrough, EveryLookOfARedeemRow) {
   store().SetFloat(stored_key::kPaypal, 30.0f);
   store().SetInt(stored_key::kDiamond, 150);
   store().SetString(stored_key::kNoviceRewardsState, stored_key::kNoviceStateSuccess);
-  const std::string now = DateTime::UtcNow().ToStoredText();
-  const std::string orders[] = {now + "-Paypal-200-Processing-0", now + "-Paypal-300-Success-150",
-                                now + "-Paypal-400-Pending-37"};
+  const DateTime now = DateTime::UtcNow();
+  const ExchangeRecordFields orders[] = {
+      exchange_record::Make(now, ExchangeType::Paypal, 200, PaypalExchangeState::Processing, 0),
+      exchange_record::Make(now, ExchangeType::Paypal, 300, PaypalExchangeState::Success, 150),
+      exchange_record::Make(now, ExchangeType::Paypal, 400, PaypalExchangeState::Pending, 37)};
   store().SetInt(stored_key::kExchangeRecord, 3);
-  for (int i = 0; i < 3; ++i) store().SetString(stored_key::ExchangeRecordEntry(i), orders[i]);
+  for (int i = 0; i < 3; ++i) store().SetString(stored_key::ExchangeRecordEntry(i), exchange_record::Join(orders[i]));
   EXPECT_EQ(Play("order_states"), "");
   EXPECT_FLOAT_EQ(store().GetFloat(stored_key::kPaypal), 230.0f);
 }
