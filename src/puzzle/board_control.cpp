@@ -92,6 +92,7 @@ void BoardControl::InitChessBoard() {
     if (GameObject* o = line.get()) world().Destroy(o);
   _stcLines.clear();
   _stcBoardItem.clear();
+  levelComplete_ = false;
 
   const std::vector<int>* values = game->GetCurLevelInfo();
   builtLevel_ = StoredLevel();
@@ -115,7 +116,7 @@ void BoardControl::InitChessBoard() {
 }
 
 void BoardControl::NextAreaCheck(BoardItem* item) {
-  if (!GameLevelStart || !item) return;
+  if (!GameLevelStart || !item || levelComplete_) return;
   path_rules::CellFacts offered = FactsOf(*item);
   path_rules::CellFacts end;
   if (!_stcBoardItem.empty()) end = FactsOf(*_stcBoardItem.back());
@@ -181,6 +182,7 @@ void BoardControl::DrawSegment(BoardItem* from, BoardItem* to) {
 }
 
 void BoardControl::CompleteLevel() {
+  levelComplete_ = true;
   PlaySound(kCompleteSound);
   host().Vibration().Vibrate();
   if (GameManager* gm = GameManager::Instance()) gm->ChangeState(State::MidfieldState);

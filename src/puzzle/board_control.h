@@ -57,6 +57,9 @@ class BoardControl final : public Component {
 
   // The stored level this board was last built for (0 before the first build).
   int builtLevel() const { return builtLevel_; }
+  // True from the step that covered the board until the next build; the finished board
+  // takes no more offers, so one level cannot be completed twice.
+  bool levelComplete() const { return levelComplete_; }
 
   // Publishes Instance, finds "LineParent".
   void Awake() override;
@@ -77,6 +80,7 @@ class BoardControl final : public Component {
 
   static inline BoardControl* Instance_ = nullptr;
   int builtLevel_ = 0;
+  bool levelComplete_ = false;
 };
 
 }  // namespace dg

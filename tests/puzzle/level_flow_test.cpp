@@ -171,6 +171,25 @@ TEST_F(LevelFlowTest, WithTheSwitchOffTheNextLevelIsOnTheBoardRightAfterCompleti
   EXPECT_EQ(Find(kBoard + "/LineParent")->childCount(), 0);
 }
 
+// With the switch off the game is back in play within the same step that finished the
+// level; offers reaching the finished board before it is rebuilt (a finger still moving
+// in the same frame) must not finish it a second time.
+TEST_F(LevelFlowTest, AFinishedBoardTakesNoMoreOffersUntilTheNextBuild) {
+  Start(/*serverSwitch=*/false);
+  UseLayout("1-7-5-5-7-7-5-5-5-5-5-5-5-5-5-5");  // 1 → 2 → 6 → 5 finishes
+  Drag({1, 2, 6});
+  board().NextAreaCheck(&Cell(5));
+  ASSERT_EQ(store().GetInt("curlevel"), 2);
+  ASSERT_EQ(CurrentState(), State::GameState);
+  board().NextAreaCheck(&Cell(6));  // would undo 5
+  board().NextAreaCheck(&Cell(5));  // and finish again
+  EXPECT_EQ(store().GetInt("curlevel"), 2) << "one finished board counts once";
+  EXPECT_EQ(PathIds(), (std::vector<int>{1, 2, 6, 5}));
+  Step();
+  ExpectBoardShowsLayout(2);
+  EXPECT_FALSE(board().levelComplete()) << "the new board takes offers again";
+}
+
 TEST_F(LevelFlowTest, BetweenLevelsTheFinishedPathStaysUntilPlayResumes) {
   Start();
   FinishBoard();
