@@ -91,7 +91,12 @@ void MediationAds::Awake() {
 
 void MediationAds::OnDestroy() {
   // The listeners stay with the SDK (they hold nothing); with no service they do nothing.
-  if (instance_ == this) instance_ = nullptr;
+  // A pending reward action belongs to the screens of this service's world: it must not
+  // run for a reward that a later service receives.
+  if (instance_ == this) {
+    instance_ = nullptr;
+    RewardedVideoCallback_ = nullptr;
+  }
 }
 
 AdSdk* MediationAds::Sdk() {

@@ -81,6 +81,9 @@ TEST_F(MediationAdsTest, ListenersAreRegisteredOnceWithTheNetworkSettings) {
 }
 
 TEST_F(MediationAdsTest, ANewServiceRegistersItsOwnListenersOnce) {
+  Probe stale;
+  sdk.SetReady(AdFormat::RewardedVideo, true);
+  ads->showVideo(stale.Action(world()), nullptr);
   world().Destroy(&ads->gameObject());
   Step();
   EXPECT_EQ(MediationAds::Existing(), nullptr);
@@ -97,6 +100,10 @@ TEST_F(MediationAdsTest, ANewServiceRegistersItsOwnListenersOnce) {
   EXPECT_EQ(sdk.Count("SetListener", AdFormat::Interstitial), 1);
   EXPECT_EQ(sdk.Count("SetListener", AdFormat::Banner), 1);
   EXPECT_EQ(world().FindObject("MediationAds"), &fresh->gameObject());
+  // Nor does the old service's pending action run for the new one's reward.
+  sdk.DeliverReward();
+  Step();
+  EXPECT_EQ(stale.runs, 0);
 }
 
 TEST_F(MediationAdsTest, InitialisationSuccessLoadsTheBannerOnceMore) {
