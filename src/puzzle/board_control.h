@@ -9,6 +9,11 @@
 // (a completed or skipped level) and the game is no longer between levels — so the
 // completed path stays on screen while the level-complete interlude runs and the next
 // level is there when play resumes.
+//
+// The "Line" template has its pivot at the bottom centre and lies turned 45° as made:
+// the angle below (measured from that turned up-axis, less the 45°) then points the
+// segment's +y from the cell it leaves to the one it enters, its length the distance
+// plus 25.
 #include <functional>
 #include <vector>
 

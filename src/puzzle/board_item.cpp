@@ -10,6 +10,7 @@
 #include "platform/log/log.h"
 #include "platform/ui/text.h"
 #include "puzzle/board_control.h"
+#include "screens/find_widget.h"
 #include "services/player_service.h"
 
 namespace dg {
@@ -18,11 +19,7 @@ DG_REGISTER_COMPONENT(BoardItem);
 
 namespace {
 
-GameObject* Child(GameObject& cell, const char* path) {
-  GameObject* o = cell.Find(path);
-  if (!o) log::Error("BoardItem: no object \"" + cell.Path() + "/" + path + "\"");
-  return o;
-}
+constexpr const char* kCell = "BoardItem";
 
 void Show(GameObject* o, bool shown) {
   if (o) o->SetActive(shown);
@@ -37,14 +34,11 @@ void BoardItem::Deserialize(const ComponentData& d) {
 
 void BoardItem::Awake() {
   GameObject& self = gameObject();
-  if (GameObject* number = Child(self, "Number")) {
-    _txtNumber = number->GetComponent<Text>();
-    if (!_txtNumber) log::Error("BoardItem: \"" + number->Path() + "\" has no Text");
-  }
-  _goDiamond = Child(self, "DiamondBg");
-  _goDiamond_Single = Child(self, "DiamondBg/Diamond");
-  _goObstacles = Child(self, "Obstacles");
-  _goMask = Child(self, "Mask");
+  _txtNumber = FindWidget<Text>(self, "Number", kCell, "Text");
+  _goDiamond = FindChild(self, "DiamondBg", kCell);
+  _goDiamond_Single = FindChild(self, "DiamondBg/Diamond", kCell);
+  _goObstacles = FindChild(self, "Obstacles", kCell);
+  _goMask = FindChild(self, "Mask", kCell);
 }
 
 void BoardItem::Start() { GridID = gameObject().SiblingIndex() + 1; }

@@ -4,7 +4,7 @@
 #include "core/game_manager.h"
 #include "platform/engine/resources.h"
 #include "platform/ui/button.h"
-#include "puzzle/find_part.h"
+#include "screens/find_widget.h"
 #include "screens/ui_manager.h"
 #include "services/game_service.h"
 
@@ -29,10 +29,10 @@ void Push(UIPanelType type) {
 
 void MenuManager::Awake() {
   GameObject& self = gameObject();
-  _btnStart = puzzle::FindPart<Button>(self, "Start", kScreen, "Button");
-  _btnLevelSelect = puzzle::FindPart<Button>(self, "Level Select", kScreen, "Button");
-  _btnStore = puzzle::FindPart<Button>(self, "Store", kScreen, "Button");
-  _btnSetting = puzzle::FindPart<Button>(self, kSettingPath, kScreen, "Button");
+  _btnStart = FindWidget<Button>(self, "Start", kScreen, "Button");
+  _btnLevelSelect = FindWidget<Button>(self, "Level Select", kScreen, "Button");
+  _btnStore = FindWidget<Button>(self, "Store", kScreen, "Button");
+  _btnSetting = FindWidget<Button>(self, kSettingPath, kScreen, "Button");
   if (_btnStart) _btnStart->AddListener([this] { OnStartGame(); });
   if (_btnLevelSelect) _btnLevelSelect->AddListener([this] { OnLevelSelcet(); });
   if (_btnStore) _btnStore->AddListener([this] { OnStore(); });
