@@ -22,7 +22,8 @@ namespace dg {
 // The HTTP client's limits and trust from [account].
 HttpClientSettings HttpSettingsFrom(const Settings& settings);
 // The ping's give-up time from [network]: an attempt keeps trying as long as the start-up
-// screen waits for it.
+// screen waits for it. Its TCP stand-in connects to the account server's port when the
+// reachability host is the server's host, else to 443.
 PingSettings PingSettingsFrom(const Settings& settings);
 
 class NetworkServices {

@@ -1,0 +1,85 @@
+// The game program's network services: settings to client limits, the ping's TCP
+// stand-in port, and the settle step of scripted headless play. Only 127.0.0.1 is used.
+#include "diamondgrove/network_services.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "platform/net/http_client.h"
+#include "platform/net/ping.h"
+
+namespace dg {
+namespace {
+
+using namespace std::chrono_literals;
+
+TEST(NetworkServices, ClientLimitsAndTrustComeFromTheAccountSettings) {
+  Settings settings;
+  settings.account.ca_bundle = "/profile/ca.pem";
+  settings.account.connect_timeout_seconds = 4;
+  settings.account.request_timeout_seconds = 12;
+  settings.account.max_body_bytes = 2048;
+  const HttpClientSettings http = HttpSettingsFrom(settings);
+  EXPECT_EQ(http.caBundlePath, "/profile/ca.pem");
+  EXPECT_EQ(http.connectTimeout, 4s);
+  EXPECT_EQ(http.requestTimeout, 12s);
+  EXPECT_EQ(http.maxBodyBytes, 2048u);
+  EXPECT_EQ(HttpSettingsFrom(Settings{}).requestTimeout, 30s);
+  EXPECT_EQ(HttpSettingsFrom(Settings{}).maxBodyBytes, 1024u * 1024u);
+}
+
+TEST(NetworkServices, ThePingsTcpStandInUsesTheServersPortOnTheServersHost) {
+  struct Case {
+    const char* baseUrl;
+    const char* reachabilityHost;
+    int tcpPort;
+  };
+  const Case cases[] = {
+      {"https://127.0.0.1:8443/", "127.0.0.1", 8443},
+      {"https://127.0.0.1:18443", "127.0.0.1", 18443},
+      {"https://127.0.0.1/", "127.0.0.1", 443},
+      {"https://127.0.0.1:8443/", "example.com", 443},   // another host: the usual port
+      {"https://127.0.0.1:99999/", "127.0.0.1", 443},   // not a port
+      {"https://127.0.0.1:84x3/", "127.0.0.1", 443},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.baseUrl);
+    Settings settings;
+    settings.account.base_url = c.baseUrl;
+    settings.network.reachability_host = c.reachabilityHost;
+    settings.network.ping_timeout_seconds = 5;
+    const PingSettings ping = PingSettingsFrom(settings);
+    EXPECT_EQ(ping.tcpPort, c.tcpPort);
+    EXPECT_EQ(ping.attemptTimeout, 5s);
+  }
+}
+
+TEST(NetworkServices, SettleWaitsUntilWhatWasAskedForHasFinished) {
+  Settings settings;
+  settings.account.base_url = "https://127.0.0.1:1/";
+  settings.account.connect_timeout_seconds = 2;
+  settings.account.request_timeout_seconds = 3;
+  settings.network.reachability_host = "127.0.0.1";
+  settings.network.ping_timeout_seconds = 1;
+  NetworkServices network(settings);
+  Host host;
+  network.InstallInto(host);
+  ASSERT_EQ(host.http, &network.http());
+  ASSERT_EQ(host.ping, &network.ping());
+
+  // Port 1 of this machine refuses at once; the echo answers or gives up within a second,
+  // and Settle waits for both.
+  const auto transfer = host.http->Start(HttpRequest::Get("https://127.0.0.1:1/x"));
+  const auto attempt = host.ping->Start("127.0.0.1");
+  const auto started = std::chrono::steady_clock::now();
+  network.Settle();
+  EXPECT_TRUE(transfer->done());
+  EXPECT_FALSE(transfer->result().TransportOk());
+  EXPECT_LT(std::chrono::steady_clock::now() - started, 5s);
+  // Nothing in flight: settling again returns at once.
+  network.Settle();
+}
+
+}  // namespace
+}  // namespace dg
