@@ -54,6 +54,7 @@ void Driver::SyncClock() {
 }
 
 void Driver::Frame() {
+  if (hooks_.beforeFrame) hooks_.beforeFrame();
   clockSeconds_ += kStep;
   SyncClock();
   world_.Step(kStep);

@@ -34,6 +34,8 @@ struct DriverHooks {
   DriverAds ads;
   // The game state machine's current state name ("MenuState", …); null: not available.
   std::function<std::string()> gameState;
+  // Runs before every frame (headless play waits here for network answers already asked for).
+  std::function<void()> beforeFrame;
   ManualWallClock* clock = nullptr;    // moved by frames and `clock` lines
   const KeyValueStore* store = nullptr;
   const LogCapture* log = nullptr;     // every line since the start, for `expect log`

@@ -12,8 +12,11 @@
 #include <string>
 #include <vector>
 
+#include "core/game_manager.h"
+#include "diamondgrove/ad_services.h"
 #include "diamondgrove/args.h"
 #include "diamondgrove/driver.h"
+#include "diamondgrove/network_services.h"
 #include "diamondgrove/sample_scene.h"
 #include "diamondgrove/script.h"
 #include "platform/analytics/json_lines_analytics.h"
@@ -62,8 +65,17 @@ int StartScene(const Options& o, World& world) {
   return world.resources().Exists("Scenes/0") ? 0 : kSampleScene;
 }
 
+const char* StateName(State s) {
+  switch (s) {
+    case State::MenuState: return "MenuState";
+    case State::GameState: return "GameState";
+    case State::MidfieldState: return "MidfieldState";
+  }
+  return "unknown";
+}
+
 int PlayScript(const Options& o, World& world, Renderer& renderer, ManualWallClock& clock, const KeyValueStore& store,
-               const LogCapture& capture) {
+               const LogCapture& capture, const AdServices& ads, NetworkServices& network) {
   std::string text;
   if (!ReadFile(o.script, text)) {
     std::fprintf(stderr, "diamondgrove: cannot read the script %s\n", o.script.c_str());
@@ -84,8 +96,12 @@ int PlayScript(const Options& o, World& world, Renderer& renderer, ManualWallClo
   hooks.clock = &clock;
   hooks.store = &store;
   hooks.log = &capture;
-  // hooks.ads and hooks.gameState stay empty until the simulated ad network and the
-  // game's state machine exist: their lines then stop with "not available".
+  hooks.ads = ads.DriverHooks();
+  hooks.gameState = []() -> std::string {
+    GameManager* game = GameManager::Instance();
+    return game ? StateName(game->stateMachine.CurState()) : "no game scene";
+  };
+  hooks.beforeFrame = [&network] { network.Settle(); };
   Driver driver(world, hooks);
   driver.Frame();  // the scene's first frame: Starts run, then the first picture
   renderer.Draw(world, true);
@@ -145,7 +161,11 @@ int Run(const Options& o) {
   host.debugBuild = true;
 #endif
   host.keepScreenAwake = [] { SdlSession::KeepScreenAwake(); };
-  // http, ping and ads are installed here as their engineers deliver them.
+  host.wakeMainLoop = [] { WakeWindowLoop(); };
+  AdServices ads = MakeAdServices(settings);
+  ads.InstallInto(host);
+  NetworkServices network(settings);
+  network.InstallInto(host);
   ScopedHost installed(host);
 
   // Headless runs read a wall clock that only the script moves, started from now.
@@ -167,7 +187,7 @@ int Run(const Options& o) {
     } else {
       world.LoadScene(StartScene(o, world));
       if (o.headless) {
-        exitCode = PlayScript(o, world, *renderer, manualClock, *store, capture);
+        exitCode = PlayScript(o, world, *renderer, manualClock, *store, capture, ads, network);
       } else {
         WindowInput input(world, *renderer);
         long frames = RunWindowLoop(world, *renderer, input);

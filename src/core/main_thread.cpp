@@ -1,5 +1,7 @@
 #include "core/main_thread.h"
 
+#include "platform/host/host.h"
+
 #include <exception>
 #include <string>
 #include <vector>
@@ -82,8 +84,12 @@ void MainThread::Awake() { mainThread_ = std::this_thread::get_id(); }
 
 void MainThread::Execute(std::function<void()> callback) {
   if (!callback) return;
-  std::lock_guard<std::recursive_mutex> guard(queueLock_);
-  Queue_.push_back(std::move(callback));
+  {
+    std::lock_guard<std::recursive_mutex> guard(queueLock_);
+    Queue_.push_back(std::move(callback));
+  }
+  // Work from another thread must not wait for the idle window loop's next event.
+  if (host().wakeMainLoop) host().wakeMainLoop();
 }
 
 void MainThread::Execute(std::function<void()> callback, float seconds) {

@@ -32,6 +32,8 @@ struct Host {
   bool debugBuild = false;
   // Asks the device never to dim or lock the screen while the game runs.
   std::function<void()> keepScreenAwake;
+  // Wakes a main loop that sleeps while the game is idle; callable from any thread.
+  std::function<void()> wakeMainLoop;
 
   KeyValueStore& Store() const;
   AudioPlayer& Audio() const;
