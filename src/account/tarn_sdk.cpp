@@ -36,6 +36,10 @@ WaitUntil Finished(std::shared_ptr<TarnSDK::PendingRequest> request) {
   return WaitUntil{[request] { return request->finished; }};
 }
 
+WaitUntil WhenTimeSynced(const TarnSDK* sdk) {
+  return WaitUntil{[sdk] { return sdk->timeSynced; }};
+}
+
 std::string Describe(const ResponseError& e) {
   return std::to_string(e.errCode()) + (e.errMsg() ? " " + *e.errMsg() : std::string());
 }
@@ -134,7 +138,7 @@ Routine TarnSDK::WaitForLogin() {
   flowRunning_ = true;
   loginAnswered_ = false;
   SetUserId(std::nullopt);
-  if (!timeSynced) co_await WaitUntil{[this] { return timeSynced; }};
+  if (!timeSynced) co_await WhenTimeSynced(this);
 
   const std::shared_ptr<PendingRequest> registration = TryRegister();
   if (registration) {
@@ -199,7 +203,7 @@ void TarnSDK::OnLoginAnswer(const ReqLogin& answer) {
   loginAnswered_ = true;
   SetHideEntrace(answer.has_black_list);
   if (!answer.uid.empty()) StoreUserId(answer.uid);  // for the next launch; UserId stays
-  // A plain text comparison, as the server's versions are compared: "1.10" sorts before "1.9".
+  // Versions compare as text, character by character: "1.10" sorts before "1.9".
   versionResult = !answer.force_version.empty() && answer.force_version > AppVersion() ? 1 : 0;
   updateUrl = answer.force_version_url;
   LoginCertify = !HideEntrace();
