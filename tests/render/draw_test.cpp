@@ -2,6 +2,7 @@
 #include <SDL_image.h>
 
 #include <filesystem>
+#include <nlohmann/json.hpp>
 
 #include "platform/engine/resources.h"
 #include "platform/log/log.h"

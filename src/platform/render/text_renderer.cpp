@@ -11,24 +11,29 @@
 namespace dg {
 namespace {
 
-// A stretch of one colour in one face.
+// A stretch of one colour in one face, drawn as one string.
 struct Segment {
   std::string text;
   Color color;
   TTF_Font* font = nullptr;
   TTF_Font* outlineFont = nullptr;
-  int width = 0;
+  int width = 0;  // of the whole text as drawn
 };
 
 // A unit the line breaker keeps whole: a word, a space, a CJK character or a line break.
 struct Token {
   enum class Kind { Word, Space, Break } kind = Kind::Word;
   std::vector<Segment> segments;
-  int width = 0;
 };
 
+// A line is measured as it is drawn: one string per segment, segments side by side. A word
+// measured on its own comes out narrower than the same word inside a longer string (the
+// pen's fractions of a pixel are dropped at every word's end, and kerning and the last
+// glyph's overhang land differently), so summing word widths would undersize the line and
+// cut off its last glyph.
 struct Line {
   std::vector<Segment> segments;
+  bool hasWord = false;    // holds more than spaces
   int width = 0;           // trailing spaces left out
   int widthWithSpaces = 0;
 };
@@ -39,25 +44,54 @@ bool BreaksAround(char32_t cp) {
          (cp >= 0xFF00 && cp <= 0xFFEF) || (cp >= 0x3000 && cp <= 0x303F);
 }
 
-void AppendUtf8(std::string& out, std::string_view s, size_t from, size_t to) { out.append(s.substr(from, to - from)); }
+bool IsSpace(char32_t cp) { return cp == ' ' || cp == '\t' || cp == 0x3000; }
 
+// The width of the surface the font engine renders for `text`: the pen's travel or the
+// glyphs' ink, whichever reaches further.
 int Measure(TTF_Font* font, const std::string& text) {
   int w = 0, h = 0;
   if (font && !text.empty()) TTF_SizeUTF8(font, text.c_str(), &w, &h);
   return w;
 }
 
+// `text` without its trailing spaces.
+std::string_view TrimEnd(std::string_view text) {
+  size_t i = 0, keep = 0;
+  while (i < text.size()) {
+    char32_t cp = utf8::Next(text, i);
+    if (!IsSpace(cp)) keep = i;
+  }
+  return text.substr(0, keep);
+}
+
+// Measures the segments from `from` on again and sums the line's widths.
+void Remeasure(Line& line, size_t from) {
+  for (size_t i = from; i < line.segments.size(); ++i) line.segments[i].width = Measure(line.segments[i].font, line.segments[i].text);
+  line.widthWithSpaces = 0;
+  for (const Segment& s : line.segments) line.widthWithSpaces += s.width;
+  line.width = 0;
+  if (!line.hasWord) return;
+  int before = 0;  // the segments ahead of the last one that shows a glyph
+  size_t last = line.segments.size();
+  while (last > 0 && TrimEnd(line.segments[last - 1].text).empty()) --last;
+  for (size_t i = 0; i + 1 < last; ++i) before += line.segments[i].width;
+  if (last == 0) return;
+  const Segment& s = line.segments[last - 1];
+  std::string_view inked = TrimEnd(s.text);
+  line.width = before + (inked.size() == s.text.size() ? s.width : Measure(s.font, std::string(inked)));
+}
+
 // Splits the runs into tokens, choosing a face per character.
 std::vector<Token> Tokenise(const TextRequest& r, FontLibrary& fonts, int outline) {
   std::vector<Token> tokens;
   auto current = [&](Token::Kind kind) -> Token& {
-    if (tokens.empty() || tokens.back().kind != kind || kind == Token::Kind::Break) tokens.push_back(Token{kind, {}, 0});
+    if (tokens.empty() || tokens.back().kind != kind || kind == Token::Kind::Break) tokens.push_back(Token{kind, {}});
     return tokens.back();
   };
+  bool lastWasCjk = false;
   for (const auto& run : r.runs) {
     std::string_view s = run.text;
     size_t i = 0;
-    bool lastWasCjk = false;
     while (i < s.size()) {
       size_t start = i;
       char32_t cp = utf8::Next(s, i);
@@ -67,13 +101,13 @@ std::vector<Token> Tokenise(const TextRequest& r, FontLibrary& fonts, int outlin
         lastWasCjk = false;
         continue;
       }
-      bool space = cp == ' ' || cp == '\t' || cp == 0x3000;
+      bool space = IsSpace(cp);
       bool cjk = BreaksAround(cp) && !space;
       Token* t;
       if (space) {
         t = &current(Token::Kind::Space);
       } else if (cjk || lastWasCjk) {
-        tokens.push_back(Token{Token::Kind::Word, {}, 0});  // a break opportunity before it
+        tokens.push_back(Token{Token::Kind::Word, {}});  // a break opportunity before it
         t = &tokens.back();
       } else {
         t = &current(Token::Kind::Word);
@@ -87,48 +121,92 @@ std::vector<Token> Tokenise(const TextRequest& r, FontLibrary& fonts, int outlin
         seg.outlineFont = outline > 0 ? fonts.ForCodePoint(cp, r.pixelSize, r.bold, outline) : nullptr;
         t->segments.push_back(seg);
       }
-      AppendUtf8(t->segments.back().text, s, start, i);
+      t->segments.back().text.append(s.substr(start, i - start));
     }
-  }
-  for (auto& t : tokens) {
-    t.width = 0;
-    for (auto& seg : t.segments) t.width += seg.width = Measure(seg.font, seg.text);
   }
   return tokens;
 }
 
+// Adds a token at the line's end, joining a segment of the same face and colour so that
+// the pair is drawn (and measured) as one string.
 void Append(Line& line, const Token& t) {
+  size_t from = line.segments.empty() ? 0 : line.segments.size() - 1;
   for (const Segment& s : t.segments) {
-    if (!line.segments.empty() && line.segments.back().font == s.font && line.segments.back().color == s.color) {
+    if (!line.segments.empty() && line.segments.back().font == s.font && line.segments.back().color == s.color)
       line.segments.back().text += s.text;
-      line.segments.back().width += s.width;
-    } else {
+    else
       line.segments.push_back(s);
-    }
   }
-  line.widthWithSpaces += t.width;
-  if (t.kind != Token::Kind::Space) line.width = line.widthWithSpaces;
+  if (t.kind == Token::Kind::Word) line.hasWord = true;
+  Remeasure(line, from);
 }
 
+// A word's characters as words of their own, for a word too wide for any line.
+std::vector<Token> Characters(const Token& word) {
+  std::vector<Token> out;
+  for (const Segment& s : word.segments) {
+    std::string_view text = s.text;
+    size_t i = 0;
+    while (i < text.size()) {
+      size_t start = i;
+      utf8::Next(text, i);
+      Segment one = s;
+      one.text = std::string(text.substr(start, i - start));
+      out.push_back(Token{Token::Kind::Word, {one}});
+    }
+  }
+  return out;
+}
+
+size_t CharacterCount(const Token& t) {
+  size_t n = 0;
+  for (const Segment& s : t.segments) {
+    std::string_view text = s.text;
+    for (size_t i = 0; i < text.size(); ++n) utf8::Next(text, i);
+  }
+  return n;
+}
+
+// Breaks the tokens into lines no wider than `wrapWidth` (0: no limit). A word that is
+// wider than a whole line by itself is broken between its characters.
 std::vector<Line> BreakLines(const std::vector<Token>& tokens, int wrapWidth) {
   std::vector<Line> lines(1);
   bool wrapped = false;  // the current line began at a soft break: leading spaces are dropped
+  auto place = [&](const Token& t, auto& self) -> void {
+    if (wrapWidth <= 0) return Append(lines.back(), t);
+    Line candidate = lines.back();
+    Append(candidate, t);
+    if (candidate.width <= wrapWidth) {
+      lines.back() = std::move(candidate);
+      return;
+    }
+    if (lines.back().hasWord) {
+      lines.emplace_back();
+      wrapped = true;
+      candidate = Line{};
+      Append(candidate, t);
+      if (candidate.width <= wrapWidth) {
+        lines.back() = std::move(candidate);
+        return;
+      }
+    }
+    if (CharacterCount(t) <= 1) {  // one glyph wider than the line: it stands alone
+      lines.back() = std::move(candidate);
+      return;
+    }
+    for (const Token& c : Characters(t)) self(c, self);
+  };
   for (const Token& t : tokens) {
     if (t.kind == Token::Kind::Break) {
       lines.emplace_back();
       wrapped = false;
       continue;
     }
-    Line& line = lines.back();
     if (t.kind == Token::Kind::Space) {
-      if (!(wrapped && line.segments.empty())) Append(line, t);
+      if (!(wrapped && lines.back().segments.empty())) Append(lines.back(), t);
       continue;
     }
-    if (wrapWidth > 0 && line.width > 0 && line.widthWithSpaces + t.width > wrapWidth) {
-      lines.emplace_back();
-      wrapped = true;
-    }
-    Append(lines.back(), t);
+    place(t, place);
   }
   return lines;
 }
@@ -205,7 +283,10 @@ TextBlock TextRenderer::Build(const TextRequest& r) {
   int ascent = TTF_FontAscent(main);
   block.lineHeight = fontHeight;
 
-  std::vector<Line> lines = BreakLines(Tokenise(r, fonts_, outline), r.wrapWidth);
+  // The outline reaches `outline` pixels past the glyphs on either side; it stays inside the
+  // width too.
+  int wrapWidth = r.wrapWidth > 0 ? std::max(1, r.wrapWidth - 2 * outline) : 0;
+  std::vector<Line> lines = BreakLines(Tokenise(r, fonts_, outline), wrapWidth);
   int width = 0;
   for (const Line& l : lines) width = std::max(width, l.width);
   int height = skip * static_cast<int>(lines.size() - 1) + fontHeight;

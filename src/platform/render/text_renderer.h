@@ -1,8 +1,10 @@
 #pragma once
 // Lays out and rasterises text blocks: coloured runs, wrapping at spaces (and between CJK
-// characters) within a width, line alignment, line spacing and an optional outline. Each
-// block becomes one texture, cached by its text, size, colours and layout, so a frame
-// that shows the same texts draws them without touching the font engine.
+// characters, or inside a word too long for a whole line) so that every line, outline
+// included, fits the width, line alignment, line spacing and an optional outline. Lines are
+// measured exactly as they are drawn, so the block holds every glyph it shows. Each block
+// becomes one texture, cached by its text, size, colours and layout, so a frame that shows
+// the same texts draws them without touching the font engine.
 #include <SDL.h>
 
 #include <string>
@@ -23,7 +25,7 @@ struct TextRequest {
   std::vector<Run> runs;
   int pixelSize = 28;
   bool bold = false;
-  int wrapWidth = 0;  // pixels; 0: no wrapping
+  int wrapWidth = 0;  // pixels the block may take, outline included; 0: no wrapping
   int hAlign = 1;     // 0 left, 1 centre, 2 right
   float lineSpacing = 1;
   Color outline{0, 0, 0, 0};
