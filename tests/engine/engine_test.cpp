@@ -2,6 +2,7 @@
 // calls in game time, deferred destruction, finding objects, templates with references.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -127,6 +128,31 @@ TEST_F(EngineTest, RoutinesWaitInGameTimeAndStopWhenTheObjectIsHidden) {
   world.Advance(20);
   EXPECT_EQ(t->ticks, 1);
   EXPECT_FALSE(t->finished);
+}
+
+class Waiter : public Component {
+ public:
+  bool done = false;
+  // The predicate owns a shared_ptr: named first, as routine.h asks (the sanitizer build
+  // catches a double destruction here).
+  Routine WaitFor(std::shared_ptr<int> flag) {
+    auto ready = [flag] { return *flag > 0; };
+    co_await WaitUntil{ready};
+    done = true;
+  }
+};
+
+TEST_F(EngineTest, WaitUntilChecksItsPredicateEachFrameAndOwnsWhatItCaptures) {
+  auto* w = world.CreateObject("o")->AddComponent<Waiter>();
+  auto flag = std::make_shared<int>(0);
+  w->StartRoutine(w->WaitFor(flag));
+  world.Advance(1);
+  EXPECT_FALSE(w->done);
+  *flag = 1;
+  world.Step(0.1f);
+  EXPECT_TRUE(w->done);
+  flag.reset();
+  world.Step(0.1f);
 }
 
 TEST_F(EngineTest, DelayedCallsSurviveDeactivationAndStopOnCancel) {

@@ -1,5 +1,6 @@
 // The money tree: taps, upgrades and their costs, the twenty stages, the PayPal bar and
 // the time stamp, played through the tree's own buttons.
+#include <nlohmann/json.hpp>
 #include <filesystem>
 #include <set>
 #include <string>

@@ -4,6 +4,8 @@
 #include <fstream>
 #include <sstream>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/engine/component_data.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/world.h"
@@ -396,6 +398,7 @@ class TemplateBuilder {
 // ---------------------------------------------------------------- Resources
 
 Resources::Resources(World& world, std::string root) : world_(world), root_(std::move(root)) {}
+Resources::~Resources() = default;
 
 std::string Resources::FilePath(std::string_view relative) const { return root_ + "/" + std::string(relative); }
 

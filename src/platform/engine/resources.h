@@ -18,7 +18,7 @@
 #include <string>
 #include <string_view>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 namespace dg {
 
@@ -49,6 +49,7 @@ class ComponentRegistry {
 class Resources {
  public:
   Resources(World& world, std::string root);
+  ~Resources();
 
   // The parsed JSON of an asset ("Data/LevelData", "Prefabs/Line"), cached; nullptr (and
   // a log line naming the path) when missing or malformed.

@@ -16,9 +16,10 @@ std::suspend_always Routine::promise_type::await_transform(NextFrame) {
   return {};
 }
 
-std::suspend_always Routine::promise_type::await_transform(WaitUntil w) {
+std::suspend_always Routine::promise_type::await_transform(WaitUntil&&) {
   waitKind = WaitKind::Until;
-  until = std::move(w.predicate);
+  until = std::move(WaitUntil::Pending());
+  WaitUntil::Pending() = nullptr;
   return {};
 }
 

@@ -24,8 +24,25 @@ struct WaitSeconds {
   float seconds;
 };
 struct NextFrame {};
-struct WaitUntil {
-  std::function<bool()> predicate;
+// Waits until the predicate is true (checked once per frame).
+//
+// GCC 12 destroys the temporaries of a co_await expression twice. WaitUntil therefore
+// holds nothing itself: the predicate moves at once into a per-thread slot that the
+// awaiting routine takes over. A predicate written inline in the co_await must not own
+// anything that needs destroying (capture pointers, references or plain values); one that
+// owns a shared_ptr or a string is named first, or built by a helper function:
+//   auto ready = [p] { return p->done(); };  co_await WaitUntil{ready};
+class WaitUntil {
+ public:
+  template <class F>
+  WaitUntil(F&& predicate) {  // NOLINT(google-explicit-constructor): used as WaitUntil{…}
+    Pending() = std::function<bool()>(std::forward<F>(predicate));
+  }
+  // The predicate of the WaitUntil just built on this thread (taken by the routine).
+  static std::function<bool()>& Pending() {
+    static thread_local std::function<bool()> pending;
+    return pending;
+  }
 };
 
 class Routine {
@@ -49,7 +66,7 @@ class Routine {
 
     std::suspend_always await_transform(WaitSeconds w);
     std::suspend_always await_transform(NextFrame);
-    std::suspend_always await_transform(WaitUntil w);
+    std::suspend_always await_transform(WaitUntil&& w);
   };
   using Handle = std::coroutine_handle<promise_type>;
 
