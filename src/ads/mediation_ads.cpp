@@ -25,31 +25,16 @@ const Settings::Ads& AdSettings() {
   return host().settings ? host().settings->ads : defaults.ads;
 }
 
-// The custom-data entry and channel labels handed to the SDK before it starts. They are
-// test labels of the build and come from [ads] once the settings carry them.
+// The custom-data entry and channel labels handed to the SDK before it starts ([ads]).
 struct SdkLabels {
-  std::string customDataKey = "test_key";
-  std::string customDataValue = "test_value";
-  std::string channel = "test_channel";
-  std::string subChannel = "test_sub_channel";
+  std::string customDataKey;
+  std::string customDataValue;
+  std::string channel;
+  std::string subChannel;
 };
 
-template <class A>
-SdkLabels LabelsFrom(const A& ads) {
-  SdkLabels labels;
-  if constexpr (requires { ads.custom_data_key; ads.custom_data_value; }) {
-    if (!ads.custom_data_key.empty()) {
-      labels.customDataKey = ads.custom_data_key;
-      labels.customDataValue = ads.custom_data_value;
-    }
-  }
-  if constexpr (requires { ads.channel; }) {
-    if (!ads.channel.empty()) labels.channel = ads.channel;
-  }
-  if constexpr (requires { ads.sub_channel; }) {
-    if (!ads.sub_channel.empty()) labels.subChannel = ads.sub_channel;
-  }
-  return labels;
+SdkLabels LabelsFrom(const Settings::Ads& ads) {
+  return SdkLabels{ads.custom_data_key, ads.custom_data_value, ads.channel, ads.sub_channel};
 }
 
 }  // namespace

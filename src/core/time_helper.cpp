@@ -14,7 +14,10 @@ constexpr int64_t kMillisPerDay = 86400 * 1000;
 constexpr int64_t kServerTimeDiff = 0;
 
 // Two digits with a leading zero exactly when `pad` says so.
-std::string Part(int value, bool pad) { return (pad ? "0" : "") + std::to_string(value); }
+std::string Part(int value, bool pad) {
+  std::string digits = std::to_string(value);
+  return pad ? "0" + digits : digits;
+}
 
 }  // namespace
 

@@ -45,6 +45,11 @@ struct Settings {
     std::string banner_placement;
     std::string native_placement;
     std::string region = "US";
+    // The custom-data entry and channel labels handed to the mediation SDK at start.
+    std::string custom_data_key = "test_key";
+    std::string custom_data_value = "test_value";
+    std::string channel = "test_channel";
+    std::string sub_channel = "test_sub_channel";
     SimulatedAds simulated;
     friend bool operator==(const Ads&, const Ads&) = default;
   };
