@@ -1,15 +1,14 @@
 // The headless driver's "ads" lines against the simulated network on the game scene: the
 // script that shows the banner, the video overlay and the wheel mid-turn plays through.
-#include <fstream>
-#include <sstream>
+#include <string>
 
 #include <gtest/gtest.h>
 
 #include "diamondgrove/ad_services.h"
 #include "diamondgrove/driver.h"
-#include "diamondgrove/script.h"
 #include "platform/log/log.h"
 #include "support/game_test.h"
+#include "support/script_run.h"
 
 namespace dg::testing {
 namespace {
@@ -36,19 +35,12 @@ class DriverAdsTest : public SimulatedAdsPart, public GameTest {
   }
 
   DriverResult Play(const std::string& file) {
-    std::ifstream in(file);
-    std::stringstream text;
-    text << in.rdbuf();
-    Script script;
-    std::string error;
-    EXPECT_TRUE(ParseScript(text.str(), file, script, &error)) << error;
     DriverHooks hooks;
     hooks.ads = ads.DriverHooks();
     hooks.clock = &wallClock;
     hooks.store = &store();
     hooks.log = &log;
-    Driver driver(world(), hooks);
-    return driver.Run(script);
+    return PlayScriptFile(file, world(), hooks);
   }
 
   LogCapture log;
