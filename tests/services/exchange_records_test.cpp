@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <string>
 #include <vector>
 
@@ -15,6 +14,7 @@
 #include "services/player_service.h"
 #include "services/stored_keys.h"
 #include "support/game_test.h"
+#include "support/killed_child.h"
 
 namespace dg {
 namespace {
@@ -391,46 +391,41 @@ TEST(ExchangeRecordText, EveryTypeAndStateNameReadsBack) {
 
 // ---------------------------------------------------------------- a crash during a save
 
-// The child saves ever-changing lists until it is killed. Every save of round n writes
-// n % 7 + 1 records, each carrying n as its video count; a save that was cut short would
-// leave a count that disagrees with the entries, or entries from two rounds.
-[[noreturn]] void SaveUntilKilled(const std::string& folder, int reportFd) {
+// The child of a crash test: the game's services on their own store in `folder`, then
+// round(n) for n = 0, 1, …, each finished round reported, until the parent kills it.
+[[noreturn]] void RoundsUntilKilled(const std::string& folder, int reportFd, void (*round)(GameService&, int n)) {
   auto kv = KeyValueStore::Open(folder);
   Host h;
   h.store = kv.get();
   ScopedHost scoped(h);
   World world;
   GameService* g = GameService::Instance();
-  DateTime created = DateTime::FromCivil(2026, 1, 1);
   for (int n = 0;; ++n) {
-    g->ExchangeRecord.clear();
-    for (int k = 0; k <= n % 7; ++k)
-      g->ExchangeRecord.push_back(rec::Make(created, ExchangeType::Paypal, 100 + k, PaypalExchangeState::Pending, n));
-    g->SaveExchangeRecord();
+    round(*g, n);
     if (write(reportFd, &n, sizeof n) != sizeof n) _exit(2);
   }
+}
+
+// The child saves ever-changing lists until it is killed. Every save of round n writes
+// n % 7 + 1 records, each carrying n as its video count; a save that was cut short would
+// leave a count that disagrees with the entries, or entries from two rounds.
+void SaveRound(GameService& g, int n) {
+  const DateTime created = DateTime::FromCivil(2026, 1, 1);
+  g.ExchangeRecord.clear();
+  for (int k = 0; k <= n % 7; ++k)
+    g.ExchangeRecord.push_back(rec::Make(created, ExchangeType::Paypal, 100 + k, PaypalExchangeState::Pending, n));
+  g.SaveExchangeRecord();
 }
 
 TEST(ExchangeRecordCrash, KilledDuringSavesCountAlwaysMatchesEntries) {
   for (int round = 0; round < 40; ++round) {
     testing::TempDataFolder folder;
-    int fds[2];
-    ASSERT_EQ(pipe(fds), 0);
-    fflush(nullptr);
-    pid_t pid = fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-      close(fds[0]);
-      SaveUntilKilled(folder.path(), fds[1]);
-    }
-    close(fds[1]);
+    testing::KilledChild child([&](int reportFd) { RoundsUntilKilled(folder.path(), reportFd, SaveRound); });
+    ASSERT_TRUE(child.started());
     // Let it complete a varying number of saves, then kill it wherever it is.
     int wanted = 3 + round * 7, last = -1, n = 0;
-    while (last < wanted && read(fds[0], &n, sizeof n) == sizeof n) last = n;
-    kill(pid, SIGKILL);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    close(fds[0]);
+    while (last < wanted && child.Read(n)) last = n;
+    const int status = child.Kill();
     ASSERT_TRUE(WIFSIGNALED(status)) << "the child ended by itself";
 
     auto kv = KeyValueStore::Open(folder.path());
@@ -456,41 +451,21 @@ TEST(ExchangeRecordCrash, KilledDuringSavesCountAlwaysMatchesEntries) {
 // killed, the store must show the record's state and the balances from the same moment.
 DateTime RefundRoundBase() { return DateTime::FromCivil(2025, 12, 1); }
 
-[[noreturn]] void FailUntilKilled(const std::string& folder, int reportFd) {
-  auto kv = KeyValueStore::Open(folder);
-  Host h;
-  h.store = kv.get();
-  ScopedHost scoped(h);
-  World world;
-  GameService* g = GameService::Instance();
-  for (int n = 0;; ++n) {
-    DateTime created = RefundRoundBase().AddSeconds(n);
-    g->ExchangeRecord = {rec::Make(created, ExchangeType::Paypal, 10, PaypalExchangeState::Pending, 0)};
-    g->SaveExchangeRecord();
-    g->CheckExchangeRecord(false);
-    if (write(reportFd, &n, sizeof n) != sizeof n) _exit(2);
-  }
+void FailRound(GameService& g, int n) {
+  const DateTime created = RefundRoundBase().AddSeconds(n);
+  g.ExchangeRecord = {rec::Make(created, ExchangeType::Paypal, 10, PaypalExchangeState::Pending, 0)};
+  g.SaveExchangeRecord();
+  g.CheckExchangeRecord(false);
 }
 
 TEST(ExchangeRecordCrash, KilledDuringRefundsStateAndBalancesAgree) {
   for (int round = 0; round < 30; ++round) {
     testing::TempDataFolder folder;
-    int fds[2];
-    ASSERT_EQ(pipe(fds), 0);
-    fflush(nullptr);
-    pid_t pid = fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-      close(fds[0]);
-      FailUntilKilled(folder.path(), fds[1]);
-    }
-    close(fds[1]);
+    testing::KilledChild child([&](int reportFd) { RoundsUntilKilled(folder.path(), reportFd, FailRound); });
+    ASSERT_TRUE(child.started());
     int wanted = 2 + round * 5, last = -1, n = 0;
-    while (last < wanted && read(fds[0], &n, sizeof n) == sizeof n) last = n;
-    kill(pid, SIGKILL);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    close(fds[0]);
+    while (last < wanted && child.Read(n)) last = n;
+    const int status = child.Kill();
     ASSERT_TRUE(WIFSIGNALED(status)) << "the child ended by itself";
 
     auto kv = KeyValueStore::Open(folder.path());

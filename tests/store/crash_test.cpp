@@ -1,6 +1,7 @@
 #include "platform/store/key_value_store.h"
 
 #include "store/temp_folder.h"
+#include "support/killed_child.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -77,29 +78,18 @@ TEST(StoreCrash, KillLosesNothingThatWasReportedStored) {
     const uint32_t killAfter = std::uniform_int_distribution<uint32_t>(0, 1500)(random);
     const uint32_t spin = std::uniform_int_distribution<uint32_t>(0, 20000)(random);
 
-    int fds[2];
-    ASSERT_EQ(pipe(fds), 0);
-    fflush(nullptr);
-    pid_t pid = fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-      close(fds[0]);
-      WriteUntilKilled(folder.path(), fds[1]);
-    }
-    close(fds[1]);
+    testing::KilledChild child([&](int reportFd) { WriteUntilKilled(folder.path(), reportFd); });
+    ASSERT_TRUE(child.started());
 
     std::vector<uint32_t> reported;
     uint32_t n;
-    while (reported.size() < killAfter && read(fds[0], &n, sizeof n) == sizeof n) reported.push_back(n);
+    while (reported.size() < killAfter && child.Read(n)) reported.push_back(n);
     std::atomic<uint32_t> spun{0};
     while (spun.load(std::memory_order_relaxed) < spin) spun.fetch_add(1, std::memory_order_relaxed);
-    kill(pid, SIGKILL);
-    int status = 0;
-    waitpid(pid, &status, 0);
+    const int status = child.Kill();
     ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the child must not stop by itself";
     // Reports already in the pipe were sent after their calls returned: they count too.
-    while (read(fds[0], &n, sizeof n) == sizeof n) reported.push_back(n);
-    close(fds[0]);
+    while (child.Read(n)) reported.push_back(n);
 
     const std::string file = folder.Child("player.db");
     ASSERT_TRUE(IntegrityOk(file));
