@@ -87,6 +87,19 @@ base_url = "https://127.0.0.1:$port"
 app_key = "$app_key"
 secret = "$secret"
 ca_bundle = "$dir/ca.pem"
+
+[network]
+# The host pinged at start-up to see that the device is online: this machine.
+reachability_host = "127.0.0.1"
+
+[ads]
+# Ids for the simulated mediation network on this machine (no real ad account).
+mediation_app_id = "$(random_text 0123456789abcdef 14)"
+mediation_app_key = "$(random_text 0123456789abcdef 32)"
+rewarded_placement = "local-rewarded"
+interstitial_placement = "local-interstitial"
+banner_placement = "local-banner"
+native_placement = "local-native"
 EOF
 
 cat > "$work/accountd.toml" <<EOF

@@ -2,8 +2,7 @@
 # The end-to-end check: a fresh profile (test CA, certificate for 127.0.0.1, app key and
 # secret) in a temporary folder, the account server on an ephemeral port of 127.0.0.1, and
 # the game played headless from its start-up scene through full_game.dgs on a fresh data
-# folder. Exits 0 when the script passed and the server saw the login, 77 (skipped) when
-# the game program does not yet install its network services, 1 otherwise.
+# folder. Exits 0 when the script passed and the server saw the login, 1 otherwise.
 #
 #   tests/scripts/e2e/run_e2e.sh GAME_BINARY SERVER_BINARY SCREENSHOT_DIR
 set -euo pipefail
@@ -47,7 +46,6 @@ if [ -z "$port" ]; then
   exit 1
 fi
 sed -i "s|^base_url = .*|base_url = \"https://127.0.0.1:$port/\"|" "$profile/game.toml"
-printf '\n[network]\nreachability_host = "127.0.0.1"\n' >> "$profile/game.toml"
 
 rm -rf "$shots"
 mkdir -p "$shots"
@@ -55,11 +53,6 @@ status=0
 "$game" --headless --script "$here/full_game.dgs" --screenshots "$shots" --settings "$profile/game.toml" \
   --data "$work/data" > "$work/game.log" 2>&1 || status=$?
 
-if [ "$status" -ne 0 ] && ! grep -q "network: account server" "$work/game.log"; then
-  echo "e2e skipped: the game program does not install its network services yet"
-  tail -5 "$work/game.log"
-  exit 77
-fi
 if [ "$status" -ne 0 ]; then
   echo "e2e: the script failed (exit $status):" >&2
   grep -v '\[info\]' "$work/game.log" | tail -30 >&2
