@@ -90,7 +90,6 @@ Component* GameObject::AttachComponent(std::unique_ptr<Component> component, std
   c->owner_ = this;
   if (!typeName.empty()) c->typeName_ = std::move(typeName);
   components_.push_back(std::move(component));
-  world_.OnComponentCountChanged();
   if (activeInHierarchy_ && !building_) {
     c->awoken_ = true;
     c->Awake();

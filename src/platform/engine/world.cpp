@@ -421,7 +421,6 @@ void World::DestroyNow(GameObject* object) {
     list.erase(it);
     doomed.reset();
   }
-  ++structureVersion_;
 }
 
 void World::FlushDestroys() {

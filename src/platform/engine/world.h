@@ -107,7 +107,6 @@ class World {
   void Invoke(Component* owner, std::function<void()> fn, float seconds);
   void CancelInvokes(Component* owner);
   void QueueStart(Component* c);
-  void OnComponentCountChanged() { ++structureVersion_; }
 
  private:
   friend class GameObject;
@@ -149,7 +148,6 @@ class World {
   uint64_t frame_ = 0;
   uint64_t nextRoutineId_ = 1;
   uint64_t nextDelayOrder_ = 0;
-  uint64_t structureVersion_ = 0;
   int currentScene_ = -1;
   int requestedScene_ = -1;
   bool inFrame_ = false;
