@@ -311,28 +311,25 @@ void World::ResumeRoutine(RoutineSlot& slot) {
   }
 }
 
+// A running routine (one stopping itself) is destroyed once it yields.
+void World::StopSlot(RoutineSlot& slot) {
+  if (!slot.handle) return;
+  if (slot.running) {
+    slot.stopRequested = true;
+  } else {
+    slot.handle.destroy();
+    slot.handle = {};
+  }
+}
+
 void World::StopRoutine(RoutineId id) {
   for (auto& s : routines_)
-    if (s->id == id && s->handle) {
-      if (s->running) {
-        s->stopRequested = true;
-      } else {
-        s->handle.destroy();
-        s->handle = {};
-      }
-    }
+    if (s->id == id) StopSlot(*s);
 }
 
 void World::StopRoutines(Component* owner) {
   for (auto& s : routines_)
-    if (s->owner == owner && s->handle) {
-      if (s->running) {
-        s->stopRequested = true;
-      } else {
-        s->handle.destroy();
-        s->handle = {};
-      }
-    }
+    if (s->owner == owner) StopSlot(*s);
 }
 
 void World::RunRoutines() {

@@ -125,6 +125,7 @@ class World {
   void FlushDestroys();
   void DoLoadScene(int index);
   void ResumeRoutine(RoutineSlot& slot);
+  void StopSlot(RoutineSlot& slot);
   void CollectUpdatables(GameObject* o, std::vector<Component*>& out);
   void DestroyNow(GameObject* object);
   void ForgetComponent(Component* c);
