@@ -254,8 +254,10 @@ void World::CollectUpdatables(GameObject* o, std::vector<Component*>& out) {
 }
 
 void World::RunUpdates() {
+  // The list's storage is kept from frame to frame; a nested Step gets an empty one.
   std::vector<Component*> list;
-  list.reserve(256);
+  list.swap(updateList_);
+  list.clear();
   for (auto& r : roots_) CollectUpdatables(r.get(), list);
   std::stable_sort(list.begin(), list.end(), [](Component* a, Component* b) {
     return a->ExecutionOrder() < b->ExecutionOrder();
@@ -265,6 +267,8 @@ void World::RunUpdates() {
     if (c->destroyed_ || !c->isActiveAndEnabled()) continue;
     c->Update();
   }
+  list.clear();
+  updateList_.swap(list);
 }
 
 // ---------------------------------------------------------------- routines

@@ -135,6 +135,7 @@ class World {
   std::vector<GameObject*> pendingDestroy_;
   std::vector<Component*> pendingComponentDestroy_;
   std::vector<Component*> pendingStarts_;
+  std::vector<Component*> updateList_;  // RunUpdates' scratch list
   std::vector<std::unique_ptr<RoutineSlot>> routines_;
   std::vector<DelayedCall> delayed_;
   std::unique_ptr<TweenManager> tweens_;
