@@ -40,6 +40,15 @@ void SendToChain(const std::vector<GameObject*>& chain, const std::vector<GameOb
   }
 }
 
+// The nearest object from `o` up with an enabled handler of type H, or nullptr.
+template <class H>
+GameObject* NearestHandler(GameObject* o) {
+  for (; o; o = o->parent())
+    for (auto& c : o->components())
+      if (c->isActiveAndEnabled() && dynamic_cast<H*>(c.get())) return o;
+  return nullptr;
+}
+
 }  // namespace
 
 void EventSystem::Press(GameObject* target) {
@@ -106,20 +115,9 @@ void EventSystem::MouseDown(Vec2 pos) {
   e.pressed = hit;
   GameObject* down = ExecuteOnHandlers<IPointerDownHandler>(hit, [&](IPointerDownHandler& h) { h.OnPointerDown(e); });
   // The object that will get the click: the pressed handler, else the nearest click handler.
-  GameObject* clickable = nullptr;
-  for (GameObject* o = hit; o && !clickable; o = o->parent())
-    for (auto& c : o->components())
-      if (c->isActiveAndEnabled() && dynamic_cast<IPointerClickHandler*>(c.get())) clickable = o;
+  GameObject* clickable = NearestHandler<IPointerClickHandler>(hit);
   pressed_ = clickable ? clickable : down;
-  for (GameObject* o = hit; o; o = o->parent()) {
-    bool has = false;
-    for (auto& c : o->components())
-      if (c->isActiveAndEnabled() && dynamic_cast<IDragHandler*>(c.get())) has = true;
-    if (has) {
-      dragging_ = o;
-      break;
-    }
-  }
+  dragging_ = NearestHandler<IDragHandler>(hit);
 }
 
 void EventSystem::MouseMove(Vec2 pos) {
