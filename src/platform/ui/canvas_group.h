@@ -20,8 +20,6 @@ class CanvasGroup : public Component {
 // Clips the drawing and the raycasts of its children to its rectangle.
 class RectMask : public Component {};
 
-// The alpha of every CanvasGroup from `o` up, multiplied.
-float GroupAlpha(const GameObject& o);
 // False when a CanvasGroup above turns interaction off.
 bool GroupsInteractable(const GameObject& o);
 

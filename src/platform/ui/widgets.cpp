@@ -159,14 +159,6 @@ void CanvasGroup::Deserialize(const ComponentData& d) {
   d.Get("blocksRaycasts", blocksRaycasts);
 }
 
-float GroupAlpha(const GameObject& o) {
-  float a = 1;
-  for (const GameObject* p = &o; p; p = p->parent())
-    for (auto& c : p->components())
-      if (auto* g = dynamic_cast<CanvasGroup*>(c.get()); g && g->enabled()) a *= g->alpha();
-  return a;
-}
-
 bool GroupsInteractable(const GameObject& o) {
   for (const GameObject* p = &o; p; p = p->parent())
     for (auto& c : p->components())
