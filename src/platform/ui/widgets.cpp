@@ -382,7 +382,6 @@ void ScrollRect::Deserialize(const ComponentData& d) {
 void VerticalLayoutGroup::Rebuild() {
   RectTransform& self = transform();
   float y = paddingTop;
-  float width = self.rect().width;
   GameObject& o = gameObject();
   for (int i = 0; i < o.childCount(); ++i) {
     GameObject* c = o.child(i);
@@ -403,7 +402,6 @@ void VerticalLayoutGroup::Rebuild() {
   }
   if (y > paddingTop) y -= spacing;
   y += paddingBottom;
-  (void)width;
   if (fitHeight) self.SetSizeWithCurrentAnchors(1, y);
 }
 
