@@ -260,15 +260,18 @@ size_t CodePoints(const std::string& s) {
     if ((c & 0xC0) != 0x80) ++n;
   return n;
 }
+
+// Where the last code point of a non-empty UTF-8 text begins.
+size_t LastCodePointStart(const std::string& s) {
+  size_t cut = s.size() - 1;
+  while (cut > 0 && (static_cast<unsigned char>(s[cut]) & 0xC0) == 0x80) --cut;
+  return cut;
+}
 }  // namespace
 
 void InputField::SetText(std::string text) {
   if (characterLimit > 0)
-    while (CodePoints(text) > static_cast<size_t>(characterLimit)) {
-      size_t cut = text.size() - 1;
-      while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
-      text.erase(cut);
-    }
+    while (CodePoints(text) > static_cast<size_t>(characterLimit)) text.erase(LastCodePointStart(text));
   if (text == text_) return;
   text_ = std::move(text);
   Refresh();
@@ -295,9 +298,7 @@ InputField* InputField::Focused() {
 void InputField::Type(const std::string& utf8) { SetText(text_ + utf8); }
 void InputField::Backspace() {
   if (text_.empty()) return;
-  size_t cut = text_.size() - 1;
-  while (cut > 0 && (static_cast<unsigned char>(text_[cut]) & 0xC0) == 0x80) --cut;
-  SetText(text_.substr(0, cut));
+  SetText(text_.substr(0, LastCodePointStart(text_)));
 }
 void InputField::Submit() { Blur(); }
 void InputField::OnDisable() {
