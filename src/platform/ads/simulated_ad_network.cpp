@@ -26,6 +26,16 @@ std::string HexProblem(const char* what, const std::string& s, size_t length) {
          (s.size() == length ? " with others than 0-9 and a-f" : "");
 }
 
+// The delivery of a finished load to a listener that has nothing else to hear about it.
+template <class Listener>
+std::function<void()> LoadOutcome(std::shared_ptr<Listener> l, const std::string& placement, bool fills,
+                                  const AdError& noFill) {
+  return [l = std::move(l), placement, fills, noFill] {
+    if (!l) return;
+    if (fills) l->OnLoaded(placement); else l->OnLoadFailed(placement, noFill);
+  };
+}
+
 }  // namespace
 
 SimulatedAdNetwork::SimulatedAdNetwork(Settings::Ads settings, uint32_t seed)
@@ -135,16 +145,10 @@ void SimulatedAdNetwork::FinishLoadLocked(AdFormat format, const std::string& pl
   const AdError noFill{kNoFill, "no fill"};
   switch (format) {
     case AdFormat::RewardedVideo:
-      out.push_back([l = rewarded_, placement, fills, noFill] {
-        if (!l) return;
-        if (fills) l->OnLoaded(placement); else l->OnLoadFailed(placement, noFill);
-      });
+      out.push_back(LoadOutcome(rewarded_, placement, fills, noFill));
       break;
     case AdFormat::Interstitial:
-      out.push_back([l = interstitial_, placement, fills, noFill] {
-        if (!l) return;
-        if (fills) l->OnLoaded(placement); else l->OnLoadFailed(placement, noFill);
-      });
+      out.push_back(LoadOutcome(interstitial_, placement, fills, noFill));
       break;
     case AdFormat::Banner: {
       bool onScreen = fills && bannerWanted_ && bannerPlacement_ == placement;
@@ -157,10 +161,7 @@ void SimulatedAdNetwork::FinishLoadLocked(AdFormat format, const std::string& pl
       break;
     }
     case AdFormat::Native:
-      out.push_back([l = native_, placement, fills, noFill] {
-        if (!l) return;
-        if (fills) l->OnLoaded(placement); else l->OnLoadFailed(placement, noFill);
-      });
+      out.push_back(LoadOutcome(native_, placement, fills, noFill));
       break;
   }
 }
@@ -220,10 +221,7 @@ void SimulatedAdNetwork::Show(AdFormat format, const std::string& placement) {
     });
     ScheduleLocked(
         settings_.simulated.video_seconds,
-        [this, id](Deliveries& out) {
-          if (showing_.id == id && showing_.kind == SimulatedAdScreen::FullScreen::RewardedVideo) FinishVideoLocked(out);
-        },
-        id);
+        [this, id](Deliveries& out) { FinishVideoLocked(id, out); }, id);
   } else {
     ScheduleLocked(0, [this, placement](Deliveries& out) {
       out.push_back([l = interstitial_, placement] {
@@ -235,7 +233,9 @@ void SimulatedAdNetwork::Show(AdFormat format, const std::string& placement) {
   }
 }
 
-void SimulatedAdNetwork::FinishVideoLocked(Deliveries& out) {
+void SimulatedAdNetwork::FinishVideoLocked(uint64_t showId, Deliveries& out) {
+  // The player may have closed it, or another end may have come first.
+  if (showing_.id != showId || showing_.kind != SimulatedAdScreen::FullScreen::RewardedVideo) return;
   const std::string placement = showing_.placement;
   EndShowingLocked();
   const bool rewardFirst = settings_.simulated.reward_before_close;
@@ -257,9 +257,7 @@ bool SimulatedAdNetwork::WatchToEnd() {
   {
     std::lock_guard lock(mutex_);
     if (showing_.kind != SimulatedAdScreen::FullScreen::RewardedVideo) return false;
-    ScheduleLocked(0, [this, id = showing_.id](Deliveries& out) {
-      if (showing_.id == id && showing_.kind == SimulatedAdScreen::FullScreen::RewardedVideo) FinishVideoLocked(out);
-    });
+    ScheduleLocked(0, [this, id = showing_.id](Deliveries& out) { FinishVideoLocked(id, out); });
   }
   AdvanceTime(0);
   return true;

@@ -145,7 +145,8 @@ class SimulatedAdNetwork final : public AdSdk {
   // Under mutex_: the showing ad is gone; its scheduled end is dropped.
   void EndShowingLocked();
   void FinishLoadLocked(AdFormat format, const std::string& placement, Deliveries& out);
-  void FinishVideoLocked(Deliveries& out);
+  // The video of show `showId` played to its end; nothing when that show is over already.
+  void FinishVideoLocked(uint64_t showId, Deliveries& out);
   const Settings::SimulatedFormat& FormatSettings(AdFormat format) const;
   Slot& SlotLocked(AdFormat format, const std::string& placement);
   void Trace(const std::string& line) const;  // a debug log line when the SDK log is on
