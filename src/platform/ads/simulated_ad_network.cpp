@@ -445,8 +445,6 @@ void SimulatedAdNetwork::SetNativeListener(std::shared_ptr<NativeEvents> listene
 }
 
 void SimulatedAdNetwork::SetNetworkSettings(const std::string& placement, const AdNetworkSettings& settings) {
-  std::lock_guard lock(mutex_);
-  networkSettings_[placement] = settings;
   Trace("simulated ad network: " + std::to_string(settings.size()) + " network settings for " + placement);
 }
 

@@ -168,7 +168,6 @@ class SimulatedAdNetwork final : public AdSdk {
   bool consentDialog_ = false;
   GdprLevel consent_ = GdprLevel::Unknown;
   std::atomic<bool> debugLog_{false};
-  std::map<std::string, AdNetworkSettings> networkSettings_;
   std::shared_ptr<RewardedVideoEvents> rewarded_;
   std::shared_ptr<InterstitialEvents> interstitial_;
   std::shared_ptr<BannerEvents> banner_;
