@@ -87,6 +87,18 @@ class InstantiateContext {
   std::vector<PendingRef> refs_;
 };
 
+// A reference made while a template is built waits for the whole template; one made
+// outside it is resolved at once.
+static void SubmitRef(InstantiateContext* context, GameObject& owner, PendingRef r) {
+  if (context) {
+    context->Add(std::move(r));
+    return;
+  }
+  InstantiateContext now(owner.world());
+  now.Add(std::move(r));
+  now.ResolveAll();
+}
+
 // ---------------------------------------------------------------- ComponentData
 
 ComponentData::ComponentData(const nlohmann::json& fields, GameObject& owner, InstantiateContext* context)
@@ -165,13 +177,7 @@ void ComponentData::RefWith(const char* key, std::function<void(GameObject*)> as
   if (!Has(key) || !fields_[key].is_string()) return;
   PendingRef r{&owner_, context_ ? context_->templateRoot : nullptr, {fields_[key].get<std::string>()},
                false, std::move(assign), nullptr, context_ ? context_->source : std::string()};
-  if (context_)
-    context_->Add(std::move(r));
-  else {
-    InstantiateContext now(owner_.world());
-    now.Add(std::move(r));
-    now.ResolveAll();
-  }
+  SubmitRef(context_, owner_, std::move(r));
 }
 
 void ComponentData::RefListWith(const char* key, std::function<void(std::vector<GameObject*>)> assign) const {
@@ -181,13 +187,7 @@ void ComponentData::RefListWith(const char* key, std::function<void(std::vector<
     if (e.is_string()) paths.push_back(e.get<std::string>());
   PendingRef r{&owner_, context_ ? context_->templateRoot : nullptr, std::move(paths), true, nullptr,
                std::move(assign), context_ ? context_->source : std::string()};
-  if (context_)
-    context_->Add(std::move(r));
-  else {
-    InstantiateContext now(owner_.world());
-    now.Add(std::move(r));
-    now.ResolveAll();
-  }
+  SubmitRef(context_, owner_, std::move(r));
 }
 
 void ComponentData::Ref(const char* key, GameObject*& out) const {
