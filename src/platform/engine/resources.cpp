@@ -438,14 +438,7 @@ GameObject* Resources::InstantiateJson(const json& object, GameObject* parent, s
 
 GameObject* Resources::Instantiate(std::string_view path, GameObject* parent) {
   const json* t = LoadJson(path);
-  if (!t) return nullptr;
-  InstantiateContext ctx(world_);
-  ctx.source = std::string(path);
-  TemplateBuilder builder(world_, *this, ctx);
-  GameObject* root = builder.Build(*t, parent, 0);
-  if (!root) return nullptr;
-  builder.Finish({root});
-  return root;
+  return t ? InstantiateJson(*t, parent, path) : nullptr;
 }
 
 bool Resources::LoadScene(int index) {
