@@ -90,6 +90,16 @@ int RunAdmin(const std::vector<std::string>& arguments, std::ostream& out, std::
     err << what << " (database " << store->path() << ": " << store->LastError() << ")\n";
     return 1;
   };
+  // The account `uid`; when there is none, the reason is written to err and nullopt comes back.
+  auto findAccount = [&](const std::string& uid) -> std::optional<Account> {
+    bool readFailed = false;
+    auto account = store->Find(uid, &readFailed);
+    if (!account) {
+      if (readFailed) failed("cannot read account " + uid);
+      else err << "no account with uid " << uid << "\n";
+    }
+    return account;
+  };
 
   if (command == "switch" && args.size() == 3 && args[1] == "cash-out" && (args[2] == "on" || args[2] == "off")) {
     if (!store->SetCashOut(args[2] == "on")) return failed("cannot change the cash-out switch");
@@ -97,12 +107,7 @@ int RunAdmin(const std::vector<std::string>& arguments, std::ostream& out, std::
     return 0;
   }
   if (command == "blacklist" && args.size() == 3 && (args[1] == "add" || args[1] == "remove")) {
-    bool readFailed = false;
-    if (!store->Find(args[2], &readFailed)) {
-      if (readFailed) return failed("cannot read account " + args[2]);
-      err << "no account with uid " << args[2] << "\n";
-      return 1;
-    }
+    if (!findAccount(args[2])) return 1;
     if (!store->SetBlackListed(args[2], args[1] == "add")) return failed("cannot change account " + args[2]);
     out << "uid " << args[2] << (args[1] == "add" ? " black-listed" : " no longer black-listed") << "\n";
     return 0;
@@ -119,13 +124,8 @@ int RunAdmin(const std::vector<std::string>& arguments, std::ostream& out, std::
     return 0;
   }
   if (command == "show" && args.size() == 2) {
-    bool readFailed = false;
-    const auto account = store->Find(args[1], &readFailed);
-    if (!account) {
-      if (readFailed) return failed("cannot read account " + args[1]);
-      err << "no account with uid " << args[1] << "\n";
-      return 1;
-    }
+    const auto account = findAccount(args[1]);
+    if (!account) return 1;
     out << "uid=" << account->uid << " black_listed=" << (account->blackListed ? 1 : 0)
         << " logins=" << account->logins << " userinfo_requests=" << account->userInfoRequests << "\n";
     return 0;
