@@ -72,6 +72,7 @@ std::unique_ptr<AccountStore> AccountStore::Open(const std::string& path, std::s
     if (error != nullptr) {
       *error = "database " + path + ": " + what + ": " + (db != nullptr ? sqlite3_errmsg(db) : "out of memory");
     }
+    if (db != nullptr && !sqlite3_get_autocommit(db)) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
     sqlite3_close(db);
     return nullptr;
   };
@@ -89,7 +90,6 @@ std::unique_ptr<AccountStore> AccountStore::Open(const std::string& path, std::s
     if (query.Step() == SQLITE_ROW) version = query.Int(0);
   }
   if (version > static_cast<int64_t>(kMigrations.size())) {
-    sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
     return fail("schema version " + std::to_string(version) + " is newer than this server (" +
                 std::to_string(kMigrations.size()) + ")");
   }
@@ -97,11 +97,7 @@ std::unique_ptr<AccountStore> AccountStore::Open(const std::string& path, std::s
     const std::string setVersion = "PRAGMA user_version = " + std::to_string(v + 1);
     if (sqlite3_exec(db, kMigrations[v], nullptr, nullptr, nullptr) != SQLITE_OK ||
         sqlite3_exec(db, setVersion.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) {
-      std::string what = "cannot upgrade the schema to version " + std::to_string(v + 1);
-      if (error != nullptr) *error = "database " + path + ": " + what + ": " + sqlite3_errmsg(db);
-      sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
-      sqlite3_close(db);
-      return nullptr;
+      return fail("cannot upgrade the schema to version " + std::to_string(v + 1));
     }
   }
   if (sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) return fail("cannot commit the schema");
