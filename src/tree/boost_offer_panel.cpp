@@ -3,29 +3,23 @@
 #include <string>
 
 #include "platform/engine/game_object.h"
-#include "platform/log/log.h"
 #include "platform/ui/button.h"
 #include "platform/ui/text.h"
+#include "screens/find_widget.h"
 #include "screens/ui_manager.h"
 
 namespace dg::boost_offer {
 namespace {
 
-template <class T>
-T* Widget(GameObject& root, const char* path) {
-  GameObject* o = root.Find(path);
-  T* w = o ? o->GetComponent<T>() : nullptr;
-  if (!w) log::Error("boost offer panel: \"" + root.Path() + "/" + path + "\" is missing or has the wrong widget");
-  return w;
-}
+constexpr const char* kPanel = "boost offer panel";
 
 }  // namespace
 
 void Bind(BasePanel& panel, Button*& offer, Button*& exit, Text*& count, std::function<void()> askForVideo) {
   GameObject& root = panel.gameObject();
-  offer = Widget<Button>(root, kButton);
-  exit = Widget<Button>(root, kExit);
-  count = Widget<Text>(root, kCount);
+  offer = FindWidget<Button>(root, kButton, kPanel, "Button");
+  exit = FindWidget<Button>(root, kExit, kPanel, "Button");
+  count = FindWidget<Text>(root, kCount, kPanel, "Text");
   BasePanel* self = &panel;
   if (offer)
     offer->AddListener([self, ask = std::move(askForVideo)] {
