@@ -19,10 +19,12 @@
 #include "platform/ui/slider.h"
 #include "platform/ui/text.h"
 #include "platform/ui/ui_tweens.h"
+#include "screens/find_widget.h"
 #include "screens/ui_manager.h"
 #include "services/game_service.h"
 #include "services/player_service.h"
 #include "services/stored_keys.h"
+#include "tree/boost_offer_panel.h"
 
 namespace dg {
 
@@ -59,13 +61,7 @@ constexpr float kStageShare = 0.25f;
 
 constexpr const char* kNotEnoughMoney = "You don't have enough money";
 
-template <class T>
-T* ComponentAt(GameObject& root, const char* path) {
-  GameObject* o = root.Find(path);
-  T* c = o ? o->GetComponent<T>() : nullptr;
-  if (!c) log::Error("MoneyGameBoard: \"" + root.Path() + "/" + path + "\" is missing or has no " + "widget of the expected kind");
-  return c;
-}
+constexpr const char* kBoard = "MoneyGameBoard";
 
 // The first text under a badge object ("TimeBG/Text").
 Text* TextUnder(GameObject* o, const char* path) {
@@ -87,15 +83,6 @@ void SetShown(GameObject* o, bool shown) {
 }
 
 KeyValueStore& Store() { return host().Store(); }
-
-// A listener that writes a counter into a text for as long as the text's object lives.
-PlayerService::IntListener CounterText(Text* text) {
-  if (!text) return nullptr;
-  ObjectRef alive(&text->gameObject());
-  return [alive, text](int value) {
-    if (alive) text->SetText(std::to_string(value));
-  };
-}
 
 }  // namespace
 
@@ -153,23 +140,23 @@ void MoneyGameBoard::Awake() {
 
 void MoneyGameBoard::FindChildren() {
   GameObject& root = gameObject();
-  _btnGetMoney = ComponentAt<Button>(root, kGetMoney);
+  _btnGetMoney = FindWidget<Button>(root, kGetMoney, kBoard, "Button");
   GameObject* pool = root.Find(kMoneyPool);
   _tfStandardMoneyPool = pool ? &pool->transform() : nullptr;
   if (!pool) log::Error("MoneyGameBoard: no \"" + root.Path() + "/" + kMoneyPool + "\" for the floating amounts");
-  _btnUpgrade = ComponentAt<Button>(root, kUpgrade);
-  _txtGetStandardMoney = ComponentAt<Text>(root, kMoneyStandard);
-  _txtUpgradeStandardMoney = ComponentAt<Text>(root, kUpgradeNeedMoney);
-  _goPaypal = ComponentAt<Slider>(root, kPaypalBar);
-  _btnAutoGetMoney = ComponentAt<Button>(root, kAutoClick);
-  _btnDoubleGetMoney = ComponentAt<Button>(root, kClickDouble);
-  _txtAutoClickCount = ComponentAt<Text>(root, kAutoClickCount);
-  _txtDoubleClickCount = ComponentAt<Text>(root, kClickDoubleCount);
+  _btnUpgrade = FindWidget<Button>(root, kUpgrade, kBoard, "Button");
+  _txtGetStandardMoney = FindWidget<Text>(root, kMoneyStandard, kBoard, "Text");
+  _txtUpgradeStandardMoney = FindWidget<Text>(root, kUpgradeNeedMoney, kBoard, "Text");
+  _goPaypal = FindWidget<Slider>(root, kPaypalBar, kBoard, "Slider");
+  _btnAutoGetMoney = FindWidget<Button>(root, kAutoClick, kBoard, "Button");
+  _btnDoubleGetMoney = FindWidget<Button>(root, kClickDouble, kBoard, "Button");
+  _txtAutoClickCount = FindWidget<Text>(root, kAutoClickCount, kBoard, "Text");
+  _txtDoubleClickCount = FindWidget<Text>(root, kClickDoubleCount, kBoard, "Text");
   autoBadge_ = root.Find(kAutoTimer);
   doubleBadge_ = root.Find(kDoubleTimer);
   _txtRainTime = TextUnder(autoBadge_, kAutoTimer);
   _txtRainbowTime = TextUnder(doubleBadge_, kDoubleTimer);
-  _imgRainbow = ComponentAt<Image>(root, kRainbow);
+  _imgRainbow = FindWidget<Image>(root, kRainbow, kBoard, "Image");
   if (!TreeParent) log::Error("MoneyGameBoard: TreeParent is not set; the tree is made under \"" + root.Path() + "\"");
   if (!TreePos) log::Error("MoneyGameBoard: TreePos is not set; amounts float up from the tree's centre");
   if (PaypalRward.size() < 4) log::Error("MoneyGameBoard: the PayPal bar has " + std::to_string(PaypalRward.size()) + " stage markers, 4 expected");
@@ -190,8 +177,8 @@ void MoneyGameBoard::LoadBoostCounters() {
 
 void MoneyGameBoard::Start() {
   PlayerService* wallet = PlayerService::Instance();
-  if (auto l = CounterText(_txtAutoClickCount)) wallet->AutoClickAddListener(std::move(l));
-  if (auto l = CounterText(_txtDoubleClickCount)) wallet->DoubleClickAddListener(std::move(l));
+  if (auto l = boost_offer::CountText(_txtAutoClickCount)) wallet->AutoClickAddListener(std::move(l));
+  if (auto l = boost_offer::CountText(_txtDoubleClickCount)) wallet->DoubleClickAddListener(std::move(l));
   LoadTreeState();
 
   _mechaArmatureComp = TreeLevelJudge();
