@@ -153,6 +153,13 @@ float ArtCache::Aspect(const std::string& path) { return SourceFor(path).aspect;
 
 void ArtCache::Touch(Entry& e) { lru_.splice(lru_.begin(), lru_, e.lru); }
 
+const Raster* ArtCache::Cached(const Key& key) {
+  auto it = rasters_.find(key);
+  if (it == rasters_.end()) return nullptr;
+  Touch(it->second);
+  return &it->second.raster;
+}
+
 const Raster* ArtCache::Insert(const Key& key, SDL_Surface* surface) {
   SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer_, surface);
   if (!texture) return nullptr;
@@ -185,10 +192,7 @@ const Raster* ArtCache::Get(const std::string& path, int width, int height, bool
   width = std::clamp(width, 1, kMaxSide);
   height = std::clamp(height, 1, kMaxSide);
   Key key{path, width, height};
-  if (auto it = rasters_.find(key); it != rasters_.end()) {
-    Touch(it->second);
-    return &it->second.raster;
-  }
+  if (const Raster* hit = Cached(key)) return hit;
   if (nearestIsFine) {
     Entry* best = nullptr;
     double bestScore = 0;
@@ -222,10 +226,7 @@ const Raster* ArtCache::RoundedMask(int width, int height, int radius) {
   height = std::clamp(height, 1, kMaxSide);
   radius = std::clamp(radius, 0, std::min(width, height) / 2);
   Key key{"#rounded/" + std::to_string(radius), width, height};
-  if (auto it = rasters_.find(key); it != rasters_.end()) {
-    Touch(it->second);
-    return &it->second.raster;
-  }
+  if (const Raster* hit = Cached(key)) return hit;
   SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
   if (!surface) return nullptr;
   const float hw = width / 2.0f, hh = height / 2.0f, r = static_cast<float>(radius);

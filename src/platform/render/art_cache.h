@@ -54,6 +54,8 @@ class ArtCache {
   Source& SourceFor(const std::string& path);
   const Raster* Insert(const Key& key, SDL_Surface* surface);
   void Touch(Entry& e);
+  // The raster kept under `key`, marked as just used; nullptr when there is none.
+  const Raster* Cached(const Key& key);
   void Trim();
 
   SDL_Renderer* renderer_;
