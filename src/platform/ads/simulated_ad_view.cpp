@@ -109,13 +109,18 @@ void SimulatedAdView::SyncFullScreen(const SimulatedAdScreen& screen) {
     // The close button belongs to the network, whose lifetime the view tracks.
     Wire(o, "Close", [this] { if (network_) network_->CloseFullScreen(); });
     if (screen.fullScreen == Kind::Native && screen.nativeLayout) BuildNativeCard(o, *screen.nativeLayout);
+    if (screen.fullScreen == Kind::RewardedVideo) {
+      // Found once here: the video updates them every frame it plays.
+      countdown_ = ObjectRef(o->Find("Countdown"));
+      progressFill_ = ObjectRef(o->Find("Progress/Fill"));
+    }
   }
   if (screen.fullScreen == Kind::RewardedVideo) {
-    if (GameObject* c = fullScreen_->Find("Countdown"))
+    if (GameObject* c = countdown_.get())
       if (auto* t = c->GetComponent<Text>())
         t->SetText(std::to_string(static_cast<int>(std::ceil(screen.secondsLeft - 1e-6))));
     // The bar fills from the left as the video plays.
-    if (GameObject* bar = fullScreen_->Find("Progress/Fill"))
+    if (GameObject* bar = progressFill_.get())
       if (auto* img = bar->GetComponent<Image>())
         img->SetFillAmount(screen.videoLength > 0
                                ? static_cast<float>(1.0 - screen.secondsLeft / screen.videoLength)

@@ -45,6 +45,8 @@ class SimulatedAdView final : public Component {
   SimulatedAdNetwork* network_;
   ObjectRef fullScreen_;
   SimulatedAdScreen::FullScreen fullScreenKind_ = SimulatedAdScreen::FullScreen::None;
+  ObjectRef countdown_;     // the video overlay's "Countdown"
+  ObjectRef progressFill_;  // the video overlay's "Progress/Fill"
   ObjectRef banner_;
   ObjectRef consent_;
   RoutineId keepRunning_ = 0;
