@@ -15,6 +15,10 @@ class AudioManager final : public Component {
   // Plays clip `index` once; overlapping effects are allowed. An index outside the clips
   // is the caller's mistake (logged by the player, nothing plays).
   void PlayAudioClip(int index);
+  // PlayAudioClip on the scene's sound component; nothing plays outside the game scene.
+  static void Play(int index) {
+    if (Instance_) Instance_->PlayAudioClip(index);
+  }
   // Plays the button click first, then mutes (true) or restores (false) effects and music.
   void Mute(bool b);
 

@@ -34,10 +34,6 @@ path_rules::CellFacts FactsOf(const BoardItem& item) {
 
 int StoredLevel() { return host().Store().GetInt(stored_key::kCurLevel, 1); }
 
-void PlaySound(int clip) {
-  if (AudioManager* audio = AudioManager::Instance()) audio->PlayAudioClip(clip);
-}
-
 }  // namespace
 
 void BoardControl::Deserialize(const ComponentData& d) {
@@ -149,7 +145,7 @@ void BoardControl::StepTo(BoardItem* item) {
   BoardItem* from = _stcBoardItem.back();
   CurNumberPoint = path_rules::NumberAfterStep(FactsOf(*item), CurNumberPoint);
   DrawSegment(from, item);
-  PlaySound(kStepSound);
+  AudioManager::Play(kStepSound);
   item->SetOccupied(true);
   _stcBoardItem.push_back(item);
   SendProgress();
@@ -183,7 +179,7 @@ void BoardControl::DrawSegment(BoardItem* from, BoardItem* to) {
 
 void BoardControl::CompleteLevel() {
   levelComplete_ = true;
-  PlaySound(kCompleteSound);
+  AudioManager::Play(kCompleteSound);
   host().Vibration().Vibrate();
   if (GameManager* gm = GameManager::Instance()) gm->ChangeState(State::MidfieldState);
 }

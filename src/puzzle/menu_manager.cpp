@@ -17,10 +17,6 @@ namespace {
 constexpr int kClickSound = 1;
 constexpr const char* kScreen = "MenuManager";
 
-void PlayClick() {
-  if (AudioManager* audio = AudioManager::Instance()) audio->PlayAudioClip(kClickSound);
-}
-
 void Push(UIPanelType type) {
   if (UIManager* ui = UIManager::Instance()) ui->PushPanel(type);
 }
@@ -44,22 +40,22 @@ void MenuManager::Start() {
 }
 
 void MenuManager::OnStartGame() {
-  PlayClick();
+  AudioManager::Play(kClickSound);
   if (GameManager* gm = GameManager::Instance()) gm->ChangeState(State::GameState);
 }
 
 void MenuManager::OnLevelSelcet() {
-  PlayClick();
+  AudioManager::Play(kClickSound);
   Push(UIPanelType::LevelSelect);
 }
 
 void MenuManager::OnStore() {
-  PlayClick();
+  AudioManager::Play(kClickSound);
   Push(UIPanelType::PrizeRedeem);
 }
 
 void MenuManager::OnSetting() {
-  PlayClick();
+  AudioManager::Play(kClickSound);
   Push(UIPanelType::Set);
 }
 
