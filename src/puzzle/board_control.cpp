@@ -15,6 +15,7 @@
 #include "platform/store/key_value_store.h"
 #include "puzzle/board_item.h"
 #include "puzzle/path_rules.h"
+#include "screens/find_widget.h"
 #include "services/game_service.h"
 #include "services/stored_keys.h"
 
@@ -43,11 +44,8 @@ void BoardControl::Deserialize(const ComponentData& d) {
 
 void BoardControl::Awake() {
   Instance_ = this;
-  GameObject* lineParent = gameObject().Find("LineParent");
-  if (lineParent)
+  if (GameObject* lineParent = FindChild(gameObject(), "LineParent", "BoardControl"))
     _tfItemParent = &lineParent->transform();
-  else
-    log::Error("BoardControl: no object \"" + gameObject().Path() + "/LineParent\"");
   if (_aryBoardItems.empty()) {
     // Without a list in the template the cells are the children that carry a BoardItem.
     for (int i = 0; i < gameObject().childCount(); ++i)
