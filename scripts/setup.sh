@@ -27,15 +27,18 @@ dg_install_packages() {
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}"
 }
 
-# dg_build DIR [cmake options...]: configures and builds the whole project into DIR, with
-# warnings as errors. The everyday build is optimised lightly and without debug symbols,
-# which halves the compile time of a clean machine; measure benchmarks in a Release build.
-dg_build() {
+# dg_configure DIR [cmake options...]: configures the project into DIR with warnings as
+# errors. The everyday build is optimised lightly and without debug symbols, which halves
+# the compile time of a clean machine; measure benchmarks in a Release build.
+dg_configure() {
   local dir="$1"; shift
-  local jobs
-  jobs="$(nproc)"
   cmake -S "$DG_ROOT" -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -DNDEBUG" -DDG_WERROR=ON "$@" > "$dir.configure.log" 2>&1 \
     || { cat "$dir.configure.log"; return 1; }
-  cmake --build "$dir" -j "$jobs"
+}
+
+# dg_build DIR [cmake options...]: configures and builds the whole project into DIR.
+dg_build() {
+  dg_configure "$@"
+  cmake --build "$1" -j "$(nproc)"
 }
