@@ -6,6 +6,7 @@
 #include "platform/log/log.h"
 #include "platform/ui/button.h"
 #include "platform/ui/text.h"
+#include "screens/find_widget.h"
 #include "screens/ui_manager.h"
 #include "services/game_service.h"
 
@@ -14,12 +15,8 @@ namespace dg {
 void CongratulationPanel::Deserialize(const ComponentData& d) { d.Ref("_txtRewardCount", _txtRewardCount); }
 
 void CongratulationPanel::Awake() {
-  GameObject* o = gameObject().Find(kCloseButton);
-  close_ = o ? o->GetComponent<Button>() : nullptr;
-  if (close_)
-    close_->AddListener([this] { Hide(); });
-  else
-    log::Error("congratulation panel: \"" + gameObject().Path() + "/" + kCloseButton + "\" has no button to close it");
+  close_ = FindWidget<Button>(gameObject(), kCloseButton, "congratulation panel", "Button");
+  if (close_) close_->AddListener([this] { Hide(); });
   if (!_txtRewardCount) log::Error("congratulation panel: \"" + gameObject().Path() + "\" has no count text");
 }
 
