@@ -33,8 +33,6 @@ void ScriptedAdSdk::Deliver(std::function<void()> event) {
     log::Error("scripted ad SDK: an event did not finish within 10 s (a listener is stuck)");
 }
 
-void ScriptedAdSdk::OnSdkThread(std::function<void()> event) { Deliver(std::move(event)); }
-
 void ScriptedAdSdk::DeliverInitSuccess() {
   auto l = [this] { std::lock_guard lock(mutex_); return initListener_; }();
   Deliver([l] { if (l) l->OnInitSuccess(); });

@@ -57,8 +57,6 @@ class ScriptedAdSdk final : public AdSdk {
   void DeliverPlayStart();
   void DeliverPlayFailed(const AdError& error);
   void DeliverInterstitialClosed();
-  // Any other event: `event` runs on the SDK's thread.
-  void OnSdkThread(std::function<void()> event);
 
   // ---- What the game did ----
   std::vector<ScriptedAdCall> Calls() const;
