@@ -39,6 +39,8 @@ class ScrollRect : public Component, public IDragHandler, public IScrollHandler 
 
  private:
   Vec2 Clamp(Vec2 anchored) const;
+  // The rectangle the content scrolls under: the viewport's, else this object's.
+  Rect ViewRect() const;
   std::vector<Listener> listeners_;
 };
 

@@ -321,15 +321,15 @@ void InputField::Deserialize(const ComponentData& d) {
 
 // ---------------------------------------------------------------- ScrollRect
 
-float ScrollRect::ViewportHeight() const {
-  return viewport ? viewport->rect().height : transform().rect().height;
-}
+Rect ScrollRect::ViewRect() const { return viewport ? viewport->rect() : transform().rect(); }
+
+float ScrollRect::ViewportHeight() const { return ViewRect().height; }
 
 Vec2 ScrollRect::contentPosition() const { return content ? content->anchoredPosition : Vec2{}; }
 
 Vec2 ScrollRect::Clamp(Vec2 p) const {
   if (!content) return p;
-  Rect view = viewport ? viewport->rect() : transform().rect();
+  Rect view = ViewRect();
   Rect c = content->rect();
   float maxY = std::max(0.0f, c.height - view.height);
   float maxX = std::max(0.0f, c.width - view.width);
@@ -353,7 +353,7 @@ void ScrollRect::SetContentPosition(Vec2 anchored) {
 
 Vec2 ScrollRect::normalizedPosition() const {
   if (!content) return {0, 1};
-  Rect view = viewport ? viewport->rect() : transform().rect();
+  Rect view = ViewRect();
   Rect c = content->rect();
   float maxY = c.height - view.height, maxX = c.width - view.width;
   float ny = maxY > 0 ? 1 - content->anchoredPosition.y / maxY : 1;
