@@ -50,8 +50,7 @@ void NoviceRedeemPanel::Awake() {
   _sldSlider = FindWidget<Slider>(self, kItem, kScreen, "Slider");
   _txtSliderShow = FindWidget<Text>(self, std::string(kItem) + "/Process", kScreen, "Text");
   _txtTimeShow = FindWidget<Text>(self, "BG/TimeShow", kScreen, "Text");
-  _txtPaypalShow = FindWidget<Text>(self, "PaypalShow/Paypal", kScreen, "Text");
-  _txtDiamondShow = FindWidget<Text>(self, "DiamondShow/Diamond", kScreen, "Text");
+  FindBalanceTexts(self, kScreen, _txtPaypalShow, _txtDiamondShow);
   if (!SubPanelOne || !SubPanelTwo) log::Error("NoviceRedeemPanel: \"" + self.Path() + "\" lacks its sub-views");
   if (_btnCashOut) _btnCashOut->AddListener([this] { OnCashOut(); });
   if (_btnExit) _btnExit->AddListener([this] { OnExit(); });

@@ -18,8 +18,7 @@ constexpr std::string_view kScreen = "PriceRedeemPanel";
 void PriceRedeemPanel::Awake() {
   GameObject& self = gameObject();
   _btnExit = FindWidget<Button>(self, "BG/Exit", kScreen, "Button");
-  _txtPaypalShow = FindWidget<Text>(self, "PaypalShow/Paypal", kScreen, "Text");
-  _txtDiamondShow = FindWidget<Text>(self, "DiamondShow/Diamond", kScreen, "Text");
+  FindBalanceTexts(self, kScreen, _txtPaypalShow, _txtDiamondShow);
   if (_btnExit) _btnExit->AddListener([this] { OnExit(); });
 }
 

@@ -36,8 +36,7 @@ void RedeemConfirmPanel::Awake() {
   _infRedeemEmailAgain = FindWidget<InputField>(self, "BG/EmailInputField2", kScreen, "InputField");
   _btnRedeemConfirm = FindWidget<Button>(self, "BG/RedeemConfirm", kScreen, "Button");
   _btnExit = FindWidget<Button>(self, "BG/Exit", kScreen, "Button");
-  _txtPaypalShow = FindWidget<Text>(self, "PaypalShow/Paypal", kScreen, "Text");
-  _txtDiamondShow = FindWidget<Text>(self, "DiamondShow/Diamond", kScreen, "Text");
+  FindBalanceTexts(self, kScreen, _txtPaypalShow, _txtDiamondShow);
   if (_btnRedeemConfirm) _btnRedeemConfirm->AddListener([this] { OnRedeemConfirm(); });
   if (_btnExit) _btnExit->AddListener([this] { OnExit(); });
 }

@@ -25,8 +25,7 @@ void RedeemPanel::Awake() {
   _btnBalance = FindWidget<Button>(self, "BG/Balance", kScreen, "Button");
   _btnExit = FindWidget<Button>(self, "BG/Exit", kScreen, "Button");
   _txtPaypalShowContent = FindWidget<Text>(self, "BG/PaypalShow", kScreen, "Text");
-  _txtPaypalShow = FindWidget<Text>(self, "PaypalShow/Paypal", kScreen, "Text");
-  _txtDiamondShow = FindWidget<Text>(self, "DiamondShow/Diamond", kScreen, "Text");
+  FindBalanceTexts(self, kScreen, _txtPaypalShow, _txtDiamondShow);
   _goNoviceRewards = FindChild(self, "BG/Scroll View/Viewport/Content/PaypalExchangeItem (5)", kScreen);
   if (_btnBalance) _btnBalance->AddListener([this] { OnOpenExchangeRecordPanel(); });
   if (_btnExit) _btnExit->AddListener([this] { OnExit(); });

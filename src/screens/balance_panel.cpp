@@ -36,8 +36,7 @@ void BalancePanel::Awake() {
   _btnExit = FindWidget<Button>(self, "BG/Exit", kScreen, "Button");
   if (GameObject* content = FindChild(self, "BG/Scroll View/Viewport/Content", kScreen))
     _tfRecordParent = &content->transform();
-  _txtPaypalShow = FindWidget<Text>(self, "PaypalShow/Paypal", kScreen, "Text");
-  _txtDiamondShow = FindWidget<Text>(self, "DiamondShow/Diamond", kScreen, "Text");
+  FindBalanceTexts(self, kScreen, _txtPaypalShow, _txtDiamondShow);
   _goEmpty = self.Find("BG/Empty");  // optional: the hint shown over an empty list
 }
 

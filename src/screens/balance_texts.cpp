@@ -2,10 +2,16 @@
 
 #include "platform/engine/game_object.h"
 #include "platform/ui/text.h"
+#include "screens/find_widget.h"
 #include "services/balance_format.h"
 #include "services/player_service.h"
 
 namespace dg {
+
+void FindBalanceTexts(GameObject& root, std::string_view screen, Text*& paypal, Text*& diamonds) {
+  paypal = FindWidget<Text>(root, "PaypalShow/Paypal", screen, "Text");
+  diamonds = FindWidget<Text>(root, "DiamondShow/Diamond", screen, "Text");
+}
 
 void BindBalanceTexts(Text* paypal, Text* diamonds) {
   PlayerService* wallet = PlayerService::Instance();

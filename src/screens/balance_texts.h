@@ -1,9 +1,17 @@
 #pragma once
 // The balance displays of the panels: a PayPal text showing FormatPaypal of the balance
 // and a diamond text showing FormatDiamonds of the count, kept current by wallet listeners.
+#include <string_view>
+
 namespace dg {
 
+class GameObject;
 class Text;
+
+// Finds a panel's two balance texts at their fixed places under `root`
+// ("PaypalShow/Paypal", "DiamondShow/Diamond"); a missing one is logged for `screen` and
+// left null.
+void FindBalanceTexts(GameObject& root, std::string_view screen, Text*& paypal, Text*& diamonds);
 
 // Registers the two wallet listeners (each shows the current value at once). The wallet
 // never drops a listener and outlives scenes, so each listener stops writing once its

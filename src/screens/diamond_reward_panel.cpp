@@ -35,8 +35,7 @@ void DiamondRewardPanel::Awake() {
       DiamondTarget = &target->transform();
     DiamondParent = FindChild(*canvas, "Pools/Diamond", kScreen);
   }
-  _txtPaypalShow = FindWidget<Text>(self, "PaypalShow/Paypal", kScreen, "Text");
-  _txtDiamondShow = FindWidget<Text>(self, "DiamondShow/Diamond", kScreen, "Text");
+  FindBalanceTexts(self, kScreen, _txtPaypalShow, _txtDiamondShow);
   if (_btnConfirm)
     _btnConfirm->AddListener([this] {
       // The reward may come after the scene has gone: only a live panel pays.

@@ -41,8 +41,7 @@ void LuckySpinPanel::Awake() {
   _btnSpin = FindWidget<Button>(self, "BG/Free", kScreen, "Button");
   _imgVideo = FindWidget<Image>(self, "BG/Free/CanVideo/Video", kScreen, "Image");
   if (GameObject* wheel = FindChild(self, "BG/Spin", kScreen)) _tfSpin = &wheel->transform();
-  _txtPaypalShow = FindWidget<Text>(self, "PaypalShow/Paypal", kScreen, "Text");
-  _txtDiamondShow = FindWidget<Text>(self, "DiamondShow/Diamond", kScreen, "Text");
+  FindBalanceTexts(self, kScreen, _txtPaypalShow, _txtDiamondShow);
   if (!_txtCountTime) log::Error("LuckySpinPanel: the template names no _txtCountTime text");
   if (_btnSpin) _btnSpin->AddListener([this] { StartSpin(); });
   if (_btnExit) _btnExit->AddListener([] { UIManager::Instance()->PopPanel(UIPanelType::LuckySpin); });

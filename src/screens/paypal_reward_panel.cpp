@@ -37,8 +37,7 @@ void PaypalRewardPanel::Awake() {
       PaypalTarget = &target->transform();
     PaypalParent = FindChild(*canvas, "Pools/Paypal", kScreen);
   }
-  _txtPaypalShow = FindWidget<Text>(self, "PaypalShow/Paypal", kScreen, "Text");
-  _txtDiamondShow = FindWidget<Text>(self, "DiamondShow/Diamond", kScreen, "Text");
+  FindBalanceTexts(self, kScreen, _txtPaypalShow, _txtDiamondShow);
   if (_btnConfirm) _btnConfirm->AddListener([this] { OnConfirm(); });
   if (_btnExit) _btnExit->AddListener([] { UIManager::Instance()->PopPanel(UIPanelType::PaypalReward); });
 }

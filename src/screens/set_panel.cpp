@@ -17,8 +17,7 @@ constexpr std::string_view kScreen = "SetPanel";
 
 void SetPanel::Awake() {
   GameObject& self = gameObject();
-  _txtPaypalShow = FindWidget<Text>(self, "PaypalShow/Paypal", kScreen, "Text");
-  _txtDiamondShow = FindWidget<Text>(self, "DiamondShow/Diamond", kScreen, "Text");
+  FindBalanceTexts(self, kScreen, _txtPaypalShow, _txtDiamondShow);
   _btnGift = FindWidget<Button>(self, "Gift", kScreen, "Button");
   _btnBalance = FindWidget<Button>(self, "Balance", kScreen, "Button");
   _btnExit = FindWidget<Button>(self, "Exit", kScreen, "Button");
