@@ -14,6 +14,8 @@ namespace {
 constexpr float kSpinDegreesPerSecond = 270.0f;
 }
 
+void LoadingPanel::Awake() { spinner_ = gameObject().Find("Spinner"); }
+
 void LoadingPanel::OnEnable() { Invoke([this] { Hide(); }, kRetrySeconds); }
 
 void LoadingPanel::OnDisable() {
@@ -40,12 +42,11 @@ void LoadingPanel::Hide() {
 bool LoadingPanel::IsShowing() const { return gameObject().activeInHierarchy(); }
 
 void LoadingPanel::Update() {
-  if (GameObject* spinner = gameObject().Find("Spinner")) {
-    Vec3 e = spinner->transform().localEulerAngles;
-    e.z -= kSpinDegreesPerSecond * world().deltaTime();
-    if (e.z < -360.0f) e.z += 360.0f;
-    spinner->transform().localEulerAngles = e;
-  }
+  if (!spinner_) return;
+  Vec3 e = spinner_->transform().localEulerAngles;
+  e.z -= kSpinDegreesPerSecond * world().deltaTime();
+  if (e.z < -360.0f) e.z += 360.0f;
+  spinner_->transform().localEulerAngles = e;
 }
 
 }  // namespace dg

@@ -14,6 +14,8 @@
 
 namespace dg {
 
+class GameObject;
+
 class LoadingPanel final : public Component {
  public:
   static constexpr float kRetrySeconds = 5.0f;
@@ -30,12 +32,18 @@ class LoadingPanel final : public Component {
   // True while the overlay is on screen.
   bool IsShowing() const;
 
+  // Finds the spinner once.
+  void Awake() override;
   // Each showing arms the five-second step.
   void OnEnable() override;
   // Each hiding cancels the step and clears the action.
   void OnDisable() override;
   // Turns the spinner while the overlay is shown.
   void Update() override;
+
+ private:
+  // The overlay's "Spinner" child; null when the template has none.
+  GameObject* spinner_ = nullptr;
 };
 
 }  // namespace dg
