@@ -11,4 +11,10 @@ bool IsEmailAddress(std::string_view address) {
   return pattern.FullMatch(address);
 }
 
+std::string_view EmailPairTip(std::string_view address, std::string_view again) {
+  if (!IsEmailAddress(address)) return "The mailbox is not in the correct format";
+  if (address != again) return "The two inputs are not the same";
+  return {};
+}
+
 }  // namespace dg

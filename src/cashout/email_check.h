@@ -20,4 +20,9 @@ inline constexpr std::string_view kEmailPattern =
 // True when `address` is an e-mail address by the pattern above.
 bool IsEmailAddress(std::string_view address);
 
+// The tip for an address typed twice: "The mailbox is not in the correct format" when
+// `address` is no e-mail address, "The two inputs are not the same" when `again` differs;
+// empty when both checks pass.
+std::string_view EmailPairTip(std::string_view address, std::string_view again);
+
 }  // namespace dg

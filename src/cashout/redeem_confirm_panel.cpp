@@ -60,13 +60,9 @@ void RedeemConfirmPanel::Start() { BindBalanceTexts(_txtPaypalShow, _txtDiamondS
 
 void RedeemConfirmPanel::OnRedeemConfirm() {
   UIManager* ui = UIManager::Instance();
-  const std::string& email = InputText(_infRedeemEmail);
-  if (!IsEmailAddress(email)) {
-    ui->OpenTipPanel("The mailbox is not in the correct format");
-    return;
-  }
-  if (email != InputText(_infRedeemEmailAgain)) {
-    ui->OpenTipPanel("The two inputs are not the same");
+  const std::string_view tip = EmailPairTip(InputText(_infRedeemEmail), InputText(_infRedeemEmailAgain));
+  if (!tip.empty()) {
+    ui->OpenTipPanel(std::string(tip));
     return;
   }
   if (_iRedeemValue <= 0) {

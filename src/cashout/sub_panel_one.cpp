@@ -38,12 +38,9 @@ void SubPanelOne::OnExit() { gameObject().SetActive(false); }
 void SubPanelOne::OnGo() {
   UIManager* ui = UIManager::Instance();
   const std::string address = Email ? Email->text() : std::string();
-  if (!IsEmailAddress(address)) {
-    ui->OpenTipPanel("The mailbox is not in the correct format");
-    return;
-  }
-  if (!EmailConfirm || address != EmailConfirm->text()) {
-    ui->OpenTipPanel("The two inputs are not the same");
+  const std::string_view tip = EmailPairTip(address, EmailConfirm ? EmailConfirm->text() : std::string());
+  if (!tip.empty()) {
+    ui->OpenTipPanel(std::string(tip));
     return;
   }
   if (static_cast<double>(PlayerService::Instance()->PaypalNum()) < kNoviceRedeemValue) {
