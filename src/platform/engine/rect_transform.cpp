@@ -12,12 +12,12 @@ RectTransform* RectTransform::parent() const {
 
 Rect RectTransform::ParentRect() const {
   if (RectTransform* p = parent()) return p->rect();
-  Vec2 canvas = owner_.world().CanvasSize();
-  return Rect{-canvas.x / 2, -canvas.y / 2, canvas.x, canvas.y};
+  return CanvasRect(owner_.world().CanvasSize());
 }
 
-Rect RectTransform::rect() const {
-  Rect pr = ParentRect();
+Rect RectTransform::rect() const { return RectIn(ParentRect()); }
+
+Rect RectTransform::RectIn(const Rect& pr) const {
   float w = pr.width * (anchorMax.x - anchorMin.x) + sizeDelta.x;
   float h = pr.height * (anchorMax.y - anchorMin.y) + sizeDelta.y;
   return Rect{-pivot.x * w, -pivot.y * h, w, h};
@@ -38,10 +38,13 @@ static Vec2 AnchorReference(const Rect& pr, Vec2 aMin, Vec2 aMax, Vec2 pivot) {
   return {lo.x + (hi.x - lo.x) * pivot.x, lo.y + (hi.y - lo.y) * pivot.y};
 }
 
-Vec3 RectTransform::localPosition() const {
-  Vec2 ref = AnchorReference(ParentRect(), anchorMin, anchorMax, pivot);
-  return {ref.x + anchoredPosition.x, ref.y + anchoredPosition.y, localZ};
+// The pivot's place in the parent's space.
+static Vec3 PositionIn(const Rect& pr, const RectTransform& t) {
+  Vec2 ref = AnchorReference(pr, t.anchorMin, t.anchorMax, t.pivot);
+  return {ref.x + t.anchoredPosition.x, ref.y + t.anchoredPosition.y, t.localZ};
 }
+
+Vec3 RectTransform::localPosition() const { return PositionIn(ParentRect(), *this); }
 
 void RectTransform::SetLocalPosition(Vec3 p) {
   Vec2 ref = AnchorReference(ParentRect(), anchorMin, anchorMax, pivot);
@@ -49,8 +52,10 @@ void RectTransform::SetLocalPosition(Vec3 p) {
   localZ = p.z;
 }
 
-Matrix RectTransform::LocalMatrix() const {
-  return Matrix::TRS(localPosition(), localEulerAngles, localScale);
+Matrix RectTransform::LocalMatrix() const { return LocalMatrixIn(ParentRect()); }
+
+Matrix RectTransform::LocalMatrixIn(const Rect& parentRect) const {
+  return Matrix::TRS(PositionIn(parentRect, *this), localEulerAngles, localScale);
 }
 
 Matrix RectTransform::WorldMatrix() const {

@@ -94,15 +94,16 @@ void TreePainter::Paint(World& world, const Viewport& viewport, bool exact, Draw
            static_cast<int>(std::lround(viewport.canvas.x * viewport.scale)),
            static_cast<int>(std::lround(viewport.canvas.y * viewport.scale))};
   SDL_RenderSetClipRect(renderer_, &clip_);
-  for (auto& root : world.roots()) PaintObject(*root, Matrix{}, 1.0f);
+  const Rect canvas = RectTransform::CanvasRect(world.CanvasSize());
+  for (auto& root : world.roots()) PaintObject(*root, Matrix{}, canvas, 1.0f);
   SDL_RenderSetClipRect(renderer_, nullptr);
   if (paintCount_ % 120 == 0)
     std::erase_if(sizes_, [&](const auto& e) { return paintCount_ - e.second.seenAt > 120; });
 }
 
-void TreePainter::PaintObject(GameObject& o, const Matrix& parent, float alpha) {
+void TreePainter::PaintObject(GameObject& o, const Matrix& parent, const Rect& parentRect, float alpha) {
   if (!o.activeInHierarchy() || o.destroyed()) return;
-  Matrix m = parent * o.transform().LocalMatrix();
+  Matrix m = parent * o.transform().LocalMatrixIn(parentRect);
   const Button* button = nullptr;
   Color tint = Color::White();
   bool masks = false;
@@ -132,7 +133,7 @@ void TreePainter::PaintObject(GameObject& o, const Matrix& parent, float alpha) 
       m = m * ScaleAboutPivot(kPressedScale, kPressedScale);
     }
   }
-  Rect rect = o.transform().rect();
+  Rect rect = o.transform().RectIn(parentRect);
   for (auto& c : o.components()) {
     if (!c->enabled()) continue;
     if (auto* image = dynamic_cast<Image*>(c.get())) {
@@ -160,7 +161,7 @@ void TreePainter::PaintObject(GameObject& o, const Matrix& parent, float alpha) 
     }
     SDL_RenderSetClipRect(renderer_, &clip_);
   }
-  for (int i = 0; i < o.childCount(); ++i) PaintObject(*o.child(i), m, alpha);
+  for (int i = 0; i < o.childCount(); ++i) PaintObject(*o.child(i), m, rect, alpha);
   if (masks) {
     clip_ = savedClip;
     SDL_RenderSetClipRect(renderer_, &clip_);

@@ -41,7 +41,8 @@ class TreePainter {
     uint64_t changedAt = 0, seenAt = 0;
   };
 
-  void PaintObject(GameObject& o, const Matrix& parent, float alpha);
+  // `parentRect`: the parent's rectangle (the canvas for a root), passed down the walk.
+  void PaintObject(GameObject& o, const Matrix& parent, const Rect& parentRect, float alpha);
   void PaintImage(const Image& image, const Rect& rect, const Matrix& m, Color color);
   void PaintText(const Text& text, const Rect& rect, const Matrix& m, Color color);
   // A textured (raster) or solid (null raster) quad: `src` in texels (null: whole raster),
