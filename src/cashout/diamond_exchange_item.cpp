@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "cashout/card_picture.h"
 #include "platform/engine/component_data.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/resources.h"
@@ -68,15 +69,7 @@ void DiamondExchangeItem::Awake() {
 }
 
 void DiamondExchangeItem::Start() {
-  GameService* gs = GameService::Instance();
-  if (_imgType) {
-    auto picture = gs->ExchangeSprites.find(Type);
-    if (picture != gs->ExchangeSprites.end())
-      _imgType->sprite = picture->second;
-    else
-      log::Error(std::string(kScreen) + ": no card picture for \"" + std::string(ExchangeTypeName(Type)) +
-                 "\" in Data/GameResources; the template's picture stays");
-  }
+  if (_imgType) ShowCardPicture(*_imgType, Type, kScreen);
   if (_txtPrice) _txtPrice->SetText("$" + std::to_string(FaceValue(Num)));
 }
 

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "cashout/card_picture.h"
 #include "cashout/email_check.h"
 #include "cashout/exchange_order.h"
 #include "platform/engine/resources.h"
@@ -44,14 +45,7 @@ void RedeemConfirmPanel::Awake() {
 void RedeemConfirmPanel::OnEnable() {
   GameService* gs = GameService::Instance();
   _RedeemType = gs->curExchangeType;
-  if (_imgRedeemType) {
-    auto picture = gs->ExchangeSprites.find(_RedeemType);
-    if (picture != gs->ExchangeSprites.end())
-      _imgRedeemType->sprite = picture->second;
-    else
-      log::Error(std::string(kScreen) + ": no card picture for \"" + std::string(ExchangeTypeName(_RedeemType)) +
-                 "\" in Data/GameResources; the template's picture stays");
-  }
+  if (_imgRedeemType) ShowCardPicture(*_imgRedeemType, _RedeemType, kScreen);
   _iRedeemValue = gs->curExchangeValue;
   if (_txtRedeemValue) _txtRedeemValue->SetText("$" + std::to_string(_iRedeemValue));
 }
