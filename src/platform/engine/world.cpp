@@ -14,6 +14,9 @@ namespace dg {
 namespace {
 World* g_current = nullptr;
 constexpr double kTimeEpsilon = 1e-6;  // fixed 1/60 steps do not sum exactly
+
+// Starts and Updates run in execution order, ties in hierarchy order (a stable sort).
+bool ByExecutionOrder(const Component* a, const Component* b) { return a->ExecutionOrder() < b->ExecutionOrder(); }
 }  // namespace
 
 struct World::RoutineSlot {
@@ -226,9 +229,7 @@ void World::RunPendingStarts() {
   while (!pendingStarts_.empty()) {
     std::vector<Component*> batch;
     batch.swap(pendingStarts_);
-    std::stable_sort(batch.begin(), batch.end(), [](Component* a, Component* b) {
-      return a->ExecutionOrder() < b->ExecutionOrder();
-    });
+    std::stable_sort(batch.begin(), batch.end(), ByExecutionOrder);
     std::vector<Component*> waiting;
     for (size_t i = 0; i < batch.size(); ++i) {
       Component* c = batch[i];
@@ -259,9 +260,7 @@ void World::RunUpdates() {
   list.swap(updateList_);
   list.clear();
   for (auto& r : roots_) CollectUpdatables(r.get(), list);
-  std::stable_sort(list.begin(), list.end(), [](Component* a, Component* b) {
-    return a->ExecutionOrder() < b->ExecutionOrder();
-  });
+  std::stable_sort(list.begin(), list.end(), ByExecutionOrder);
   for (Component* c : list) {
     // Destroyed components stay allocated until the end of the frame, so the check is safe.
     if (c->destroyed_ || !c->isActiveAndEnabled()) continue;
