@@ -88,6 +88,9 @@ void TreePainter::Paint(World& world, const Viewport& viewport, bool exact, Draw
   exact_ = exact;
   animating_ = false;
   hasCaret_ = false;
+  // Focus does not change while a frame is painted: look the caret's text up once.
+  InputField* focused = InputField::Focused();
+  caretText_ = focused ? focused->textComponent : nullptr;
   ++paintCount_;
   // Nothing is drawn on the letterbox bars.
   clip_ = {static_cast<int>(std::lround(viewport.offsetX)), static_cast<int>(std::lround(viewport.offsetY)),
@@ -350,8 +353,7 @@ void TreePainter::Radial(const Raster* raster, const Rect& r, const Matrix& m, C
 }
 
 void TreePainter::PaintText(const Text& text, const Rect& rect, const Matrix& m, Color color) {
-  InputField* focused = InputField::Focused();
-  bool caretHere = focused && focused->textComponent == &text;
+  bool caretHere = caretText_ == &text;
   if (color.a <= 0.002f && !caretHere) return;
   float k = PixelScaleY(m);
   int px = static_cast<int>(std::lround(text.fontSize * k));

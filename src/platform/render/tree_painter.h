@@ -64,6 +64,7 @@ class TreePainter {
   bool exact_ = false;
   bool animating_ = false;
   bool hasCaret_ = false;
+  const Text* caretText_ = nullptr;  // the focused input field's text, this paint
   SDL_Rect caret_{};
   SDL_Rect clip_{};
   uint64_t paintCount_ = 0;
