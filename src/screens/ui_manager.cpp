@@ -57,6 +57,13 @@ void UIManager::ForgetLostPanels() {
   std::erase_if(_stcPanel, [](const CachedPanel& p) { return !p.object; });
 }
 
+void UIManager::CloseTop() {
+  CachedPanel open = _stcPanel.back();
+  _stcPanel.pop_back();
+  if (open.object) open.panel->HidePanel();
+  ForgetLostPanels();
+}
+
 GameObject* UIManager::PanelParent() {
   if (!_tfParent) BindSceneObjects();
   if (!_tfParent) log::Error("UIManager: no scene object \"SubPanels\" to create panels under");
@@ -112,24 +119,14 @@ void UIManager::PushPanel(UIPanelType type) {
   }
   // Closing a panel may open another (the PayPal reward's close changes the game state,
   // which may offer the novice withdrawal): close until none is open, so one stays open.
-  while (!_stcPanel.empty()) {
-    CachedPanel open = _stcPanel.back();
-    _stcPanel.pop_back();
-    if (open.object) open.panel->HidePanel();
-    ForgetLostPanels();
-  }
+  while (!_stcPanel.empty()) CloseTop();
   _stcPanel.push_back(_dicPanel[type]);
   _stcPanel.back().panel->OpenPanel();
 }
 
 void UIManager::PopPanel(UIPanelType /*type*/) {
   ForgetLostPanels();
-  if (!_stcPanel.empty()) {
-    CachedPanel open = _stcPanel.back();
-    _stcPanel.pop_back();
-    if (open.object) open.panel->HidePanel();
-    ForgetLostPanels();
-  }
+  if (!_stcPanel.empty()) CloseTop();
   // A panel opened while the last one closed keeps its banner.
   if (_stcPanel.empty()) panel_banner::Hide();
 }

@@ -70,6 +70,8 @@ class UIManager final : public Singleton<UIManager> {
   };
   // Drops panels whose objects are gone (their scene was unloaded).
   void ForgetLostPanels();
+  // Takes the top panel off the stack and hides it (when its object is still there).
+  void CloseTop();
   GameObject* PanelParent();
   void BindSceneObjects();
 
