@@ -104,8 +104,7 @@ void LuckySpinPanel::Update() {
   }
   if (_iTime <= 0) return;
   _iTime -= world().deltaTime();
-  if (_txtCountTime)
-    _txtCountTime->SetText(GameService::GetCountDownTimeFromTotalSeconds(static_cast<float>(std::max(0.0, _iTime))));
+  ShowTimeLeft();
   if (_iTime <= 0) EndCoolDown();
 }
 
@@ -119,7 +118,11 @@ void LuckySpinPanel::EndCoolDown() {
 void LuckySpinPanel::ShowCountdown(bool shown) {
   if (!_txtCountTime) return;
   _txtCountTime->gameObject().SetActive(shown);
-  if (shown)
+  if (shown) ShowTimeLeft();
+}
+
+void LuckySpinPanel::ShowTimeLeft() {
+  if (_txtCountTime)
     _txtCountTime->SetText(GameService::GetCountDownTimeFromTotalSeconds(static_cast<float>(std::max(0.0, _iTime))));
 }
 

@@ -83,6 +83,8 @@ class LuckySpinPanel final : public BasePanel {
   void PayPrize();
   void EndCoolDown();
   void ShowCountdown(bool shown);
+  // The cool-down left as "mm:ss", never below zero.
+  void ShowTimeLeft();
   bool Spinning() const;
 
   // A spin is waiting for its video (from the press until the video pays or is not there).
