@@ -81,7 +81,7 @@ void MainManager::OnDestroy() {
 }
 
 void MainManager::PlayClick() {
-  if (AudioManager* audio = AudioManager::Instance()) audio->PlayAudioClip(kButtonClickClip);
+  AudioManager::Play(kButtonClickClip);
 }
 
 void MainManager::ConnectGiftButtons() {
