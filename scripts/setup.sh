@@ -32,9 +32,11 @@ dg_install_packages() {
 # the compile time of a clean machine; measure benchmarks in a Release build.
 dg_configure() {
   local dir="$1"; shift
+  # The log lives inside the build folder, which git ignores, so set-up leaves the checkout clean.
+  mkdir -p "$dir"
   cmake -S "$DG_ROOT" -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -DNDEBUG" -DDG_WERROR=ON "$@" > "$dir.configure.log" 2>&1 \
-    || { cat "$dir.configure.log"; return 1; }
+    -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -DNDEBUG" -DDG_WERROR=ON "$@" > "$dir/configure.log" 2>&1 \
+    || { cat "$dir/configure.log"; return 1; }
 }
 
 # dg_build DIR [cmake options...]: configures and builds the whole project into DIR.

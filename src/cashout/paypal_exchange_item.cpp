@@ -78,9 +78,9 @@ void PaypalExchangeItem::Start() {
   const std::string value = std::to_string(_iCurParValue);
   SetText(_txtCanParValue, "$" + value);
   SetText(_txtNotCanParValue, "$" + value);
-  SetText(_txtNotCanProTip, "You Mast Have <color=red>" + value + "</color> dollars To  activate Order");
+  SetText(_txtNotCanProTip, "You Must Have <color=red>" + value + "</color> dollars To activate Order");
   SetText(_txtNotCanPendingTip,
-          "You Mast Watch <color=red>" + std::to_string(_iCurParValue / 2) + "</color> Videos To  activate Order");
+          "You Must Watch <color=red>" + std::to_string(_iCurParValue / 2) + "</color> Videos To activate Order");
 }
 
 void PaypalExchangeItem::OnEnable() { MatchRecord(); }

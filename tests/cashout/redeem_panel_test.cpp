@@ -41,8 +41,8 @@ TEST_F(RedeemPanelTest, RowsCarryTheDeclaredTiersInOrderAndTheNoviceRow) {
 TEST_F(RedeemPanelTest, FixedTextsNameTheValueAndHalfOfItInVideos) {
   Open(UIPanelType::Redeem);
   const std::string row = RowPath(300);
-  EXPECT_EQ(TextAt(row + "/NotCan/Processing/Tip"), "You Mast Have <color=red>300</color> dollars To  activate Order");
-  EXPECT_EQ(TextAt(row + "/NotCan/Pending/Tip"), "You Mast Watch <color=red>150</color> Videos To  activate Order");
+  EXPECT_EQ(TextAt(row + "/NotCan/Processing/Tip"), "You Must Have <color=red>300</color> dollars To activate Order");
+  EXPECT_EQ(TextAt(row + "/NotCan/Pending/Tip"), "You Must Watch <color=red>150</color> Videos To activate Order");
 }
 
 // A Pending 200 order at its deadline: half the dollars in videos decide it.
@@ -191,7 +191,7 @@ TEST_F(RedeemPanelTest, OddTierNeedsHalfItsValueInVideosRoundedDown) {
   Step();
   EXPECT_EQ(TextAt("Holder/PaypalExchangeItem/NotCan/Pending/Slider/Process"), "3/12");
   EXPECT_EQ(TextAt("Holder/PaypalExchangeItem/NotCan/Pending/Tip"),
-            "You Mast Watch <color=red>12</color> Videos To  activate Order");
+            "You Must Watch <color=red>12</color> Videos To activate Order");
   EXPECT_EQ(TextAt("Holder/PaypalExchangeItem/Can/Denomination"), "$25");
   GameService::Instance()->ExchangeRecord[0][exchange_record::kVideos] = "12";
   AdvanceWallDays(8);
