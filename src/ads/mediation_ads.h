@@ -16,6 +16,10 @@
 // - A later request replaces the pending reward action: only the last one can be paid.
 // - Either action may be empty.
 //
+// Loading: a shown rewarded video loads the next one at once, while it plays; a closed
+// interstitial loads the next. A failed rewarded or interstitial load loads again 8 seconds
+// later, endlessly while nothing fills, but with one such reload waiting per format at most.
+//
 // UIManager shows the banner before every panel push (showBannerAd) and hides it after
 // every pop (hideBannerAd).
 //
