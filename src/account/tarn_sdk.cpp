@@ -147,16 +147,36 @@ Routine TarnSDK::WaitForLogin() {
     co_await NextFrame{};
   }
 
-  const std::shared_ptr<PendingRequest> login = Login();
+  std::shared_ptr<PendingRequest> login = Login();
   co_await Finished(login);
+
+  // The server no longer knows the stored account (its records were lost or reset): the
+  // stored id can never log in again, so the install gets a new account, once per flow.
+  // Everything the player has earned is in the device's store and stays as it is.
+  if (!loginAnswered_ && UserId_ && loginFailure_ && !loginFailure_->http &&
+      loginFailure_->code == kUnknownUidCode) {
+    log::Warning("TarnSDK: the server does not know user id " + *UserId_ + "; registering anew");
+    SetUserId(std::nullopt);
+    const std::shared_ptr<PendingRequest> again = Register();
+    co_await Finished(again);
+    login = Login();
+    co_await Finished(login);
+  }
   flowRunning_ = false;
 
   // The login answer has already called LoginAction; without one the start-up screen
-  // would wait for ever, so it is told.
+  // would wait for ever, so it is told, with the cause.
   if (!loginAnswered_) {
     log::Warning("TarnSDK: login failed; the start-up screen offers a retry");
-    if (LoginFailedAction) LoginFailedAction();
+    if (LoginFailedAction) LoginFailedAction(LoginFailureCause());
   }
+}
+
+TarnSDK::LoginFailure TarnSDK::LoginFailureCause() const {
+  if (!loginFailure_) return LoginFailure::Refused;
+  if (loginFailure_->http) return LoginFailure::NoConnection;
+  if (loginFailure_->code == kStaleTimestampCode) return LoginFailure::ClockWrong;
+  return LoginFailure::Refused;
 }
 
 std::shared_ptr<TarnSDK::PendingRequest> TarnSDK::TryRegister() {
@@ -175,7 +195,10 @@ std::shared_ptr<TarnSDK::PendingRequest> TarnSDK::TryRegister() {
     SetUserId(stored);
     return nullptr;
   }
+  return Register();
+}
 
+std::shared_ptr<TarnSDK::PendingRequest> TarnSDK::Register() {
   const RequestParams extras = CacheExtras();
   return requestGet<ReqRegister>(kRegisterPath, BuildRequestData(&extras, false),
                                  [this](const ReqRegister& answer) { OnRegisterAnswer(answer); }, nullptr);
@@ -195,8 +218,10 @@ void TarnSDK::OnRegisterAnswer(const ReqRegister& answer) {
 
 std::shared_ptr<TarnSDK::PendingRequest> TarnSDK::Login() {
   const RequestParams extras = CacheExtras();
-  return requestGet<ReqLogin>(kLoginPath, BuildRequestData(&extras, false),
-                              [this](const ReqLogin& answer) { OnLoginAnswer(answer); }, nullptr);
+  loginFailure_.reset();
+  return requestGet<ReqLogin>(
+      kLoginPath, BuildRequestData(&extras, false), [this](const ReqLogin& answer) { OnLoginAnswer(answer); },
+      [this](const RequestFailure& failure) { loginFailure_ = failure; });
 }
 
 void TarnSDK::OnLoginAnswer(const ReqLogin& answer) {
@@ -224,7 +249,9 @@ void TarnSDK::SyncUserInfo(UserInfoCallback callback, ErrorCallback onerror) {
         UserInfoLoaded = true;
         if (callback) callback(UserInfo);
       },
-      std::move(onerror));
+      [onerror = std::move(onerror)](const RequestFailure& failure) {
+        if (onerror) onerror(failure.http);
+      });
 }
 
 // ---------------------------------------------------------------- the request routine
@@ -233,7 +260,7 @@ template <class T>
 std::shared_ptr<TarnSDK::PendingRequest> TarnSDK::requestGet(const std::string& path,
                                                             const std::optional<std::string>& param,
                                                             std::function<void(const T&)> onSuccess,
-                                                            ErrorCallback onError) {
+                                                            FailureCallback onError) {
   auto pending = std::make_shared<PendingRequest>();
   if (!param) {
     log::Error("TarnSDK: the parameters of " + path + " repeat a base key; nothing sent");
@@ -254,7 +281,7 @@ std::shared_ptr<TarnSDK::PendingRequest> TarnSDK::requestGet(const std::string& 
       if (IsDebug) log::Info("Get请求报错：" + path + ", " + body);
       log::Warning("TarnSDK: " + path + " refused with code " + std::to_string(answer.code) +
                    (answer.msg ? " (" + *answer.msg + ")" : std::string()));
-      if (onError) onError(std::nullopt);
+      if (onError) onError(RequestFailure{std::nullopt, answer.code});
     } else {
       if (IsDebug) log::Info("Get请求成功：" + path + ", " + body);
       if (onSuccess) onSuccess(answer.data);
@@ -262,7 +289,7 @@ std::shared_ptr<TarnSDK::PendingRequest> TarnSDK::requestGet(const std::string& 
   };
   auto onFailure = [path, onError](const ResponseError& error) {
     log::Warning("TarnSDK: " + path + " failed: " + Describe(error));
-    if (onError) onError(error);
+    if (onError) onError(RequestFailure{error, 0});
   };
   // The request has finished once its handler returned; one that throws still ends it,
   // so the flow never waits for ever.

@@ -59,11 +59,23 @@ class TarnSDK final : public Component {
   bool EntrySwitch = false;  // the cash-out switch of the last login
   DateTime RegisterTime;
   bool timeSynced = true;
+  // Why a login flow ended without a login answer.
+  enum class LoginFailure {
+    NoConnection,  // the server was not reached, or answered with an HTTP failure
+    ClockWrong,    // the server refused the request's time stamp: the device's clock is off
+    Refused,       // the server refused the login, or its answer could not be read
+  };
+  using FailureAction = std::function<void(LoginFailure)>;
+
+  // The server's refusal codes that the game acts on.
+  static constexpr int kStaleTimestampCode = 1004;
+  static constexpr int kUnknownUidCode = 1005;
+
   // Called after every successful login answer (the start-up scene's Slider).
   Action LoginAction;
-  // Called when a login flow ends without a login answer (refused, failed in transport,
-  // timed out, unreadable), so the start-up screen can offer a retry.
-  Action LoginFailedAction;
+  // Called with the cause when a login flow ends without a login answer, so the start-up
+  // screen can say what went wrong and offer a retry.
+  FailureAction LoginFailedAction;
 
   const std::optional<std::string>& UserId() const { return UserId_; }
   void SetUserId(std::optional<std::string> id) { UserId_ = std::move(id); }
@@ -75,6 +87,8 @@ class TarnSDK final : public Component {
   // while a flow is still running.
   void StartRegister();
   // The login flow: forget the user id, register if no user id is stored, then log in.
+  // A login refused because the server does not know the stored user id registers a new
+  // account once and logs in with it; the player's progress stays on the device as it is.
   Routine WaitForLogin();
   // Installs the signing pair, picks up the stored user id; without one sends the
   // registration. nullptr when nothing was sent.
@@ -99,9 +113,20 @@ class TarnSDK final : public Component {
   // Sends the signed GET of `path` with `param` (the built query text); the answer's
   // envelope is read into a ReqContainer<T>: code 0 calls onSuccess with its data, any
   // other code calls onError with nothing, an HTTP failure onError with its record.
+  // How a request failed: the HTTP failure, or else the server's refusal code.
+  struct RequestFailure {
+    std::optional<ResponseError> http;
+    int code = 0;
+  };
+  using FailureCallback = std::function<void(const RequestFailure&)>;
+
   template <class T>
   std::shared_ptr<PendingRequest> requestGet(const std::string& path, const std::optional<std::string>& param,
-                                             std::function<void(const T&)> onSuccess, ErrorCallback onError);
+                                             std::function<void(const T&)> onSuccess, FailureCallback onError);
+  // Sends the registration, whether or not a user id is stored.
+  std::shared_ptr<PendingRequest> Register();
+  // The cause the failed login of this flow is reported with.
+  LoginFailure LoginFailureCause() const;
   SigningKeys Keys() const;
   // "unique_id" while the cache service is active (it never is).
   RequestParams CacheExtras() const;
@@ -114,6 +139,9 @@ class TarnSDK final : public Component {
   bool HideEntrace_ = false;
   bool flowRunning_ = false;
   bool loginAnswered_ = false;  // the running flow's login answer was applied
+  // How the running flow's last login failed; absent when it failed without a word (an
+  // answer that could not be read).
+  std::optional<RequestFailure> loginFailure_;
 };
 
 }  // namespace dg

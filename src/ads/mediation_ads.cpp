@@ -149,6 +149,9 @@ void MediationAds::showVideo(Action reward, Action notReady) {
     if (game) game->_bVideo = true;
     RewardedVideoCallback_ = std::move(reward);  // replaces whatever was pending
     sdk->Show(AdFormat::RewardedVideo, mPlacementId_rewardvideo_all);
+    // The shown video is used up: the next one loads while this one plays, so that the
+    // next request finds it ready instead of waiting behind the overlay.
+    loadVideo();
     return;
   }
   log::Info("奖励广告 " + (sdk ? sdk->StatusText(AdFormat::RewardedVideo, mPlacementId_rewardvideo_all)
@@ -156,6 +159,31 @@ void MediationAds::showVideo(Action reward, Action notReady) {
   loadVideo();
   if (game) game->_bVideo = false;
   if (notReady) notReady();
+}
+
+namespace {
+constexpr float kReloadSeconds = 8.0f;
+}  // namespace
+
+bool& MediationAds::ReloadWaiting(AdFormat format) {
+  return format == AdFormat::RewardedVideo ? videoReloadWaiting_ : interstitialReloadWaiting_;
+}
+
+void MediationAds::ReloadAfterFailure(AdFormat format) {
+  if (ReloadWaiting(format)) {
+    log::Info(std::string(AdFormatName(format)) + ": a reload is already waiting; no second one");
+    return;
+  }
+  ReloadWaiting(format) = true;
+  OnMainThread(
+      [format, serial = serial_] {
+        MediationAds* ads = Existing();
+        if (!ads || ads->serial_ != serial) return;
+        ads->ReloadWaiting(format) = false;
+        if (format == AdFormat::RewardedVideo) ads->loadVideo();
+        else ads->loadInterstitialAd();
+      },
+      kReloadSeconds);
 }
 
 AdNetworkSettings MediationAds::addsetting() {

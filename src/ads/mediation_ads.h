@@ -16,6 +16,10 @@
 // - A later request replaces the pending reward action: only the last one can be paid.
 // - Either action may be empty.
 //
+// Loading: a shown rewarded video loads the next one at once, while it plays; a closed
+// interstitial loads the next. A failed rewarded or interstitial load loads again 8 seconds
+// later, endlessly while nothing fills, but with one such reload waiting per format at most.
+//
 // UIManager shows the banner before every panel push (showBannerAd) and hides it after
 // every pop (hideBannerAd).
 //
@@ -30,6 +34,7 @@
 // the reward action runs in that frame. Without host().ads the service logs an error once
 // and behaves as if no ad were ever ready.
 #include <atomic>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -118,9 +123,21 @@ class MediationAds final : public IAds {
  private:
   // The SDK, or nullptr (logged once) when the program installed none.
   AdSdk* Sdk();
+  // After a failed rewarded or interstitial load: loads that format again 8 seconds later,
+  // unless a reload of it is already waiting. While nothing fills, every press that finds
+  // no ad loads once more and fails as well; each of those failures must not start an
+  // endless chain of its own. Main thread.
+  void ReloadAfterFailure(AdFormat format);
+  bool& ReloadWaiting(AdFormat format);
 
   static inline MediationAds* instance_ = nullptr;
+  static inline uint64_t lastSerial_ = 0;
+  // Tells this service from a later one: a reload left waiting by a service that is gone
+  // belongs to no chain of the service that serves now (which loaded when it was made).
+  const uint64_t serial_ = ++lastSerial_;
   bool missingSdkLogged_ = false;
+  bool videoReloadWaiting_ = false;
+  bool interstitialReloadWaiting_ = false;
 };
 
 }  // namespace dg

@@ -9,8 +9,6 @@ namespace dg {
 
 namespace {
 
-constexpr float kReloadSeconds = 8.0f;
-
 void Line(const char* format, const char* event, const std::string& placement) {
   log::Info(std::string(format) + " " + event + ", placement " + placement);
 }
@@ -51,11 +49,9 @@ void MediationAds::RewardedVideoListener::OnLoaded(const std::string& p) { Line(
 
 void MediationAds::RewardedVideoListener::OnLoadFailed(const std::string& p, const AdError& e) {
   Failure("rewarded video", "load failed", p, e);
-  OnMainThread(
-      [] {
-        if (MediationAds* ads = Existing()) ads->loadVideo();
-      },
-      kReloadSeconds);
+  OnMainThread([] {
+    if (MediationAds* ads = Existing()) ads->ReloadAfterFailure(AdFormat::RewardedVideo);
+  });
 }
 
 void MediationAds::RewardedVideoListener::OnPlayStart(const std::string& p) { Line("rewarded video", "play started", p); }
@@ -93,11 +89,9 @@ void MediationAds::InterstitalCallback::OnLoaded(const std::string& p) { Line("i
 
 void MediationAds::InterstitalCallback::OnLoadFailed(const std::string& p, const AdError& e) {
   Failure("interstitial", "load failed", p, e);
-  OnMainThread(
-      [] {
-        if (MediationAds* ads = Existing()) ads->loadInterstitialAd();
-      },
-      kReloadSeconds);
+  OnMainThread([] {
+    if (MediationAds* ads = Existing()) ads->ReloadAfterFailure(AdFormat::Interstitial);
+  });
 }
 
 void MediationAds::InterstitalCallback::OnShow(const std::string& p) { Line("interstitial", "shown", p); }

@@ -24,7 +24,7 @@ class MediationAds::GetLocationListener final : public AdLocationEvents {
 class MediationAds::RewardedVideoListener final : public RewardedVideoEvents {
  public:
   void OnLoaded(const std::string& placement) override;
-  // Loads again 8 seconds later (game time).
+  // Loads again 8 seconds later (game time), unless a reload already waits.
   void OnLoadFailed(const std::string& placement, const AdError& error) override;
   void OnPlayStart(const std::string& placement) override;
   void OnPlayEnd(const std::string& placement) override;
@@ -39,7 +39,7 @@ class MediationAds::RewardedVideoListener final : public RewardedVideoEvents {
 class MediationAds::InterstitalCallback final : public InterstitialEvents {
  public:
   void OnLoaded(const std::string& placement) override;
-  // Loads again 8 seconds later (game time).
+  // Loads again 8 seconds later (game time), unless a reload already waits.
   void OnLoadFailed(const std::string& placement, const AdError& error) override;
   void OnShow(const std::string& placement) override;
   void OnShowFailed(const std::string& placement, const AdError& error) override;

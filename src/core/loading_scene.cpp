@@ -15,6 +15,7 @@
 #include "platform/net/ping.h"
 #include "platform/settings/settings.h"
 #include "platform/ui/button.h"
+#include "platform/ui/image.h"
 #include "platform/ui/slider.h"
 #include "platform/ui/text.h"
 #include "platform/ui/ui_tweens.h"
@@ -45,6 +46,7 @@ void LoadingScene::Awake() {
   if (Tip404) {
     if (GameObject* retry = Tip404->Find("Retry")) _btnRetry = retry->GetComponent<Button>();
     if (GameObject* message = Tip404->Find("Message")) _txtMessage = message->GetComponent<Text>();
+    if (GameObject* icon = Tip404->Find("Card/Icon")) _imgIcon = icon->GetComponent<Image>();
   }
   if (_btnRetry) {
     _btnRetry->AddListener([this] { Retry(); });
@@ -119,20 +121,21 @@ void LoadingScene::OnReached() {
   sdk->LoginAction = [this, alive] {
     if (!alive.expired()) Slider();
   };
-  sdk->LoginFailedAction = [this, alive] {
-    if (!alive.expired()) LoginFailed();
+  sdk->LoginFailedAction = [this, alive](TarnSDK::LoginFailure why) {
+    if (!alive.expired()) LoginFailed(why);
   };
   sdk->StartRegister();
 }
 
 void LoadingScene::OnNoNetwork(int replyTimeMs) {
   log::Info("连接失败 ... " + std::to_string(replyTimeMs));
-  ShowRetryScreen(kNoNetworkMessage, "Status:NoNetwork");
+  ShowRetryScreen(kNoNetworkMessage, kNoNetworkPicture, "Status:NoNetwork");
   StopAllRoutines();
 }
 
-void LoadingScene::ShowRetryScreen(const char* message, const char* status) {
+void LoadingScene::ShowRetryScreen(const char* message, const char* picture, const char* status) {
   if (_txtMessage) _txtMessage->SetText(message);
+  if (_imgIcon) _imgIcon->sprite = picture;
   if (Tip404) Tip404->SetActive(true);
   if (LoadingPanel) LoadingPanel->SetActive(false);
   SetState(status);
@@ -146,7 +149,19 @@ void LoadingScene::Retry() {
   StartCheck();
 }
 
-void LoadingScene::LoginFailed() { ShowRetryScreen(kLoginFailedMessage, "Status:LoginFailed"); }
+void LoadingScene::LoginFailed(TarnSDK::LoginFailure why) {
+  switch (why) {
+    case TarnSDK::LoginFailure::ClockWrong:
+      ShowRetryScreen(kClockWrongMessage, kClockWrongPicture, "Status:LoginFailed");
+      return;
+    case TarnSDK::LoginFailure::Refused:
+      ShowRetryScreen(kRefusedMessage, kRefusedPicture, "Status:LoginFailed");
+      return;
+    case TarnSDK::LoginFailure::NoConnection:
+      break;
+  }
+  ShowRetryScreen(kServerUnreachableMessage, kNoNetworkPicture, "Status:LoginFailed");
+}
 
 void LoadingScene::Slider() {
   if (filling_) return;  // the scene is already on its way out

@@ -7,11 +7,13 @@
 // the check, registration and login again.
 //
 // Scene references (set up with the scene): LoadingSlider, State, Tip404 (the retry
-// screen, hidden at first, with children "Retry" (button) and "Message" (text)) and
+// screen, hidden at first, with children "Retry" (button), "Message" (text) and
+// "Card/Icon" (the picture of the cause)) and
 // LoadingPanel (the connecting indicator).
 #include <cstdint>
 #include <string>
 
+#include "account/tarn_sdk.h"
 #include "platform/engine/component.h"
 #include "platform/engine/routine.h"
 
@@ -21,12 +23,20 @@ class Slider;
 class Text;
 class Button;
 class GameObject;
-class TarnSDK;
+class Image;
 
 class LoadingScene final : public Component {
  public:
+  // What the retry screen says (and the picture beside it), by cause.
   static constexpr const char* kNoNetworkMessage = "No network connection.\nCheck your connection and try again.";
-  static constexpr const char* kLoginFailedMessage = "Could not sign in to the game server.\nPlease try again.";
+  static constexpr const char* kServerUnreachableMessage =
+      "Can't reach the game server.\nCheck your connection\nand try again.";
+  static constexpr const char* kClockWrongMessage =
+      "Your device's clock is wrong.\nSet the right date and time,\nthen try again.";
+  static constexpr const char* kRefusedMessage = "The game server refused\nto sign you in.\nPlease try again later.";
+  static constexpr const char* kNoNetworkPicture = "Art/Loading/no_network.svg";
+  static constexpr const char* kClockWrongPicture = "Art/Loading/clock_wrong.svg";
+  static constexpr const char* kRefusedPicture = "Art/Loading/server_refused.svg";
 
   dg::Slider* LoadingSlider = nullptr;
   Text* State = nullptr;
@@ -38,8 +48,9 @@ class LoadingScene final : public Component {
   void Retry();
   // The account component's login completion: fills the slider in 2 s, then loads scene 1.
   void Slider();
-  // The account component's login failure: the retry screen with "Status:LoginFailed".
-  void LoginFailed();
+  // The account component's login failure: the retry screen with "Status:LoginFailed",
+  // saying the cause in plain words.
+  void LoginFailed(TarnSDK::LoginFailure why);
 
   // How many times the running (or last) check has looked at its ping.
   int examinations() const { return examinations_; }
@@ -55,11 +66,12 @@ class LoadingScene final : public Component {
   void StartCheck();
   void OnReached();
   void OnNoNetwork(int replyTimeMs);
-  void ShowRetryScreen(const char* message, const char* status);
+  void ShowRetryScreen(const char* message, const char* picture, const char* status);
   void SetState(const std::string& text);
 
   Button* _btnRetry = nullptr;
   Text* _txtMessage = nullptr;
+  Image* _imgIcon = nullptr;
   RoutineId checkRoutine_ = 0;
   int _iCounter = 0;  // seconds waited by the running check
   int examinations_ = 0;

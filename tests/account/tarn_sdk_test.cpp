@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -61,8 +62,12 @@ class TarnSdkServerTest : public testing::GameTest {
     EXPECT_NE(sdk, nullptr);
     logins_ = 0;
     failures_ = 0;
+    failure_.reset();
     sdk->LoginAction = [this] { ++logins_; };
-    sdk->LoginFailedAction = [this] { ++failures_; };
+    sdk->LoginFailedAction = [this](TarnSDK::LoginFailure why) {
+      ++failures_;
+      failure_ = why;
+    };
     sdk->StartRegister();
     EXPECT_TRUE(test::PumpUntil(world(), *http_, [&] { return logins_ + failures_ > 0; })) << "the flow never ended";
     Settle();
@@ -98,6 +103,7 @@ class TarnSdkServerTest : public testing::GameTest {
   std::unique_ptr<test::TrackingHttpClient> http_;
   int logins_ = 0;
   int failures_ = 0;
+  std::optional<TarnSDK::LoginFailure> failure_;
 };
 
 TEST_F(TarnSdkServerTest, FirstLaunchRegistersThenLogsInWithTheNewUserId) {
@@ -273,6 +279,73 @@ TEST_F(TarnSdkServerTest, AWrongSecretIsRefusedAndReportedAsAFailedLogin) {
   EXPECT_FALSE(store().HasKey(stored_key::kPomeloUserId));
 }
 
+TEST_F(TarnSdkServerTest, AnAccountTheServerDoesNotKnowIsRegisteredAnewAndTheProgressStays) {
+  // The install's stored account is gone from the server: the server answers its login
+  // with "unknown uid". The game registers a new account and logs in with it.
+  store().SetString(stored_key::kPomeloUserId, "u-lost");
+  store().SetInt(stored_key::kDiamond, 4321);
+  store().SetFloat(stored_key::kPaypal, 12.5f);
+  store().SetInt(stored_key::kCurLevel, 7);
+  TarnSDK* sdk = Launch();
+  EXPECT_EQ(logins_, 1);
+  EXPECT_EQ(failures_, 0);
+
+  const auto logins = Urls("/api_v2/auth/login");
+  ASSERT_EQ(logins.size(), 2u);
+  EXPECT_EQ(Param(logins[0], "uid"), "u-lost");
+  const auto registrations = Urls("/api_v2/auth/register");
+  ASSERT_EQ(registrations.size(), 1u);
+  EXPECT_FALSE(HasParam(registrations[0], "uid"));
+  const std::string uid = store().GetString(stored_key::kPomeloUserId);
+  ASSERT_FALSE(uid.empty());
+  EXPECT_NE(uid, "u-lost");
+  EXPECT_EQ(Param(logins[1], "uid"), uid);
+  EXPECT_EQ(sdk->UserId(), uid);
+  ASSERT_TRUE(server_.store().Find(uid).has_value());
+  EXPECT_EQ(server_.store().Find(uid)->logins, 1);
+  EXPECT_TRUE(sdk->UserInfoLoaded);  // the user info of the new account
+  EXPECT_TRUE(store().HasKey(stored_key::kRegisterTime));
+  // The player's progress lives on the device and is untouched.
+  EXPECT_EQ(store().GetInt(stored_key::kDiamond), 4321);
+  EXPECT_FLOAT_EQ(store().GetFloat(stored_key::kPaypal), 12.5f);
+  EXPECT_EQ(store().GetInt(stored_key::kCurLevel), 7);
+
+  // The next launch logs straight in with the new account.
+  RestartGame();
+  Launch();
+  EXPECT_EQ(logins_, 1);
+  EXPECT_EQ(Urls("/api_v2/auth/register").size(), 1u);
+  EXPECT_EQ(Param(Urls("/api_v2/auth/login").back(), "uid"), uid);
+}
+
+TEST_F(TarnSdkServerTest, AFailedLoginSaysWhy) {
+  struct Case {
+    const char* name;
+    std::function<void()> arrange;
+    std::function<void()> undo;
+    TarnSDK::LoginFailure why;
+  };
+  const std::string secret = settings_.account.secret;
+  const Case cases[] = {
+      // The device's clock runs an hour ahead of the server's.
+      {"device clock", [this] { AdvanceWall(3600); }, [this] { AdvanceWall(-3600); },
+       TarnSDK::LoginFailure::ClockWrong},
+      {"refused", [this] { settings_.account.secret = "WrongSecret1"; },
+       [this, secret] { settings_.account.secret = secret; }, TarnSDK::LoginFailure::Refused},
+      {"unreachable", [this] { StopServer(); }, [] {}, TarnSDK::LoginFailure::NoConnection},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.arrange();
+    Launch();
+    EXPECT_EQ(logins_, 0);
+    EXPECT_EQ(failures_, 1);
+    EXPECT_EQ(failure_, c.why);
+    EXPECT_FALSE(store().HasKey(stored_key::kPomeloUserId));
+    c.undo();
+  }
+}
+
 // ---------------------------------------------------------------- scripted answers
 
 constexpr char kBase[] = "https://127.0.0.1:9/";
@@ -297,7 +370,10 @@ class TarnSdkScriptedTest : public testing::GameTest {
   TarnSDK* Launch() {
     TarnSDK* sdk = TarnSDK::Instance();
     sdk->LoginAction = [this] { ++logins_; };
-    sdk->LoginFailedAction = [this] { ++failures_; };
+    sdk->LoginFailedAction = [this](TarnSDK::LoginFailure why) {
+      ++failures_;
+      failure_ = why;
+    };
     sdk->StartRegister();
     for (int i = 0; i < 10; ++i) Step();
     return sdk;
@@ -314,6 +390,7 @@ class TarnSdkScriptedTest : public testing::GameTest {
   FakeHttpClient fake_;
   int logins_ = 0;
   int failures_ = 0;
+  std::optional<TarnSDK::LoginFailure> failure_;
 };
 
 TEST_F(TarnSdkScriptedTest, ABareSuccessfulLoginSwitchesCashOutOnAndSetsNoUserId) {
@@ -372,6 +449,41 @@ TEST_F(TarnSdkScriptedTest, AnswersThatAreNoEnvelopeEndTheRequestWithALogLine) {
     EXPECT_TRUE(GameService::Instance()->ServerConfig);
     EXPECT_EQ(sdk->versionResult, -1);
     EXPECT_TRUE(Urls("/api_v2/h5/userinfo").empty());
+  }
+}
+
+TEST_F(TarnSdkScriptedTest, AnUnknownUidRegistersAnewOnlyOncePerLaunch) {
+  struct Case {
+    const char* name;
+    HttpResponse registration;
+    size_t logins;
+    const char* storedUid;
+  };
+  const Case cases[] = {
+      // The new account is not known either: the flow ends instead of registering again.
+      {"new account unknown too", FakeHttpClient::Ok(R"({"code":0,"data":{"uid":"u-new"}})"), 2, "u-new"},
+      // The new registration fails: the login goes out without "uid", as on a first launch.
+      {"registration fails", FakeHttpClient::Fails(HttpTransportError::ConnectionFailed, "refused"), 2, "u-lost"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const size_t registrationsBefore = Urls("/api_v2/auth/register").size();
+    const size_t loginsBefore = Urls("/api_v2/auth/login").size();
+    Answer("/api_v2/auth/register", c.registration);
+    Answer("/api_v2/auth/login", FakeHttpClient::Ok(R"({"code":1005,"msg":"unknown uid"})"));
+    store().SetString(stored_key::kPomeloUserId, "u-lost");
+    logins_ = failures_ = 0;
+    Launch();
+    EXPECT_EQ(logins_, 0);
+    EXPECT_EQ(failures_, 1);
+    EXPECT_EQ(failure_, TarnSDK::LoginFailure::Refused);
+    EXPECT_EQ(Urls("/api_v2/auth/register").size() - registrationsBefore, 1u);
+    auto logins = Urls("/api_v2/auth/login");
+    logins.erase(logins.begin(), logins.begin() + static_cast<std::ptrdiff_t>(loginsBefore));
+    ASSERT_EQ(logins.size(), c.logins);
+    EXPECT_EQ(Param(logins[0], "uid"), "u-lost");
+    EXPECT_EQ(HasParam(logins[1], "uid"), std::string(c.storedUid) == "u-new");
+    EXPECT_EQ(store().GetString(stored_key::kPomeloUserId), c.storedUid);
   }
 }
 

@@ -4,9 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include "ads/mediation_ads.h"
 #include "diamondgrove/ad_services.h"
 #include "diamondgrove/driver.h"
 #include "platform/log/log.h"
+#include "services/game_service.h"
 #include "support/game_test.h"
 #include "support/script_run.h"
 
@@ -57,6 +59,23 @@ TEST_F(DriverAdsTest, WatchAndSkipWithNothingOnScreenOnlySaySo) {
   hooks.skip();
   EXPECT_TRUE(log.Contains("ads watch: no rewarded video is playing"));
   EXPECT_TRUE(log.Contains("ads skip: no full-screen ad is showing"));
+}
+
+TEST_F(DriverAdsTest, TheNextVideoIsReadyWhenTheShownOneEnds) {
+  // Videos fill within a second; the player watches one and asks for the next at once.
+  ads.network->SetFillOverride(true);
+  Advance(2);
+  MediationAds* service = MediationAds::Instance();
+  ASSERT_NE(service, nullptr);
+  int paid = 0;
+  for (int video = 0; video < 3; ++video) {
+    SCOPED_TRACE(video);
+    service->showVideo([&] { ++paid; }, nullptr);
+    EXPECT_TRUE(GameService::Instance()->_bVideo) << "no video was ready: the overlay waits";
+    Advance(settings.ads.simulated.video_seconds + 1);
+    EXPECT_EQ(paid, video + 1);
+    EXPECT_FALSE(GameService::Instance()->_bVideo);
+  }
 }
 
 }  // namespace

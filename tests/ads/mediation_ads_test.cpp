@@ -3,6 +3,7 @@
 #include "ads/mediation_ads.h"
 
 #include <atomic>
+#include <functional>
 #include <thread>
 
 #include <gmock/gmock.h>
@@ -31,7 +32,10 @@ struct Probe {
   }
 };
 
-class MediationAdsTest : public AdsTest {};
+class MediationAdsTest : public AdsTest {
+ protected:
+  int LoadsWithoutFill(AdFormat format, int seconds, const std::function<void()>& press);
+};
 
 // ---------------------------------------------------------------- initialisation
 
@@ -187,6 +191,24 @@ TEST_F(MediationAdsTest, ReadyVideoPaysOnceOnTheMainThreadInALaterFrame) {
   EXPECT_EQ(sdk.Count("Show", AdFormat::RewardedVideo), shows);
   EXPECT_EQ(reward.runs, 1);
   EXPECT_EQ(notReady.runs, 0);
+}
+
+TEST_F(MediationAdsTest, AShownVideoLoadsTheNextOneAtOnce) {
+  sdk.SetReady(AdFormat::RewardedVideo, true);
+  sdk.ClearCalls();
+  ads->showVideo(nullptr, nullptr);
+  std::vector<std::string> order;
+  for (const ScriptedAdCall& c : sdk.Calls())
+    if (c.format == AdFormat::RewardedVideo && (c.what == "Show" || c.what == "Load")) order.push_back(c.what);
+  EXPECT_THAT(order, ElementsAre("Show", "Load"));
+  EXPECT_EQ(sdk.Last("Load", AdFormat::RewardedVideo)->placement, kRewardedPlacement);
+  // The not-ready path still loads exactly once.
+  sdk.DeliverClosed(false);
+  Step();
+  sdk.ClearCalls();
+  ads->showVideo(nullptr, nullptr);
+  EXPECT_EQ(sdk.Count("Load", AdFormat::RewardedVideo), 1);
+  EXPECT_EQ(sdk.Count("Show", AdFormat::RewardedVideo), 0);
 }
 
 TEST_F(MediationAdsTest, ClosedWithoutTheRewardPaysNothingWhateverItsFlag) {
@@ -360,6 +382,58 @@ TEST_F(MediationAdsTest, FailedLoadsRetryEveryEightSecondsWithoutLimit) {
   sdk.DeliverLoadFailed(AdFormat::Banner, {204, "no fill"});
   Advance(10);
   EXPECT_EQ(sdk.Count("Load", AdFormat::Banner), bannerLoads);
+}
+
+// Runs `seconds` of frames in which every load of `format` fails at once (nothing fills),
+// calling `press` every 20 seconds; answers how many loads went out.
+int MediationAdsTest::LoadsWithoutFill(AdFormat format, int seconds, const std::function<void()>& press) {
+  const int before = sdk.Count("Load", format);
+  int answered = before;
+  for (int frame = 1; frame <= seconds * 60; ++frame) {
+    if (press && frame % (20 * 60) == 0) press();
+    for (; answered < sdk.Count("Load", format); ++answered) sdk.DeliverLoadFailed(format, {204, "no fill"});
+    Step();
+  }
+  // Ads fill again: the reload still waiting is the chain's last.
+  Advance(8.1);
+  if (answered < sdk.Count("Load", format)) sdk.DeliverLoaded(format);
+  const int loads = sdk.Count("Load", format) - before;
+  Advance(20);
+  EXPECT_EQ(sdk.Count("Load", format) - before, loads) << "a reload chain went on after a load filled";
+  return loads;
+}
+
+TEST_F(MediationAdsTest, WhileNothingFillsPressesAddNoReloadChains) {
+  // Each press that finds no ad loads once more, and that load fails too; one chain
+  // reloads every 8 seconds whatever the presses.
+  struct Case {
+    AdFormat format;
+    std::function<void()> press;
+    int loadsPerPress;  // a video press loads, and so does the overlay's retry 5 s later
+  };
+  const Case cases[] = {
+      {AdFormat::RewardedVideo, [this] { ads->showVideo(nullptr, nullptr); }, 2},
+      {AdFormat::Interstitial, [this] { ads->showInterstitialAd(); }, 1},
+  };
+  constexpr int kSeconds = 110;  // five presses
+  for (const Case& c : cases) {
+    SCOPED_TRACE(AdFormatName(c.format));
+    sdk.DeliverLoadFailed(c.format, {204, "no fill"});  // the load made at start-up
+    const int loads = LoadsWithoutFill(c.format, kSeconds, c.press);
+    EXPECT_GE(loads, kSeconds / 9) << "the chain stopped";
+    EXPECT_LE(loads, kSeconds / 8 + 1 + kSeconds / 20 * c.loadsPerPress) << "the presses started chains of their own";
+  }
+}
+
+TEST_F(MediationAdsTest, AReloadLeftByAServiceThatIsGoneStartsNoSecondChain) {
+  sdk.DeliverLoadFailed(AdFormat::RewardedVideo, {204, "no fill"});
+  Step();
+  world().Destroy(&ads->gameObject());
+  Step();
+  ASSERT_NE(MediationAds::Instance(), nullptr);  // loads at once
+  sdk.DeliverLoadFailed(AdFormat::RewardedVideo, {204, "no fill"});  // and its chain begins
+  constexpr int kSeconds = 48;
+  EXPECT_LE(LoadsWithoutFill(AdFormat::RewardedVideo, kSeconds, nullptr), kSeconds / 8 + 1);
 }
 
 // ---------------------------------------------------------------- banner

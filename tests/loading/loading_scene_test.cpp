@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -16,6 +17,7 @@
 #include "platform/net/fake_http_client.h"
 #include "platform/net/ping.h"
 #include "platform/settings/settings.h"
+#include "platform/ui/image.h"
 #include "platform/ui/slider.h"
 #include "services/game_service.h"
 #include "support/game_test.h"
@@ -91,6 +93,7 @@ class LoadingSceneTest : public testing::GameTest {
     ASSERT_EQ(ping_.attempts.size(), 1u) << "the check did not start after the slider's move";
   }
 
+  std::string IconSprite() { return Find("Canvas/Tip404/Card/Icon")->GetComponent<Image>()->sprite; }
   float SliderValue() { return Find("Canvas/LoadingSlider")->GetComponent<Slider>()->value(); }
   bool Active(const char* path) { return Find(path)->activeInHierarchy(); }
   int Requests(const std::string& path) {
@@ -221,7 +224,7 @@ TEST_F(LoadingSceneTest, AFailedLoginSaysSoAndRetryRegistersAndLogsInAgain) {
   EXPECT_EQ(TextAt("Canvas/State"), "Status:LoginFailed");
   EXPECT_TRUE(Active("Canvas/Tip404"));
   EXPECT_FALSE(Active("Canvas/LoadingPanel"));
-  EXPECT_EQ(TextAt("Canvas/Tip404/Message"), LoadingScene::kLoginFailedMessage);
+  EXPECT_EQ(TextAt("Canvas/Tip404/Message"), LoadingScene::kServerUnreachableMessage);
   EXPECT_FLOAT_EQ(SliderValue(), 0.3f);
   EXPECT_EQ(Requests("/api_v2/auth/register"), 1);
 
@@ -234,6 +237,55 @@ TEST_F(LoadingSceneTest, AFailedLoginSaysSoAndRetryRegistersAndLogsInAgain) {
   EXPECT_EQ(Requests("/api_v2/auth/login"), 2);
   EXPECT_FALSE(Active("Canvas/Tip404"));
   Advance(2.1);
+  EXPECT_EQ(world().currentScene(), 1);
+}
+
+TEST_F(LoadingSceneTest, ALoginFailureSaysItsCauseInPlainWordsWithTheSameRetry) {
+  ping_.replyAtOnce = true;
+  store().SetString("pomelo_userid", "u1");
+  struct Case {
+    const char* name;
+    std::function<void()> login;
+    const char* message;
+    const char* picture;
+  };
+  const Case cases[] = {
+      {"refused", [this] { Answer("/api_v2/auth/login", R"({"code":1003,"msg":"bad sign"})"); },
+       LoadingScene::kRefusedMessage, "Art/Loading/server_refused.svg"},
+      {"server unreachable", [this] { Refuse("/api_v2/auth/login"); }, LoadingScene::kServerUnreachableMessage,
+       "Art/Loading/no_network.svg"},
+      {"device clock", [this] { Answer("/api_v2/auth/login", R"({"code":1004,"msg":"stale timestamp"})"); },
+       LoadingScene::kClockWrongMessage, "Art/Loading/clock_wrong.svg"},
+  };
+  bool started = false;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.login();
+    if (!started) {
+      StartUp();
+      started = true;
+    } else {
+      ASSERT_TRUE(Press("Canvas/Tip404/Retry"));
+    }
+    Advance(0.5);
+    EXPECT_EQ(TextAt("Canvas/State"), "Status:LoginFailed");
+    EXPECT_TRUE(Active("Canvas/Tip404"));
+    EXPECT_TRUE(Active("Canvas/Tip404/Retry"));
+    EXPECT_EQ(TextAt("Canvas/Tip404/Message"), c.message);
+    EXPECT_EQ(IconSprite(), c.picture);
+  }
+  // Offline now: the no-network screen has its own words and picture again.
+  ping_.replyAtOnce = false;
+  ASSERT_TRUE(Press("Canvas/Tip404/Retry"));
+  Advance(7.2);
+  EXPECT_EQ(TextAt("Canvas/State"), "Status:NoNetwork");
+  EXPECT_EQ(TextAt("Canvas/Tip404/Message"), LoadingScene::kNoNetworkMessage);
+  EXPECT_EQ(IconSprite(), "Art/Loading/no_network.svg");
+  // And the same retry logs in once the server lets the player in.
+  ping_.replyAtOnce = true;
+  Answer("/api_v2/auth/login", R"({"code":0,"data":{"uid":"u1"}})");
+  ASSERT_TRUE(Press("Canvas/Tip404/Retry"));
+  Advance(2.6);
   EXPECT_EQ(world().currentScene(), 1);
 }
 
