@@ -224,18 +224,6 @@ Routine MainManager::ChestCoolDown() {
   SetActive(_txtGift_Chest, false);
 }
 
-void MainManager::OnExchangeRecord() {
-  PlayerService* wallet = PlayerService::Instance();
-  GameService* game = GameService::Instance();
-  int picked = wallet->TempLevelDiamondNum;
-  if (picked != 0) {
-    // The skipped level pays as if every diamond on it had been picked up.
-    wallet->AddDiamonds(-picked);
-    wallet->TempLevelDiamondNum = game->_iLevelMaxDiamonds;
-    wallet->AddDiamonds(wallet->TempLevelDiamondNum);
-  }
-  game->CheckExchangeRecord(true);
-  if (GameManager* gm = GameManager::Instance()) gm->ChangeState(State::MidfieldState);
-}
+void MainManager::OnExchangeRecord() { level_actions::PaySkippedLevel(); }
 
 }  // namespace dg
