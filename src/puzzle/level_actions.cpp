@@ -61,14 +61,20 @@ void SettleLevelDiamonds(int kept) {
   PlayerService* wallet = PlayerService::Instance();
   int picked = wallet->TempLevelDiamondNum;
   if (picked == 0) return;
+  int balance = wallet->DiamondNum();
+  int change = kept - picked;
+  // Diamonds spent since they were picked up stay spent: only what is left goes back.
+  if (change < 0) change = -std::min(-change, PendingLevelDiamonds(balance));
   // Set before the balance changes, so every diamond display redraws with the new pending
   // part (none after a take-back).
   wallet->TempLevelDiamondNum = kept;
-  int balance = wallet->DiamondNum();
-  int settled = SaturatingAdd(balance, kept - picked);
-  wallet->SetDiamondNum(std::max(settled, std::min(balance, 0)));
+  wallet->SetDiamondNum(SaturatingAdd(balance, change));
 }
 
 void TakeBackLevelDiamonds() { SettleLevelDiamonds(0); }
+
+int PendingLevelDiamonds(int balance) {
+  return std::clamp(PlayerService::Instance()->TempLevelDiamondNum, 0, std::max(balance, 0));
+}
 
 }  // namespace dg::level_actions

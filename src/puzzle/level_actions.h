@@ -29,5 +29,8 @@ void OnHome();
 void SettleLevelDiamonds(int kept);
 // SettleLevelDiamonds(0): restart and home keep nothing of the attempt.
 void TakeBackLevelDiamonds();
+// The part of the attempt's picked-up diamonds that is still in `balance`: what a take-back
+// would take. Displays show it apart ("150+20").
+int PendingLevelDiamonds(int balance);
 
 }  // namespace dg::level_actions

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -148,8 +149,9 @@ TEST_F(LevelFlowTest, HomeGivesTheLevelsDiamondsBackToTheirCells) {
 }
 
 // The diamonds picked up in a level may be spent before it is left (a tree upgrade): what
-// the take-back cannot find in the balance stays given, and a skip pays only the diamonds
-// not picked up yet. The balance is never seen below 0, now or at the next start.
+// the take-back cannot find in the balance stays given (and is not shown as pending), and a
+// skip pays only the diamonds not picked up yet. The balance is never seen below 0, now or
+// at the next start.
 enum class Leave { Home, Restart, Skip };
 
 // A case's `what` as its test name, letters and digits only.
@@ -165,9 +167,12 @@ struct SpentCase {
   const char* what;
   int balance;      // before the level
   int upgradeCost;  // the upgrade bought after picking up two diamonds; 0: none
+  const char* shown;  // the balance display before the level is left
   Leave leave;
   int expected;
 };
+
+void PrintTo(const SpentCase& c, std::ostream* os) { *os << c.what; }
 
 class SpentDiamondsTest : public LevelFlowTest, public ::testing::WithParamInterface<SpentCase> {};
 
@@ -183,6 +188,7 @@ TEST_P(SpentDiamondsTest, LeavingALevelNeverTakesTheBalanceBelowZero) {
     ASSERT_TRUE(Press(kMain + "/MoneyTree/Upgrade"));
     ASSERT_EQ(wallet().DiamondNum(), c.balance + 2 - c.upgradeCost) << "the upgrade was bought";
   }
+  EXPECT_EQ(DiamondText(), c.shown) << "the pending part is what leaving would take back";
   int lowest = wallet().DiamondNum();
   wallet().DiamondNumAddListener([&lowest](int diamonds) { lowest = std::min(lowest, diamonds); });
   switch (c.leave) {
@@ -205,12 +211,12 @@ TEST_P(SpentDiamondsTest, LeavingALevelNeverTakesTheBalanceBelowZero) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, SpentDiamondsTest,
-    ::testing::Values(SpentCase{"home after spending them all", 10, 12, Leave::Home, 0},
-                      SpentCase{"restart after spending them all", 10, 12, Leave::Restart, 0},
-                      SpentCase{"home after spending one of them", 0, 1, Leave::Home, 0},
-                      SpentCase{"restart with nothing spent", 10, 0, Leave::Restart, 10},
-                      SpentCase{"skip after spending them all pays the third", 10, 12, Leave::Skip, 1},
-                      SpentCase{"a balance already below 0 is not lowered", -5, 0, Leave::Home, -3}),
+    ::testing::Values(SpentCase{"home after spending them all", 10, 12, "0", Leave::Home, 0},
+                      SpentCase{"restart after spending them all", 10, 12, "0", Leave::Restart, 0},
+                      SpentCase{"home after spending one of them", 0, 1, "0+1", Leave::Home, 0},
+                      SpentCase{"restart with nothing spent", 10, 0, "10+2", Leave::Restart, 10},
+                      SpentCase{"skip after spending them all pays the third", 10, 12, "0", Leave::Skip, 1},
+                      SpentCase{"a balance already below 0 is not lowered", -5, 0, "-3", Leave::Home, -3}),
     NameOfCase<SpentCase>);
 
 // ---- When the board is built ----
@@ -321,6 +327,8 @@ struct KillCase {
   int diamondsAfter;
   int levelAfter;
 };
+
+void PrintTo(const KillCase& c, std::ostream* os) { *os << c.what; }
 
 class KilledLeavingTest : public LevelFlowTest, public ::testing::WithParamInterface<KillCase> {};
 
