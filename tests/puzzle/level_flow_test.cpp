@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <cctype>
+#include <functional>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/game_manager.h"
@@ -165,8 +167,8 @@ std::string NameOfCase(const ::testing::TestParamInfo<Case>& info) {
 
 struct SpentCase {
   const char* what;
-  int balance;      // before the level
-  int upgradeCost;  // the upgrade bought after picking up two diamonds; 0: none
+  int balance;        // before the level
+  int upgradeCost;    // the upgrade bought after picking up two diamonds; 0: none
   const char* shown;  // the balance display before the level is left
   Leave leave;
   int expected;
@@ -359,7 +361,7 @@ TEST_P(KilledLeavingTest, AKillLeavesTheStateFromBeforeOrAfterNeverAMix) {
 
   int kills = 0;
   for (int nth = 1;; ++nth) {
-    ASSERT_LT(nth, 50) << "the child was killed at every change";
+    ASSERT_LT(nth, 50) << "the way out never came to an end";
     SCOPED_TRACE("killed at diamond change " + std::to_string(nth));
     {
       // Through a connection of its own: store() takes what it already holds for written.

@@ -1,8 +1,7 @@
 #include "support/game_test.h"
 
-#include <filesystem>
-
 #include <csignal>
+#include <filesystem>
 
 #include <stdlib.h>
 #include <sys/wait.h>
@@ -106,7 +105,7 @@ std::string GameTest::KilledAtWalletChange(WalletValue value, int nth, const std
     Host childHost = hostServices;
     childHost.store = own.get();
     SetHost(&childHost);
-    // Registering calls the new listener once at once: that call is not a change.
+    // Registering calls the new listener at once: that call is not a change.
     auto calls = std::make_shared<int>(-1);
     auto count = [calls, nth](auto) {
       if (++*calls == nth) raise(SIGKILL);
