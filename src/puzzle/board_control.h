@@ -5,9 +5,9 @@
 // and, when the path and the obstacles cover the board, ends the level.
 //
 // When the board is built: once when the game scene starts (the current level, shown
-// behind the menu), by the restart action, and whenever the stored level has moved on
-// (a completed or skipped level) and the game is no longer between levels — so the
-// completed path stays on screen while the level-complete interlude runs and the next
+// behind the menu), by the restart and home actions, and whenever the stored level has
+// moved on (a completed or skipped level) and the game is no longer between levels — so
+// the completed path stays on screen while the level-complete interlude runs and the next
 // level is there when play resumes.
 //
 // The "Line" template has its pivot at the bottom centre and lies turned 45° as made:

@@ -1,12 +1,28 @@
 #include "puzzle/level_actions.h"
 
+#include <algorithm>
+#include <string>
+
 #include "ads/mediation_ads.h"
 #include "core/game_manager.h"
+#include "platform/host/host.h"
 #include "platform/log/log.h"
+#include "platform/store/key_value_store.h"
 #include "puzzle/board_control.h"
+#include "services/game_service.h"
 #include "services/player_service.h"
 
 namespace dg::level_actions {
+namespace {
+
+void RebuildBoard(const char* action) {
+  if (BoardControl* board = BoardControl::Instance())
+    board->InitChessBoard();
+  else
+    log::Error(std::string(action) + ": there is no board in the scene");
+}
+
+}  // namespace
 
 void OnSkipLevel(std::function<void()> skipReward) {
   MediationAds* ads = MediationAds::Instance();
@@ -17,27 +33,48 @@ void OnSkipLevel(std::function<void()> skipReward) {
   ads->showVideo(std::move(skipReward), nullptr);
 }
 
+void PaySkippedLevel() {
+  GameService* game = GameService::Instance();
+  // A kill part-way must not leave the level paid but still to play (it would pay again),
+  // nor passed without its diamonds.
+  host().Store().Batch([game](KeyValueStore&) {
+    SettleLevelDiamonds(game->_iLevelMaxDiamonds);
+    game->CheckExchangeRecord(true);
+    if (GameManager* gm = GameManager::Instance()) gm->ChangeState(State::MidfieldState);
+  });
+}
+
 void OnRestart() {
   TakeBackLevelDiamonds();
-  if (BoardControl* board = BoardControl::Instance())
-    board->InitChessBoard();
-  else
-    log::Error("level restart: there is no board in the scene");
+  RebuildBoard("level restart");
 }
 
 void OnHome() {
   TakeBackLevelDiamonds();
+  // The attempt is over: its diamonds go back on their cells as well, so the level pays
+  // them when it is played again.
+  RebuildBoard("level home");
   if (GameManager* gm = GameManager::Instance()) gm->ChangeState(State::MenuState);
 }
 
-void TakeBackLevelDiamonds() {
+void SettleLevelDiamonds(int kept) {
   PlayerService* wallet = PlayerService::Instance();
   int picked = wallet->TempLevelDiamondNum;
   if (picked == 0) return;
-  // Cleared before the balance changes, so every diamond display redraws without the
-  // pending "+n" part.
-  wallet->TempLevelDiamondNum = 0;
-  wallet->AddDiamonds(-picked);
+  int balance = wallet->DiamondNum();
+  int change = kept - picked;
+  // Diamonds spent since they were picked up stay spent: only what is left goes back.
+  if (change < 0) change = -std::min(-change, PendingLevelDiamonds(balance));
+  // Set before the balance changes, so every diamond display redraws with the new pending
+  // part (none after a take-back).
+  wallet->TempLevelDiamondNum = kept;
+  wallet->SetDiamondNum(SaturatingAdd(balance, change));
+}
+
+void TakeBackLevelDiamonds() { SettleLevelDiamonds(0); }
+
+int PendingLevelDiamonds(int balance) {
+  return std::clamp(PlayerService::Instance()->TempLevelDiamondNum, 0, std::max(balance, 0));
 }
 
 }  // namespace dg::level_actions

@@ -4,8 +4,8 @@
 // the click sound first; these do the rest.
 //
 // Diamonds picked up during the attempt (PlayerService::TempLevelDiamondNum) are already
-// in the balance: restart and home take them back; a paid skip (the main screen's reward
-// action) tops them up to the level's total.
+// in the balance: restart and home take them back and give the level its diamonds again;
+// a paid skip (the main screen's reward action) tops them up to the level's total.
 #include <functional>
 
 namespace dg::level_actions {
@@ -13,12 +13,24 @@ namespace dg::level_actions {
 // Asks the ad service for a rewarded video with `skipReward` as its reward action and no
 // not-ready action; nothing else happens until the reward is granted.
 void OnSkipLevel(std::function<void()> skipReward);
+// The skip's reward: the attempt's diamonds are topped up to the level's total (when at
+// least one was picked up), the video counts toward pending withdrawals and the level is
+// complete — all of it one store commit.
+void PaySkippedLevel();
 // Takes back the attempt's diamonds and builds the same level again.
 void OnRestart();
-// Takes back the attempt's diamonds and returns to the menu; the board keeps its path.
+// Takes back the attempt's diamonds, builds the same level again (its diamonds can be
+// picked up again when play resumes) and returns to the menu.
 void OnHome();
 
-// Subtracts TempLevelDiamondNum from the balance (no lower bound) and clears it.
+// The attempt's picked-up diamonds become `kept`: the balance moves by the difference and
+// TempLevelDiamondNum becomes `kept`. Nothing happens when none was picked up. A take-back
+// never lowers the balance below 0: diamonds spent since they were picked up stay spent.
+void SettleLevelDiamonds(int kept);
+// SettleLevelDiamonds(0): restart and home keep nothing of the attempt.
 void TakeBackLevelDiamonds();
+// The part of the attempt's picked-up diamonds that is still in `balance`: what a take-back
+// would take. Displays show it apart ("150+20").
+int PendingLevelDiamonds(int balance);
 
 }  // namespace dg::level_actions

@@ -156,10 +156,10 @@ void MainManager::ShowBalances() {
     if (alive && _txtPaypalShow) _txtPaypalShow->SetText(FormatPaypal(paypal));
   });
   wallet->SetPaypalNum(store.GetFloat(stored_key::kPaypal, 0.0f));
-  wallet->DiamondNumAddListener([this, alive, wallet](int diamonds) {
+  wallet->DiamondNumAddListener([this, alive](int diamonds) {
     if (!alive || !_txtDiamondShow) return;
     // During a level the diamonds picked up on the board show apart: "150+20".
-    int picked = wallet->TempLevelDiamondNum;
+    int picked = level_actions::PendingLevelDiamonds(diamonds);
     if (picked != 0)
       _txtDiamondShow->SetText(std::to_string(static_cast<long long>(diamonds) - picked) + "+" +
                                std::to_string(picked));
@@ -224,18 +224,6 @@ Routine MainManager::ChestCoolDown() {
   SetActive(_txtGift_Chest, false);
 }
 
-void MainManager::OnExchangeRecord() {
-  PlayerService* wallet = PlayerService::Instance();
-  GameService* game = GameService::Instance();
-  int picked = wallet->TempLevelDiamondNum;
-  if (picked != 0) {
-    // The skipped level pays as if every diamond on it had been picked up.
-    wallet->AddDiamonds(-picked);
-    wallet->TempLevelDiamondNum = game->_iLevelMaxDiamonds;
-    wallet->AddDiamonds(wallet->TempLevelDiamondNum);
-  }
-  game->CheckExchangeRecord(true);
-  if (GameManager* gm = GameManager::Instance()) gm->ChangeState(State::MidfieldState);
-}
+void MainManager::OnExchangeRecord() { level_actions::PaySkippedLevel(); }
 
 }  // namespace dg

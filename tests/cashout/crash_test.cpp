@@ -2,13 +2,9 @@
 // the state change that causes it: each pair commits as one store batch. A child process
 // is killed at the moment the wallet has changed and the pair is not yet complete; the
 // store read afterwards must hold both halves or neither.
-#include <csignal>
 #include <functional>
 #include <memory>
 #include <string>
-
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include "cashout/cashout_fixture.h"
 #include "cashout/exchange_order.h"
@@ -30,37 +26,9 @@ class CashoutCrashTest : public CashoutTest {
   // (SIGKILL) by the first change of the dollars (or the diamonds) that `act` makes. ""
   // when it died that way; otherwise what happened instead.
   std::string KilledAtWalletChange(bool dollars, const std::function<void()>& act) {
-    fflush(nullptr);
-    pid_t pid = fork();
-    if (pid < 0) return "fork failed";
-    if (pid == 0) {
-      std::unique_ptr<KeyValueStore> own = KeyValueStore::Open(dataFolder.path());
-      Host childHost = hostServices;
-      childHost.store = own.get();
-      SetHost(&childHost);
-      auto armed = std::make_shared<bool>(false);
-      PlayerService* wallet = PlayerService::Instance();
-      if (dollars)
-        wallet->PaypalNumAddListener([armed](float) {
-          if (*armed) raise(SIGKILL);
-        });
-      else
-        wallet->DiamondNumAddListener([armed](int) {
-          if (*armed) raise(SIGKILL);
-        });
-      *armed = true;
-      act();
-      _exit(3);  // the wallet never changed
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    if (WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) return "";
-    if (WIFEXITED(status) && WEXITSTATUS(status) == 3) return "the child finished without changing the wallet";
-    return "the child ended with status " + std::to_string(status);
+    return GameTest::KilledAtWalletChange(dollars ? WalletValue::Dollars : WalletValue::Diamonds, 1, act);
   }
 
-  // The store as a fresh start reads it from disk (this process's store keeps its own view).
-  std::unique_ptr<KeyValueStore> OnDisk() { return KeyValueStore::Open(dataFolder.path()); }
   std::string StoredState(KeyValueStore& disk) {
     return exchange_record::Split(disk.GetString(stored_key::ExchangeRecordEntry(0)))[exchange_record::kState];
   }

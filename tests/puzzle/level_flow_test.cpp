@@ -2,7 +2,12 @@
 // the board is built, the start menu, the level-select list and the level-complete panel.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
+#include <functional>
+#include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/game_manager.h"
@@ -115,26 +120,106 @@ TEST_F(LevelFlowTest, RestartTakesTheDiamondsBackAndRebuildsTheLevel) {
   EXPECT_EQ(wallet().DiamondNum(), 11) << "its diamonds can be picked up again";
 }
 
-TEST_F(LevelFlowTest, HomeTakesTheDiamondsBackButKeepsThePath) {
+// Level 2 holds diamonds on cells 2 and 8; the one on 8 is picked up before Home.
+TEST_F(LevelFlowTest, HomeGivesTheLevelsDiamondsBackToTheirCells) {
+  store().SetInt("curlevel", 2);
   Start();
-  UseLayout(kThreeDiamonds);
-  Drag({1, 2, 3});
+  ASSERT_EQ(Cell(8).GridType, GridType::Diamond_GetN);
+  const int levelDiamonds = game()._iLevelMaxDiamonds;
+  Drag({11, 12, 8});
+  ASSERT_EQ(wallet().DiamondNum(), 11);
   ASSERT_TRUE(Press(kBoard + "/Home"));
   EXPECT_EQ(Played(kClick), 1);
   EXPECT_EQ(CurrentState(), State::MenuState);
   EXPECT_TRUE(Find("/Canvas/Menu")->activeSelf());
   EXPECT_EQ(wallet().DiamondNum(), 10);
+  EXPECT_EQ(store().GetInt("diamond"), 10);
   EXPECT_EQ(wallet().TempLevelDiamondNum, 0);
-  EXPECT_EQ(PathIds(), (std::vector<int>{1, 2, 3}));
+  EXPECT_EQ(DiamondText(), "10");
 
   ASSERT_TRUE(Press("/Canvas/Menu/Start"));
   Step();
-  EXPECT_EQ(CurrentState(), State::GameState);
-  EXPECT_EQ(PathIds(), (std::vector<int>{1, 2, 3})) << "play resumes on the same board";
-  Drag({2, 1, 2, 3});
-  EXPECT_EQ(PathIds(), (std::vector<int>{1, 2, 3}));
-  EXPECT_EQ(wallet().DiamondNum(), 10) << "the passed diamond cells stay picked up until a rebuild";
+  ASSERT_EQ(CurrentState(), State::GameState);
+  ExpectBoardShowsLayout(2);
+  EXPECT_EQ(Lines(), 0);
+  EXPECT_EQ(Find(kBoard + "/LineParent")->childCount(), 0) << "the old segments are gone";
+  EXPECT_TRUE(Find(CellPath(8) + "/DiamondBg/Diamond")->activeInHierarchy());
+  FinishBoard();
+  EXPECT_EQ(store().GetInt("curlevel"), 3);
+  EXPECT_EQ(wallet().DiamondNum(), 10 + levelDiamonds) << "every diamond of the level was paid once";
+  EXPECT_EQ(store().GetInt("diamond"), 10 + levelDiamonds);
 }
+
+// The diamonds picked up in a level may be spent before it is left (a tree upgrade): what
+// the take-back cannot find in the balance stays given (and is not shown as pending), and a
+// skip pays only the diamonds not picked up yet. The balance is never seen below 0, now or
+// at the next start.
+enum class Leave { Home, Restart, Skip };
+
+// A case's `what` as its test name, letters and digits only.
+template <class Case>
+std::string NameOfCase(const ::testing::TestParamInfo<Case>& info) {
+  std::string name;
+  for (const char* p = info.param.what; *p; ++p)
+    if (std::isalnum(static_cast<unsigned char>(*p))) name += *p;
+  return name;
+}
+
+struct SpentCase {
+  const char* what;
+  int balance;        // before the level
+  int upgradeCost;    // the upgrade bought after picking up two diamonds; 0: none
+  const char* shown;  // the balance display before the level is left
+  Leave leave;
+  int expected;
+};
+
+void PrintTo(const SpentCase& c, std::ostream* os) { *os << c.what; }
+
+class SpentDiamondsTest : public LevelFlowTest, public ::testing::WithParamInterface<SpentCase> {};
+
+TEST_P(SpentDiamondsTest, LeavingALevelNeverTakesTheBalanceBelowZero) {
+  const SpentCase& c = GetParam();
+  if (c.upgradeCost > 0) store().SetInt("CurUpgradeStandard", c.upgradeCost);
+  Boot();
+  Play();
+  wallet().SetDiamondNum(c.balance);
+  UseLayout(kThreeDiamonds);
+  Drag({1, 2, 3});
+  if (c.upgradeCost > 0) {
+    ASSERT_TRUE(Press(kMain + "/MoneyTree/Upgrade"));
+    ASSERT_EQ(wallet().DiamondNum(), c.balance + 2 - c.upgradeCost) << "the upgrade was bought";
+  }
+  EXPECT_EQ(DiamondText(), c.shown) << "the pending part is what leaving would take back";
+  int lowest = wallet().DiamondNum();
+  wallet().DiamondNumAddListener([&lowest](int diamonds) { lowest = std::min(lowest, diamonds); });
+  switch (c.leave) {
+    case Leave::Home: ASSERT_TRUE(Press(kBoard + "/Home")); break;
+    case Leave::Restart: ASSERT_TRUE(Press(kBoard + "/Restart")); break;
+    case Leave::Skip:
+      VideoReady();
+      ASSERT_TRUE(Press(kMain + "/SkipLevel"));
+      WatchVideo();
+      break;
+  }
+  EXPECT_EQ(wallet().DiamondNum(), c.expected);
+  EXPECT_EQ(store().GetInt("diamond"), c.expected);
+  EXPECT_GE(lowest, std::min(c.expected, 0)) << "a take-back went below 0 on the way";
+  EXPECT_EQ(wallet().TempLevelDiamondNum, 0);
+  RestartGame();
+  Boot();
+  EXPECT_EQ(DiamondText(), std::to_string(c.expected)) << "the next start";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SpentDiamondsTest,
+    ::testing::Values(SpentCase{"home after spending them all", 10, 12, "0", Leave::Home, 0},
+                      SpentCase{"restart after spending them all", 10, 12, "0", Leave::Restart, 0},
+                      SpentCase{"home after spending one of them", 0, 1, "0+1", Leave::Home, 0},
+                      SpentCase{"restart with nothing spent", 10, 0, "10+2", Leave::Restart, 10},
+                      SpentCase{"skip after spending them all pays the third", 10, 12, "0", Leave::Skip, 1},
+                      SpentCase{"a balance already below 0 is not lowered", -5, 0, "-3", Leave::Home, -3}),
+    NameOfCase<SpentCase>);
 
 // ---- When the board is built ----
 
@@ -231,6 +316,82 @@ TEST_F(LevelFlowTest, TheTwentiethLevelUsesTheFirstLayoutAgain) {
   ExpectBoardShowsLayout(1);
   EXPECT_EQ(TextAt(kMain + "/LevelBG/LevelNum"), "LEVEL 20");
 }
+
+// ---- A kill while a level ends ----
+
+// Each way out of a level moves diamonds and the level together. A kill at any diamond
+// change it makes leaves on disk the state from before it or the one after it, never a mix.
+struct KillCase {
+  const char* what;
+  Leave leave;      // unused when `finish`
+  bool finish;      // the way out is the last step of the path, which completes the level
+  int picked;       // diamonds picked up before
+  int diamondsAfter;
+  int levelAfter;
+};
+
+void PrintTo(const KillCase& c, std::ostream* os) { *os << c.what; }
+
+class KilledLeavingTest : public LevelFlowTest, public ::testing::WithParamInterface<KillCase> {};
+
+TEST_P(KilledLeavingTest, AKillLeavesTheStateFromBeforeOrAfterNeverAMix) {
+  const KillCase& c = GetParam();
+  Start();
+  UseLayout(kThreeDiamonds);
+  // 1 → 2 → 3 → 4 → 8 → 7 → 6 → 5 → 9 → … → 13 covers the board.
+  const std::vector<int> full{1, 2, 3, 4, 8, 7, 6, 5, 9, 10, 11, 12, 16, 15, 14, 13};
+  std::vector<int> path(full.begin(), full.begin() + (c.finish ? 15 : 1 + c.picked));
+  Down(path.front());
+  for (size_t i = 1; i < path.size(); ++i) Enter(path[i]);
+  const int diamondsBefore = 10 + c.picked;
+  ASSERT_EQ(store().GetInt("diamond"), diamondsBefore);
+  std::function<void()> act;
+  if (c.finish) {
+    act = [this] { Enter(13); };
+  } else if (c.leave == Leave::Skip) {
+    // The reward is granted and waits for the next frame on the main thread.
+    VideoReady();
+    ASSERT_TRUE(Press(kMain + "/SkipLevel"));
+    ads.CompleteVideo();
+    act = [this] { Step(); };
+  } else {
+    std::string button = kBoard + (c.leave == Leave::Home ? "/Home" : "/Restart");
+    act = [this, button] { Press(button); };
+  }
+
+  int kills = 0;
+  for (int nth = 1;; ++nth) {
+    ASSERT_LT(nth, 50) << "the way out never came to an end";
+    SCOPED_TRACE("killed at diamond change " + std::to_string(nth));
+    {
+      // Through a connection of its own: store() takes what it already holds for written.
+      auto disk = OnDisk();
+      disk->SetInt("diamond", diamondsBefore);
+      disk->SetInt("curlevel", 1);
+    }
+    std::string ended = KilledAtWalletChange(WalletValue::Diamonds, nth, act);
+    auto disk = OnDisk();
+    std::pair<int, int> seen{disk->GetInt("diamond", -1), disk->GetInt("curlevel", 1)};
+    if (ended == kActFinished) {
+      EXPECT_EQ(seen, std::make_pair(c.diamondsAfter, c.levelAfter)) << "the child ran to the end";
+      break;
+    }
+    ASSERT_EQ(ended, "");
+    ++kills;
+    EXPECT_TRUE(seen == std::make_pair(diamondsBefore, 1) || seen == std::make_pair(c.diamondsAfter, c.levelAfter))
+        << "diamonds " << seen.first << ", level " << seen.second;
+  }
+  EXPECT_GT(kills, 0) << "the way out changed no diamonds";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, KilledLeavingTest,
+    ::testing::Values(KillCase{"skip after one of three", Leave::Skip, false, 1, 13, 2},
+                      KillCase{"skip with none picked up", Leave::Skip, false, 0, 10, 2},
+                      KillCase{"home", Leave::Home, false, 2, 10, 1},
+                      KillCase{"restart", Leave::Restart, false, 2, 10, 1},
+                      KillCase{"the last step completes the level", Leave::Skip, true, 3, 13, 2}),
+    NameOfCase<KillCase>);
 
 }  // namespace
 }  // namespace dg::testing

@@ -1,12 +1,16 @@
 #include "support/game_test.h"
 
+#include <csignal>
 #include <filesystem>
 
 #include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "platform/engine/event_system.h"
 #include "platform/engine/resources.h"
 #include "platform/ui/text.h"
+#include "services/player_service.h"
 
 namespace dg::testing {
 
@@ -90,5 +94,37 @@ std::string GameTest::TextAt(std::string_view path) {
   EXPECT_NE(t, nullptr) << "no Text at \"" << path << "\"";
   return t ? t->text() : std::string();
 }
+
+std::string GameTest::KilledAtWalletChange(WalletValue value, int nth, const std::function<void()>& act) {
+  constexpr int kFinishedStatus = 3;
+  fflush(nullptr);
+  pid_t pid = fork();
+  if (pid < 0) return "fork failed";
+  if (pid == 0) {
+    std::unique_ptr<KeyValueStore> own = KeyValueStore::Open(dataFolder.path());
+    Host childHost = hostServices;
+    childHost.store = own.get();
+    SetHost(&childHost);
+    // Registering calls the new listener at once: that call is not a change.
+    auto calls = std::make_shared<int>(-1);
+    auto count = [calls, nth](auto) {
+      if (++*calls == nth) raise(SIGKILL);
+    };
+    PlayerService* wallet = PlayerService::Instance();
+    if (value == WalletValue::Dollars)
+      wallet->PaypalNumAddListener(count);
+    else
+      wallet->DiamondNumAddListener(count);
+    act();
+    _exit(kFinishedStatus);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  if (WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) return "";
+  if (WIFEXITED(status) && WEXITSTATUS(status) == kFinishedStatus) return kActFinished;
+  return "the child ended with status " + std::to_string(status);
+}
+
+std::unique_ptr<KeyValueStore> GameTest::OnDisk() { return KeyValueStore::Open(dataFolder.path()); }
 
 }  // namespace dg::testing

@@ -11,6 +11,7 @@
 //
 // To add a platform fake (http, ping, ads): make it a member here, set its pointer in
 // InstallHost(), and it is there for every test.
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -64,6 +65,18 @@ class GameTest : public ::testing::Test {
   // makes a fresh World: "the next start". With `assetsRoot`, the new World reads its
   // assets from there (a folder holding Data/, Prefabs/, …) instead of the repository's.
   void RestartGame(const std::string& assetsRoot = "");
+
+  // ---- Crashes ----
+  enum class WalletValue { Dollars, Diamonds };
+  // Runs `act` in a forked child on its own connection to the store and kills the child
+  // (SIGKILL) from inside the `nth` time that `act` makes the wallet tell its listeners of
+  // `value` — just after that change was written, before anything after it. "" when the
+  // child died that way, kActFinished when `act` ended first, otherwise what happened.
+  // The child must not wait for other threads (they are not forked with it).
+  std::string KilledAtWalletChange(WalletValue value, int nth, const std::function<void()>& act);
+  static constexpr const char* kActFinished = "the child finished without being killed";
+  // The store as the next start reads it from disk (store() keeps its own view).
+  std::unique_ptr<KeyValueStore> OnDisk();
 
   KeyValueStore& store() { return *store_; }
   World& world() { return *world_; }
