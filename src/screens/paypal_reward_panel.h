@@ -24,8 +24,8 @@ class PaypalRewardPanel final : public BasePanel {
   static constexpr float kExitDelaySeconds = 3.0f;
   static constexpr const char* kIconTemplate = "Prefabs/Paypal";
   // The hint under the offer ("BG/Hint"), by whether the claim plays a video.
-  static constexpr const char* kHintClaim = "Claim it to add it to your cash balance";
-  static constexpr const char* kHintVideo = "Watch a video to add it to your cash balance";
+  static constexpr const char* kHintClaim = "Claim to add it to your balance";
+  static constexpr const char* kHintVideo = "Watch a video to collect it";
 
   // Shows the panel with its exit hidden for kExitDelaySeconds; with the switch off it
   // stays hidden.

@@ -265,7 +265,9 @@ void MoneyGameBoard::CountPaypalTap() {
       _iPaypalIndex = -1;
     }
     Store().SetInt(stored_key::kPaypalIndex, _iPaypalIndex);
-    ++waitingPaypalRewards_;
+    // Stages reached while a reward waits are that one reward, as a showing panel used to
+    // take them in by drawing its offer again.
+    paypalRewardWaiting_ = true;
     OfferWaitingPaypalReward();
   }
   SetPaypalBar();
@@ -285,8 +287,8 @@ bool MoneyGameBoard::RewardPanelMayOpen() {
 }
 
 void MoneyGameBoard::OfferWaitingPaypalReward() {
-  if (waitingPaypalRewards_ <= 0 || !RewardPanelMayOpen()) return;
-  --waitingPaypalRewards_;
+  if (!paypalRewardWaiting_ || !RewardPanelMayOpen()) return;
+  paypalRewardWaiting_ = false;
   GameService::Instance()->_bPaypalVideo = true;
   UIManager::Instance()->PushPanel(UIPanelType::PaypalReward);
 }

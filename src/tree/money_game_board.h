@@ -8,7 +8,7 @@
 // taps also fill the four-stage PayPal bar ("Paypal"); each stage reached opens the PayPal
 // reward panel — at once in play with nothing open, otherwise (a boost tapping under the
 // start menu, another panel or a video) as soon as the player is back in play with no
-// panel open, one panel per stage. Every 3 seconds of play the tree stamps the UTC time under "LastTime",
+// panel open; the stages reached meanwhile open that one panel. Every 3 seconds of play the tree stamps the UTC time under "LastTime",
 // from which the main screen pays offline earnings on the next start.
 //
 // The two boosts: "AutoClick" taps the tree twice a second for 30 seconds, "ClickDouble"
@@ -108,7 +108,7 @@ class MoneyGameBoard final : public Component {
   int tempMoney() const { return _tempMoney; }
   int paypalClickIndex() const { return _iPaypalClickIndex; }
   int paypalIndex() const { return _iPaypalIndex; }
-  int waitingPaypalRewards() const { return waitingPaypalRewards_; }
+  bool paypalRewardWaiting() const { return paypalRewardWaiting_; }
   GameObject* tree() const { return _goTree.get(); }
   AnimationState* treeAnimation() const { return _goTree ? _mechaArmatureComp : nullptr; }
   bool autoBoostRunning() const { return autoRunning_; }
@@ -144,7 +144,7 @@ class MoneyGameBoard final : public Component {
   void CountPaypalTap();
   // True in play with no panel, video or video wait on screen.
   static bool RewardPanelMayOpen();
-  // Opens the PayPal reward of one reached stage, if one waits and it may open now.
+  // Opens the PayPal reward of the stages reached, if one waits and it may open now.
   void OfferWaitingPaypalReward();
   void SetPaypalBar();
   void TintMarker(int index, bool reached);
@@ -175,7 +175,7 @@ class MoneyGameBoard final : public Component {
   int _tempMoney = 0;
   int _iPaypalClickIndex = 0;
   int _iPaypalIndex = 0;
-  int waitingPaypalRewards_ = 0;  // stages reached whose reward panel has not opened yet
+  bool paypalRewardWaiting_ = false;  // a stage was reached and its reward panel has not opened yet
   float time = 0;
 
   bool autoRunning_ = false;

@@ -111,9 +111,9 @@ TEST_F(RewardPanelTest, TheHintSaysWhatCollectsTheOffer) {
     float paypal;
     bool videoAllowed;
     const char* hint;
-  } cases[] = {{40.0f, true, "Claim it to add it to your cash balance"},
-               {40.01f, true, "Watch a video to add it to your cash balance"},
-               {500.0f, false, "Claim it to add it to your cash balance"}};
+  } cases[] = {{40.0f, true, "Claim to add it to your balance"},
+               {40.01f, true, "Watch a video to collect it"},
+               {500.0f, false, "Claim to add it to your balance"}};
   Start();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.hint);
@@ -124,8 +124,8 @@ TEST_F(RewardPanelTest, TheHintSaysWhatCollectsTheOffer) {
   }
   // The diamonds are always behind a video, and paid double.
   panels().PushPanel(UIPanelType::DiamondReward);
-  EXPECT_EQ(TextAt(kDiamondPanel + "/BG/Title/Label"), "DIAMOND REWARD");
-  EXPECT_EQ(TextAt(kDiamondPanel + "/BG/Hint"), "Watch a video to collect them, doubled!");
+  EXPECT_EQ(TextAt(kDiamondPanel + "/BG/Title/Label"), "DIAMONDS");
+  EXPECT_EQ(TextAt(kDiamondPanel + "/BG/Hint"), "Watch a video to collect 2x!");
   EXPECT_EQ(TextAt(kDiamondPanel + "/BG/Confirm/Label"), "WATCH x2");
 }
 

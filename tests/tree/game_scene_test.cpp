@@ -45,7 +45,7 @@ class TreeInGameSceneTest : public GameTest {
 };
 
 // An auto boost taps on under the start menu: the stages it reaches there open nothing
-// until the player presses Start, and then one cash reward per stage, one at a time.
+// until the player presses Start, and then their one cash reward.
 TEST_F(TreeInGameSceneTest, BoostStagesUnderTheMenuWaitForPlay) {
   store().SetString("NoviceRewards", "2025/12/01 00:00:00");  // the new-player offer is over
   LoadScene(1);
@@ -56,14 +56,15 @@ TEST_F(TreeInGameSceneTest, BoostStagesUnderTheMenuWaitForPlay) {
   EXPECT_EQ(OpenPanel(), "") << "no cash reward over the start menu";
   EXPECT_EQ(CurrentState(), State::MenuState);
   EXPECT_EQ(Impressions(), 0);
-  EXPECT_EQ(MoneyGameBoard::Instance()->waitingPaypalRewards(), 12);
+  EXPECT_EQ(store().GetInt("PaypalIndex", -9), 0) << "all twelve stages were counted";
+  EXPECT_TRUE(MoneyGameBoard::Instance()->paypalRewardWaiting());
 
   ASSERT_TRUE(Press("/Canvas/Menu/Start"));
   Step();
   EXPECT_EQ(OpenPanel(), "PaypalReward");
-  EXPECT_EQ(RewardsOpenedOneByOne(), 12);
-  EXPECT_EQ(CurrentState(), State::GameState);
-  EXPECT_EQ(MoneyGameBoard::Instance()->waitingPaypalRewards(), 0);
+  EXPECT_EQ(RewardsOpenedOneByOne(), 1);
+  EXPECT_EQ(CurrentState(), State::GameState) << "closing it leaves the player in play";
+  EXPECT_FALSE(MoneyGameBoard::Instance()->paypalRewardWaiting());
 }
 
 // A level completed during a boost keeps its own reward panel; the boost's stages open
