@@ -9,8 +9,6 @@
 // The progress shows the current balance as every balance is shown ("296.13/1000") and
 // follows it while the panel is open. An empty or unreadable deadline counts as no time
 // left (logged).
-#include <string>
-
 #include "screens/base_panel.h"
 
 namespace dg {
@@ -52,7 +50,6 @@ class NoviceRedeemPanel final : public BasePanel {
   void Start() override;
   // Each frame while shown: counts down, and closes the panel when no time is left.
   void Update() override;
-
 
  private:
   void ShowProgress(float paypal);
