@@ -1,7 +1,6 @@
 #include "cashout/novice_redeem_panel.h"
 
 #include <algorithm>
-#include <charconv>
 #include <string>
 
 #include "cashout/cashout_enums.h"
@@ -11,14 +10,15 @@
 #include "platform/host/host.h"
 #include "platform/log/log.h"
 #include "platform/store/key_value_store.h"
-#include "platform/time/date_time.h"
 #include "platform/ui/button.h"
 #include "platform/ui/slider.h"
 #include "platform/ui/text.h"
 #include "screens/balance_texts.h"
 #include "screens/find_widget.h"
 #include "screens/ui_manager.h"
+#include "services/balance_format.h"
 #include "services/game_service.h"
+#include "services/novice_offer.h"
 #include "services/player_service.h"
 #include "services/stored_keys.h"
 
@@ -30,13 +30,6 @@ namespace {
 constexpr std::string_view kScreen = "NoviceRedeemPanel";
 constexpr char kItem[] = "BG/PaypalExchangeItem/NotCan/Processing/Slider";
 }  // namespace
-
-std::string NoviceRedeemPanel::GeneralNumber(float value) {
-  char buffer[32];
-  // The shortest text that reads back as the same float.
-  auto r = std::to_chars(buffer, buffer + sizeof buffer, value);
-  return std::string(buffer, r.ptr);
-}
 
 void NoviceRedeemPanel::Deserialize(const ComponentData& d) {
   d.Ref("SubPanelOne", SubPanelOne);
@@ -56,30 +49,31 @@ void NoviceRedeemPanel::Awake() {
   if (_btnExit) _btnExit->AddListener([this] { OnExit(); });
 }
 
-double NoviceRedeemPanel::SecondsToDeadline() {
-  const std::string text = host().Store().GetString(stored_key::kNoviceRewards);
-  auto deadline = DateTime::ParseStoredText(text);
-  if (!deadline) {
-    log::Warning("NoviceRedeemPanel: \"" + std::string(stored_key::kNoviceRewards) + "\" holds no deadline (\"" +
-                 text + "\"); the offer counts as over");
-    return 0;
-  }
-  return deadline->Seconds() - DateTime::UtcNow().Seconds();
-}
-
 void NoviceRedeemPanel::OnEnable() {
-  const float paypal = PlayerService::Instance()->PaypalNum();
-  if (_txtSliderShow) _txtSliderShow->SetText(GeneralNumber(paypal) + "/" + std::to_string(kNoviceRedeemValue));
-  if (_sldSlider) _sldSlider->SetValue(paypal / static_cast<float>(kNoviceRedeemValue));
-  _dTime = SecondsToDeadline();
+  ShowProgress(PlayerService::Instance()->PaypalNum());
+  _dTime = novice_offer::SecondsLeft();
   if (_dTime <= 0) {
+    // No time left: the panel hides itself, which also takes it off the panel manager's stack.
     gameObject().SetActive(false);
     return;
   }
   ShowTime();
 }
 
-void NoviceRedeemPanel::Start() { BindBalanceTexts(_txtPaypalShow, _txtDiamondShow); }
+void NoviceRedeemPanel::Start() {
+  BindBalanceTexts(_txtPaypalShow, _txtDiamondShow);
+  // Dollars often land while the panel is open (a reward's icons are still flying when
+  // play resumes and the offer opens): the progress follows the balance.
+  ObjectRef alive = &gameObject();
+  PlayerService::Instance()->PaypalNumAddListener([this, alive](float paypal) {
+    if (alive) ShowProgress(paypal);
+  });
+}
+
+void NoviceRedeemPanel::ShowProgress(float paypal) {
+  if (_txtSliderShow) _txtSliderShow->SetText(FormatPaypal(paypal) + "/" + std::to_string(kNoviceRedeemValue));
+  if (_sldSlider) _sldSlider->SetValue(paypal / static_cast<float>(kNoviceRedeemValue));
+}
 
 void NoviceRedeemPanel::Update() {
   if (_dTime <= 0) {

@@ -6,9 +6,9 @@
 // leads into the cash-out: the binding view (SubPanelOne) when no address is bound, the
 // cash-out view (SubPanelTwo) when one is.
 //
-// An empty or unreadable deadline counts as no time left (logged).
-#include <string>
-
+// The progress shows the current balance as every balance is shown ("296.13/1000") and
+// follows it while the panel is open. An empty or unreadable deadline counts as no time
+// left (logged).
 #include "screens/base_panel.h"
 
 namespace dg {
@@ -44,19 +44,15 @@ class NoviceRedeemPanel final : public BasePanel {
   // Finds the widgets and wires the buttons.
   void Awake() override;
   // Each showing: progress, and the time left from the stored deadline; none left: the
-  // panel hides itself at once (it stays the manager's open panel until the next push or pop).
+  // panel hides itself at once, and so is no longer the manager's open panel.
   void OnEnable() override;
-  // Once: the balance texts follow the wallet.
+  // Once: the balance texts and the progress follow the wallet.
   void Start() override;
   // Each frame while shown: counts down, and closes the panel when no time is left.
   void Update() override;
 
-  // The balance in the general number form: no fixed number of decimals (1500, 999.99, 12.5).
-  static std::string GeneralNumber(float value);
-
  private:
-  // Seconds from now to the stored deadline; 0 (logged) when none is stored or readable.
-  static double SecondsToDeadline();
+  void ShowProgress(float paypal);
   void ShowTime();
 };
 

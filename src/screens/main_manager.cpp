@@ -21,6 +21,7 @@
 #include "screens/ui_manager.h"
 #include "services/balance_format.h"
 #include "services/game_service.h"
+#include "services/novice_offer.h"
 #include "services/player_service.h"
 #include "services/stored_keys.h"
 
@@ -93,9 +94,9 @@ void MainManager::ConnectGiftButtons() {
   if (_btnPaypalRedeem)
     _btnPaypalRedeem->AddListener([this] {
       PlayClick();
-      // Until a novice withdrawal has been started, cash-out begins with the novice offer.
-      bool noviceUntouched = host().Store().GetString(stored_key::kNoviceRewardsState).empty();
-      Push(noviceUntouched ? UIPanelType::NoviceRedeem : UIPanelType::Redeem);
+      // While the novice offer is open cash-out begins with it; once a novice order was made
+      // or the offer's day is over, with the withdrawal list.
+      Push(novice_offer::Open() ? UIPanelType::NoviceRedeem : UIPanelType::Redeem);
     });
   if (_btnGift_Amazon)
     _btnGift_Amazon->AddListener([this] {
@@ -186,6 +187,9 @@ void MainManager::ApplyServerSwitch() {
   if (_txtPaypalShow) SetActive(_txtPaypalShow->gameObject().parent(), on);
   SetActive(_btnLuckySpin, on);
   SetActive(_btnPaypalRedeem, on);
+  // The PayPal gift and the chest pay dollars only.
+  SetActive(_btnGift_Paypal, on);
+  SetActive(_btnGift_Chest, on);
 }
 
 Routine MainManager::AmazonCoolDown() {

@@ -7,6 +7,7 @@
 #include "platform/engine/resources.h"
 #include "platform/engine/world.h"
 #include "platform/host/host.h"
+#include "platform/log/log.h"
 #include "platform/ui/button.h"
 #include "platform/ui/text.h"
 #include "screens/balance_texts.h"
@@ -32,6 +33,7 @@ void PaypalRewardPanel::Awake() {
   _btnExit = FindWidget<Button>(self, "BG/Exit", kScreen, "Button");
   _btnConfirm = FindWidget<Button>(self, "BG/Confirm", kScreen, "Button");
   _txtRewardValue = FindWidget<Text>(self, "BG/Value", kScreen, "Text");
+  _txtHint = FindWidget<Text>(self, "BG/Hint", kScreen, "Text");
   if (GameObject* canvas = world().FindObject("Canvas")) {
     if (GameObject* target = FindChild(*canvas, "Main/UPBG/PaypalShow/PaypalTarget", kScreen))
       PaypalTarget = &target->transform();
@@ -45,6 +47,12 @@ void PaypalRewardPanel::Awake() {
 void PaypalRewardPanel::Start() { BindBalanceTexts(_txtPaypalShow, _txtDiamondShow); }
 
 void PaypalRewardPanel::OpenPanel() {
+  // With the cash-out switch off the game shows and pays no dollars, whoever asks: the
+  // panel stays hidden, so the panel manager does not keep it open.
+  if (!GameService::Instance()->ServerConfig) {
+    log::Info("PaypalRewardPanel: the cash-out switch is off; no dollars are offered");
+    return;
+  }
   gameObject().SetActive(true);
   if (_btnExit) _btnExit->gameObject().SetActive(false);
   // A reopening within the delay starts the delay again.
@@ -66,6 +74,8 @@ void PaypalRewardPanel::OnEnable() {
   GameService* game = GameService::Instance();
   bool needsVideo = PlayerService::Instance()->PaypalNum() > kVideoAbovePaypal && game->_bPaypalVideo;
   if (_goADS) _goADS->SetActive(needsVideo);
+  // Closing the panel forfeits the offer: the hint says what collects it.
+  if (_txtHint) _txtHint->SetText(needsVideo ? kHintVideo : kHintClaim);
   _fPaypalValue = game->GetPaypalRewardValue();
   if (_txtRewardValue) _txtRewardValue->SetText(FormatPaypal(_fPaypalValue));
 }

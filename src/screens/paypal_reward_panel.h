@@ -5,7 +5,9 @@
 // fly to the main screen's PayPal counter and the balance grows when they land.
 //
 // The exit button appears 3 seconds after each opening. Closing the panel, however it
-// closes, returns the game to play (GameManager::ChangeState(GameState)).
+// closes, returns the game to play (GameManager::ChangeState(GameState)); closing it
+// without claiming pays nothing, and the hint under the offer says how it is collected.
+// With the cash-out switch off the panel never opens.
 #include "screens/base_panel.h"
 
 namespace dg {
@@ -21,8 +23,12 @@ class PaypalRewardPanel final : public BasePanel {
   static constexpr float kVideoAbovePaypal = 40.0f;
   static constexpr float kExitDelaySeconds = 3.0f;
   static constexpr const char* kIconTemplate = "Prefabs/Paypal";
+  // The hint under the offer ("BG/Hint"), by whether the claim plays a video.
+  static constexpr const char* kHintClaim = "Claim to add it to your balance";
+  static constexpr const char* kHintVideo = "Watch a video to collect it";
 
-  // Shows the panel with its exit hidden for kExitDelaySeconds.
+  // Shows the panel with its exit hidden for kExitDelaySeconds; with the switch off it
+  // stays hidden.
   void OpenPanel() override;
   void TransitionAnimation() override {}
   // Returns the game to play, then hides the panel.
@@ -36,6 +42,7 @@ class PaypalRewardPanel final : public BasePanel {
   Button* _btnExit = nullptr;
   Button* _btnConfirm = nullptr;
   Text* _txtRewardValue = nullptr;
+  Text* _txtHint = nullptr;  // "BG/Hint"
   // Dollars offered in this showing.
   float _fPaypalValue = 0;
   RectTransform* PaypalTarget = nullptr;
@@ -48,7 +55,7 @@ class PaypalRewardPanel final : public BasePanel {
   void Deserialize(const ComponentData& data) override;
   // Finds the widgets and the counter, wires the two buttons.
   void Awake() override;
-  // Each showing: the impression event, the video marker, a fresh offer.
+  // Each showing: the impression event, the video marker and hint, a fresh offer.
   void OnEnable() override;
   // Registers the balance displays.
   void Start() override;

@@ -57,6 +57,18 @@ void UIManager::ForgetLostPanels() {
   std::erase_if(_stcPanel, [](const CachedPanel& p) { return !p.object; });
 }
 
+bool UIManager::EraseHiddenPanels() {
+  return std::erase_if(_stcPanel, [](const CachedPanel& p) { return !p.object->activeSelf(); }) > 0;
+}
+
+void UIManager::DropHiddenPanels() {
+  ForgetLostPanels();
+  // A push under way shows its own panel with the banner that it has just shown.
+  if (EraseHiddenPanels() && _stcPanel.empty() && pushDepth_ == 0) panel_banner::Hide();
+}
+
+void UIManager::Update() { DropHiddenPanels(); }
+
 void UIManager::CloseTop() {
   CachedPanel open = _stcPanel.back();
   _stcPanel.pop_back();
@@ -112,6 +124,7 @@ void UIManager::PushPanel(UIPanelType type) {
   panel_banner::Show();
   BasePanel* panel = GetPanel(type);
   ForgetLostPanels();
+  EraseHiddenPanels();
   if (!panel) {
     // Nothing to open: keep what is open, and no banner without a panel.
     if (_stcPanel.empty()) panel_banner::Hide();
@@ -119,20 +132,25 @@ void UIManager::PushPanel(UIPanelType type) {
   }
   // Closing a panel may open another (the PayPal reward's close changes the game state,
   // which may offer the novice withdrawal): close until none is open, so one stays open.
+  ++pushDepth_;
   while (!_stcPanel.empty()) CloseTop();
   _stcPanel.push_back(_dicPanel[type]);
   _stcPanel.back().panel->OpenPanel();
+  --pushDepth_;
+  // A panel with nothing to show hides itself as it opens: it is not left open behind the banner.
+  DropHiddenPanels();
 }
 
 void UIManager::PopPanel(UIPanelType /*type*/) {
   ForgetLostPanels();
+  EraseHiddenPanels();  // already hidden: nothing to close
   if (!_stcPanel.empty()) CloseTop();
   // A panel opened while the last one closed keeps its banner.
   if (_stcPanel.empty()) panel_banner::Hide();
 }
 
 BasePanel* UIManager::TopPanel() {
-  ForgetLostPanels();
+  DropHiddenPanels();
   return _stcPanel.empty() ? nullptr : _stcPanel.back().panel;
 }
 

@@ -7,6 +7,10 @@
 // It also reaches the two overlays that live in the game scene from the start: the tip
 // ("Canvas/TipPanel") and the ad-wait overlay ("Canvas/LoadingPanel").
 //
+// A panel that hides itself (the novice offer once its time is up) is no longer open: it
+// leaves the stack, and the banner goes with the last open panel. The manager notices at
+// once when this happens while the panel opens, otherwise by the end of the frame.
+//
 // The manager lives on the singleton host, across scene loads; the panels and overlays
 // belong to the game scene. When that scene goes away (and comes back) the manager forgets
 // the panels it held and finds the new scene's objects again.
@@ -62,6 +66,8 @@ class UIManager final : public Singleton<UIManager> {
  protected:
   // Fills the path table and finds the scene objects.
   void init() override;
+  // Lets go of a panel that hid itself since the last frame.
+  void Update() override;
 
  private:
   struct CachedPanel {
@@ -70,6 +76,10 @@ class UIManager final : public Singleton<UIManager> {
   };
   // Drops panels whose objects are gone (their scene was unloaded).
   void ForgetLostPanels();
+  // Takes panels that hid themselves off the stack; true when there were any.
+  bool EraseHiddenPanels();
+  // ForgetLostPanels and EraseHiddenPanels; the banner goes when that leaves none open.
+  void DropHiddenPanels();
   // Takes the top panel off the stack and hides it (when its object is still there).
   void CloseTop();
   GameObject* PanelParent();
@@ -78,6 +88,7 @@ class UIManager final : public Singleton<UIManager> {
   std::map<UIPanelType, std::string> _dicPanelPath;
   std::map<UIPanelType, CachedPanel> _dicPanel;
   std::vector<CachedPanel> _stcPanel;
+  int pushDepth_ = 0;  // PushPanel calls under way (closing a panel may push another)
   ObjectRef _tfParent;
   ObjectRef tipObject_;
   TipPanel* tipPanel_ = nullptr;

@@ -5,6 +5,7 @@
 
 #include "ads/mediation_ads.h"
 #include "core/game_hooks.h"
+#include "core/game_manager.h"
 #include "platform/engine/component_data.h"
 #include "platform/engine/rect_transform.h"
 #include "platform/engine/resources.h"
@@ -20,6 +21,7 @@
 #include "platform/ui/text.h"
 #include "platform/ui/ui_tweens.h"
 #include "screens/find_widget.h"
+#include "screens/loading_panel.h"
 #include "screens/ui_manager.h"
 #include "services/game_service.h"
 #include "services/player_service.h"
@@ -224,6 +226,7 @@ void MoneyGameBoard::LoadTreeState() {
 }
 
 void MoneyGameBoard::Update() {
+  OfferWaitingPaypalReward();
   time += world().deltaTime();
   if (time > kStampSeconds) {
     time = 0;
@@ -262,10 +265,32 @@ void MoneyGameBoard::CountPaypalTap() {
       _iPaypalIndex = -1;
     }
     Store().SetInt(stored_key::kPaypalIndex, _iPaypalIndex);
-    GameService::Instance()->_bPaypalVideo = true;
-    UIManager::Instance()->PushPanel(UIPanelType::PaypalReward);
+    // Stages reached while a reward waits are that one reward, as a showing panel used to
+    // take them in by drawing its offer again.
+    paypalRewardWaiting_ = true;
+    OfferWaitingPaypalReward();
   }
   SetPaypalBar();
+}
+
+bool MoneyGameBoard::RewardPanelMayOpen() {
+  // Boost taps go on under the start menu, under other panels (the level's reward among
+  // them) and under a video: a stage reached there waits for the player to be back in play.
+  // (A tree without the game scene's state machine has no menu or level to wait for.)
+  GameManager* gm = GameManager::Instance();
+  if (gm && gm->stateMachine.CurState() != State::GameState) return false;
+  if (GameService::Instance()->_bVideo) return false;
+  UIManager* panels = UIManager::Instance();
+  const LoadingPanel* loading = panels->loadingPanel();
+  if (loading && loading->gameObject().activeInHierarchy()) return false;
+  return panels->TopPanel() == nullptr;
+}
+
+void MoneyGameBoard::OfferWaitingPaypalReward() {
+  if (!paypalRewardWaiting_ || !RewardPanelMayOpen()) return;
+  paypalRewardWaiting_ = false;
+  GameService::Instance()->_bPaypalVideo = true;
+  UIManager::Instance()->PushPanel(UIPanelType::PaypalReward);
 }
 
 void MoneyGameBoard::SetPaypalBar() {

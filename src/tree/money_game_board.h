@@ -6,7 +6,9 @@
 // TreePos. "Upgrade" buys +1 payout; every tenth payout the tree is replaced by the next
 // of twenty stages ("Prefabs/FrondTree/tree1" … "tree20"). While the server switch is on,
 // taps also fill the four-stage PayPal bar ("Paypal"); each stage reached opens the PayPal
-// reward panel. Every 3 seconds of play the tree stamps the UTC time under "LastTime",
+// reward panel — at once in play with nothing open, otherwise (a boost tapping under the
+// start menu, another panel or a video) as soon as the player is back in play with no
+// panel open; the stages reached meanwhile open that one panel. Every 3 seconds of play the tree stamps the UTC time under "LastTime",
 // from which the main screen pays offline earnings on the next start.
 //
 // The two boosts: "AutoClick" taps the tree twice a second for 30 seconds, "ClickDouble"
@@ -106,6 +108,7 @@ class MoneyGameBoard final : public Component {
   int tempMoney() const { return _tempMoney; }
   int paypalClickIndex() const { return _iPaypalClickIndex; }
   int paypalIndex() const { return _iPaypalIndex; }
+  bool paypalRewardWaiting() const { return paypalRewardWaiting_; }
   GameObject* tree() const { return _goTree.get(); }
   AnimationState* treeAnimation() const { return _goTree ? _mechaArmatureComp : nullptr; }
   bool autoBoostRunning() const { return autoRunning_; }
@@ -119,7 +122,7 @@ class MoneyGameBoard final : public Component {
   void Awake() override;
   // Registers the counter texts, loads payout, cost and PayPal stage, creates the tree.
   void Start() override;
-  // Counts toward the next "LastTime" stamp.
+  // Opens a waiting PayPal reward when it may; counts toward the next "LastTime" stamp.
   void Update() override;
   // A hidden tree stops its boosts (its routines end with it): the buttons come back.
   void OnDisable() override;
@@ -139,6 +142,10 @@ class MoneyGameBoard final : public Component {
   // missing table entry or a damaged stored cost).
   int CostForPayout(int payout) const;
   void CountPaypalTap();
+  // True in play with no panel, video or video wait on screen.
+  static bool RewardPanelMayOpen();
+  // Opens the PayPal reward of the stages reached, if one waits and it may open now.
+  void OfferWaitingPaypalReward();
   void SetPaypalBar();
   void TintMarker(int index, bool reached);
   void FloatAmount(int amount);
@@ -168,6 +175,7 @@ class MoneyGameBoard final : public Component {
   int _tempMoney = 0;
   int _iPaypalClickIndex = 0;
   int _iPaypalIndex = 0;
+  bool paypalRewardWaiting_ = false;  // a stage was reached and its reward panel has not opened yet
   float time = 0;
 
   bool autoRunning_ = false;

@@ -8,6 +8,7 @@
 #include "platform/ui/slider.h"
 #include "screens/ui_manager.h"
 #include "services/game_service.h"
+#include "services/player_service.h"
 #include "services/stored_keys.h"
 
 namespace dg::testing {
@@ -35,7 +36,7 @@ class NoviceRedeemTest : public CashoutTest {
 TEST_F(NoviceRedeemTest, AfterTheDeadlineThePanelClosesAtOnce) {
   OpenWithTimeLeft(-1);
   EXPECT_FALSE(Active(kNovice)) << "hidden without a frame";
-  EXPECT_TRUE(IsOpen(UIPanelType::NoviceRedeem)) << "not popped: still the manager's open panel";
+  EXPECT_EQ(ui().TopPanel(), nullptr) << "hidden, so no longer the manager's open panel";
   EXPECT_EQ(TextAt(kNovice + "/BG/TimeShow"), "--:--:--") << "no countdown was shown";
   EXPECT_EQ(store().GetString(stored_key::kNoviceRewardsState), "") << "the stored keys stay";
 }
@@ -76,12 +77,14 @@ TEST_F(NoviceRedeemTest, ClosesItselfWhenTheTimeRunsOut) {
 }
 
 TEST_F(NoviceRedeemTest, ProgressTowardsTheThousandDollars) {
+  // The balance as every balance reads, two decimals.
   struct Case {
     float paypal;
     const char* text;
     float bar;
-  } cases[] = {{1500, "1500/1000", 1.0f}, {999.99f, "999.99/1000", 0.99999f}, {12.5f, "12.5/1000", 0.0125f},
-               {0, "0/1000", 0}};
+  } cases[] = {{1500, "1500.00/1000", 1.0f},      {999.99f, "999.99/1000", 0.99999f},
+               {12.5f, "12.50/1000", 0.0125f},    {0, "0.00/1000", 0},
+               {395.44986f, "395.45/1000", 0.39545f}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
     SetPaypal(c.paypal);
@@ -90,6 +93,18 @@ TEST_F(NoviceRedeemTest, ProgressTowardsTheThousandDollars) {
     EXPECT_NEAR(SliderAt(kBar).value(), c.bar, 1e-4);
     ui().PopPanel(UIPanelType::NoviceRedeem);
   }
+}
+
+// Play resumes (and the offer opens) while a reward's icons are still flying: the dollars
+// that land afterwards show on the open panel.
+TEST_F(NoviceRedeemTest, TheProgressFollowsTheBalanceWhileOpen) {
+  SetPaypal(0);
+  OpenWithTimeLeft(3600);
+  Step();
+  EXPECT_EQ(TextAt(kBar + "/Process"), "0.00/1000");
+  PlayerService::Instance()->SetPaypalNum(296.13f);
+  EXPECT_EQ(TextAt(kBar + "/Process"), "296.13/1000");
+  EXPECT_NEAR(SliderAt(kBar).value(), 0.29613f, 1e-4);
 }
 
 TEST_F(NoviceRedeemTest, CashOutLeadsToBindingOrToTheBoundAddress) {
@@ -208,13 +223,6 @@ TEST_F(NoviceRedeemTest, CashOutNeedsABoundAddressAndTheDollars) {
   EXPECT_TRUE(Records().empty());
   EXPECT_FLOAT_EQ(paypal(), 999.99f);
   EXPECT_TRUE(IsOpen(UIPanelType::NoviceRedeem));
-}
-
-TEST_F(NoviceRedeemTest, GeneralNumberHasNoFixedDecimals) {
-  EXPECT_EQ(NoviceRedeemPanel::GeneralNumber(1500.0f), "1500");
-  EXPECT_EQ(NoviceRedeemPanel::GeneralNumber(999.99f), "999.99");
-  EXPECT_EQ(NoviceRedeemPanel::GeneralNumber(0.0f), "0");
-  EXPECT_EQ(NoviceRedeemPanel::GeneralNumber(12.5f), "12.5");
 }
 
 }  // namespace

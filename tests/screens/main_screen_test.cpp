@@ -189,8 +189,10 @@ TEST_F(MainScreenTest, ThePaypalGiftCanBeTakenOncePerVisit) {
 }
 
 TEST_F(MainScreenTest, CashOutOpensTheNoviceOfferUntilANoviceWithdrawalStarted) {
+  store().SetString("NoviceRewards", DateTime::UtcNow().AddSeconds(3600).ToStoredText());
   Boot();
   Play();
+  panels().PopPanel(UIPanelType::NoviceRedeem);  // the offer of the entry into play
   ASSERT_TRUE(Press(kMain + "/Paypal"));
   EXPECT_TRUE(Requested(UIPanelType::NoviceRedeem));
   store().SetString("NoviceRewardsState", "process");
@@ -199,6 +201,25 @@ TEST_F(MainScreenTest, CashOutOpensTheNoviceOfferUntilANoviceWithdrawalStarted) 
   ASSERT_TRUE(Press(kMain + "/Paypal"));
   EXPECT_TRUE(Requested(UIPanelType::Redeem));
   EXPECT_FALSE(Requested(UIPanelType::NoviceRedeem));
+}
+
+// A player who never made the novice order: once the offer's day is over (or when no
+// deadline can be read) CASH OUT opens the withdrawal list, and nothing is left open over
+// the screen's buttons.
+TEST_F(MainScreenTest, CashOutOpensTheListOnceTheNoviceOfferIsOver) {
+  Boot();
+  Play();
+  for (const char* deadline : {"2025/12/01 00:00:00", "tomorrow"}) {
+    SCOPED_TRACE(deadline);
+    store().SetString("NoviceRewards", deadline);
+    ads.ClearCalls();
+    ASSERT_TRUE(Press(kMain + "/Paypal"));
+    EXPECT_EQ(OpenPanel(), "Redeem");
+    EXPECT_TRUE(Shown(PanelPath(UIPanelType::Redeem)));
+    panels().PopPanel(UIPanelType::Redeem);
+    EXPECT_EQ(OpenPanel(), "");
+    EXPECT_EQ(ads.Count("HideBanner"), 1) << "the banner goes with the list";
+  }
 }
 
 struct SkipCase {
@@ -247,9 +268,33 @@ TEST_F(MainScreenTest, WithTheServerSwitchOffPaypalSpinAndCashOutAreHidden) {
   EXPECT_FALSE(Shown(kMain + "/UPBG/PaypalShow"));
   EXPECT_FALSE(Shown(kMain + "/LuckySpin"));
   EXPECT_FALSE(Shown(kMain + "/Paypal"));
+  EXPECT_FALSE(Shown(kMain + "/Gift_Paypal")) << "the PayPal gift pays dollars only";
+  EXPECT_FALSE(Shown(kMain + "/Gift_Chest")) << "so does the chest";
+  EXPECT_TRUE(Shown(kMain + "/Gift_Amazon"));
   EXPECT_TRUE(Shown(kMain + "/UPBG/DiamondShow"));
   ASSERT_TRUE(Press(kMain + "/UPBG/DiamondShow"));
   EXPECT_EQ(OpenPanel(), "") << "a tap on the diamonds opens nothing";
+}
+
+// With the switch off no path shows or pays dollars: the cash reward stays shut whoever
+// asks for it (a gift, the tree's bar while a boost runs, a spin prize, a level), with
+// no banner left up, and play goes on.
+TEST_F(MainScreenTest, WithTheServerSwitchOffNoCashRewardOpensOrPays) {
+  Boot(/*serverSwitch=*/false);
+  Play();
+  ads.ClearCalls();
+  panels().PushPanel(UIPanelType::PaypalReward);
+  EXPECT_EQ(OpenPanel(), "");
+  EXPECT_FALSE(Shown(PanelPath(UIPanelType::PaypalReward)));
+  EXPECT_EQ(Events("PayPal_impression"), 0);
+  EXPECT_EQ(ads.Count("HideBanner"), 1);
+  EXPECT_EQ(CurrentState(), State::GameState);
+  ASSERT_TRUE(Press(kMain + "/MoneyTree/AutoClick"));
+  Advance(31);
+  EXPECT_EQ(OpenPanel(), "");
+  Advance(2);
+  EXPECT_FLOAT_EQ(wallet().PaypalNum(), 0.0f);
+  EXPECT_FLOAT_EQ(store().GetFloat("paypal", 0.0f), 0.0f);
 }
 
 TEST_F(MainScreenTest, WithTheSwitchOnTheBalanceDisplaysOpenTheirScreens) {

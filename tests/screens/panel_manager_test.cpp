@@ -83,6 +83,31 @@ TEST_F(PanelManagerTest, OpeningBReplacesAAndClosingBLeavesNothingOpen) {
   EXPECT_FALSE(Shown(PanelPath(UIPanelType::Set))) << "A does not come back by itself";
 }
 
+// A panel that hides itself is no longer open: it leaves the stack and takes the banner
+// along, whether it hides as it opens (the novice offer after its day) or later.
+TEST_F(PanelManagerTest, APanelThatHidesItselfLeavesTheStackAndTheBanner) {
+  panels().PushPanel(UIPanelType::NoviceRedeem);  // its day is over: it hides as it opens
+  EXPECT_FALSE(Shown(PanelPath(UIPanelType::NoviceRedeem)));
+  EXPECT_EQ(OpenPanel(), "");
+  EXPECT_EQ(LastBannerCall(), "HideBanner");
+
+  panels().PushPanel(UIPanelType::Set);
+  EXPECT_NE(LastBannerCall(), "HideBanner");
+  Find(PanelPath(UIPanelType::Set))->SetActive(false);
+  Step();
+  EXPECT_EQ(LastBannerCall(), "HideBanner") << "gone by the end of the frame";
+  EXPECT_EQ(OpenPanel(), "");
+
+  // Nothing is left behind to close: the next panel opens and closes as usual.
+  ads.ClearCalls();
+  panels().PushPanel(UIPanelType::DiamondReward);
+  EXPECT_EQ(OpenPanel(), "DiamondReward");
+  panels().PopPanel(UIPanelType::DiamondReward);
+  EXPECT_EQ(OpenPanel(), "");
+  EXPECT_EQ(BannerShows(), 1);
+  EXPECT_EQ(BannerHides(), 1);
+}
+
 TEST_F(PanelManagerTest, PopWithNothingOpenOnlyHidesTheBanner) {
   panels().PopPanel(UIPanelType::Gift);
   EXPECT_EQ(OpenPanel(), "");

@@ -104,6 +104,31 @@ TEST_F(RewardPanelTest, ThePrizeOfTheLuckySpinNeverAsksForAVideo) {
   EXPECT_GT(wallet().PaypalNum(), 500.0f);
 }
 
+// Closing a reward panel pays nothing, so its words say what collects the offer: the
+// claim, or the video when one plays — never that the reward is already the player's.
+TEST_F(RewardPanelTest, TheHintSaysWhatCollectsTheOffer) {
+  struct Case {
+    float paypal;
+    bool videoAllowed;
+    const char* hint;
+  } cases[] = {{40.0f, true, "Claim to add it to your balance"},
+               {40.01f, true, "Watch a video to collect it"},
+               {500.0f, false, "Claim to add it to your balance"}};
+  Start();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.hint);
+    wallet().SetPaypalNum(c.paypal);
+    OpenPaypal(c.videoAllowed);
+    EXPECT_EQ(TextAt(kPaypalPanel + "/BG/Hint"), c.hint);
+    panels().PopPanel(UIPanelType::PaypalReward);
+  }
+  // The diamonds are always behind a video, and paid double.
+  panels().PushPanel(UIPanelType::DiamondReward);
+  EXPECT_EQ(TextAt(kDiamondPanel + "/BG/Title/Label"), "DIAMONDS");
+  EXPECT_EQ(TextAt(kDiamondPanel + "/BG/Hint"), "Watch a video to collect 2x!");
+  EXPECT_EQ(TextAt(kDiamondPanel + "/BG/Confirm/Label"), "WATCH x2");
+}
+
 TEST_F(RewardPanelTest, TheCreditLandsOnePointFourSecondsAfterTheClaimAsTheIconsArrive) {
   Start(0.0f);
   OpenPaypal();

@@ -1,11 +1,15 @@
 // The money tree inside the real game scene: it loads its payout before the main screen
-// pays the offline earnings, and its state carries over to the next start.
+// pays the offline earnings, its state carries over to the next start, and the reward
+// panels of its PayPal bar wait for the player to be in play with nothing open.
 #include <string>
 
 #include <gtest/gtest.h>
 
+#include "core/game_manager.h"
 #include "platform/store/key_value_store.h"
 #include "platform/time/date_time.h"
+#include "screens/base_panel.h"
+#include "screens/ui_manager.h"
 #include "services/player_service.h"
 #include "support/game_test.h"
 #include "tree/money_game_board.h"
@@ -16,7 +20,72 @@ namespace {
 class TreeInGameSceneTest : public GameTest {
  protected:
   static inline const std::string kTree = "/Canvas/Main/MoneyTree";
+  State CurrentState() { return GameManager::Instance()->stateMachine.CurState(); }
+  std::string OpenPanel() {
+    BasePanel* top = UIManager::Instance()->TopPanel();
+    return top ? PanelTypeName(top->uIPanelType) : "";
+  }
+  int Impressions() {
+    int n = 0;
+    for (const std::string& e : analytics.names()) n += e == "PayPal_impression";
+    return n;
+  }
+  // Closes the open cash reward with its exit and counts how many more open, one after
+  // another, until none is left.
+  int RewardsOpenedOneByOne() {
+    int opened = 0;
+    while (OpenPanel() == "PaypalReward" && opened < 100) {
+      ++opened;
+      Advance(3.1);  // its exit shows after three seconds
+      if (!Press("/Canvas/SubPanels/PaypalReward/BG/Exit")) break;
+      Step();
+    }
+    return opened;
+  }
 };
+
+// An auto boost taps on under the start menu: the stages it reaches there open nothing
+// until the player presses Start, and then their one cash reward.
+TEST_F(TreeInGameSceneTest, BoostStagesUnderTheMenuWaitForPlay) {
+  store().SetString("NoviceRewards", "2025/12/01 00:00:00");  // the new-player offer is over
+  LoadScene(1);
+  ASSERT_TRUE(Press("/Canvas/Menu/Start"));
+  ASSERT_TRUE(Press(kTree + "/AutoClick"));
+  ASSERT_TRUE(Press("/Canvas/Main/GameBoard/Home"));
+  Advance(31);  // the whole boost: 61 taps, a stage every fifth
+  EXPECT_EQ(OpenPanel(), "") << "no cash reward over the start menu";
+  EXPECT_EQ(CurrentState(), State::MenuState);
+  EXPECT_EQ(Impressions(), 0);
+  EXPECT_EQ(store().GetInt("PaypalIndex", -9), 0) << "all twelve stages were counted";
+  EXPECT_TRUE(MoneyGameBoard::Instance()->paypalRewardWaiting());
+
+  ASSERT_TRUE(Press("/Canvas/Menu/Start"));
+  Step();
+  EXPECT_EQ(OpenPanel(), "PaypalReward");
+  EXPECT_EQ(RewardsOpenedOneByOne(), 1);
+  EXPECT_EQ(CurrentState(), State::GameState) << "closing it leaves the player in play";
+  EXPECT_FALSE(MoneyGameBoard::Instance()->paypalRewardWaiting());
+}
+
+// A level completed during a boost keeps its own reward panel; the boost's stages open
+// theirs once it is closed.
+TEST_F(TreeInGameSceneTest, ALevelsRewardIsNotReplacedByABoostStage) {
+  store().SetString("NoviceRewards", "2025/12/01 00:00:00");
+  LoadScene(1);
+  ASSERT_TRUE(Press("/Canvas/Menu/Start"));
+  ASSERT_TRUE(Press(kTree + "/AutoClick"));
+  GameManager::Instance()->ChangeState(State::MidfieldState);  // the level is complete
+  ASSERT_EQ(OpenPanel(), "PaypalReward");
+  Advance(5);  // ten more taps: two stages
+  EXPECT_EQ(Impressions(), 1) << "the level's panel stays as it opened";
+  EXPECT_EQ(CurrentState(), State::MidfieldState);
+  EXPECT_EQ(store().GetInt("curlevel", 1), 2);
+  UIManager::Instance()->PopPanel(UIPanelType::PaypalReward);
+  EXPECT_EQ(CurrentState(), State::GameState);
+  Step();
+  EXPECT_EQ(OpenPanel(), "PaypalReward") << "the boost's first stage";
+  EXPECT_EQ(Impressions(), 2);
+}
 
 TEST_F(TreeInGameSceneTest, OfflineEarningsUseTheStoredPayout) {
   // 95 seconds away at 7 diamonds a tap: 9.5 taps' worth, 66.5, which rounds to even 66.

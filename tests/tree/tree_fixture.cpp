@@ -90,14 +90,13 @@ void TreeTest::WatchPayments() {
   if (watching_) return;
   watching_ = true;
   lastDiamonds_ = diamonds();
+  lastStage_ = board().paypalIndex();
   PlayerService::Instance()->DiamondNumAddListener([this](int now) {
     if (now > lastDiamonds_) payments.push_back(now - lastDiamonds_);
     lastDiamonds_ = now;
-    GameService* game = GameService::Instance();
-    if (game->_bPaypalVideo) {
-      ++stages;
-      game->_bPaypalVideo = false;
-    }
+    // The bar counts before the tap pays; every stage reached moves the stage index.
+    if (board().paypalIndex() != lastStage_) ++stages;
+    lastStage_ = board().paypalIndex();
   });
 }
 

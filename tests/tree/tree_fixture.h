@@ -45,8 +45,8 @@ class TreeTest : public GameTest {
   // True when the panel manager has the panel of `type` open.
   bool IsOpen(int type);
 
-  // Counts the PayPal stages reached by later taps: each stage sets the hand-over flag for
-  // the reward panel; the counter reads and clears it after every paid tap.
+  // Counts the PayPal stages reached by later taps (each one moves the stage index; its
+  // reward panel may open later), read after every paid tap.
   void CountStages();
   int stages = 0;
   // Every paid tap's amount, in order (filled once CountStages or WatchPayments ran).
@@ -60,6 +60,7 @@ class TreeTest : public GameTest {
  private:
   bool watching_ = false;
   int lastDiamonds_ = 0;
+  int lastStage_ = 0;
 };
 
 }  // namespace dg::testing
