@@ -85,9 +85,9 @@ class PaypalExchangeItem final : public Component {
   bool HoldsRecord(exchange_record::Parsed* out) const;
   void UpdateProcessing(const exchange_record::Parsed& record);
   void UpdatePending(const exchange_record::Parsed& record);
-  // Marks the record "Normal" and gives the dollars back (the novice order: stores "fail"
-  // instead and hides the row), as one store batch.
-  void FailOrder();
+  // Shows the state the records service moved the order to at its deadline; the novice
+  // row hides itself once its order has ended.
+  void EndStep(PaypalExchangeState next);
 };
 
 }  // namespace dg

@@ -2,13 +2,7 @@
 // the state change that causes it: each pair commits as one store batch. A child process
 // is killed at the moment the wallet has changed and the pair is not yet complete; the
 // store read afterwards must hold both halves or neither.
-#include <csignal>
-#include <functional>
-#include <memory>
 #include <string>
-
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include "cashout/cashout_fixture.h"
 #include "cashout/exchange_order.h"
@@ -26,41 +20,6 @@ class CashoutCrashTest : public CashoutTest {
  protected:
   CashoutCrashTest() : CashoutTest(/*withAds=*/false) {}
 
-  // Runs `act` in a child process on its own connection to the store; the child is killed
-  // (SIGKILL) by the first change of the dollars (or the diamonds) that `act` makes. ""
-  // when it died that way; otherwise what happened instead.
-  std::string KilledAtWalletChange(bool dollars, const std::function<void()>& act) {
-    fflush(nullptr);
-    pid_t pid = fork();
-    if (pid < 0) return "fork failed";
-    if (pid == 0) {
-      std::unique_ptr<KeyValueStore> own = KeyValueStore::Open(dataFolder.path());
-      Host childHost = hostServices;
-      childHost.store = own.get();
-      SetHost(&childHost);
-      auto armed = std::make_shared<bool>(false);
-      PlayerService* wallet = PlayerService::Instance();
-      if (dollars)
-        wallet->PaypalNumAddListener([armed](float) {
-          if (*armed) raise(SIGKILL);
-        });
-      else
-        wallet->DiamondNumAddListener([armed](int) {
-          if (*armed) raise(SIGKILL);
-        });
-      *armed = true;
-      act();
-      _exit(3);  // the wallet never changed
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    if (WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) return "";
-    if (WIFEXITED(status) && WEXITSTATUS(status) == 3) return "the child finished without changing the wallet";
-    return "the child ended with status " + std::to_string(status);
-  }
-
-  // The store as a fresh start reads it from disk (this process's store keeps its own view).
-  std::unique_ptr<KeyValueStore> OnDisk() { return KeyValueStore::Open(dataFolder.path()); }
   std::string StoredState(KeyValueStore& disk) {
     return exchange_record::Split(disk.GetString(stored_key::ExchangeRecordEntry(0)))[exchange_record::kState];
   }
@@ -77,16 +36,16 @@ TEST_F(CashoutCrashTest, KilledBetweenChargeAndRecordLeavesNeither) {
     const char* what;
     ExchangeType type;
     int value;
-    exchange_order::Currency currency;
   } cases[] = {
-      {"a PayPal tier", ExchangeType::Paypal, 200, exchange_order::Currency::Dollars},
-      {"a gift card", ExchangeType::Amazon, 100, exchange_order::Currency::Diamonds},
-      {"the value 1000 in diamonds", ExchangeType::Paypal, 1000, exchange_order::Currency::Diamonds},
+      {"a PayPal tier", ExchangeType::Paypal, 200},
+      {"a gift card", ExchangeType::Amazon, 100},
+      {"the value 1000 in diamonds", ExchangeType::Paypal, 1000},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    ASSERT_EQ(KilledAtWalletChange(c.currency == exchange_order::Currency::Dollars,
-                                   [&] { exchange_order::Place(c.type, c.value, c.currency); }),
+    const exchange_order::Amount price = exchange_order::Price(c.type, c.value);
+    ASSERT_EQ(KilledAtWalletChange(price.currency == exchange_order::Currency::Dollars,
+                                   [&] { exchange_order::Place(c.type, c.value, price); }),
               "");
     auto disk = OnDisk();
     EXPECT_FLOAT_EQ(disk->GetFloat(stored_key::kPaypal, -1), 250.0f);
@@ -96,7 +55,7 @@ TEST_F(CashoutCrashTest, KilledBetweenChargeAndRecordLeavesNeither) {
     EXPECT_FALSE(disk->HasKey(stored_key::kNoviceRewardsState));
   }
   // And without the crash both halves are there.
-  exchange_order::Place(ExchangeType::Paypal, 200, exchange_order::Currency::Dollars);
+  exchange_order::Place(ExchangeType::Paypal, 200, exchange_order::Price(ExchangeType::Paypal, 200));
   auto disk = OnDisk();
   EXPECT_FLOAT_EQ(disk->GetFloat(stored_key::kPaypal, -1), 50.0f);
   EXPECT_EQ(disk->GetInt(stored_key::kExchangeRecord, 0), 1);

@@ -11,6 +11,7 @@
 //
 // To add a platform fake (http, ping, ads): make it a member here, set its pointer in
 // InstallHost(), and it is there for every test.
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -64,6 +65,15 @@ class GameTest : public ::testing::Test {
   // makes a fresh World: "the next start". With `assetsRoot`, the new World reads its
   // assets from there (a folder holding Data/, Prefabs/, …) instead of the repository's.
   void RestartGame(const std::string& assetsRoot = "");
+
+  // ---- Crashes ----
+  // Runs `act` in a forked child on its own connection to the store; the child is killed
+  // (SIGKILL) by the first change of the dollars (or, with dollars false, the diamonds)
+  // that `act` makes. "" when it died that way; otherwise what happened instead. A fixture
+  // whose ad SDK runs a thread must keep `act` away from the SDK (the child has no thread).
+  std::string KilledAtWalletChange(bool dollars, const std::function<void()>& act);
+  // The store as a fresh start reads it from disk (store() keeps its own view).
+  std::unique_ptr<KeyValueStore> OnDisk();
 
   KeyValueStore& store() { return *store_; }
   World& world() { return *world_; }

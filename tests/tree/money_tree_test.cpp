@@ -141,6 +141,33 @@ INSTANTIATE_TEST_SUITE_P(
                       UpgradeCase{"TwoHundredToTwoHundredOneKeepsTheTree", 200, 12720, 20, 20, false, -1, 72}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The upgrade's debit, new payout and new cost commit as one: a child killed the moment
+// the diamonds change leaves the store as it was, and without the kill all three are there.
+TEST_F(MoneyTreeTest, AKillDuringAnUpgradeLosesNeitherTheDiamondsNorTheUpgrade) {
+  struct Case {
+    int payout;
+    int cost;
+  } cases[] = {{2, 12}, {30, 963}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.payout);
+    RestartGame();
+    StartAt(c.payout, c.cost);
+    SetDiamonds(5000);
+    ASSERT_EQ(KilledAtWalletChange(/*dollars=*/false, [&] { board().TouchUpgrade(); }), "");
+    auto disk = OnDisk();
+    EXPECT_EQ(disk->GetInt("diamond", -1), 5000);
+    EXPECT_EQ(disk->GetInt("MoneyStandard", -1), c.payout);
+    EXPECT_EQ(disk->GetInt("CurUpgradeStandard", -1), c.cost);
+
+    board().TouchUpgrade();
+    disk = OnDisk();
+    EXPECT_EQ(disk->GetInt("diamond", -1), 5000 - c.cost);
+    EXPECT_EQ(disk->GetInt("MoneyStandard", -1), c.payout + 1);
+    EXPECT_EQ(disk->GetInt("CurUpgradeStandard", -1), PlayerService::Instance()->CurUpgradeStandard);
+    EXPECT_NE(PlayerService::Instance()->CurUpgradeStandard, c.cost);
+  }
+}
+
 TEST_F(MoneyTreeTest, UpgradingWithoutEnoughDiamondsShowsTheTipAndChangesNothing) {
   Build();
   SetDiamonds(11);
