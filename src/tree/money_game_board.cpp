@@ -247,8 +247,11 @@ void MoneyGameBoard::OnApplicationQuit() { log::Info("OnApplicationQuit退出");
 // ---------------------------------------------------------------- taps
 
 void MoneyGameBoard::TouchGetMoney() {
-  if (GameService::Instance()->ServerConfig) CountPaypalTap();
-  MoneyUp();
+  // The PayPal stage a tap reaches and the diamonds it pays commit as one.
+  Store().Batch([this](KeyValueStore&) {
+    if (GameService::Instance()->ServerConfig) CountPaypalTap();
+    MoneyUp();
+  });
 }
 
 void MoneyGameBoard::CountPaypalTap() {

@@ -44,7 +44,8 @@ TEST_F(CashoutCrashTest, KilledBetweenChargeAndRecordLeavesNeither) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const exchange_order::Amount price = exchange_order::Price(c.type, c.value);
-    ASSERT_EQ(KilledAtWalletChange(price.currency == exchange_order::Currency::Dollars,
+    ASSERT_EQ(KilledAtWalletChange(price.currency == exchange_order::Currency::Dollars ? WalletValue::Dollars
+                                                                                     : WalletValue::Diamonds,
                                    [&] { exchange_order::Place(c.type, c.value, price); }),
               "");
     auto disk = OnDisk();
@@ -68,7 +69,7 @@ TEST_F(CashoutCrashTest, KilledDuringTheNoviceCashOutLeavesNeither) {
   Open(UIPanelType::NoviceRedeem);
   ASSERT_TRUE(Press(kNovice + "/BG/Confirm"));
   ASSERT_TRUE(Active(kNovice + "/SubPanelTwo"));
-  ASSERT_EQ(KilledAtWalletChange(true, [&] { Press(kNovice + "/SubPanelTwo/Card/CashOut"); }), "");
+  ASSERT_EQ(KilledAtWalletChange(WalletValue::Dollars, [&] { Press(kNovice + "/SubPanelTwo/Card/CashOut"); }), "");
   auto disk = OnDisk();
   EXPECT_FLOAT_EQ(disk->GetFloat(stored_key::kPaypal, -1), 1000.0f);
   EXPECT_EQ(disk->GetInt(stored_key::kExchangeRecord, 0), 0);
@@ -96,7 +97,7 @@ TEST_F(CashoutCrashTest, KilledBetweenAWalletChangeAndTheOrdersNewStateLeavesNei
     AddRecord(ExchangeType::Paypal, 200, c.state, c.videos);
     Open(UIPanelType::Redeem);
     AdvanceWallDays(c.days);
-    ASSERT_EQ(KilledAtWalletChange(c.dollars, [&] { Step(); }), "");
+    ASSERT_EQ(KilledAtWalletChange(c.dollars ? WalletValue::Dollars : WalletValue::Diamonds, [&] { Step(); }), "");
     auto disk = OnDisk();
     EXPECT_FLOAT_EQ(disk->GetFloat(stored_key::kPaypal, -1), 40.0f);
     EXPECT_EQ(disk->GetInt(stored_key::kDiamond, -1), c.dollars ? 10 : 500);

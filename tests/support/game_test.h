@@ -67,11 +67,12 @@ class GameTest : public ::testing::Test {
   void RestartGame(const std::string& assetsRoot = "");
 
   // ---- Crashes ----
+  enum class WalletValue { Dollars, Diamonds, AutoClick, DoubleClick };
   // Runs `act` in a forked child on its own connection to the store; the child is killed
-  // (SIGKILL) by the first change of the dollars (or, with dollars false, the diamonds)
-  // that `act` makes. "" when it died that way; otherwise what happened instead. A fixture
-  // whose ad SDK runs a thread must keep `act` away from the SDK (the child has no thread).
-  std::string KilledAtWalletChange(bool dollars, const std::function<void()>& act);
+  // (SIGKILL) by the first change of `value` in the wallet that `act` makes. "" when it
+  // died that way; otherwise what happened instead. The child has no other thread: `act`
+  // must not wait for one (an ad SDK's event thread, for instance).
+  std::string KilledAtWalletChange(WalletValue value, const std::function<void()>& act);
   // The store as a fresh start reads it from disk (store() keeps its own view).
   std::unique_ptr<KeyValueStore> OnDisk();
 

@@ -11,7 +11,7 @@
 
 namespace dg::testing {
 
-std::string GameTest::KilledAtWalletChange(bool dollars, const std::function<void()>& act) {
+std::string GameTest::KilledAtWalletChange(WalletValue value, const std::function<void()>& act) {
   fflush(nullptr);
   pid_t pid = fork();
   if (pid < 0) return "fork failed";
@@ -21,15 +21,16 @@ std::string GameTest::KilledAtWalletChange(bool dollars, const std::function<voi
     childHost.store = own.get();
     SetHost(&childHost);
     auto armed = std::make_shared<bool>(false);
+    auto kill = [armed](auto) {
+      if (*armed) raise(SIGKILL);
+    };
     PlayerService* wallet = PlayerService::Instance();
-    if (dollars)
-      wallet->PaypalNumAddListener([armed](float) {
-        if (*armed) raise(SIGKILL);
-      });
-    else
-      wallet->DiamondNumAddListener([armed](int) {
-        if (*armed) raise(SIGKILL);
-      });
+    switch (value) {
+      case WalletValue::Dollars: wallet->PaypalNumAddListener(kill); break;
+      case WalletValue::Diamonds: wallet->DiamondNumAddListener(kill); break;
+      case WalletValue::AutoClick: wallet->AutoClickAddListener(kill); break;
+      case WalletValue::DoubleClick: wallet->DoubleClickAddListener(kill); break;
+    }
     *armed = true;
     act();
     _exit(3);  // the wallet never changed

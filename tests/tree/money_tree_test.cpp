@@ -153,7 +153,7 @@ TEST_F(MoneyTreeTest, AKillDuringAnUpgradeLosesNeitherTheDiamondsNorTheUpgrade) 
     RestartGame();
     StartAt(c.payout, c.cost);
     SetDiamonds(5000);
-    ASSERT_EQ(KilledAtWalletChange(/*dollars=*/false, [&] { board().TouchUpgrade(); }), "");
+    ASSERT_EQ(KilledAtWalletChange(WalletValue::Diamonds, [&] { board().TouchUpgrade(); }), "");
     auto disk = OnDisk();
     EXPECT_EQ(disk->GetInt("diamond", -1), 5000);
     EXPECT_EQ(disk->GetInt("MoneyStandard", -1), c.payout);
@@ -166,6 +166,22 @@ TEST_F(MoneyTreeTest, AKillDuringAnUpgradeLosesNeitherTheDiamondsNorTheUpgrade) 
     EXPECT_EQ(disk->GetInt("CurUpgradeStandard", -1), PlayerService::Instance()->CurUpgradeStandard);
     EXPECT_NE(PlayerService::Instance()->CurUpgradeStandard, c.cost);
   }
+}
+
+// A tap that reaches a PayPal stage stores the stage and its diamonds as one.
+TEST_F(MoneyTreeTest, AKillDuringATapThatReachesAStageKeepsStageAndDiamondsTogether) {
+  Build();
+  SetDiamonds(100);
+  for (int i = 0; i < 4; ++i) Tap();
+  const int before = diamonds();
+  ASSERT_EQ(KilledAtWalletChange(WalletValue::Diamonds, [&] { board().TouchGetMoney(); }), "");
+  auto disk = OnDisk();
+  EXPECT_EQ(disk->GetInt("diamond", -1), before);
+  EXPECT_EQ(disk->GetInt("PaypalIndex", 0), 0) << "the stage was reached without its diamonds";
+  Tap();
+  disk = OnDisk();
+  EXPECT_EQ(disk->GetInt("diamond", -1), before + 2);
+  EXPECT_EQ(disk->GetInt("PaypalIndex", -1), 1);
 }
 
 TEST_F(MoneyTreeTest, UpgradingWithoutEnoughDiamondsShowsTheTipAndChangesNothing) {
