@@ -15,7 +15,7 @@ using withdrawal::Currency;
 
 // What the confirmation charges (services/withdrawal.h): a gift card the diamond price the
 // prize list shows, the value 1000 as many diamonds, a PayPal tier its dollars. A failed
-// order gives back exactly this.
+// order gives back exactly this (the novice order excepted: services/withdrawal.h).
 inline Amount Price(ExchangeType type, int value) { return withdrawal::Price(type, value); }
 // True when the wallet holds at least `price`.
 bool CanPay(const Amount& price);

@@ -154,45 +154,6 @@ TEST_F(LuckySpinTest, EveryPrizeLandsUnderThePointerAndPaysByTheTable) {
   }
 }
 
-// A boost prize and the day's spin count are stored as one: a child killed the moment the
-// charges change leaves both as they were; without the kill both are there.
-TEST_F(LuckySpinTest, AKillWhileABoostPrizeIsPaidKeepsPrizeAndSpinCountTogether) {
-  struct Case {
-    int id;
-    WalletValue charges;
-    const char* key;
-    int gained;
-  } cases[] = {{5, WalletValue::DoubleClick, "DoubleClick", 1}, {6, WalletValue::AutoClick, "AutoClick", 1}};
-  const std::string day = stored_key::LuckySpinCountKey(DateTime::UtcNow());
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.id);
-    store().SetInt(stored_key::kSpinIndex, 0);
-    const int charges = store().GetInt(c.key, -1);
-    const int spins = store().GetInt(day, 0);
-    LuckySpinPanel* p = Open();
-    ASSERT_NE(p, nullptr);
-    p->SetRewardID(c.id);
-    ASSERT_EQ(KilledAtWalletChange(c.charges,
-                                   [&] {
-                                     p->OnLuckySpinStart();
-                                     Advance(3.6);
-                                   }),
-              "");
-    auto disk = OnDisk();
-    EXPECT_EQ(disk->GetInt(c.key, -1), charges);
-    EXPECT_EQ(disk->GetInt(day, 0), spins);
-
-    p->OnLuckySpinStart();
-    Advance(3.6);
-    disk = OnDisk();
-    EXPECT_EQ(disk->GetInt(c.key, -1), charges + c.gained);
-    EXPECT_EQ(disk->GetInt(day, 0), spins + 1);
-    panels->PopPanel(panels->IsOpen(UIPanelType::CongratulationAutoPanel) ? UIPanelType::CongratulationAutoPanel
-                                                                         : UIPanelType::CongratulationDoublePanel);
-    Advance(0.1);
-  }
-}
-
 TEST_F(LuckySpinTest, SixthSpinIsFreeAndTheSeventhStartsAOneMinuteCoolDown) {
   store().SetInt(stored_key::kSpinIndex, 5);
   LuckySpinPanel* p = Open();
@@ -335,6 +296,58 @@ TEST_F(LuckySpinTest, EveryShowingDrawsAgainUniformly) {
   for (auto [id, count] : seen) {
     EXPECT_GT(count, 60) << id;  // about 100 each
     EXPECT_LT(count, 140) << id;
+  }
+}
+
+// The game scene without an ad SDK, for tests that kill a forked child: the SDK's event
+// thread would not exist in the child (and could hold a lock there for good). The spin's
+// video is taken as watched by calling its reward action.
+class LuckySpinCrashTest : public GameTest {
+ protected:
+  LuckySpinCrashTest() {
+    LoadScene(1);
+    panels = UIManager::Instance();
+  }
+  UIManager* panels = nullptr;
+};
+
+// A boost prize and the day's spin count are stored as one: a child killed the moment the
+// charges change leaves both as they were; without the kill both are there.
+TEST_F(LuckySpinCrashTest, AKillWhileABoostPrizeIsPaidKeepsPrizeAndSpinCountTogether) {
+  struct Case {
+    int id;
+    WalletValue charges;
+    const char* key;
+    int gained;
+  } cases[] = {{5, WalletValue::DoubleClick, "DoubleClick", 1}, {6, WalletValue::AutoClick, "AutoClick", 1}};
+  const std::string day = stored_key::LuckySpinCountKey(DateTime::UtcNow());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    store().SetInt(stored_key::kSpinIndex, 0);
+    const int charges = store().GetInt(c.key, -1);
+    const int spins = store().GetInt(day, 0);
+    panels->PushPanel(UIPanelType::LuckySpin);
+    auto* p = dynamic_cast<LuckySpinPanel*>(panels->GetPanel(UIPanelType::LuckySpin));
+    ASSERT_NE(p, nullptr);
+    p->SetRewardID(c.id);
+    ASSERT_EQ(KilledAtWalletChange(c.charges,
+                                   [&] {
+                                     p->OnLuckySpinStart();
+                                     Advance(3.6);
+                                   }),
+              "");
+    auto disk = OnDisk();
+    EXPECT_EQ(disk->GetInt(c.key, -1), charges);
+    EXPECT_EQ(disk->GetInt(day, 0), spins);
+
+    p->OnLuckySpinStart();
+    Advance(3.6);
+    disk = OnDisk();
+    EXPECT_EQ(disk->GetInt(c.key, -1), charges + c.gained);
+    EXPECT_EQ(disk->GetInt(day, 0), spins + 1);
+    panels->PopPanel(panels->IsOpen(UIPanelType::CongratulationAutoPanel) ? UIPanelType::CongratulationAutoPanel
+                                                                         : UIPanelType::CongratulationDoublePanel);
+    Advance(0.1);
   }
 }
 

@@ -29,6 +29,7 @@ constexpr float kFrame = 1.0f / 60.0f;
 
 class MoneyTreeTest : public TreeTest {
  protected:
+  explicit MoneyTreeTest(bool withAds = true) : TreeTest(withAds) {}
   int UpgradeCost(int entry) {
     const nlohmann::json* table = world().resources().LoadJson("Data/UpgradeData");
     return (*table)["_LevelProperties"][static_cast<size_t>(entry)]["UpgradeStandard"].get<int>();
@@ -38,6 +39,12 @@ class MoneyTreeTest : public TreeTest {
     store().SetInt("CurUpgradeStandard", cost);
     Build();
   }
+};
+
+// Kills a forked child: no ad SDK thread that the child would lack.
+class MoneyTreeCrashTest : public MoneyTreeTest {
+ protected:
+  MoneyTreeCrashTest() : MoneyTreeTest(/*withAds=*/false) {}
 };
 
 TEST_F(MoneyTreeTest, FreshInstallShowsPayoutTwoCostTwelveAndTheFirstTree) {
@@ -143,7 +150,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // The upgrade's debit, new payout and new cost commit as one: a child killed the moment
 // the diamonds change leaves the store as it was, and without the kill all three are there.
-TEST_F(MoneyTreeTest, AKillDuringAnUpgradeLosesNeitherTheDiamondsNorTheUpgrade) {
+TEST_F(MoneyTreeCrashTest, AKillDuringAnUpgradeLosesNeitherTheDiamondsNorTheUpgrade) {
   struct Case {
     int payout;
     int cost;
@@ -169,7 +176,7 @@ TEST_F(MoneyTreeTest, AKillDuringAnUpgradeLosesNeitherTheDiamondsNorTheUpgrade) 
 }
 
 // A tap that reaches a PayPal stage stores the stage and its diamonds as one.
-TEST_F(MoneyTreeTest, AKillDuringATapThatReachesAStageKeepsStageAndDiamondsTogether) {
+TEST_F(MoneyTreeCrashTest, AKillDuringATapThatReachesAStageKeepsStageAndDiamondsTogether) {
   Build();
   SetDiamonds(100);
   for (int i = 0; i < 4; ++i) Tap();
