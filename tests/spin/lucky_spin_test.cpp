@@ -15,6 +15,7 @@
 #include "platform/ui/button.h"
 #include "platform/ui/text.h"
 #include "screens/ui_manager.h"
+#include "services/exchange_record.h"
 #include "services/game_service.h"
 #include "services/player_service.h"
 #include "services/stored_keys.h"
@@ -349,6 +350,33 @@ TEST_F(LuckySpinCrashTest, AKillWhileABoostPrizeIsPaidKeepsPrizeAndSpinCountToge
                                                                          : UIPanelType::CongratulationDoublePanel);
     Advance(0.1);
   }
+}
+
+// The spin used and what its video advances in the withdrawals commit as one: here the
+// video's check fails an expired order and gives its dollars back, and a child killed at
+// that refund leaves the spin unused and the order open.
+TEST_F(LuckySpinCrashTest, AKillWhileTheSpinsVideoIsCountedLeavesTheSpinUnused) {
+  store().SetInt(stored_key::kSpinIndex, 2);
+  PlayerService::Instance()->SetPaypalNum(10.0f);
+  GameService* game = GameService::Instance();
+  game->ExchangeRecord = {exchange_record::Make(DateTime::UtcNow(), ExchangeType::Paypal, 200,
+                                                PaypalExchangeState::Pending, 0)};
+  game->SaveExchangeRecord();
+  wallClock.AdvanceSeconds(8 * 86400.0);
+  panels->PushPanel(UIPanelType::LuckySpin);
+  auto* p = dynamic_cast<LuckySpinPanel*>(panels->GetPanel(UIPanelType::LuckySpin));
+  ASSERT_NE(p, nullptr);
+  ASSERT_EQ(KilledAtWalletChange(WalletValue::Dollars, [&] { p->OnLuckySpinStart(); }), "");
+  auto disk = OnDisk();
+  EXPECT_EQ(disk->GetInt(stored_key::kSpinIndex, -1), 2);
+  EXPECT_FLOAT_EQ(disk->GetFloat(stored_key::kPaypal, -1), 10.0f);
+  EXPECT_EQ(exchange_record::Split(disk->GetString(stored_key::ExchangeRecordEntry(0)))[exchange_record::kState],
+            "Pending");
+
+  p->OnLuckySpinStart();
+  disk = OnDisk();
+  EXPECT_EQ(disk->GetInt(stored_key::kSpinIndex, -1), 3);
+  EXPECT_FLOAT_EQ(disk->GetFloat(stored_key::kPaypal, -1), 210.0f);
 }
 
 }  // namespace
