@@ -6,18 +6,15 @@
 #include "platform/engine/component_data.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/resources.h"
-#include "platform/host/host.h"
 #include "platform/log/log.h"
-#include "platform/store/key_value_store.h"
 #include "platform/ui/button.h"
 #include "platform/ui/slider.h"
 #include "platform/ui/text.h"
 #include "screens/find_widget.h"
 #include "screens/ui_manager.h"
 #include "services/game_service.h"
-#include "services/withdrawal.h"
 #include "services/player_service.h"
-#include "services/stored_keys.h"
+#include "services/withdrawal.h"
 
 namespace dg {
 

@@ -3,7 +3,8 @@
 // dollar value. A row without an open order can be tapped to start one (the confirmation
 // follows); a row with an order shows its progress — a countdown, a bar and what the
 // player must do — and decides the order itself when its time is over, while the list is
-// on screen: "Processing" needs the diamonds at the deadline (then they are taken and the
+// on screen, by the same rules as the records service (GameService::EndProcessing and
+// EndWait): "Processing" needs the diamonds at the deadline (then they are taken and the
 // order waits for videos), "Pending" needs half as many watched videos as dollars (the
 // novice row, value 1000, decides after one day; the others after eight). A failed order
 // gives the dollars back, except the novice order, which records "fail".
