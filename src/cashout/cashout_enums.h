@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "services/exchange_type.h"
+#include "services/withdrawal.h"
 
 namespace dg {
 
@@ -40,11 +41,11 @@ std::optional<ExchangeDiamondNum> DiamondNumFromValue(int dollars);
 std::optional<ExchangeDiamondNum> ParseExchangeDiamondNum(std::string_view name);
 
 // A card's diamond price: the player must hold twenty diamonds per dollar to order it.
-inline constexpr int kDiamondsPerDollar = 20;
+inline constexpr int kDiamondsPerDollar = withdrawal::kDiamondsPerDollar;
 inline constexpr int DiamondsRequired(ExchangeDiamondNum num) { return FaceValue(num) * kDiamondsPerDollar; }
 
 // The one-time novice withdrawal: 1000 dollars, decided one day after it was ordered.
-inline constexpr int kNoviceRedeemValue = 1000;
+inline constexpr int kNoviceRedeemValue = withdrawal::kNoviceValue;
 inline constexpr int kNovicePendingDays = 1;
 
 }  // namespace dg

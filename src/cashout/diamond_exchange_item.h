@@ -1,8 +1,8 @@
 #pragma once
 // DiamondExchangeItem: one gift card of the prize list — its picture, its face value and
 // the player's progress towards its diamond price, twenty diamonds per dollar. Tapping a
-// card the player can afford hands it to the confirmation, which charges the face value
-// in diamonds; otherwise the tip "You don't have enough diamonds". The progress text is
+// card the player can afford hands it to the confirmation, which charges that same diamond
+// price; otherwise the tip "You don't have enough diamonds". The progress text is
 // computed at each opening of the list, not while it stays open.
 //
 // Template fields: "Type" (an ExchangeType name such as "Amazon", or its number) and

@@ -9,23 +9,19 @@
 
 namespace dg::exchange_order {
 
-Currency PaidWith(ExchangeType type, int value) {
-  return type != ExchangeType::Paypal || value == kNoviceRedeemValue ? Currency::Diamonds : Currency::Dollars;
-}
-
-bool CanPay(Currency currency, int value) {
+bool CanPay(const Amount& price) {
   PlayerService* wallet = PlayerService::Instance();
-  if (currency == Currency::Diamonds) return wallet->DiamondNum() >= value;
+  if (price.currency == Currency::Diamonds) return wallet->DiamondNum() >= price.value;
   // Dollars are single precision: 199.99 does not pay for 200, 200.00 does.
-  return static_cast<double>(wallet->PaypalNum()) >= static_cast<double>(value);
+  return static_cast<double>(wallet->PaypalNum()) >= static_cast<double>(price.value);
 }
 
-void Debit(Currency currency, int value) {
+void Debit(const Amount& price) {
   PlayerService* wallet = PlayerService::Instance();
-  if (currency == Currency::Diamonds)
-    wallet->AddDiamonds(-value);
+  if (price.currency == Currency::Diamonds)
+    wallet->AddDiamonds(-price.value);
   else
-    wallet->SetPaypalNum(wallet->PaypalNum() - static_cast<float>(value));
+    wallet->SetPaypalNum(wallet->PaypalNum() - static_cast<float>(price.value));
 }
 
 void Record(ExchangeType type, int value) {
@@ -34,9 +30,9 @@ void Record(ExchangeType type, int value) {
     host().Store().SetString(stored_key::kNoviceRewardsState, stored_key::kNoviceStateProcess);
 }
 
-void Place(ExchangeType type, int value, Currency currency) {
+void Place(ExchangeType type, int value, const Amount& price) {
   host().Store().Batch([&](KeyValueStore&) {
-    Debit(currency, value);
+    Debit(price);
     Record(type, value);
   });
 }

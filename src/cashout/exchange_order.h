@@ -6,25 +6,28 @@
 //
 // Main thread only.
 #include "services/exchange_type.h"
+#include "services/withdrawal.h"
 
 namespace dg::exchange_order {
 
-enum class Currency { Diamonds, Dollars };
+using withdrawal::Amount;
+using withdrawal::Currency;
 
-// What the confirmation charges: diamonds for a gift card and for the value 1000 (the face
-// value in diamonds), dollars for a PayPal tier.
-Currency PaidWith(ExchangeType type, int value);
-// True when the wallet holds at least `value` of `currency`.
-bool CanPay(Currency currency, int value);
+// What the confirmation charges (services/withdrawal.h): a gift card the diamond price the
+// prize list shows, the value 1000 as many diamonds, a PayPal tier its dollars. A failed
+// order gives back exactly this (the novice order excepted: services/withdrawal.h).
+inline Amount Price(ExchangeType type, int value) { return withdrawal::Price(type, value); }
+// True when the wallet holds at least `price`.
+bool CanPay(const Amount& price);
 
-// Takes `value` from the wallet. Call inside a store batch together with Record.
-void Debit(Currency currency, int value);
+// Takes `price` from the wallet. Call inside a store batch together with Record.
+void Debit(const Amount& price);
 // Appends a new "Pending" record (created now, no videos) and saves the records; for the
 // novice value (1000) also stores "NoviceRewardsState" = "process". Call inside the batch
 // that took the money.
 void Record(ExchangeType type, int value);
 
 // Debit and Record as one store batch.
-void Place(ExchangeType type, int value, Currency currency);
+void Place(ExchangeType type, int value, const Amount& price);
 
 }  // namespace dg::exchange_order

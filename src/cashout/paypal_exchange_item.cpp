@@ -6,9 +6,7 @@
 #include "platform/engine/component_data.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/resources.h"
-#include "platform/host/host.h"
 #include "platform/log/log.h"
-#include "platform/store/key_value_store.h"
 #include "platform/ui/button.h"
 #include "platform/ui/slider.h"
 #include "platform/ui/text.h"
@@ -16,7 +14,7 @@
 #include "screens/ui_manager.h"
 #include "services/game_service.h"
 #include "services/player_service.h"
-#include "services/stored_keys.h"
+#include "services/withdrawal.h"
 
 namespace dg {
 
@@ -38,9 +36,6 @@ void Show(GameObject* object, bool shown) {
 }
 // part / whole for a progress bar; a full bar when there is nothing to collect.
 float Ratio(float part, float whole) { return whole > 0 ? part / whole : 1.0f; }
-void SetState(ExchangeRecordFields& fields, PaypalExchangeState state) {
-  fields[rec::kState] = std::string(PaypalExchangeStateName(state));
-}
 
 }  // namespace
 
@@ -154,18 +149,8 @@ void PaypalExchangeItem::UpdateProcessing(const exchange_record::Parsed& record)
     SetBar(_sldNotCanProcess, Ratio(static_cast<float>(diamonds), static_cast<float>(record.amount)));
     return;
   }
-  if (diamonds >= record.amount) {
-    // The diamonds and the order's next state commit together.
-    const size_t index = static_cast<size_t>(_iRecordIndex);
-    host().Store().Batch([&](KeyValueStore&) {
-      wallet->AddDiamonds(-record.amount);
-      SetState(gs->ExchangeRecord[index], PaypalExchangeState::Pending);
-      gs->SaveExchangeRecord();
-    });
-    ChangeState(PaypalExchangeState::Pending);
-    return;
-  }
-  FailOrder();
+  // Diamonds taken and "Pending", or failed with the dollars back: one batch either way.
+  EndStep(gs->EndProcessing(static_cast<size_t>(_iRecordIndex)));
 }
 
 void PaypalExchangeItem::UpdatePending(const exchange_record::Parsed& record) {
@@ -173,46 +158,22 @@ void PaypalExchangeItem::UpdatePending(const exchange_record::Parsed& record) {
   const int days = IsNoviceRow() ? kNovicePendingDays : gs->_iPendingDays;
   const double left = gs->GetSubSeconds(_iRecordIndex, days);
   SetText(_txtNotCanPendingCountDown, GameService::GetDateTimeFromTotalSeconds(static_cast<float>(left)));
-  const int needed = record.amount / 2;
+  const int needed = withdrawal::VideosNeeded(record.amount);
   if (left != 0) {
     const auto& fields = gs->ExchangeRecord[static_cast<size_t>(_iRecordIndex)];
     SetText(_txtNotCanPending, fields[rec::kVideos] + "/" + std::to_string(needed));
     SetBar(_sldNotCanPending, Ratio(static_cast<float>(record.videos), static_cast<float>(record.amount) * 0.5f));
     return;
   }
-  if (record.videos >= needed) {
-    const size_t index = static_cast<size_t>(_iRecordIndex);
-    const bool novice = IsNoviceRow();
-    host().Store().Batch([&](KeyValueStore& store) {
-      SetState(gs->ExchangeRecord[index], PaypalExchangeState::Success);
-      gs->SaveExchangeRecord();
-      if (novice) store.SetString(stored_key::kNoviceRewardsState, stored_key::kNoviceStateSuccess);
-    });
-    ChangeState(PaypalExchangeState::Success);
-    if (novice) gameObject().SetActive(false);
-    return;
-  }
-  FailOrder();
+  // Decided by the same rule as the records service uses, whichever screen is open.
+  EndStep(gs->EndWait(static_cast<size_t>(_iRecordIndex)));
 }
 
-void PaypalExchangeItem::FailOrder() {
-  GameService* gs = GameService::Instance();
-  const size_t index = static_cast<size_t>(_iRecordIndex);
-  const bool novice = IsNoviceRow();
-  const int value = _iCurParValue;
-  // The failed state and the refund it causes commit together: never twice, never lost.
-  host().Store().Batch([&](KeyValueStore& store) {
-    SetState(gs->ExchangeRecord[index], PaypalExchangeState::Normal);
-    gs->SaveExchangeRecord();
-    if (novice) {
-      store.SetString(stored_key::kNoviceRewardsState, stored_key::kNoviceStateFail);
-    } else {
-      PlayerService* wallet = PlayerService::Instance();
-      wallet->SetPaypalNum(wallet->PaypalNum() + static_cast<float>(value));
-    }
-  });
-  ChangeState(PaypalExchangeState::Normal);
-  if (novice) gameObject().SetActive(false);
+void PaypalExchangeItem::EndStep(PaypalExchangeState next) {
+  ChangeState(next);
+  // The novice row shows only an open novice order: it goes when the order has ended.
+  if (IsNoviceRow() && next != PaypalExchangeState::Pending && next != PaypalExchangeState::Processing)
+    gameObject().SetActive(false);
 }
 
 void PaypalExchangeItem::OnRedeem() {

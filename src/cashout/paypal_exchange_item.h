@@ -3,7 +3,8 @@
 // dollar value. A row without an open order can be tapped to start one (the confirmation
 // follows); a row with an order shows its progress — a countdown, a bar and what the
 // player must do — and decides the order itself when its time is over, while the list is
-// on screen: "Processing" needs the diamonds at the deadline (then they are taken and the
+// on screen, by the same rules as the records service (GameService::EndProcessing and
+// EndWait): "Processing" needs the diamonds at the deadline (then they are taken and the
 // order waits for videos), "Pending" needs half as many watched videos as dollars (the
 // novice row, value 1000, decides after one day; the others after eight). A failed order
 // gives the dollars back, except the novice order, which records "fail".
@@ -85,9 +86,9 @@ class PaypalExchangeItem final : public Component {
   bool HoldsRecord(exchange_record::Parsed* out) const;
   void UpdateProcessing(const exchange_record::Parsed& record);
   void UpdatePending(const exchange_record::Parsed& record);
-  // Marks the record "Normal" and gives the dollars back (the novice order: stores "fail"
-  // instead and hides the row), as one store batch.
-  void FailOrder();
+  // Shows the state the records service moved the order to at its deadline; the novice
+  // row hides itself once its order has ended.
+  void EndStep(PaypalExchangeState next);
 };
 
 }  // namespace dg

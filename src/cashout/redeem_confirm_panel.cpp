@@ -64,13 +64,14 @@ void RedeemConfirmPanel::OnRedeemConfirm() {
     log::Error(std::string(kScreen) + ": no withdrawal to confirm (value " + std::to_string(_iRedeemValue) + ")");
     return;
   }
-  using exchange_order::Currency;
-  const Currency currency = exchange_order::PaidWith(_RedeemType, _iRedeemValue);
-  if (!exchange_order::CanPay(currency, _iRedeemValue)) {
-    ui->OpenTipPanel(currency == Currency::Diamonds ? "You don't have enough money" : "You don't have enough paypal");
+  // A gift card costs the diamonds its card on the prize list shows.
+  const exchange_order::Amount price = exchange_order::Price(_RedeemType, _iRedeemValue);
+  if (!exchange_order::CanPay(price)) {
+    ui->OpenTipPanel(price.currency == exchange_order::Currency::Diamonds ? "You don't have enough money"
+                                                                          : "You don't have enough paypal");
     return;
   }
-  exchange_order::Place(_RedeemType, _iRedeemValue, currency);
+  exchange_order::Place(_RedeemType, _iRedeemValue, price);
   // The list replaces the confirmation and shows the new order.
   ui->PushPanel(UIPanelType::Redeem);
 }

@@ -2,8 +2,8 @@
 // RedeemConfirmPanel: turns the choice made on the redeem list (a PayPal tier) or on the
 // prize list (a gift card) into an order (panel type RedeemConfirmPanel). It shows the
 // card and its value, asks for an e-mail address twice, checks it, takes the price —
-// dollars for a PayPal tier; diamonds, the face value, for a gift card and for the value
-// 1000 — appends the order's "Pending" record in the same store batch, and opens the
+// dollars for a PayPal tier; for a gift card the diamond price the prize list shows (twenty
+// per dollar); 1000 diamonds for the value 1000 — appends the order's "Pending" record in the same store batch, and opens the
 // redeem list again. The address is only checked: it is neither stored nor sent.
 //
 // Each failed check shows its tip and changes nothing; the inputs keep what they hold,

@@ -51,15 +51,16 @@ void SubPanelTwo::OnCashOut() {
     ui->OpenTipPanel("Please bind the mailbox first");
     return;
   }
-  using exchange_order::Currency;
-  if (!exchange_order::CanPay(Currency::Dollars, kNoviceRedeemValue)) {
+  // The novice order is paid in dollars here, whatever the confirmation would charge.
+  const exchange_order::Amount price{exchange_order::Currency::Dollars, kNoviceRedeemValue};
+  if (!exchange_order::CanPay(price)) {
     ui->OpenTipPanel("You don't have enough paypal");
     return;
   }
   // One batch around the whole sequence: the dollars, the record and "process" commit
   // together, and the screens change in between exactly as they always have.
   host().Store().Batch([&](KeyValueStore&) {
-    exchange_order::Debit(Currency::Dollars, kNoviceRedeemValue);
+    exchange_order::Debit(price);
     gameObject().SetActive(false);
     ui->PopPanel(UIPanelType::NoviceRedeem);
     ui->PushPanel(UIPanelType::Redeem);

@@ -152,18 +152,21 @@ void LuckySpinPanel::OpenExit() {
 
 void LuckySpinPanel::OnLuckySpinStart() {
   spinRequested_ = false;
-  KeyValueStore& store = host().Store();
-  int n = store.GetInt(stored_key::kSpinIndex) + 1;
-  log::Info("次数:" + std::to_string(n));
-  if (n >= kFreeSpins + 1) {
-    const DateTime now = DateTime::UtcNow();
-    store.SetString(stored_key::kSpinCoolingTime, now.AddSeconds(kCoolDownSeconds).ToStoredText());
-    log::Info("目标时间:" + store.GetString(stored_key::kSpinCoolingTime));
-    log::Info(now.ToStoredText());
-    n = kFreeSpins;
-  }
-  store.SetInt(stored_key::kSpinIndex, n);
-  GameService::Instance()->CheckExchangeRecord(true);
+  // The spin used (and its cool-down) and the video it counts toward the withdrawals
+  // commit as one.
+  host().Store().Batch([](KeyValueStore& store) {
+    int n = store.GetInt(stored_key::kSpinIndex) + 1;
+    log::Info("次数:" + std::to_string(n));
+    if (n >= kFreeSpins + 1) {
+      const DateTime now = DateTime::UtcNow();
+      store.SetString(stored_key::kSpinCoolingTime, now.AddSeconds(kCoolDownSeconds).ToStoredText());
+      log::Info("目标时间:" + store.GetString(stored_key::kSpinCoolingTime));
+      log::Info(now.ToStoredText());
+      n = kFreeSpins;
+    }
+    store.SetInt(stored_key::kSpinIndex, n);
+    GameService::Instance()->CheckExchangeRecord(true);
+  });
 
   if (!_tfSpin) {
     PayPrize();
@@ -194,6 +197,12 @@ void LuckySpinPanel::PayPrize() {
   UIManager* ui = UIManager::Instance();
   ui->PopPanel(UIPanelType::LuckySpin);
 
+  // A boost prize and the day's spin count commit as one.
+  host().Store().Batch([this](KeyValueStore& store) { PayDrawnPrize(store); });
+}
+
+void LuckySpinPanel::PayDrawnPrize(KeyValueStore& store) {
+  UIManager* ui = UIManager::Instance();
   GameService* game = GameService::Instance();
   PlayerService* wallet = PlayerService::Instance();
   auto diamonds = [&](int value) {
@@ -229,7 +238,7 @@ void LuckySpinPanel::PayPrize() {
       break;
   }
   game->_iLuckySpinCount += 1;
-  host().Store().SetInt(stored_key::LuckySpinCountKey(DateTime::UtcNow()), game->_iLuckySpinCount);
+  store.SetInt(stored_key::LuckySpinCountKey(DateTime::UtcNow()), game->_iLuckySpinCount);
 }
 
 }  // namespace dg

@@ -20,6 +20,7 @@
 namespace dg {
 
 class Button;
+class KeyValueStore;
 class Image;
 class RectTransform;
 class Text;
@@ -81,6 +82,8 @@ class LuckySpinPanel final : public BasePanel {
  private:
   void DelayExitInvoke();
   void PayPrize();
+  // The prize of _iRewardID and the day's spin count, written inside the caller's batch.
+  void PayDrawnPrize(KeyValueStore& store);
   void EndCoolDown();
   void ShowCountdown(bool shown);
   // The cool-down left as "mm:ss", never below zero.

@@ -17,6 +17,7 @@
 #include "services/exchange_record.h"
 #include "services/exchange_type.h"
 #include "services/game_data.h"
+#include "services/withdrawal.h"
 
 namespace dg {
 
@@ -61,15 +62,24 @@ class GameService final : public Singleton<GameService> {
   // Writes the count and every record in one store batch.
   void SaveExchangeRecord();
   // Loads the stored records, advances those whose time ran out while the game was closed
-  // (Processing → Pending or dropped; Pending → Success), drops "Normal" ones, sets
+  // (Processing → Pending or dropped; Pending → ended by EndWait), drops "Normal" ones, sets
   // malformed entries aside under "ExchangeRecordAside…", and saves the list back (so the
   // records close up). Called once when the game scene starts.
   void ReadExchangeRecord();
   // Advances every record by elapsed time; with seeVideo (a rewarded video has just paid
-  // out) counts one video toward every pending record, up to half its amount (the count
-  // is kept in the list and reaches the store with the next save). A state change and the
-  // balance change it causes commit together.
+  // out) counts one video toward every pending record, up to half its amount. Every
+  // change, each counted video included, is stored before it returns; a state change and
+  // the balance change it causes commit together.
   void CheckExchangeRecord(bool seeVideo);
+  // Ends the wait of the pending record at `index` by the one rule (services/withdrawal.h):
+  // "Success" (the novice order also stores "success"), or "Normal" with exactly what the
+  // order charged given back; the state and the balance commit as one batch. Returns the
+  // new state. With walletLoaded false the refund goes onto the stored balances (game start).
+  PaypalExchangeState EndWait(size_t index, bool walletLoaded = true);
+  // Ends the processing period of the record at `index`: a PayPal order without as many
+  // diamonds as its amount fails (as EndWait); otherwise the diamonds are taken and it goes
+  // on "Pending". One batch. Returns the new state.
+  PaypalExchangeState EndProcessing(size_t index);
   // Seconds left until the record at targetIndex is `days` days old; 0 when it already is
   // (or, with an error line, when there is no well-formed record at that index).
   double GetSubSeconds(int targetIndex, int days) const;
@@ -115,7 +125,12 @@ class GameService final : public Singleton<GameService> {
   void SetEntryAside(KeyValueStore& store, int index, const std::string& text, const std::string& problem);
   // Writes the count and the entries (inside a batch).
   void WriteRecords(KeyValueStore& store);
-  void FailurePayout(int amount);
+  // Fails the record at `index`: "Normal", and in the same batch what it gives back
+  // (services/withdrawal.h) or, for the novice order, "fail".
+  void FailOrder(size_t index, const exchange_record::Parsed& order, bool walletLoaded);
+  // Adds `amount` to the wallet; with walletLoaded false (game start, before the main screen
+  // loaded the balances) onto the stored balance.
+  void Credit(const withdrawal::Amount& amount, bool walletLoaded);
 
   int _curLevel = 0;
   std::deque<LevelListener> LevelHandler;

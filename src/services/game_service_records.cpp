@@ -1,7 +1,8 @@
 // The withdrawal records: how they are saved, loaded at game start and advanced by
-// elapsed days and watched videos. A PayPal withdrawal succeeds only if, by the end of
-// its eight days, the player has watched at least half as many videos as its dollars.
+// elapsed days and watched videos. How an order ends is decided by services/withdrawal.h,
+// here and on the redeem list alike.
 #include <algorithm>
+#include <vector>
 
 #include "platform/host/host.h"
 #include "platform/log/log.h"
@@ -10,12 +11,12 @@
 #include "services/game_service.h"
 #include "services/player_service.h"
 #include "services/stored_keys.h"
+#include "services/withdrawal.h"
 
 namespace dg {
 namespace {
 
 namespace rec = exchange_record;
-constexpr int kNoviceAmount = 1000;
 // Videos a PayPal record in "Processing" needs to be loaded at game start.
 constexpr int kProcessingVideosAtStart = 100;
 
@@ -58,6 +59,7 @@ void GameService::ReadExchangeRecord() {
   DateTime now = DateTime::UtcNow();
   // The list is rebuilt from the store, so a second read never doubles a record.
   ExchangeRecord.clear();
+  std::vector<size_t> ended;  // pending records whose wait is over
   store.Batch([&](KeyValueStore& s) {
     for (int i = 0; i < count; ++i) {
       std::string text = s.GetString(stored_key::ExchangeRecordEntry(i));
@@ -80,83 +82,115 @@ void GameService::ReadExchangeRecord() {
           continue;
         }
       }
-      // Time ran out while the game was closed: paid, whatever the videos.
-      if (r->state == PaypalExchangeState::Pending && PeriodEnded(r->created, _iPendingDays, now))
-        r->state = PaypalExchangeState::Success;
       if (r->state == PaypalExchangeState::Normal) continue;  // failed withdrawals are dropped
       SetState(fields, r->state);
+      if (r->state == PaypalExchangeState::Pending && PeriodEnded(r->created, _iPendingDays, now))
+        ended.push_back(ExchangeRecord.size());
       ExchangeRecord.push_back(std::move(fields));
     }
+    // Time ran out while the game was closed: decided by the same rule as in play, and
+    // saved with what it gives back. A failed order stays listed as "Normal" until the
+    // next start.
+    for (size_t i : ended) EndWait(i, /*walletLoaded=*/false);
     // Rewritten from index 0: dropped records close up.
     WriteRecords(s);
   });
 }
 
-void GameService::FailurePayout(int amount) {
-  if (amount == kNoviceAmount) {
-    host().Store().SetString(stored_key::kNoviceRewardsState, stored_key::kNoviceStateFail);
-    return;
+void GameService::Credit(const withdrawal::Amount& amount, bool walletLoaded) {
+  PlayerService* wallet = PlayerService::Instance();
+  if (!wallet) return;  // the game is quitting
+  KeyValueStore& store = host().Store();
+  // At game start the main screen has not loaded the balances into the wallet yet: the
+  // store holds them, and the main screen will load what is credited here.
+  if (amount.currency == withdrawal::Currency::Dollars) {
+    const float base = walletLoaded ? wallet->PaypalNum() : store.GetFloat(stored_key::kPaypal, 0.0f);
+    wallet->SetPaypalNum(base + static_cast<float>(amount.value));
+  } else {
+    const int base = walletLoaded ? wallet->DiamondNum() : store.GetInt(stored_key::kDiamond, 0);
+    wallet->SetDiamondNum(SaturatingAdd(base, amount.value));
   }
-  if (PlayerService* wallet = PlayerService::Instance())
-    wallet->SetPaypalNum(wallet->PaypalNum() + static_cast<float>(amount));  // the money comes back
+}
+
+void GameService::FailOrder(size_t index, const rec::Parsed& order, bool walletLoaded) {
+  // The failed state and what it gives back commit together: never twice, never lost.
+  host().Store().Batch([&](KeyValueStore& s) {
+    SetState(ExchangeRecord[index], PaypalExchangeState::Normal);
+    WriteRecords(s);
+    if (auto refund = withdrawal::Refund(order))
+      Credit(*refund, walletLoaded);
+    else
+      s.SetString(stored_key::kNoviceRewardsState, stored_key::kNoviceStateFail);
+  });
+}
+
+PaypalExchangeState GameService::EndWait(size_t index, bool walletLoaded) {
+  auto order = index < ExchangeRecord.size() ? rec::Parse(ExchangeRecord[index]) : std::nullopt;
+  if (!order) return PaypalExchangeState::Normal;
+  const PaypalExchangeState outcome = withdrawal::EndOfWait(*order);
+  if (outcome == PaypalExchangeState::Normal) {
+    FailOrder(index, *order, walletLoaded);
+    return outcome;
+  }
+  host().Store().Batch([&](KeyValueStore& s) {
+    SetState(ExchangeRecord[index], outcome);
+    WriteRecords(s);
+    if (withdrawal::IsNovice(*order)) s.SetString(stored_key::kNoviceRewardsState, stored_key::kNoviceStateSuccess);
+  });
+  return outcome;
+}
+
+PaypalExchangeState GameService::EndProcessing(size_t index) {
+  PlayerService* wallet = PlayerService::Instance();
+  auto order = index < ExchangeRecord.size() ? rec::Parse(ExchangeRecord[index]) : std::nullopt;
+  if (!order || !wallet) return PaypalExchangeState::Processing;
+  if (order->type == ExchangeType::Paypal && wallet->DiamondNum() < order->amount) {
+    FailOrder(index, *order, true);
+    return PaypalExchangeState::Normal;
+  }
+  // The diamonds and the order's next state commit together.
+  host().Store().Batch([&](KeyValueStore& s) {
+    wallet->AddDiamonds(-order->amount);
+    SetState(ExchangeRecord[index], PaypalExchangeState::Pending);
+    WriteRecords(s);
+  });
+  return PaypalExchangeState::Pending;
 }
 
 void GameService::CheckExchangeRecord(bool seeVideo) {
-  KeyValueStore& store = host().Store();
-  PlayerService* wallet = PlayerService::Instance();
-  if (!wallet) return;  // the game is quitting
+  if (!PlayerService::Instance()) return;  // the game is quitting
   DateTime now = DateTime::UtcNow();
-  // Indexed afresh after every step: a balance listener may add records.
-  for (size_t i = 0; i < ExchangeRecord.size(); ++i) {
-    std::string problem;
-    auto r = rec::Parse(ExchangeRecord[i], &problem);
-    if (!r) {
-      log::Error("withdrawal record " + std::to_string(i) + " in the list is not well-formed (" + problem +
-                 "): left as it is");
-      continue;
-    }
-    if (r->state == PaypalExchangeState::Success) continue;
-
-    if (r->state == PaypalExchangeState::Processing && PeriodEnded(r->created, _iProcessingDays, now)) {
-      if (r->type == ExchangeType::Paypal && wallet->DiamondNum() < r->amount) {
-        store.Batch([&](KeyValueStore& s) {
-          SetState(ExchangeRecord[i], PaypalExchangeState::Normal);
-          WriteRecords(s);
-          FailurePayout(r->amount);
-        });
+  // One batch for the whole check: every state change with its balance change, and each
+  // counted video, are stored before this returns.
+  host().Store().Batch([&](KeyValueStore& store) {
+    bool counted = false;
+    // Indexed afresh after every step: a balance listener may add records.
+    for (size_t i = 0; i < ExchangeRecord.size(); ++i) {
+      std::string problem;
+      auto r = rec::Parse(ExchangeRecord[i], &problem);
+      if (!r) {
+        log::Error("withdrawal record " + std::to_string(i) + " in the list is not well-formed (" + problem +
+                   "): left as it is");
         continue;
       }
-      store.Batch([&](KeyValueStore& s) {
-        wallet->AddDiamonds(-r->amount);
-        SetState(ExchangeRecord[i], PaypalExchangeState::Pending);
-        WriteRecords(s);
-      });
-      r->state = PaypalExchangeState::Pending;
-    }
+      if (r->state == PaypalExchangeState::Success) continue;
 
-    if (r->state != PaypalExchangeState::Pending) continue;
-    if (PeriodEnded(r->created, _iPendingDays, now)) {
-      if (r->type == ExchangeType::Paypal && r->videos < r->amount / 2) {
-        store.Batch([&](KeyValueStore& s) {
-          SetState(ExchangeRecord[i], PaypalExchangeState::Normal);
-          WriteRecords(s);
-          wallet->AddDiamonds(r->amount);
-          FailurePayout(r->amount);
-        });
-        continue;
+      if (r->state == PaypalExchangeState::Processing && PeriodEnded(r->created, _iProcessingDays, now))
+        r->state = EndProcessing(i);
+
+      if (r->state != PaypalExchangeState::Pending) continue;
+      if (PeriodEnded(r->created, _iPendingDays, now)) {
+        EndWait(i, true);
+      } else if (seeVideo) {
+        int videos = std::max(r->videos, std::min(r->videos + 1, withdrawal::VideosNeeded(r->amount)));
+        ExchangeRecord[i][rec::kVideos] = std::to_string(videos);
+        counted = true;
+        log::Info("广告计数完成");
       }
-      store.Batch([&](KeyValueStore& s) {
-        SetState(ExchangeRecord[i], PaypalExchangeState::Success);
-        WriteRecords(s);
-        if (r->amount == kNoviceAmount) s.SetString(stored_key::kNoviceRewardsState, stored_key::kNoviceStateSuccess);
-      });
-    } else if (seeVideo) {
-      // In the list only: it reaches the store with the next save.
-      int videos = std::max(r->videos, std::min(r->videos + 1, r->amount / 2));
-      ExchangeRecord[i][rec::kVideos] = std::to_string(videos);
-      log::Info("广告计数完成");
     }
-  }
+    // A counted video is kept at once: a restart never forgets it.
+    if (counted) WriteRecords(store);
+  });
 }
 
 double GameService::GetSubSeconds(int targetIndex, int days) const {

@@ -250,8 +250,11 @@ void MoneyGameBoard::OnApplicationQuit() { log::Info("OnApplicationQuit退出");
 // ---------------------------------------------------------------- taps
 
 void MoneyGameBoard::TouchGetMoney() {
-  if (GameService::Instance()->ServerConfig) CountPaypalTap();
-  MoneyUp();
+  // The PayPal stage a tap reaches and the diamonds it pays commit as one.
+  Store().Batch([this](KeyValueStore&) {
+    if (GameService::Instance()->ServerConfig) CountPaypalTap();
+    MoneyUp();
+  });
 }
 
 void MoneyGameBoard::CountPaypalTap() {
@@ -336,31 +339,39 @@ void MoneyGameBoard::TouchUpgrade() {
     UIManager::Instance()->OpenTipPanel(kNotEnoughMoney);
     return;
   }
-  wallet->AddDiamonds(-wallet->CurUpgradeStandard);
   const int before = wallet->CurMoneyStandard;
   const int after = before + 1;
-  wallet->CurMoneyStandard = after;
+  const int cost = NextUpgradeCost(after, wallet->CurUpgradeStandard);
+  // The debit, the new payout and the new cost commit as one: a crash never takes the
+  // diamonds without the upgrade, nor gives the upgrade for nothing.
+  Store().Batch([&](KeyValueStore& store) {
+    wallet->AddDiamonds(-wallet->CurUpgradeStandard);
+    wallet->CurMoneyStandard = after;
+    store.SetInt(stored_key::kMoneyStandard, after);
+    wallet->CurUpgradeStandard = cost;
+    store.SetInt(stored_key::kCurUpgradeStandard, cost);
+  });
   if (before / 10 != after / 10) ChangeTree();
   ShowPayout(after);
-  Store().SetInt(stored_key::kMoneyStandard, after);
+  ShowCost(cost);
+}
 
+int MoneyGameBoard::NextUpgradeCost(int after, int current) const {
   int cost;
   if (after > kTablePayoutLimit) {
-    cost = SaturatingAdd(wallet->CurUpgradeStandard, kCostStepAfterTable);
+    cost = SaturatingAdd(current, kCostStepAfterTable);
   } else {
     const auto& table = Upgrade.LevelProperties_;
     const int entry = after - kDefaultPayout;
     if (entry >= 0 && entry < static_cast<int>(table.size())) {
       cost = table[static_cast<size_t>(entry)].UpgradeStandard;
     } else {
-      cost = wallet->CurUpgradeStandard;
+      cost = current;
       log::Error("MoneyGameBoard: \"Data/UpgradeData\" has no entry " + std::to_string(entry) +
                  " for payout " + std::to_string(after) + "; the cost stays " + std::to_string(cost));
     }
   }
-  wallet->CurUpgradeStandard = cost;
-  ShowCost(cost);
-  Store().SetInt(stored_key::kCurUpgradeStandard, cost);
+  return cost;
 }
 
 void MoneyGameBoard::ShowPayout(int payout) { SetText(_txtGetStandardMoney, std::to_string(payout)); }

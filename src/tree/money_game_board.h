@@ -138,6 +138,9 @@ class MoneyGameBoard final : public Component {
   void LoadTreeState();
   void ShowPayout(int payout);
   void ShowCost(int cost);
+  // The cost of the next upgrade once the payout is `after`, the current cost `current`:
+  // the table's entry up to payout 30, then 72 more per step.
+  int NextUpgradeCost(int after, int current) const;
   // The cost of the upgrade after reaching `payout` by the table rule (fallback for a
   // missing table entry or a damaged stored cost).
   int CostForPayout(int payout) const;

@@ -2,8 +2,6 @@
 // the state change that causes it: each pair commits as one store batch. A child process
 // is killed at the moment the wallet has changed and the pair is not yet complete; the
 // store read afterwards must hold both halves or neither.
-#include <functional>
-#include <memory>
 #include <string>
 
 #include "cashout/cashout_fixture.h"
@@ -22,13 +20,6 @@ class CashoutCrashTest : public CashoutTest {
  protected:
   CashoutCrashTest() : CashoutTest(/*withAds=*/false) {}
 
-  // Runs `act` in a child process on its own connection to the store; the child is killed
-  // (SIGKILL) by the first change of the dollars (or the diamonds) that `act` makes. ""
-  // when it died that way; otherwise what happened instead.
-  std::string KilledAtWalletChange(bool dollars, const std::function<void()>& act) {
-    return GameTest::KilledAtWalletChange(dollars ? WalletValue::Dollars : WalletValue::Diamonds, 1, act);
-  }
-
   std::string StoredState(KeyValueStore& disk) {
     return exchange_record::Split(disk.GetString(stored_key::ExchangeRecordEntry(0)))[exchange_record::kState];
   }
@@ -45,16 +36,17 @@ TEST_F(CashoutCrashTest, KilledBetweenChargeAndRecordLeavesNeither) {
     const char* what;
     ExchangeType type;
     int value;
-    exchange_order::Currency currency;
   } cases[] = {
-      {"a PayPal tier", ExchangeType::Paypal, 200, exchange_order::Currency::Dollars},
-      {"a gift card", ExchangeType::Amazon, 100, exchange_order::Currency::Diamonds},
-      {"the value 1000 in diamonds", ExchangeType::Paypal, 1000, exchange_order::Currency::Diamonds},
+      {"a PayPal tier", ExchangeType::Paypal, 200},
+      {"a gift card", ExchangeType::Amazon, 100},
+      {"the value 1000 in diamonds", ExchangeType::Paypal, 1000},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    ASSERT_EQ(KilledAtWalletChange(c.currency == exchange_order::Currency::Dollars,
-                                   [&] { exchange_order::Place(c.type, c.value, c.currency); }),
+    const exchange_order::Amount price = exchange_order::Price(c.type, c.value);
+    ASSERT_EQ(KilledAtWalletChange(price.currency == exchange_order::Currency::Dollars ? WalletValue::Dollars
+                                                                                     : WalletValue::Diamonds,
+                                   [&] { exchange_order::Place(c.type, c.value, price); }),
               "");
     auto disk = OnDisk();
     EXPECT_FLOAT_EQ(disk->GetFloat(stored_key::kPaypal, -1), 250.0f);
@@ -64,7 +56,7 @@ TEST_F(CashoutCrashTest, KilledBetweenChargeAndRecordLeavesNeither) {
     EXPECT_FALSE(disk->HasKey(stored_key::kNoviceRewardsState));
   }
   // And without the crash both halves are there.
-  exchange_order::Place(ExchangeType::Paypal, 200, exchange_order::Currency::Dollars);
+  exchange_order::Place(ExchangeType::Paypal, 200, exchange_order::Price(ExchangeType::Paypal, 200));
   auto disk = OnDisk();
   EXPECT_FLOAT_EQ(disk->GetFloat(stored_key::kPaypal, -1), 50.0f);
   EXPECT_EQ(disk->GetInt(stored_key::kExchangeRecord, 0), 1);
@@ -77,7 +69,7 @@ TEST_F(CashoutCrashTest, KilledDuringTheNoviceCashOutLeavesNeither) {
   Open(UIPanelType::NoviceRedeem);
   ASSERT_TRUE(Press(kNovice + "/BG/Confirm"));
   ASSERT_TRUE(Active(kNovice + "/SubPanelTwo"));
-  ASSERT_EQ(KilledAtWalletChange(true, [&] { Press(kNovice + "/SubPanelTwo/Card/CashOut"); }), "");
+  ASSERT_EQ(KilledAtWalletChange(WalletValue::Dollars, [&] { Press(kNovice + "/SubPanelTwo/Card/CashOut"); }), "");
   auto disk = OnDisk();
   EXPECT_FLOAT_EQ(disk->GetFloat(stored_key::kPaypal, -1), 1000.0f);
   EXPECT_EQ(disk->GetInt(stored_key::kExchangeRecord, 0), 0);
@@ -105,7 +97,7 @@ TEST_F(CashoutCrashTest, KilledBetweenAWalletChangeAndTheOrdersNewStateLeavesNei
     AddRecord(ExchangeType::Paypal, 200, c.state, c.videos);
     Open(UIPanelType::Redeem);
     AdvanceWallDays(c.days);
-    ASSERT_EQ(KilledAtWalletChange(c.dollars, [&] { Step(); }), "");
+    ASSERT_EQ(KilledAtWalletChange(c.dollars ? WalletValue::Dollars : WalletValue::Diamonds, [&] { Step(); }), "");
     auto disk = OnDisk();
     EXPECT_FLOAT_EQ(disk->GetFloat(stored_key::kPaypal, -1), 40.0f);
     EXPECT_EQ(disk->GetInt(stored_key::kDiamond, -1), c.dollars ? 10 : 500);

@@ -57,7 +57,7 @@ TEST_F(PrizeRedeemTest, SteamCardFromTheListToTheRecord) {
   EXPECT_EQ(TextAt(kConfirm + "/BG/CardValue"), "$100");
   TypeEmails("player@example.com", "player@example.com");
   ASSERT_TRUE(Press(kConfirm + "/BG/RedeemConfirm"));
-  EXPECT_EQ(diamonds(), 1900);
+  EXPECT_EQ(diamonds(), 0) << "the card costs the 2000 diamonds it showed";
   ASSERT_EQ(StoredRecords().size(), 1u);
   const ExchangeRecordFields expected = {"2026/01/01 00:00:00", "Steam", "100", "Pending", "0"};
   EXPECT_EQ(StoredRecords()[0], expected);

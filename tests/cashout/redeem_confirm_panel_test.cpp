@@ -93,13 +93,15 @@ TEST_F(RedeemConfirmTest, PaypalTierWithoutItsDollars) {
   ExpectUnchanged(199.99f, 5000);
 }
 
-TEST_F(RedeemConfirmTest, GiftCardIsChargedItsFaceValueInDiamonds) {
+// A gift card costs the price its card on the prize list shows: twenty diamonds a dollar.
+TEST_F(RedeemConfirmTest, GiftCardIsChargedThePriceThePrizeListShows) {
   struct Case {
     int diamonds;
     bool ordered;
-  } cases[] = {{99, false}, {2000, true}};
+  } cases[] = {{99, false}, {1999, false}, {2000, true}, {2600, true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.diamonds);
+    Records().clear();
     SetDiamonds(c.diamonds);
     SetPaypal(1000);
     Choose(ExchangeType::Amazon, 100);
@@ -110,8 +112,8 @@ TEST_F(RedeemConfirmTest, GiftCardIsChargedItsFaceValueInDiamonds) {
       ExpectUnchanged(1000, c.diamonds);
       continue;
     }
-    EXPECT_EQ(diamonds(), 1900);
-    EXPECT_EQ(store().GetInt(stored_key::kDiamond), 1900);
+    EXPECT_EQ(diamonds(), c.diamonds - 2000);
+    EXPECT_EQ(store().GetInt(stored_key::kDiamond), c.diamonds - 2000);
     EXPECT_FLOAT_EQ(paypal(), 1000.0f) << "no dollars for a gift card";
     ASSERT_EQ(StoredRecords().size(), 1u);
     EXPECT_EQ(StoredRecords()[0][rec::kType], "Amazon");

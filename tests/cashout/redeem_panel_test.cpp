@@ -71,6 +71,82 @@ TEST_F(RedeemPanelTest, PendingOrderAtItsDeadlineIsDecidedByTheVideos) {
   }
 }
 
+// An order ends the same way whatever is open at its deadline: the redeem list, or only
+// the records service (its check after a video), or nothing (the game was closed and the
+// next start decides). A failed PayPal order gives back exactly the dollars it charged,
+// once; the novice order ends as "fail" or "success" and gives nothing back.
+enum class DecidedBy { RedeemList, CheckAfterAVideo, NextStart };
+std::string DecidedByName(DecidedBy by) {
+  switch (by) {
+    case DecidedBy::RedeemList: return "RedeemList";
+    case DecidedBy::CheckAfterAVideo: return "CheckAfterAVideo";
+    case DecidedBy::NextStart: return "NextStart";
+  }
+  return "";
+}
+
+class OrderEndingTest : public RedeemPanelTest, public ::testing::WithParamInterface<DecidedBy> {
+ protected:
+  void Decide() {
+    switch (GetParam()) {
+      case DecidedBy::RedeemList:
+        Open(UIPanelType::Redeem);
+        Step();
+        ui().PopPanel(UIPanelType::Redeem);
+        break;
+      case DecidedBy::CheckAfterAVideo:
+        GameService::Instance()->CheckExchangeRecord(true);
+        break;
+      case DecidedBy::NextStart:
+        RestartGame();
+        GameService::Instance()->ReadExchangeRecord();
+        break;
+    }
+  }
+};
+
+TEST_P(OrderEndingTest, SameOutcomeWhateverIsOpenAtTheDeadline) {
+  struct Case {
+    int value;
+    int videos;
+    const char* state;
+    float paypalAfter;
+    const char* novice;
+  } cases[] = {
+      {200, 0, "Normal", 50.0f + 200.0f, ""},
+      {200, 99, "Normal", 50.0f + 200.0f, ""},
+      {200, 100, "Success", 50.0f, ""},
+      {1000, 499, "Normal", 50.0f, "fail"},
+      {1000, 500, "Success", 50.0f, "success"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.value) + " dollars, " + std::to_string(c.videos) + " videos");
+    Records().clear();
+    SetPaypal(50);
+    SetDiamonds(7);
+    if (c.value == 1000)
+      store().SetString(stored_key::kNoviceRewardsState, stored_key::kNoviceStateProcess);
+    else
+      store().DeleteKey(stored_key::kNoviceRewardsState);
+    AddRecord(ExchangeType::Paypal, c.value, State::Pending, c.videos);
+    AdvanceWallDays(8);
+    Decide();
+    ASSERT_EQ(StoredRecords().size(), 1u);
+    EXPECT_EQ(StoredRecords()[0][exchange_record::kState], c.state);
+    EXPECT_FLOAT_EQ(store().GetFloat(stored_key::kPaypal), c.paypalAfter);
+    EXPECT_EQ(store().GetInt(stored_key::kDiamond), 7) << "the orders were paid in dollars";
+    EXPECT_EQ(store().GetString(stored_key::kNoviceRewardsState), c.novice);
+    Decide();  // once decided, nothing more comes back
+    EXPECT_FLOAT_EQ(store().GetFloat(stored_key::kPaypal), c.paypalAfter);
+    EXPECT_EQ(store().GetInt(stored_key::kDiamond), 7);
+    AdvanceWallDays(-8);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Places, OrderEndingTest,
+                         ::testing::Values(DecidedBy::RedeemList, DecidedBy::CheckAfterAVideo, DecidedBy::NextStart),
+                         [](const auto& info) { return DecidedByName(info.param); });
+
 TEST_F(RedeemPanelTest, EnoughVideosEarlyDoNotEndTheOrderBeforeItsTime) {
   AddRecord(ExchangeType::Paypal, 200, State::Pending, 100);
   AdvanceWallDays(6);

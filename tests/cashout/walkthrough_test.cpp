@@ -32,7 +32,7 @@ TEST_F(CashoutWalkthrough, GiftCardFromThePrizeListThroughConfirmationToTheHisto
   store().SetInt(stored_key::kDiamond, 2600);
   store().SetString(stored_key::kNoviceRewardsState, stored_key::kNoviceStateSuccess);
   EXPECT_EQ(Play("gift_card"), "");
-  EXPECT_EQ(store().GetInt(stored_key::kDiamond), 2500);
+  EXPECT_EQ(store().GetInt(stored_key::kDiamond), 600);
   const ExchangeRecordFields card = exchange_record::Split(store().GetString(stored_key::ExchangeRecordEntry(0)));
   ASSERT_EQ(card.size(), 5u);
   EXPECT_EQ(card[exchange_record::kType], "Amazon");

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <sys/wait.h>
@@ -64,63 +67,106 @@ TEST_F(ExchangeRecordsTest, SaveWritesTheCountAndEveryEntry) {
 
 // ---------------------------------------------------------------- the 100-dollar PayPal withdrawal
 
-TEST_F(ExchangeRecordsTest, VideosCountDuringTheWaitUpToHalfTheAmountAndWriteNothing) {
+TEST_F(ExchangeRecordsTest, VideosCountDuringTheWaitUpToHalfTheAmountAndAreStoredAtOnce) {
   game().AddExchangeRecord(ExchangeType::Paypal, 100);
   LogCapture log;
-  for (int i = 0; i < 60; ++i) {
+  for (int i = 1; i <= 60; ++i) {
     AdvanceWall(kDay / 10);  // 6 days in all: the wait is not over
     game().CheckExchangeRecord(true);
+    ASSERT_EQ(Stored(0), "2026/01/01 00:00:00-Paypal-100-Pending-" + std::to_string(std::min(i, 50))) << i;
   }
   EXPECT_EQ(Field(0, rec::kVideos), "50");
   EXPECT_EQ(Field(0, rec::kState), "Pending");
   EXPECT_EQ(log.Count("广告计数完成"), 60);
-  EXPECT_EQ(Stored(0), "2026/01/01 00:00:00-Paypal-100-Pending-0");  // in the list only
 }
 
-struct EndOfWait {
+TEST_F(ExchangeRecordsTest, ACountedVideoIsStillThereAfterARestart) {
+  game().AddExchangeRecord(ExchangeType::Paypal, 200);
+  game().AddExchangeRecord(ExchangeType::Steam, 50);
+  game().CheckExchangeRecord(true);
+  RestartGame();
+  GameService::Instance()->ReadExchangeRecord();
+  EXPECT_EQ(Field(0, rec::kVideos), "1");
+  EXPECT_EQ(Field(1, rec::kVideos), "1");
+  GameService::Instance()->CheckExchangeRecord(true);
+  RestartGame();
+  GameService::Instance()->ReadExchangeRecord();
+  EXPECT_EQ(Field(0, rec::kVideos), "2");
+}
+
+// How an order ends once its wait is over, whether the game runs at its deadline (the
+// check after a video) or was closed (decided at the next start): a PayPal order needs
+// half its dollars in videos, else it fails and exactly what it charged comes back, once;
+// a gift card succeeds; the novice order ends as "success" or "fail" and gives nothing back.
+enum class DecidedBy { CheckInPlay, NextStart };
+
+struct Ending {
+  const char* what;
+  ExchangeType type;
+  int amount;
   int videos;
   const char* state;
-  int diamondsAfter;
-  float paypalAfter;
+  float dollarsBack;
+  const char* novice;
 };
 
-class PaypalEndOfWaitTest : public ExchangeRecordsTest, public ::testing::WithParamInterface<EndOfWait> {};
+class OrderEndingTest : public ExchangeRecordsTest,
+                        public ::testing::WithParamInterface<std::tuple<DecidedBy, Ending>> {
+ protected:
+  void Decide(DecidedBy by) {
+    if (by == DecidedBy::CheckInPlay) {
+      GameService::Instance()->CheckExchangeRecord(false);
+    } else {
+      RestartGame();  // the wallet has not loaded the balances yet: the store holds them
+      GameService::Instance()->ReadExchangeRecord();
+    }
+  }
+};
 
-TEST_P(PaypalEndOfWaitTest, HalfTheAmountInVideosDecides) {
-  const EndOfWait& c = GetParam();
+TEST_P(OrderEndingTest, OneRuleWhereverTheWaitEnds) {
+  const auto& [by, c] = GetParam();
+  SCOPED_TRACE(c.what);
   wallet().SetDiamondNum(5);
-  wallet().SetPaypalNum(20.0f);  // what was left after paying the 100 out
-  game().AddExchangeRecord(ExchangeType::Paypal, 100);
-  for (int i = 0; i < c.videos; ++i) game().CheckExchangeRecord(true);
-  ASSERT_EQ(Field(0, rec::kVideos), std::to_string(c.videos));
-
-  AdvanceWall(8 * kDay);
-  game().CheckExchangeRecord(false);
+  wallet().SetPaypalNum(20.0f);  // what was left after paying the order
+  StoreRecords({Text(Now(), c.type, c.amount, PaypalExchangeState::Pending, c.videos)});
+  game().ReadExchangeRecord();
+  AdvanceWall(8 * kDay + 60);
+  Decide(by);
   EXPECT_EQ(Field(0, rec::kState), c.state);
-  EXPECT_EQ(Stored(0), "2026/01/01 00:00:00-Paypal-100-" + std::string(c.state) + "-" + std::to_string(c.videos));
-  EXPECT_EQ(wallet().DiamondNum(), c.diamondsAfter);
-  EXPECT_FLOAT_EQ(wallet().PaypalNum(), c.paypalAfter);
-  EXPECT_EQ(store().GetInt(stored_key::kDiamond), c.diamondsAfter);
-  EXPECT_FLOAT_EQ(store().GetFloat(stored_key::kPaypal), c.paypalAfter);
-  EXPECT_EQ(NoviceState(), "");
+  EXPECT_EQ(Stored(0), Text(DateTime::FromCivil(2026, 1, 1), c.type, c.amount,
+                            *ParsePaypalExchangeState(c.state), c.videos));
+  EXPECT_FLOAT_EQ(store().GetFloat(stored_key::kPaypal), 20.0f + c.dollarsBack);
+  EXPECT_EQ(store().GetInt(stored_key::kDiamond), 5) << "no order is paid for with diamonds here";
+  EXPECT_EQ(NoviceState(), c.novice);
+  if (by == DecidedBy::CheckInPlay) {
+    EXPECT_FLOAT_EQ(wallet().PaypalNum(), 20.0f + c.dollarsBack);
+  }
+
+  Decide(by);  // decided once: nothing more comes back
+  EXPECT_FLOAT_EQ(store().GetFloat(stored_key::kPaypal), 20.0f + c.dollarsBack);
+  EXPECT_EQ(store().GetInt(stored_key::kDiamond), 5);
 }
 
-INSTANTIATE_TEST_SUITE_P(Videos, PaypalEndOfWaitTest,
-                         ::testing::Values(EndOfWait{50, "Success", 5, 20.0f},
-                                           // failed: 100 diamonds and the 100 dollars come back
-                                           EndOfWait{49, "Normal", 105, 120.0f}));
+INSTANTIATE_TEST_SUITE_P(
+    Orders, OrderEndingTest,
+    ::testing::Combine(
+        ::testing::Values(DecidedBy::CheckInPlay, DecidedBy::NextStart),
+        ::testing::Values(Ending{"PayPal 100 with 50 videos", ExchangeType::Paypal, 100, 50, "Success", 0, ""},
+                          Ending{"PayPal 100 with 49 videos", ExchangeType::Paypal, 100, 49, "Normal", 100, ""},
+                          Ending{"PayPal 200 without videos", ExchangeType::Paypal, 200, 0, "Normal", 200, ""},
+                          Ending{"gift card without videos", ExchangeType::Amazon, 100, 0, "Success", 0, ""},
+                          Ending{"novice with 499 videos", ExchangeType::Paypal, 1000, 499, "Normal", 0, "fail"},
+                          Ending{"novice with 500 videos", ExchangeType::Paypal, 1000, 500, "Success", 0,
+                                 "success"})),
+    [](const auto& info) {
+      std::string name = std::string(std::get<0>(info.param) == DecidedBy::CheckInPlay ? "InPlay_" : "AtStart_") +
+                         std::get<1>(info.param).what;
+      for (char& ch : name)
+        if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+      return name;
+    });
 
-TEST_F(ExchangeRecordsTest, WaitEndsExactlyAtEightDays) {
-  game().AddExchangeRecord(ExchangeType::Amazon, 50);
-  AdvanceWall(8 * kDay - 1);
-  game().CheckExchangeRecord(false);
-  EXPECT_EQ(Field(0, rec::kState), "Pending");
-  AdvanceWall(1);
-  game().CheckExchangeRecord(false);
-  EXPECT_EQ(Field(0, rec::kState), "Success");
-}
-
-TEST_F(ExchangeRecordsTest, NoviceWithdrawalFailsWithoutAPaypalRefund) {
+TEST_F(ExchangeRecordsTest, NoviceWithdrawalFailsWithoutARefund) {
   wallet().SetPaypalNum(3.0f);
   StoreRecords({Text(Now(), ExchangeType::Paypal, 1000, PaypalExchangeState::Pending, 499)});
   game().ReadExchangeRecord();
@@ -128,7 +174,7 @@ TEST_F(ExchangeRecordsTest, NoviceWithdrawalFailsWithoutAPaypalRefund) {
   game().CheckExchangeRecord(true);
   EXPECT_EQ(Field(0, rec::kState), "Normal");
   EXPECT_EQ(NoviceState(), "fail");
-  EXPECT_EQ(wallet().DiamondNum(), 1000);
+  EXPECT_EQ(wallet().DiamondNum(), 0) << "the novice order charged no diamonds";
   EXPECT_FLOAT_EQ(wallet().PaypalNum(), 3.0f);
 }
 
@@ -140,6 +186,16 @@ TEST_F(ExchangeRecordsTest, NoviceWithdrawalSucceedsWithEnoughVideos) {
   EXPECT_EQ(Field(0, rec::kState), "Success");
   EXPECT_EQ(NoviceState(), "success");
   EXPECT_EQ(wallet().DiamondNum(), 0);
+}
+
+TEST_F(ExchangeRecordsTest, WaitEndsExactlyAtEightDays) {
+  game().AddExchangeRecord(ExchangeType::Amazon, 50);
+  AdvanceWall(8 * kDay - 1);
+  game().CheckExchangeRecord(false);
+  EXPECT_EQ(Field(0, rec::kState), "Pending");
+  AdvanceWall(1);
+  game().CheckExchangeRecord(false);
+  EXPECT_EQ(Field(0, rec::kState), "Success");
 }
 
 TEST_F(ExchangeRecordsTest, GiftCardSucceedsWhateverItsVideos) {
@@ -199,9 +255,9 @@ TEST_F(ExchangeRecordsTest, ProcessingTakesTheDiamondsAndGoesOnWaiting) {
   EXPECT_EQ(wallet().DiamondNum(), 0);  // 200 for the PayPal one, 50 for the card
   // The same call went on with the pending rule: a video counted.
   EXPECT_EQ(Field(0, rec::kVideos), "1");
-  // The card's state change saved the whole list afterwards, the counted video with it.
+  // Every counted video is stored, the card's too.
   EXPECT_EQ(Stored(0), "2026/01/01 00:00:00-Paypal-200-Pending-1");
-  EXPECT_EQ(Stored(1), "2026/01/01 00:00:00-Apple-50-Pending-0");
+  EXPECT_EQ(Stored(1), "2026/01/01 00:00:00-Apple-50-Pending-1");
 }
 
 TEST_F(ExchangeRecordsTest, ProcessingPastBothPeriodsEndsInOneCheck) {
@@ -230,13 +286,20 @@ TEST_F(ExchangeRecordsTest, StartDropsNormalRecordsAndClosesUpTheIndices) {
   EXPECT_EQ(Stored(1), c);
 }
 
-TEST_F(ExchangeRecordsTest, PendingRecordWhoseTimeRanOutWhileClosedSucceedsAtStart) {
-  StoreRecords({Text(Now(), ExchangeType::Paypal, 100, PaypalExchangeState::Pending, 0)});
+TEST_F(ExchangeRecordsTest, OrderFailedAtStartIsListedUntilTheStartAfter) {
+  const std::string later = Text(Now().AddDays(1), ExchangeType::Amazon, 50, PaypalExchangeState::Pending, 0);
+  StoreRecords({Text(Now(), ExchangeType::Paypal, 100, PaypalExchangeState::Pending, 0), later});
   AdvanceWall(8 * kDay + 60);
   game().ReadExchangeRecord();
-  EXPECT_EQ(Field(0, rec::kState), "Success");
-  EXPECT_EQ(Stored(0), "2026/01/01 00:00:00-Paypal-100-Success-0");
-  EXPECT_EQ(wallet().DiamondNum(), 0);
+  ASSERT_EQ(game().ExchangeRecord.size(), 2u);
+  EXPECT_EQ(Field(0, rec::kState), "Normal");
+  EXPECT_EQ(Field(1, rec::kState), "Pending");
+  EXPECT_FLOAT_EQ(store().GetFloat(stored_key::kPaypal), 100.0f);
+  game().ReadExchangeRecord();
+  ASSERT_EQ(game().ExchangeRecord.size(), 1u);
+  EXPECT_EQ(StoredCount(), 1);
+  EXPECT_EQ(Stored(0), later);
+  EXPECT_FLOAT_EQ(store().GetFloat(stored_key::kPaypal), 100.0f);
 }
 
 TEST_F(ExchangeRecordsTest, ProcessingRecordsAtStart) {
@@ -447,7 +510,7 @@ TEST(ExchangeRecordCrash, KilledDuringSavesCountAlwaysMatchesEntries) {
 
 // The child fails one expired PayPal withdrawal after another: each round stores a fresh
 // "Pending" record without videos (round n created n seconds after the first), then lets
-// the check fail it, which gives back its 10 diamonds and 10 dollars. Whenever it is
+// the check fail it, which gives back the 10 dollars it charged. Whenever it is
 // killed, the store must show the record's state and the balances from the same moment.
 DateTime RefundRoundBase() { return DateTime::FromCivil(2025, 12, 1); }
 
@@ -476,7 +539,7 @@ TEST(ExchangeRecordCrash, KilledDuringRefundsStateAndBalancesAgree) {
     // Stored but not yet failed: the rounds before it refunded; failed: its own too.
     int refunds = r->state == PaypalExchangeState::Normal ? at + 1 : at;
     ASSERT_TRUE(r->state == PaypalExchangeState::Normal || r->state == PaypalExchangeState::Pending);
-    EXPECT_EQ(kv->GetInt(stored_key::kDiamond), 10 * refunds) << "round " << round << ", record " << at;
+    EXPECT_EQ(kv->GetInt(stored_key::kDiamond), 0) << "round " << round << ": the order charged no diamonds";
     EXPECT_FLOAT_EQ(kv->GetFloat(stored_key::kPaypal), 10.0f * static_cast<float>(refunds))
         << "round " << round << ", record " << at;
   }

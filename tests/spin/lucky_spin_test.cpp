@@ -15,6 +15,7 @@
 #include "platform/ui/button.h"
 #include "platform/ui/text.h"
 #include "screens/ui_manager.h"
+#include "services/exchange_record.h"
 #include "services/game_service.h"
 #include "services/player_service.h"
 #include "services/stored_keys.h"
@@ -297,6 +298,85 @@ TEST_F(LuckySpinTest, EveryShowingDrawsAgainUniformly) {
     EXPECT_GT(count, 60) << id;  // about 100 each
     EXPECT_LT(count, 140) << id;
   }
+}
+
+// The game scene without an ad SDK, for tests that kill a forked child: the SDK's event
+// thread would not exist in the child (and could hold a lock there for good). The spin's
+// video is taken as watched by calling its reward action.
+class LuckySpinCrashTest : public GameTest {
+ protected:
+  LuckySpinCrashTest() {
+    LoadScene(1);
+    panels = UIManager::Instance();
+  }
+  UIManager* panels = nullptr;
+};
+
+// A boost prize and the day's spin count are stored as one: a child killed the moment the
+// charges change leaves both as they were; without the kill both are there.
+TEST_F(LuckySpinCrashTest, AKillWhileABoostPrizeIsPaidKeepsPrizeAndSpinCountTogether) {
+  struct Case {
+    int id;
+    WalletValue charges;
+    const char* key;
+    int gained;
+  } cases[] = {{5, WalletValue::DoubleClick, "DoubleClick", 1}, {6, WalletValue::AutoClick, "AutoClick", 1}};
+  const std::string day = stored_key::LuckySpinCountKey(DateTime::UtcNow());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    store().SetInt(stored_key::kSpinIndex, 0);
+    const int charges = store().GetInt(c.key, -1);
+    const int spins = store().GetInt(day, 0);
+    panels->PushPanel(UIPanelType::LuckySpin);
+    auto* p = dynamic_cast<LuckySpinPanel*>(panels->GetPanel(UIPanelType::LuckySpin));
+    ASSERT_NE(p, nullptr);
+    p->SetRewardID(c.id);
+    ASSERT_EQ(KilledAtWalletChange(c.charges,
+                                   [&] {
+                                     p->OnLuckySpinStart();
+                                     Advance(3.6);
+                                   }),
+              "");
+    auto disk = OnDisk();
+    EXPECT_EQ(disk->GetInt(c.key, -1), charges);
+    EXPECT_EQ(disk->GetInt(day, 0), spins);
+
+    p->OnLuckySpinStart();
+    Advance(3.6);
+    disk = OnDisk();
+    EXPECT_EQ(disk->GetInt(c.key, -1), charges + c.gained);
+    EXPECT_EQ(disk->GetInt(day, 0), spins + 1);
+    panels->PopPanel(panels->IsOpen(UIPanelType::CongratulationAutoPanel) ? UIPanelType::CongratulationAutoPanel
+                                                                         : UIPanelType::CongratulationDoublePanel);
+    Advance(0.1);
+  }
+}
+
+// The spin used and what its video advances in the withdrawals commit as one: here the
+// video's check fails an expired order and gives its dollars back, and a child killed at
+// that refund leaves the spin unused and the order open.
+TEST_F(LuckySpinCrashTest, AKillWhileTheSpinsVideoIsCountedLeavesTheSpinUnused) {
+  store().SetInt(stored_key::kSpinIndex, 2);
+  PlayerService::Instance()->SetPaypalNum(10.0f);
+  GameService* game = GameService::Instance();
+  game->ExchangeRecord = {exchange_record::Make(DateTime::UtcNow(), ExchangeType::Paypal, 200,
+                                                PaypalExchangeState::Pending, 0)};
+  game->SaveExchangeRecord();
+  wallClock.AdvanceSeconds(8 * 86400.0);
+  panels->PushPanel(UIPanelType::LuckySpin);
+  auto* p = dynamic_cast<LuckySpinPanel*>(panels->GetPanel(UIPanelType::LuckySpin));
+  ASSERT_NE(p, nullptr);
+  ASSERT_EQ(KilledAtWalletChange(WalletValue::Dollars, [&] { p->OnLuckySpinStart(); }), "");
+  auto disk = OnDisk();
+  EXPECT_EQ(disk->GetInt(stored_key::kSpinIndex, -1), 2);
+  EXPECT_FLOAT_EQ(disk->GetFloat(stored_key::kPaypal, -1), 10.0f);
+  EXPECT_EQ(exchange_record::Split(disk->GetString(stored_key::ExchangeRecordEntry(0)))[exchange_record::kState],
+            "Pending");
+
+  p->OnLuckySpinStart();
+  disk = OnDisk();
+  EXPECT_EQ(disk->GetInt(stored_key::kSpinIndex, -1), 3);
+  EXPECT_FLOAT_EQ(disk->GetFloat(stored_key::kPaypal, -1), 210.0f);
 }
 
 }  // namespace

@@ -111,10 +111,12 @@ std::string GameTest::KilledAtWalletChange(WalletValue value, int nth, const std
       if (++*calls == nth) raise(SIGKILL);
     };
     PlayerService* wallet = PlayerService::Instance();
-    if (value == WalletValue::Dollars)
-      wallet->PaypalNumAddListener(count);
-    else
-      wallet->DiamondNumAddListener(count);
+    switch (value) {
+      case WalletValue::Dollars: wallet->PaypalNumAddListener(count); break;
+      case WalletValue::Diamonds: wallet->DiamondNumAddListener(count); break;
+      case WalletValue::AutoClick: wallet->AutoClickAddListener(count); break;
+      case WalletValue::DoubleClick: wallet->DoubleClickAddListener(count); break;
+    }
     act();
     _exit(kFinishedStatus);
   }

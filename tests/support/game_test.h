@@ -67,13 +67,18 @@ class GameTest : public ::testing::Test {
   void RestartGame(const std::string& assetsRoot = "");
 
   // ---- Crashes ----
-  enum class WalletValue { Dollars, Diamonds };
+  enum class WalletValue { Dollars, Diamonds, AutoClick, DoubleClick };
   // Runs `act` in a forked child on its own connection to the store and kills the child
   // (SIGKILL) from inside the `nth` time that `act` makes the wallet tell its listeners of
   // `value` — just after that change was written, before anything after it. "" when the
   // child died that way, kActFinished when `act` ended first, otherwise what happened.
-  // The child must not wait for other threads (they are not forked with it).
+  // The child has no other thread: `act` must not wait for one (an ad SDK's event thread,
+  // for instance).
   std::string KilledAtWalletChange(WalletValue value, int nth, const std::function<void()>& act);
+  // Killed at the first change.
+  std::string KilledAtWalletChange(WalletValue value, const std::function<void()>& act) {
+    return KilledAtWalletChange(value, 1, act);
+  }
   static constexpr const char* kActFinished = "the child finished without being killed";
   // The store as the next start reads it from disk (store() keeps its own view).
   std::unique_ptr<KeyValueStore> OnDisk();

@@ -157,7 +157,7 @@ TEST_F(BoostTest, WithNoUsesLeftTheButtonOpensTheOfferAndAVideoStartsTheBoost) {
   EXPECT_FALSE(board().autoBoostRunning());
   EXPECT_EQ(TextAt("/Canvas/SubPanels/AutoEarnPanel/BG/Button/Text (1)"), "0");
 
-  ads.SetReady(AdFormat::RewardedVideo, true);
+  ads->SetReady(AdFormat::RewardedVideo, true);
   ASSERT_TRUE(Press("/Canvas/SubPanels/AutoEarnPanel/BG/Button"));
   EXPECT_FALSE(IsOpen(static_cast<int>(UIPanelType::AutoEarnPanel))) << "the panel closes at once";
   EXPECT_FALSE(Find("/Canvas/SubPanels/AutoEarnPanel")->activeSelf());
@@ -165,7 +165,7 @@ TEST_F(BoostTest, WithNoUsesLeftTheButtonOpensTheOfferAndAVideoStartsTheBoost) {
   EXPECT_FALSE(board().autoBoostRunning()) << "nothing starts before the video's reward";
   EXPECT_TRUE(payments.empty());
 
-  ads.CompleteVideo();
+  ads->CompleteVideo();
   Step();
   EXPECT_TRUE(board().autoBoostRunning());
   EXPECT_EQ(payments.size(), 1u);
@@ -191,10 +191,10 @@ TEST_F(BoostTest, TheOfferExitClosesWithoutAskingForAVideo) {
   store().SetInt("DoubleClick", 0);
   Build();
   ASSERT_TRUE(Press(kTree + "/ClickDouble"));
-  ads.ClearCalls();
+  ads->ClearCalls();
   ASSERT_TRUE(Press("/Canvas/SubPanels/ClickDoublePanel/BG/Exit"));
   EXPECT_FALSE(IsOpen(static_cast<int>(UIPanelType::ClickDoublePanel)));
-  EXPECT_EQ(ads.Count("Show", AdFormat::RewardedVideo), 0);
+  EXPECT_EQ(ads->Count("Show", AdFormat::RewardedVideo), 0);
   // The count follows the stock while the panel lives.
   PlayerService::Instance()->SetDoubleClick(3);
   EXPECT_EQ(TextAt("/Canvas/SubPanels/ClickDoublePanel/BG/Button/Text (1)"), "3");

@@ -29,6 +29,7 @@ constexpr float kFrame = 1.0f / 60.0f;
 
 class MoneyTreeTest : public TreeTest {
  protected:
+  explicit MoneyTreeTest(bool withAds = true) : TreeTest(withAds) {}
   int UpgradeCost(int entry) {
     const nlohmann::json* table = world().resources().LoadJson("Data/UpgradeData");
     return (*table)["_LevelProperties"][static_cast<size_t>(entry)]["UpgradeStandard"].get<int>();
@@ -38,6 +39,12 @@ class MoneyTreeTest : public TreeTest {
     store().SetInt("CurUpgradeStandard", cost);
     Build();
   }
+};
+
+// Kills a forked child: no ad SDK thread that the child would lack.
+class MoneyTreeCrashTest : public MoneyTreeTest {
+ protected:
+  MoneyTreeCrashTest() : MoneyTreeTest(/*withAds=*/false) {}
 };
 
 TEST_F(MoneyTreeTest, FreshInstallShowsPayoutTwoCostTwelveAndTheFirstTree) {
@@ -140,6 +147,49 @@ INSTANTIATE_TEST_SUITE_P(
                       UpgradeCase{"OneNinetyNineToTwoHundredRemakesStageTwenty", 199, 12648, 20, 20, true, -1, 72},
                       UpgradeCase{"TwoHundredToTwoHundredOneKeepsTheTree", 200, 12720, 20, 20, false, -1, 72}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The upgrade's debit, new payout and new cost commit as one: a child killed the moment
+// the diamonds change leaves the store as it was, and without the kill all three are there.
+TEST_F(MoneyTreeCrashTest, AKillDuringAnUpgradeLosesNeitherTheDiamondsNorTheUpgrade) {
+  struct Case {
+    int payout;
+    int cost;
+  } cases[] = {{2, 12}, {30, 963}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.payout);
+    RestartGame();
+    StartAt(c.payout, c.cost);
+    SetDiamonds(5000);
+    ASSERT_EQ(KilledAtWalletChange(WalletValue::Diamonds, [&] { board().TouchUpgrade(); }), "");
+    auto disk = OnDisk();
+    EXPECT_EQ(disk->GetInt("diamond", -1), 5000);
+    EXPECT_EQ(disk->GetInt("MoneyStandard", -1), c.payout);
+    EXPECT_EQ(disk->GetInt("CurUpgradeStandard", -1), c.cost);
+
+    board().TouchUpgrade();
+    disk = OnDisk();
+    EXPECT_EQ(disk->GetInt("diamond", -1), 5000 - c.cost);
+    EXPECT_EQ(disk->GetInt("MoneyStandard", -1), c.payout + 1);
+    EXPECT_EQ(disk->GetInt("CurUpgradeStandard", -1), PlayerService::Instance()->CurUpgradeStandard);
+    EXPECT_NE(PlayerService::Instance()->CurUpgradeStandard, c.cost);
+  }
+}
+
+// A tap that reaches a PayPal stage stores the stage and its diamonds as one.
+TEST_F(MoneyTreeCrashTest, AKillDuringATapThatReachesAStageKeepsStageAndDiamondsTogether) {
+  Build();
+  SetDiamonds(100);
+  for (int i = 0; i < 4; ++i) Tap();
+  const int before = diamonds();
+  ASSERT_EQ(KilledAtWalletChange(WalletValue::Diamonds, [&] { board().TouchGetMoney(); }), "");
+  auto disk = OnDisk();
+  EXPECT_EQ(disk->GetInt("diamond", -1), before);
+  EXPECT_EQ(disk->GetInt("PaypalIndex", 0), 0) << "the stage was reached without its diamonds";
+  Tap();
+  disk = OnDisk();
+  EXPECT_EQ(disk->GetInt("diamond", -1), before + 2);
+  EXPECT_EQ(disk->GetInt("PaypalIndex", -1), 1);
+}
 
 TEST_F(MoneyTreeTest, UpgradingWithoutEnoughDiamondsShowsTheTipAndChangesNothing) {
   Build();

@@ -26,7 +26,9 @@ void Stretch(GameObject* o) {
 
 }  // namespace
 
-TreeTest::TreeTest() { hostServices.ads = &ads; }
+TreeTest::TreeTest(bool withAds) {
+  if (withAds) hostServices.ads = &ads.emplace();
+}
 
 void TreeTest::Build() {
   MainThread::Instance();  // the dispatcher that hands the ad SDK's rewards to the game

@@ -5,6 +5,7 @@
 //
 // Stored values a test wants at start-up go into store() before Build(); Build() creates
 // the objects and runs one frame so every Start has run.
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,7 +24,9 @@ namespace dg::testing {
 
 class TreeTest : public GameTest {
  protected:
-  TreeTest();
+  // Tests that fork a child make the fixture without the ad SDK: its event thread would
+  // not exist in the child (and could hold a lock there for good).
+  explicit TreeTest(bool withAds = true);
 
   // Builds the canvas and the tree, then runs one frame.
   void Build();
@@ -54,7 +57,7 @@ class TreeTest : public GameTest {
   std::vector<int> payments;
 
   static inline const std::string kTree = "/Canvas/MoneyTree";
-  ScriptedAdSdk ads;
+  std::optional<ScriptedAdSdk> ads;
   GameObject* canvas = nullptr;
 
  private:

@@ -1,0 +1,28 @@
+#include "services/withdrawal.h"
+
+#include <cstdint>
+#include <limits>
+
+namespace dg::withdrawal {
+
+Amount Price(ExchangeType type, int value) {
+  if (type != ExchangeType::Paypal) {
+    const int64_t diamonds = static_cast<int64_t>(value) * kDiamondsPerDollar;
+    return {Currency::Diamonds, diamonds > std::numeric_limits<int>::max() ? std::numeric_limits<int>::max()
+                                                                            : static_cast<int>(diamonds)};
+  }
+  if (value == kNoviceValue) return {Currency::Diamonds, value};
+  return {Currency::Dollars, value};
+}
+
+PaypalExchangeState EndOfWait(const exchange_record::Parsed& order) {
+  if (order.type != ExchangeType::Paypal) return PaypalExchangeState::Success;
+  return order.videos >= VideosNeeded(order.amount) ? PaypalExchangeState::Success : PaypalExchangeState::Normal;
+}
+
+std::optional<Amount> Refund(const exchange_record::Parsed& order) {
+  if (IsNovice(order)) return std::nullopt;
+  return Price(order.type, order.amount);
+}
+
+}  // namespace dg::withdrawal

@@ -1,0 +1,45 @@
+#pragma once
+// The rules every withdrawal order follows, wherever it is decided — the records service at
+// game start and after videos, the redeem list's rows while they are on screen: what an
+// order costs, how it ends when its wait is over, and what a failed one gives back. One
+// place, so that an order's outcome never depends on which screen was open at its deadline.
+#include <optional>
+
+#include "services/exchange_record.h"
+
+namespace dg::withdrawal {
+
+enum class Currency { Diamonds, Dollars };
+
+struct Amount {
+  Currency currency = Currency::Dollars;
+  int value = 0;
+  bool operator==(const Amount&) const = default;
+};
+
+// The one-time novice withdrawal, in dollars.
+inline constexpr int kNoviceValue = 1000;
+// A gift card's price: twenty diamonds per dollar of its face value.
+inline constexpr int kDiamondsPerDollar = 20;
+
+// What the confirmation charges for an order of `type` worth `value` dollars: a gift card
+// the diamond price the prize list shows, the value 1000 as many diamonds, a PayPal tier
+// its value in dollars.
+Amount Price(ExchangeType type, int value);
+
+// Videos a PayPal order needs by its deadline: half its dollars (integer division).
+inline constexpr int VideosNeeded(int amount) { return amount / 2; }
+
+// How an order ends once its wait is over: a PayPal order with at least VideosNeeded
+// videos, and every gift card, in "Success"; a PayPal order with fewer in "Normal".
+PaypalExchangeState EndOfWait(const exchange_record::Parsed& order);
+
+// What a failed order gives back: exactly what the confirmation charged for it. The novice
+// order gives nothing back; it ends as "fail" in "NoviceRewardsState".
+std::optional<Amount> Refund(const exchange_record::Parsed& order);
+
+inline bool IsNovice(const exchange_record::Parsed& order) {
+  return order.type == ExchangeType::Paypal && order.amount == kNoviceValue;
+}
+
+}  // namespace dg::withdrawal
