@@ -117,10 +117,8 @@ void GameService::FailOrder(size_t index, const rec::Parsed& order, bool walletL
   host().Store().Batch([&](KeyValueStore& s) {
     SetState(ExchangeRecord[index], PaypalExchangeState::Normal);
     WriteRecords(s);
-    if (auto refund = withdrawal::Refund(order))
-      Credit(*refund, walletLoaded);
-    else
-      s.SetString(stored_key::kNoviceRewardsState, stored_key::kNoviceStateFail);
+    Credit(withdrawal::Refund(order), walletLoaded);
+    if (withdrawal::IsNovice(order)) s.SetString(stored_key::kNoviceRewardsState, stored_key::kNoviceStateFail);
   });
 }
 

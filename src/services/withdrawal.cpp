@@ -20,8 +20,10 @@ PaypalExchangeState EndOfWait(const exchange_record::Parsed& order) {
   return order.videos >= VideosNeeded(order.amount) ? PaypalExchangeState::Success : PaypalExchangeState::Normal;
 }
 
-std::optional<Amount> Refund(const exchange_record::Parsed& order) {
-  if (IsNovice(order)) return std::nullopt;
+Amount Refund(const exchange_record::Parsed& order) {
+  // The novice order is paid with 1000 dollars from the novice panel, the only way the game
+  // makes one (no redeem row offers 1000 to confirm), so its money back is those dollars.
+  if (IsNovice(order)) return {Currency::Dollars, kNoviceValue};
   return Price(order.type, order.amount);
 }
 

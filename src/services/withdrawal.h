@@ -34,9 +34,10 @@ inline constexpr int VideosNeeded(int amount) { return amount / 2; }
 // videos, and every gift card, in "Success"; a PayPal order with fewer in "Normal".
 PaypalExchangeState EndOfWait(const exchange_record::Parsed& order);
 
-// What a failed order gives back: exactly what the confirmation charged for it. The novice
-// order gives nothing back; it ends as "fail" in "NoviceRewardsState".
-std::optional<Amount> Refund(const exchange_record::Parsed& order);
+// What a failed order gives back: exactly what was charged for it — the confirmation's price,
+// or for the novice order the 1000 dollars the novice panel took (it also ends as "fail" in
+// "NoviceRewardsState"). Every failed withdrawal gives the player's money back.
+Amount Refund(const exchange_record::Parsed& order);
 
 inline bool IsNovice(const exchange_record::Parsed& order) {
   return order.type == ExchangeType::Paypal && order.amount == kNoviceValue;

@@ -116,7 +116,7 @@ TEST_P(OrderEndingTest, SameOutcomeWhateverIsOpenAtTheDeadline) {
       {200, 0, "Normal", 50.0f + 200.0f, ""},
       {200, 99, "Normal", 50.0f + 200.0f, ""},
       {200, 100, "Success", 50.0f, ""},
-      {1000, 499, "Normal", 50.0f, "fail"},
+      {1000, 499, "Normal", 1050.0f, "fail"},
       {1000, 500, "Success", 50.0f, "success"},
   };
   for (const Case& c : cases) {
@@ -168,7 +168,7 @@ TEST_F(RedeemPanelTest, EnoughVideosEarlyDoNotEndTheOrderBeforeItsTime) {
   EXPECT_TRUE(Active(row + "/NotCan/Succeed"));
 }
 
-TEST_F(RedeemPanelTest, NoviceOrderIsDecidedAfterOneDayAndItsFailureRefundsNothing) {
+TEST_F(RedeemPanelTest, NoviceOrderIsDecidedAfterOneDayAndItsFailureGivesTheDollarsBack) {
   struct Case {
     int videos;
     const char* outcome;
@@ -189,7 +189,7 @@ TEST_F(RedeemPanelTest, NoviceOrderIsDecidedAfterOneDayAndItsFailureRefundsNothi
     Step();
     EXPECT_EQ(store().GetString(stored_key::kNoviceRewardsState), c.outcome);
     EXPECT_FALSE(Active(kNoviceRow)) << "the ended novice order hides its row";
-    EXPECT_FLOAT_EQ(paypal(), 3.0f) << "nothing is refunded";
+    EXPECT_FLOAT_EQ(paypal(), c.videos >= 500 ? 3.0f : 1003.0f) << "a failed novice order gives its 1000 dollars back";
     EXPECT_EQ(diamonds(), 7);
     EXPECT_EQ(StoredRecords()[0][exchange_record::kState], std::string(c.videos >= 500 ? "Success" : "Normal"));
     ui().PopPanel(UIPanelType::Redeem);

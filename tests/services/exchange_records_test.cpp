@@ -155,7 +155,7 @@ INSTANTIATE_TEST_SUITE_P(
                           Ending{"PayPal 100 with 49 videos", ExchangeType::Paypal, 100, 49, "Normal", 100, ""},
                           Ending{"PayPal 200 without videos", ExchangeType::Paypal, 200, 0, "Normal", 200, ""},
                           Ending{"gift card without videos", ExchangeType::Amazon, 100, 0, "Success", 0, ""},
-                          Ending{"novice with 499 videos", ExchangeType::Paypal, 1000, 499, "Normal", 0, "fail"},
+                          Ending{"novice with 499 videos", ExchangeType::Paypal, 1000, 499, "Normal", 1000, "fail"},
                           Ending{"novice with 500 videos", ExchangeType::Paypal, 1000, 500, "Success", 0,
                                  "success"})),
     [](const auto& info) {
@@ -166,7 +166,7 @@ INSTANTIATE_TEST_SUITE_P(
       return name;
     });
 
-TEST_F(ExchangeRecordsTest, NoviceWithdrawalFailsWithoutARefund) {
+TEST_F(ExchangeRecordsTest, AFailedNoviceWithdrawalGivesItsDollarsBackOnce) {
   wallet().SetPaypalNum(3.0f);
   StoreRecords({Text(Now(), ExchangeType::Paypal, 1000, PaypalExchangeState::Pending, 499)});
   game().ReadExchangeRecord();
@@ -175,7 +175,10 @@ TEST_F(ExchangeRecordsTest, NoviceWithdrawalFailsWithoutARefund) {
   EXPECT_EQ(Field(0, rec::kState), "Normal");
   EXPECT_EQ(NoviceState(), "fail");
   EXPECT_EQ(wallet().DiamondNum(), 0) << "the novice order charged no diamonds";
-  EXPECT_FLOAT_EQ(wallet().PaypalNum(), 3.0f);
+  EXPECT_FLOAT_EQ(wallet().PaypalNum(), 1003.0f) << "the 1000 dollars it took come back";
+  game().CheckExchangeRecord(true);
+  game().ReadExchangeRecord();
+  EXPECT_FLOAT_EQ(wallet().PaypalNum(), 1003.0f) << "and only once";
 }
 
 TEST_F(ExchangeRecordsTest, NoviceWithdrawalSucceedsWithEnoughVideos) {
