@@ -324,7 +324,9 @@ void MoneyGameBoard::FloatAmount(int amount) {
   if (!shown) return;  // the loader has logged the missing template
   RectTransform& place = shown->transform();
   place.SetPosition(TreePos ? TreePos->position() : transform().position());
-  if (Text* text = shown->GetComponentInChildren<Text>(true)) text->SetText("$" + std::to_string(amount));
+  // With the cash-out switch off the game speaks of no dollars: the amount shows as diamonds.
+  const char* sign = GameService::Instance()->ServerConfig ? "$" : "+";
+  if (Text* text = shown->GetComponentInChildren<Text>(true)) text->SetText(sign + std::to_string(amount));
   ObjectRef alive(shown);
   tween::LocalMoveY(place, kFloatRiseY, kFloatSeconds)->SetTarget(shown).OnComplete([alive] {
     if (alive) alive->world().Destroy(alive.get());

@@ -327,6 +327,10 @@ TEST_F(MoneyTreeTest, WithTheSwitchOffTheBarIsHiddenAndNothingCounts) {
   EXPECT_FALSE(store().HasKey("PaypalIndex"));
   EXPECT_FALSE(IsOpen(static_cast<int>(UIPanelType::PaypalReward)));
   EXPECT_EQ(diamonds(), 40);
+  // Nothing on screen speaks of dollars: a tap's floating amount is its diamonds.
+  GameObject* pool = Find(kTree + "/MoneyPool");
+  ASSERT_GT(pool->childCount(), 0);
+  EXPECT_EQ(pool->child(pool->childCount() - 1)->GetComponent<Text>()->text(), "+2");
 }
 
 // ---------------------------------------------------------------- time stamp
