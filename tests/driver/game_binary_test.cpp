@@ -74,6 +74,21 @@ TEST_F(GameBinaryTest, ABadScriptOrCommandLineIsRefusedBeforeAnythingRuns) {
   EXPECT_NE(r.output.find("--scene needs a scene number"), std::string::npos) << r.output;
 }
 
+TEST_F(GameBinaryTest, ASettingsFileThatCannotBeUsedExitsWithItsFault) {
+  std::ofstream(dir_ / "bad.toml", std::ios::binary) << "[[\nb\xb4";
+  fs::create_directories(dir_ / "settings-folder");
+  const std::pair<std::string, std::string> cases[] = {
+      {"bad.toml", "bad.toml line 2, column 1: not valid TOML"},
+      {"settings-folder", "settings-folder: Is a directory"},
+  };
+  for (const auto& [name, says] : cases) {
+    SCOPED_TRACE(name);
+    RunResult r = Play("frames 1\n", "--scene 90 --settings '" + (dir_ / name).string() + "'");
+    EXPECT_EQ(r.exitCode, 2) << r.output;
+    EXPECT_NE(r.output.find(says), std::string::npos) << r.output;
+  }
+}
+
 }  // namespace
 
 #endif
