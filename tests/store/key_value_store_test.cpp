@@ -262,27 +262,30 @@ struct ReadOnlyCase {
   KeyValueStore::Access access;
   bool writerStillOpen;    // the last commits are still in the -wal (the game was killed)
   bool walCannotBeOpened;  // the companion log is no file the store could write
+  const char* subfolder;   // the data folder inside the temporary one
 };
 
 TEST(StoreReadOnly, ASaveThatCannotBeWrittenIsLoadedAndThePlayerIsTold) {
   const ReadOnlyCase cases[] = {
-      {"read-only access", KeyValueStore::Access::ReadOnly, false, false},
-      {"read-only access, last commits in the log", KeyValueStore::Access::ReadOnly, true, false},
-      {"the log cannot be written", KeyValueStore::Access::ReadWrite, false, true},
+      {"read-only access", KeyValueStore::Access::ReadOnly, false, false, "data"},
+      {"read-only access, last commits in the log", KeyValueStore::Access::ReadOnly, true, false, "data"},
+      {"the log cannot be written", KeyValueStore::Access::ReadWrite, false, true, "data"},
+      {"a folder name that reads as a query", KeyValueStore::Access::ReadWrite, false, true, "a?mode=rw#%41 b"},
   };
   for (const ReadOnlyCase& c : cases) {
     SCOPED_TRACE(c.name);
-    testing::TempFolder folder;
-    auto writer = KeyValueStore::Open(folder.path());
+    testing::TempFolder temp;
+    const std::filesystem::path folder = temp.Child(c.subfolder);
+    auto writer = KeyValueStore::Open(folder);
     writer->SetInt("diamond", 120);
     writer->SetString("ExchangeRecord0", "2026/01/01 00:00:00-Paypal-200-Pending-3");
     writer->SetFloat("paypal", 12.5f);
     if (!c.writerStillOpen) writer.reset();
-    if (c.walCannotBeOpened) std::filesystem::create_directory(folder.Child("player.db-wal"));
+    if (c.walCannotBeOpened) std::filesystem::create_directory(folder / "player.db-wal");
 
     LogCapture log;
     std::string problem;
-    auto store = KeyValueStore::Open(folder.path(), &problem, c.access);
+    auto store = KeyValueStore::Open(folder, &problem, c.access);
     EXPECT_NE(problem.find("saved progress was loaded"), std::string::npos) << problem;
     EXPECT_NE(problem.find("will be lost when the game closes"), std::string::npos) << problem;
     EXPECT_FALSE(store->healthy());
@@ -302,8 +305,8 @@ TEST(StoreReadOnly, ASaveThatCannotBeWrittenIsLoadedAndThePlayerIsTold) {
     store.reset();
     writer.reset();
     // ...and the save on disk is as it was.
-    if (c.walCannotBeOpened) std::filesystem::remove(folder.Child("player.db-wal"));
-    auto after = KeyValueStore::Open(folder.path(), &problem);
+    if (c.walCannotBeOpened) std::filesystem::remove(folder / "player.db-wal");
+    auto after = KeyValueStore::Open(folder, &problem);
     EXPECT_EQ(problem, "");
     EXPECT_EQ(after->Keys(), (std::vector<std::string>{"ExchangeRecord0", "diamond", "paypal"}));
     EXPECT_EQ(after->GetInt("diamond"), 120);

@@ -88,8 +88,10 @@ using UndoFrame = std::unordered_map<std::string, std::optional<Value>>;
 // A file: URI for `file` with `query`, its path escaped so that '?', '#' and '%' in a folder
 // name stay part of the name.
 std::string FileUri(const std::string& file, const char* query) {
+  std::error_code ec;
+  std::filesystem::path absolute = std::filesystem::absolute(file, ec);
   std::string uri = "file:";
-  for (unsigned char c : std::filesystem::absolute(file).string()) {
+  for (unsigned char c : (ec ? std::filesystem::path(file) : absolute).string()) {
     if (std::isalnum(c) || std::strchr("/-._~", c)) {
       uri += static_cast<char>(c);
     } else {
