@@ -433,7 +433,7 @@ std::unique_ptr<KeyValueStore> KeyValueStore::Open(const std::string& folder, st
     auto impl = std::make_unique<Impl>();
     Attempt a = impl->ConnectReadOnly(file);
     if (a.status != OpenStatus::Ok) {
-      log::Error("store: cannot read " + file + " either (" + a.reason + ")");
+      log::Error("store: " + file + " cannot be read (" + a.reason + ")");
       return nullptr;
     }
     log::Error("store: " + file + " " + why + "; its saved progress is loaded and new progress is kept in memory only");
@@ -469,11 +469,10 @@ std::unique_ptr<KeyValueStore> KeyValueStore::Open(const std::string& folder, st
   if (impl->db) sqlite3_db_config(impl->db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
   impl.reset();
   if (a.status == OpenStatus::Unavailable) {
-    log::Error("store: cannot use " + file + " (" + a.reason + ")");
     // A save in a folder the game cannot write to is still the player's progress.
     if (std::filesystem::is_regular_file(file, ec))
-      if (auto store = readOnly("cannot be written")) return store;
-    log::Error("store: progress is kept in memory only");
+      if (auto store = readOnly("cannot be used for writing (" + a.reason + ")")) return store;
+    log::Error("store: cannot use " + file + " (" + a.reason + "); progress is kept in memory only");
     return inMemory();
   }
 

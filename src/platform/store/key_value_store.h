@@ -22,7 +22,7 @@ class KeyValueStore {
 
   enum class Access {
     ReadWrite,  // the game's store
-    ReadOnly,   // read the save, write nothing beside it (as for a folder that is read only)
+    ReadOnly,   // read the save and never write to it (as for a folder that is read only)
   };
 
   // Opens or creates <folder>/player.db (creating the folder if missing). A file that
