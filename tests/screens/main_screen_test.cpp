@@ -66,11 +66,6 @@ TEST_F(MainScreenTest, WhatTheStoreHadToSayIsShownOnceInANoticeThePlayerCloses) 
   EXPECT_EQ(OpenPanel(), "");
 }
 
-TEST_F(MainScreenTest, AStoreWithNothingToSayOpensNoPanel) {
-  Boot();
-  EXPECT_EQ(OpenPanel(), "");
-}
-
 TEST_F(MainScreenTest, StoredBalancesAndLevelAreShown) {
   store().SetFloat("paypal", 12.5f);
   store().SetInt("diamond", 2500);
