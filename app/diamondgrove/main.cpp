@@ -153,6 +153,7 @@ int Run(const Options& o) {
 
   Host host;
   host.store = store.get();
+  host.storeNotice = problem;
   host.audio = &audio;
   host.haptics = haptics.get();
   host.analytics = &analytics;

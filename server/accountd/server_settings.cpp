@@ -1,5 +1,7 @@
 #include "server_settings.h"
 
+#include "platform/settings/settings_text.h"
+
 #include <toml++/toml.h>
 
 #include <filesystem>
@@ -19,12 +21,16 @@ std::optional<ServerSettings> LoadServerSettings(const std::string& path, std::s
     if (error != nullptr) *error = "settings " + path + ": " + why;
     return std::nullopt;
   };
+  std::string raw, why;
+  if (!settings_text::ReadWhole(path, &raw, &why)) return fail("cannot read it: " + why);
   toml::table table;
   try {
-    table = toml::parse_file(path);
+    table = toml::parse(raw, path);
   } catch (const toml::parse_error& e) {
     const auto& where = e.source().begin;
-    return fail("line " + std::to_string(where.line) + ": " + std::string(e.description()));
+    const std::string key = settings_text::KeyAtLine(raw, where.line);
+    return fail("line " + std::to_string(where.line) + (key.empty() ? "" : " (key '" + key + "')") + ": " +
+                std::string(e.description()));
   }
   const std::filesystem::path folder = std::filesystem::path(path).parent_path();
   ServerSettings settings;

@@ -17,6 +17,7 @@
 #include "platform/ui/text.h"
 #include "puzzle/level_actions.h"
 #include "screens/find_widget.h"
+#include "screens/notice_panel.h"
 #include "screens/offline_earnings.h"
 #include "screens/ui_manager.h"
 #include "services/balance_format.h"
@@ -146,6 +147,8 @@ void MainManager::Start() {
   ShowBalances();
   PayOfflineEarnings();
   ApplyServerSwitch();
+  // A save that could not be read or cannot be written: the player hears of it before playing.
+  NoticePanel::ShowStoreNotice();
 }
 
 void MainManager::ShowBalances() {

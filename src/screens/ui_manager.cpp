@@ -24,6 +24,7 @@ constexpr UIPanelType kAllTypes[] = {
     UIPanelType::DiamondReward,     UIPanelType::NoviceRedeem,
     UIPanelType::AutoEarnPanel,     UIPanelType::ClickDoublePanel,
     UIPanelType::CongratulationAutoPanel, UIPanelType::CongratulationDoublePanel,
+    UIPanelType::Notice,
 };
 // The core opens panels (the PayPal reward between levels, the novice offer) through its hook.
 const bool kPushPanelHookWired = [] {

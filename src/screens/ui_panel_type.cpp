@@ -24,6 +24,7 @@ constexpr PanelInfo kPanels[] = {
     {"ClickDoublePanel", "Prefabs/Panel/ClickDoublePanel"},
     {"CongratulationAutoPanel", "Prefabs/Panel/CongratulationAutoPanel"},
     {"CongratulationDoublePanel", "Prefabs/Panel/CongratulationDoublePanel"},
+    {"Notice", "Prefabs/Panel/NoticePanel"},
 };
 }  // namespace
 

@@ -74,6 +74,40 @@ TEST_F(GameBinaryTest, ABadScriptOrCommandLineIsRefusedBeforeAnythingRuns) {
   EXPECT_NE(r.output.find("--scene needs a scene number"), std::string::npos) << r.output;
 }
 
+TEST_F(GameBinaryTest, ADamagedSaveIsSetAsideAndThePlayerToldOnScreen) {
+  fs::create_directories(dir_ / "data");
+  std::ofstream(dir_ / "data" / "player.db") << "these are not the bytes of a save";
+  RunResult r = Play(
+      "wait 0.5\n"
+      "expect text /Canvas/SubPanels/Notice/BG/Content \"Your saved progress could not be read, so the game "
+      "has started afresh. The old save was kept on this device.\"\n"
+      "press /Canvas/SubPanels/Notice/BG/Button\n"
+      "expect active /Canvas/SubPanels/Notice false\n"
+      "press /Canvas/Menu/Start\n"
+      "expect state GameState\n",
+      "--scene 1");
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+  bool setAside = false;
+  for (const auto& entry : fs::directory_iterator(dir_ / "data"))
+    setAside = setAside || entry.path().filename().string().rfind("player.db.damaged-", 0) == 0;
+  EXPECT_TRUE(setAside);
+}
+
+TEST_F(GameBinaryTest, ASettingsFileThatCannotBeUsedExitsWithItsFault) {
+  std::ofstream(dir_ / "bad.toml", std::ios::binary) << "[[\nb\xb4";
+  fs::create_directories(dir_ / "settings-folder");
+  const std::pair<std::string, std::string> cases[] = {
+      {"bad.toml", "bad.toml line 2, column 1: not valid TOML"},
+      {"settings-folder", "settings-folder: Is a directory"},
+  };
+  for (const auto& [name, says] : cases) {
+    SCOPED_TRACE(name);
+    RunResult r = Play("frames 1\n", "--scene 90 --settings '" + (dir_ / name).string() + "'");
+    EXPECT_EQ(r.exitCode, 2) << r.output;
+    EXPECT_NE(r.output.find(says), std::string::npos) << r.output;
+  }
+}
+
 }  // namespace
 
 #endif

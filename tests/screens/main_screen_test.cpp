@@ -49,6 +49,23 @@ TEST_F(MainScreenTest, FirstLaunchShowsLevelOneAndEmptyBalancesAndPaysNothingOff
   EXPECT_FALSE(log.Contains("总时间:")) << "no stamp, no time away";
 }
 
+TEST_F(MainScreenTest, WhatTheStoreHadToSayIsShownOnceInANoticeThePlayerCloses) {
+  const std::string sentence = "Your saved progress could not be read, so the game has started afresh.";
+  hostServices.storeNotice = sentence;
+  Boot();
+  ASSERT_EQ(OpenPanel(), "Notice");
+  EXPECT_TRUE(Shown(PanelPath(UIPanelType::Notice) + "/BG/Button"));
+  EXPECT_EQ(TextAt(PanelPath(UIPanelType::Notice) + "/BG/Content"), sentence);
+  Step();
+  EXPECT_EQ(OpenPanel(), "Notice") << "it stays until the player closes it";
+  ASSERT_TRUE(Press(PanelPath(UIPanelType::Notice) + "/BG/Button"));
+  EXPECT_EQ(OpenPanel(), "");
+  EXPECT_FALSE(Shown(PanelPath(UIPanelType::Notice)));
+  // Once a launch: the game scene starting again says nothing more.
+  LoadScene(1);
+  EXPECT_EQ(OpenPanel(), "");
+}
+
 TEST_F(MainScreenTest, StoredBalancesAndLevelAreShown) {
   store().SetFloat("paypal", 12.5f);
   store().SetInt("diamond", 2500);

@@ -336,7 +336,9 @@ TEST(AccountdSettings, ResolvesRelativePathsAndNamesBadKeys) {
       {"port = \"x\"\ncert = \"c\"\nkey = \"k\"\ndatabase = \"d\"\napp_key = \"a\"\nsecret = \"s\"\n", "'port'"},
       {"port = 70000\ncert = \"c\"\nkey = \"k\"\ndatabase = \"d\"\napp_key = \"a\"\nsecret = \"s\"\n", "'port'"},
       {"port = 1\ncert = \"\"\nkey = \"k\"\ndatabase = \"d\"\napp_key = \"a\"\nsecret = \"s\"\n", "'cert'"},
-      {"port = = 1\n", "line 1"},
+      {"port = = 1\n", "line 1 (key 'port')"},
+      {"[[\nb\xb4", "line 2"},
+      {"[\nb\xb4\n", "line 2"},
   };
   for (const auto& c : cases) {
     const std::string path = folder + "/bad.toml";
@@ -345,7 +347,11 @@ TEST(AccountdSettings, ResolvesRelativePathsAndNamesBadKeys) {
     EXPECT_NE(error.find(path), std::string::npos) << error;
     EXPECT_NE(error.find(c.named), std::string::npos) << error;
   }
+  // A path that is no readable file says so, not which key it lacks.
   EXPECT_FALSE(LoadServerSettings(folder + "/absent.toml", &error).has_value());
+  EXPECT_EQ(error, "settings " + folder + "/absent.toml: cannot read it: No such file or directory");
+  EXPECT_FALSE(LoadServerSettings(folder, &error).has_value());
+  EXPECT_EQ(error, "settings " + folder + ": cannot read it: Is a directory");
 }
 
 TEST(AccountStore, RefusesADamagedOrNewerDatabaseInsteadOfReplacingIt) {

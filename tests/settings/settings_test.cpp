@@ -188,6 +188,9 @@ TEST_F(SettingsTest, MalformedFileNamesTheLineAndTheKey) {
       {"[game]\ndebug = true\ndebug = false\n", {"line 3", "key game.debug"}},
       {"[ads]\n[ads.simulated.rewarded]\nfill_rate = 0.5\nlatency_seconds = = 1\n",
        {"line 4", "key ads.simulated.rewarded.latency_seconds"}},
+      // A header made only of brackets names no table for the key below it.
+      {"[[\nb\xb4", {"line 2", "not valid TOML"}},
+      {"[\nb\xb4\n", {"line 2", "not valid TOML"}},
   };
   for (const MalformedCase& c : cases) {
     SCOPED_TRACE(c.text);
@@ -248,11 +251,19 @@ TEST_F(SettingsTest, EveryFaultIsListed) {
                        "settings file " + path + " line 4: game.debug must be true or false, found an integer");
 }
 
-TEST_F(SettingsTest, MissingFileIsAnErrorNamingThePath) {
-  std::string error;
-  const std::string path = (folder_ / "absent.toml").string();
-  EXPECT_FALSE(Settings::Load(path, &error));
-  EXPECT_EQ(error, "cannot read settings file " + path + ": No such file or directory");
+TEST_F(SettingsTest, MissingFileOrAFolderIsAnErrorNamingThePath) {
+  fs::create_directory(folder_ / "a-folder");
+  const std::pair<std::string, std::string> cases[] = {
+      {(folder_ / "absent.toml").string(), "No such file or directory"},
+      {(folder_ / "a-folder").string(), "Is a directory"},
+      {(folder_ / "a-folder/").string(), "Is a directory"},
+  };
+  for (const auto& [path, reason] : cases) {
+    SCOPED_TRACE(path);
+    std::string error;
+    EXPECT_FALSE(Settings::Load(path, &error));
+    EXPECT_EQ(error, "cannot read settings file " + path + ": " + reason);
+  }
 }
 
 // Sets an environment variable for the life of the object.

@@ -9,6 +9,7 @@
 #include <atomic>
 #include <csignal>
 #include <cstdint>
+#include <filesystem>
 #include <random>
 #include <utility>
 
@@ -74,9 +75,12 @@ TEST(StoreCrash, KillLosesNothingThatWasReportedStored) {
     SCOPED_TRACE("run " + std::to_string(run));
     testing::TempFolder folder;
     // Kill after this many reports (and a further random spin), so the moment falls
-    // anywhere in the loop: inside a set, inside a batch, at its commit, or between.
-    const uint32_t killAfter = std::uniform_int_distribution<uint32_t>(0, 1500)(random);
-    const uint32_t spin = std::uniform_int_distribution<uint32_t>(0, 20000)(random);
+    // anywhere in the loop: inside a set, inside a batch, at its commit, or between. The
+    // first run kills at once, while the child is still creating its store (or has not
+    // begun to), a moment the random draw reaches only now and then.
+    uint32_t killAfter = std::uniform_int_distribution<uint32_t>(0, 1500)(random);
+    uint32_t spin = std::uniform_int_distribution<uint32_t>(0, 20000)(random);
+    if (run == 0) killAfter = spin = 0;
 
     testing::KilledChild child([&](int reportFd) { WriteUntilKilled(folder.path(), reportFd); });
     ASSERT_TRUE(child.started());
@@ -91,8 +95,13 @@ TEST(StoreCrash, KillLosesNothingThatWasReportedStored) {
     // Reports already in the pipe were sent after their calls returned: they count too.
     while (child.Read(n)) reported.push_back(n);
 
+    // A child killed before it had created its file leaves none, and had reported nothing;
+    // a file that is there must be whole whatever the moment of the kill.
     const std::string file = folder.Child("player.db");
-    ASSERT_TRUE(IntegrityOk(file));
+    if (std::filesystem::exists(file))
+      ASSERT_TRUE(IntegrityOk(file));
+    else
+      ASSERT_TRUE(reported.empty()) << "writes were reported stored but there is no file";
     std::string problem;
     auto store = KeyValueStore::Open(folder.path(), &problem);
     ASSERT_EQ(problem, "");

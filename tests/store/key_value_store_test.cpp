@@ -255,5 +255,74 @@ TEST(StoreUnavailable, FileThatCannotBeOpenedIsLeftAlone) {
             1);
 }
 
+// A save the game can read but not write: kept as it was on disk, loaded for this
+// session, and the player told that new progress will not be kept.
+struct ReadOnlyCase {
+  const char* name;
+  KeyValueStore::Access access;
+  bool writerStillOpen;    // the last commits are still in the -wal (the game was killed)
+  bool walCannotBeOpened;  // the companion log is no file the store could write
+  const char* subfolder;   // the data folder inside the temporary one
+};
+
+TEST(StoreReadOnly, ASaveThatCannotBeWrittenIsLoadedAndThePlayerIsTold) {
+  const ReadOnlyCase cases[] = {
+      {"read-only access", KeyValueStore::Access::ReadOnly, false, false, "data"},
+      {"read-only access, last commits in the log", KeyValueStore::Access::ReadOnly, true, false, "data"},
+      {"the log cannot be written", KeyValueStore::Access::ReadWrite, false, true, "data"},
+      {"a folder name that reads as a query", KeyValueStore::Access::ReadWrite, false, true, "a?mode=rw#%41 b"},
+  };
+  for (const ReadOnlyCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing::TempFolder temp;
+    const std::filesystem::path folder = temp.Child(c.subfolder);
+    auto writer = KeyValueStore::Open(folder);
+    writer->SetInt("diamond", 120);
+    writer->SetString("ExchangeRecord0", "2026/01/01 00:00:00-Paypal-200-Pending-3");
+    writer->SetFloat("paypal", 12.5f);
+    if (!c.writerStillOpen) writer.reset();
+    if (c.walCannotBeOpened) std::filesystem::create_directory(folder / "player.db-wal");
+
+    LogCapture log;
+    std::string problem;
+    auto store = KeyValueStore::Open(folder, &problem, c.access);
+    EXPECT_NE(problem.find("saved progress was loaded"), std::string::npos) << problem;
+    EXPECT_NE(problem.find("will be lost when the game closes"), std::string::npos) << problem;
+    EXPECT_FALSE(store->healthy());
+    EXPECT_TRUE(log.Contains("its saved progress is loaded and new progress is kept in memory only"));
+    EXPECT_EQ(store->GetInt("diamond"), 120);
+    EXPECT_EQ(store->GetString("ExchangeRecord0"), "2026/01/01 00:00:00-Paypal-200-Pending-3");
+    EXPECT_EQ(store->GetFloat("paypal"), 12.5f);
+    // This session plays on in memory, batches included...
+    store->SetInt("diamond", 130);
+    store->Batch([](KeyValueStore& s) {
+      s.SetInt("level", 4);
+      s.DeleteKey("paypal");
+    });
+    EXPECT_EQ(store->GetInt("diamond"), 130);
+    EXPECT_EQ(store->GetInt("level"), 4);
+    EXPECT_FALSE(store->HasKey("paypal"));
+    store.reset();
+    writer.reset();
+    // ...and the save on disk is as it was.
+    if (c.walCannotBeOpened) std::filesystem::remove(folder / "player.db-wal");
+    auto after = KeyValueStore::Open(folder, &problem);
+    EXPECT_EQ(problem, "");
+    EXPECT_EQ(after->Keys(), (std::vector<std::string>{"ExchangeRecord0", "diamond", "paypal"}));
+    EXPECT_EQ(after->GetInt("diamond"), 120);
+  }
+}
+
+TEST(StoreReadOnly, NoSaveToReadRunsInMemoryAndSaysProgressCannotBeSaved) {
+  testing::TempFolder folder;
+  std::string problem;
+  auto store = KeyValueStore::Open(folder.Child("absent"), &problem, KeyValueStore::Access::ReadOnly);
+  EXPECT_NE(problem.find("cannot be saved"), std::string::npos) << problem;
+  EXPECT_FALSE(store->healthy());
+  EXPECT_FALSE(std::filesystem::exists(folder.Child("absent"))) << "read-only access creates nothing";
+  store->SetInt("diamond", 3);
+  EXPECT_EQ(store->GetInt("diamond"), 3);
+}
+
 }  // namespace
 }  // namespace dg

@@ -27,6 +27,11 @@ struct Host {
   AdSdk* ads = nullptr;
   const Settings* settings = nullptr;
 
+  // What the player must be told about their save, as the store put it when it opened
+  // (the save was damaged and set aside; progress cannot be kept). The game shows it once,
+  // taking it from here. Empty when all is well.
+  std::string storeNotice;
+
   std::string productName = "Diamond Grove";
   std::string version = "1.0";
   bool debugBuild = false;

@@ -2,12 +2,10 @@
 // table; anything else in the file is reported.
 #include "platform/log/log.h"
 #include "platform/settings/settings.h"
+#include "platform/settings/settings_text.h"
 
 #include <toml++/toml.h>
 
-#include <cerrno>
-#include <cstring>
-#include <fstream>
 #include <functional>
 #include <set>
 #include <sstream>
@@ -219,37 +217,6 @@ void ReadTable(const toml::table& table, const std::string& prefix, Settings& s,
   }
 }
 
-// The key a parse error sits on, from the raw text: the nearest [table] header above the
-// line, and the name before '=' on it. Empty when the line holds no key.
-std::string KeyAtLine(const std::string& text, size_t lineNumber) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  if (lineNumber == 0 || lineNumber > lines.size()) return {};
-  auto trim = [](std::string s) {
-    const char* space = " \t\r";
-    s.erase(0, s.find_first_not_of(space));
-    s.erase(s.find_last_not_of(space) + 1);
-    return s;
-  };
-  std::string table;
-  for (size_t n = lineNumber - 1; n-- > 0;) {
-    std::string l = trim(lines[n]);
-    if (!l.empty() && l.front() == '[') {
-      size_t open = l.find_first_not_of('[');
-      size_t close = l.find(']', open);
-      table = trim(l.substr(open, close == std::string::npos ? std::string::npos : close - open));
-      break;
-    }
-  }
-  const std::string& line = lines[lineNumber - 1];
-  size_t eq = line.find('=');
-  if (eq == std::string::npos) return {};
-  std::string key = trim(line.substr(0, eq));
-  if (key.empty() || key.front() == '[' || key.front() == '#') return {};
-  return table.empty() ? key : table + "." + key;
-}
-
 // The parser's message on one line: control characters it quotes are shown escaped.
 std::string OneLine(std::string_view text) {
   std::string out;
@@ -270,16 +237,15 @@ std::optional<Settings> Settings::Load(const std::string& path, std::string* err
     if (error) *error = std::move(message);
     return std::nullopt;
   };
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return fail("cannot read settings file " + path + ": " + std::strerror(errno));
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::string text, why;
+  if (!settings_text::ReadWhole(path, &text, &why)) return fail("cannot read settings file " + path + ": " + why);
 
   toml::table document;
   try {
     document = toml::parse(text, path);
   } catch (const toml::parse_error& e) {
     const size_t line = e.source().begin.line;
-    std::string key = KeyAtLine(text, line);
+    std::string key = settings_text::KeyAtLine(text, line);
     return fail("settings file " + path + " line " + std::to_string(line) + ", column " +
                 std::to_string(e.source().begin.column) + (key.empty() ? "" : " (key " + key + ")") +
                 ": not valid TOML: " + OneLine(e.description()));

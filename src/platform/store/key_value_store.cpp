@@ -9,7 +9,10 @@
 
 #include <algorithm>
 #include <bit>
+#include <cctype>
 #include <charconv>
+#include <cstdio>
+#include <cstring>
 #include <cstdint>
 #include <filesystem>
 #include <mutex>
@@ -30,6 +33,9 @@ const char* const kStartedAfresh =
 const char* const kCannotSave =
     "Your progress cannot be saved on this device right now and will be lost when the game "
     "closes.";
+const char* const kReadOnly =
+    "Your saved progress was loaded, but this device cannot save new progress right now: "
+    "what you do from now on will be lost when the game closes.";
 
 struct Value {
   StoredType type = StoredType::Int;
@@ -79,6 +85,24 @@ std::string JoinKeys(const std::vector<std::string>& keys) {
 
 using UndoFrame = std::unordered_map<std::string, std::optional<Value>>;
 
+// A file: URI for `file` with `query`, its path escaped so that '?', '#' and '%' in a folder
+// name stay part of the name.
+std::string FileUri(const std::string& file, const char* query) {
+  std::error_code ec;
+  std::filesystem::path absolute = std::filesystem::absolute(file, ec);
+  std::string uri = "file:";
+  for (unsigned char c : (ec ? std::filesystem::path(file) : absolute).string()) {
+    if (std::isalnum(c) || std::strchr("/-._~", c)) {
+      uri += static_cast<char>(c);
+    } else {
+      char hex[4];
+      std::snprintf(hex, sizeof hex, "%%%02X", c);
+      uri += hex;
+    }
+  }
+  return uri + "?" + query;
+}
+
 }  // namespace
 
 struct KeyValueStore::Impl {
@@ -100,6 +124,8 @@ struct KeyValueStore::Impl {
   }
 
   Attempt Connect(const std::string& file);
+  Attempt ConnectReadOnly(const std::string& file);
+  Attempt Check(bool inMemory, int* version);
   Attempt Prepare();
   Attempt Load();
   bool Write(const std::string& key, const Value& value);
@@ -128,27 +154,12 @@ Attempt KeyValueStore::Impl::Connect(const std::string& file) {
   // the -wal: a file we refuse is set aside exactly as we found it.
   sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
 
+  int version = 0;
+  Attempt checked = Check(inMemory, &version);
+  if (checked.status != OpenStatus::Ok) return checked;
+
   std::vector<std::string> rows;
   std::string error;
-  rc = QueryTexts(db, "PRAGMA user_version", &rows, &error);
-  if (rc != SQLITE_OK || rows.empty()) return Failed(rc, "cannot read it: " + error);
-  const int version = std::atoi(rows[0].c_str());
-  const int latest = store_detail::LatestSchemaVersion();
-  if (version > latest || version < 0)
-    return Attempt{OpenStatus::Damaged, "it has layout version " + std::to_string(version) +
-                                            ", newer than this game knows (" +
-                                            std::to_string(latest) + ")"};
-  if (!inMemory) {
-    rows.clear();
-    rc = QueryTexts(db, "PRAGMA integrity_check(5)", &rows, &error);
-    if (rc != SQLITE_OK) return Failed(rc, "its integrity check failed: " + error);
-    if (rows.size() != 1 || rows[0] != "ok") {
-      std::string found;
-      for (const std::string& r : rows) found += (found.empty() ? "" : "; ") + r;
-      return Attempt{OpenStatus::Damaged, "its integrity check failed: " + found};
-    }
-  }
-
   if (!inMemory) {
     sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
     rows.clear();
@@ -174,6 +185,68 @@ Attempt KeyValueStore::Impl::Connect(const std::string& file) {
   Attempt prepared = Prepare();
   if (prepared.status != OpenStatus::Ok) return prepared;
   return Load();
+}
+
+// The layout version, and for a file its integrity: a file we refuse is never read on.
+Attempt KeyValueStore::Impl::Check(bool inMemory, int* version) {
+  std::vector<std::string> rows;
+  std::string error;
+  int rc = QueryTexts(db, "PRAGMA user_version", &rows, &error);
+  if (rc != SQLITE_OK || rows.empty()) return Failed(rc, "cannot read it: " + error);
+  *version = std::atoi(rows[0].c_str());
+  const int latest = store_detail::LatestSchemaVersion();
+  if (*version > latest || *version < 0)
+    return Attempt{OpenStatus::Damaged, "it has layout version " + std::to_string(*version) +
+                                            ", newer than this game knows (" +
+                                            std::to_string(latest) + ")"};
+  if (!inMemory) {
+    rows.clear();
+    rc = QueryTexts(db, "PRAGMA integrity_check(5)", &rows, &error);
+    if (rc != SQLITE_OK) return Failed(rc, "its integrity check failed: " + error);
+    if (rows.size() != 1 || rows[0] != "ok") {
+      std::string found;
+      for (const std::string& r : rows) found += (found.empty() ? "" : "; ") + r;
+      return Attempt{OpenStatus::Damaged, "its integrity check failed: " + found};
+    }
+  }
+  return {};
+}
+
+// A file that cannot be written (its folder is read only): its values are read without
+// writing anything beside it, and the store then runs in memory. Read-only mode reads the
+// -wal too but needs its companions to exist or be creatable; when they cannot be, the
+// file is read as it stands (nothing can have changed it since: nothing could write there).
+Attempt KeyValueStore::Impl::ConnectReadOnly(const std::string& file) {
+  Attempt a;
+  for (const char* query : {"mode=ro", "immutable=1"}) {
+    if (db) sqlite3_close_v2(db);
+    db = nullptr;
+    int rc = sqlite3_open_v2(FileUri(file, query).c_str(), &db,
+                             SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (rc != SQLITE_OK) {
+      a = Failed(rc, std::string("cannot open it to read: ") + sqlite3_errstr(rc));
+      continue;
+    }
+    path = file;
+    int version = 0;
+    a = Check(false, &version);
+    // Version 0 is a file that was created but never given its layout: nothing saved yet.
+    if (a.status == OpenStatus::Ok && version > 0 && version < store_detail::LatestSchemaVersion())
+      a = Attempt{OpenStatus::Unavailable, "its layout version " + std::to_string(version) +
+                                               " needs an update that cannot be written"};
+    if (a.status == OpenStatus::Ok && version > 0) a = Load();
+    if (a.status != OpenStatus::Unavailable) break;  // read, or damaged either way
+  }
+  if (db) sqlite3_close_v2(db);
+  db = nullptr;
+  if (a.status != OpenStatus::Ok) {
+    values.clear();
+    return a;
+  }
+  // The values read stay in the mirror; the writes of this session go to memory.
+  Attempt memory = Connect(":memory:");
+  writeFailed = true;  // nothing written from now on survives the process
+  return memory;
 }
 
 Attempt KeyValueStore::Impl::Prepare() {
@@ -347,10 +420,25 @@ void KeyValueStore::Impl::EndFrame(bool keep) {
 KeyValueStore::KeyValueStore(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 KeyValueStore::~KeyValueStore() = default;
 
-std::unique_ptr<KeyValueStore> KeyValueStore::Open(const std::string& folder, std::string* problem) {
+std::unique_ptr<KeyValueStore> KeyValueStore::Open(const std::string& folder, std::string* problem,
+                                                   Access access) {
   if (problem) problem->clear();
   auto tell = [&](const char* sentence) {
     if (problem) *problem = sentence;
+  };
+  const std::string file = (std::filesystem::path(folder) / kFileName).string();
+  // The save is read but nothing is written beside it; this session's progress stays in
+  // memory. nullptr when even reading fails.
+  auto readOnly = [&](const std::string& why) -> std::unique_ptr<KeyValueStore> {
+    auto impl = std::make_unique<Impl>();
+    Attempt a = impl->ConnectReadOnly(file);
+    if (a.status != OpenStatus::Ok) {
+      log::Error("store: " + file + " cannot be read (" + a.reason + ")");
+      return nullptr;
+    }
+    log::Error("store: " + file + " " + why + "; its saved progress is loaded and new progress is kept in memory only");
+    tell(kReadOnly);
+    return std::unique_ptr<KeyValueStore>(new KeyValueStore(std::move(impl)));
   };
   auto inMemory = [&]() {
     auto impl = std::make_unique<Impl>();
@@ -361,6 +449,11 @@ std::unique_ptr<KeyValueStore> KeyValueStore::Open(const std::string& folder, st
     return std::unique_ptr<KeyValueStore>(new KeyValueStore(std::move(impl)));
   };
 
+  if (access == Access::ReadOnly) {
+    if (auto store = readOnly("is opened to read only")) return store;
+    return inMemory();
+  }
+
   std::error_code ec;
   std::filesystem::create_directories(folder, ec);
   if (ec) {
@@ -368,7 +461,6 @@ std::unique_ptr<KeyValueStore> KeyValueStore::Open(const std::string& folder, st
                "; progress is kept in memory only");
     return inMemory();
   }
-  const std::string file = (std::filesystem::path(folder) / kFileName).string();
 
   auto impl = std::make_unique<Impl>();
   Attempt a = impl->Connect(file);
@@ -377,6 +469,9 @@ std::unique_ptr<KeyValueStore> KeyValueStore::Open(const std::string& folder, st
   if (impl->db) sqlite3_db_config(impl->db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
   impl.reset();
   if (a.status == OpenStatus::Unavailable) {
+    // A save in a folder the game cannot write to is still the player's progress.
+    if (std::filesystem::is_regular_file(file, ec))
+      if (auto store = readOnly("cannot be used for writing (" + a.reason + ")")) return store;
     log::Error("store: cannot use " + file + " (" + a.reason + "); progress is kept in memory only");
     return inMemory();
   }

@@ -20,15 +20,24 @@ class KeyValueStore {
   // The store's file inside the data folder.
   static constexpr const char* kFileName = "player.db";
 
+  enum class Access {
+    ReadWrite,  // the game's store
+    ReadOnly,   // read the save and never write to it (as for a folder that is read only)
+  };
+
   // Opens or creates <folder>/player.db (creating the folder if missing). A file that
   // cannot be read, fails its integrity check or was written by a newer game is moved to
   // "player.db.damaged-YYYYMMDD-HHMMSS" (UTC, with its -wal/-shm beside it), an error
   // naming the path and the reason is logged, *problem gets a sentence to show the
-  // player, and a fresh store is started. When no file can be kept at all (the folder is
-  // not writable, the damaged file cannot be moved) the store runs in memory, healthy()
-  // is false and *problem says so. Never returns null. *problem is cleared when all is well.
-  static std::unique_ptr<KeyValueStore> Open(const std::string& folder,
-                                             std::string* problem = nullptr);
+  // player, and a fresh store is started. A sound file that cannot be written (its folder
+  // is read only) is still read: its values are there, this session's writes are kept in
+  // memory, healthy() is false and *problem tells the player that new progress will not
+  // be kept. Access::ReadOnly opens any save that way. When no file can be kept at all
+  // (the folder cannot be created, the damaged file cannot be moved) the store runs in
+  // memory, healthy() is false and *problem says so. Never returns null. *problem is
+  // cleared when all is well.
+  static std::unique_ptr<KeyValueStore> Open(const std::string& folder, std::string* problem = nullptr,
+                                             Access access = Access::ReadWrite);
   ~KeyValueStore();
   KeyValueStore(const KeyValueStore&) = delete;
   KeyValueStore& operator=(const KeyValueStore&) = delete;

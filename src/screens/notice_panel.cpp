@@ -1,0 +1,43 @@
+#include "screens/notice_panel.h"
+
+#include <utility>
+
+#include "platform/engine/resources.h"
+#include "platform/host/host.h"
+#include "platform/log/log.h"
+#include "platform/ui/button.h"
+#include "platform/ui/text.h"
+#include "screens/find_widget.h"
+#include "screens/ui_manager.h"
+
+namespace dg {
+
+DG_REGISTER_COMPONENT(NoticePanel);
+
+void NoticePanel::Show(const std::string& sentence) {
+  UIManager* ui = UIManager::Instance();
+  auto* panel = ui ? dynamic_cast<NoticePanel*>(ui->GetPanel(UIPanelType::Notice)) : nullptr;
+  if (!panel) {
+    log::Error("notice panel: cannot be opened; the player is not shown \"" + sentence + "\"");
+    return;
+  }
+  panel->SetContent(sentence);
+  ui->PushPanel(UIPanelType::Notice);
+}
+
+void NoticePanel::ShowStoreNotice() {
+  std::string sentence = std::exchange(host().storeNotice, std::string());
+  if (!sentence.empty()) Show(sentence);
+}
+
+void NoticePanel::SetContent(const std::string& sentence) {
+  if (_txtContent) _txtContent->SetText(sentence);
+}
+
+void NoticePanel::Awake() {
+  _txtContent = FindWidget<Text>(gameObject(), kContent, "notice panel", "Text");
+  _btnClose = FindWidget<Button>(gameObject(), kCloseButton, "notice panel", "Button");
+  if (_btnClose) _btnClose->AddListener([this] { UIManager::Instance()->PopPanel(uIPanelType); });
+}
+
+}  // namespace dg
