@@ -2,6 +2,8 @@
 // calls in game time, deferred destruction, finding objects, templates with references.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -10,6 +12,7 @@
 #include "platform/engine/event_system.h"
 #include "platform/engine/resources.h"
 #include "platform/engine/world.h"
+#include "platform/log/log.h"
 #include "platform/ui/text.h"
 
 namespace dg {
@@ -235,6 +238,55 @@ TEST_F(EngineTest, TemplatesKeepPlacementResolveReferencesAndApplyOverrides) {
   // References and fields were in place before any Awake ran.
   EXPECT_EQ(boardProbe->targetTextAtAwake, "2");
   EXPECT_EQ(Take(), (Calls{"board.Awake", "board.OnEnable", "cell.Awake", "cell.OnEnable", "cell.Awake", "cell.OnEnable"}));
+}
+
+// An instance may add components on top of its template's own, which is how one shared
+// template serves two near-identical panels.
+TEST_F(EngineTest, TemplateInstancesAddComponentsOnTopOfTheTemplatesOwn) {
+  GameObject* parent = world.CreateObject("Canvas");
+  GameObject* cell = world.resources().Instantiate("Prefabs/Test/LabelledCell", parent);
+  ASSERT_NE(cell, nullptr);
+  EXPECT_EQ(cell->name(), "LabelledCell");
+  std::vector<Probe*> probes;
+  for (auto& c : cell->components())
+    if (auto* p = dynamic_cast<Probe*>(c.get())) probes.push_back(p);
+  ASSERT_EQ(probes.size(), 3u);
+  EXPECT_EQ(probes[0]->label, "cell") << "the template's own component comes first";
+  EXPECT_EQ(probes[1]->label, "added");
+  EXPECT_EQ(probes[2]->label, "off");
+  EXPECT_EQ(probes[1]->typeName(), "Probe");
+  // References start from the instance's root, which is also its "~", and are resolved
+  // with the whole template built: the added component sees the overridden text at Awake.
+  EXPECT_EQ(probes[1]->target, cell->Find("Number"));
+  EXPECT_EQ(probes[1]->root, cell);
+  EXPECT_EQ(probes[1]->targetTextAtAwake, "3");
+  EXPECT_FALSE(probes[2]->enabled());
+  EXPECT_EQ(Take(), (Calls{"cell.Awake", "cell.OnEnable", "added.Awake", "added.OnEnable", "off.Awake"}));
+
+  // The shared template itself is left as it was.
+  GameObject* plain = world.resources().Instantiate("Prefabs/Test/Cell", parent);
+  ASSERT_NE(plain, nullptr);
+  EXPECT_EQ(plain->components().size(), 1u);
+  EXPECT_EQ(plain->Find("Number")->GetComponent<Text>()->text(), "1");
+}
+
+TEST_F(EngineTest, InstancesOfInstancesAddTheirComponentsAndSkipUnknownTypes) {
+  GameObject* parent = world.CreateObject("Canvas");
+  LogCapture log;
+  const nlohmann::json outer = nlohmann::json::parse(R"({
+    "template": "Prefabs/Test/LabelledCell", "name": "Outer",
+    "components": [{"type": "NoSuchComponent"}, {"type": "Probe", "label": "outer", "target": "Mask"}]
+  })");
+  GameObject* cell = world.resources().InstantiateJson(outer, parent, "Prefabs/Test/Outer");
+  ASSERT_NE(cell, nullptr);
+  std::vector<std::string> labels;
+  Probe* last = nullptr;
+  for (auto& c : cell->components())
+    if ((last = dynamic_cast<Probe*>(c.get()))) labels.push_back(last->label);
+  EXPECT_EQ(labels, (std::vector<std::string>{"cell", "added", "off", "outer"}));
+  ASSERT_NE(last, nullptr);
+  EXPECT_EQ(last->target, cell->Find("Mask"));
+  EXPECT_TRUE(log.Contains("Prefabs/Test/Outer: unknown component type \"NoSuchComponent\""));
 }
 
 TEST_F(EngineTest, MissingTemplateIsLoggedAndGivesNull) {

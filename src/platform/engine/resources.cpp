@@ -334,6 +334,14 @@ class TemplateBuilder {
     if (j.contains("name") && j["name"].is_string()) o->SetName(j["name"].get<std::string>());
     if (j.contains("rect")) ApplyRect(j["rect"], o->transform());
     if (j.contains("active") && j["active"].is_boolean()) o->activeSelf_ = j["active"].get<bool>();
+    // Components the instance adds on top of the template's own, after them; like the
+    // overrides, their references start from the instance's root, which is their "~".
+    if (j.contains("components") && j["components"].is_array()) {
+      GameObject* saved = ctx_.templateRoot;
+      ctx_.templateRoot = o;
+      for (const json& c : j["components"]) AddComponent(o, c);
+      ctx_.templateRoot = saved;
+    }
     if (j.contains("overrides") && j["overrides"].is_object()) {
       for (auto& [childPath, byType] : j["overrides"].items()) {
         GameObject* target = childPath == "." ? o : o->Find(childPath);

@@ -10,7 +10,9 @@
 //     "children": [ …objects… ] }
 // An object may instead be an instance of another template:
 //   { "template": "Prefabs/Row", "name": "Row 1", "rect": {…}, "active": false,
-//     "overrides": { "Text": { "Text": { "text": "5" } } } }   (child path → type → fields)
+//     "overrides": { "Text": { "Text": { "text": "5" } } },   (child path → type → fields)
+//     "components": [ { "type": "RowBadge", … } ] }   (added on the instance's root, after its own)
+// so near-identical objects share one template and differ only in what their instances add.
 // A scene (assets/Scenes/<index>.json) is { "roots": [ …objects… ] }.
 #include <functional>
 #include <map>
