@@ -3,25 +3,16 @@
 // left. "BG/Button" asks for a rewarded video whose reward starts the boost (the stock is
 // not touched) and closes the panel at once; "BG/Exit" closes it; "BG/Button/Text (1)"
 // shows the stock of free auto-boost uses.
-#include "screens/base_panel.h"
+#include "tree/boost_offer_panel.h"
 
 namespace dg {
 
-class Button;
-class Text;
-
-class AutoEarnPanel final : public BasePanel {
+class AutoEarnPanel final : public BoostOfferPanel {
  public:
-  // Finds the widgets and wires the two buttons.
-  void Awake() override;
-  // At the first showing: registers the count text with the wallet.
-  void OnEnable() override;
+  AutoEarnPanel();
 
-  Button* _btnAutoEarn = nullptr;
-  Button* _btnExit = nullptr;
-  Text* _txtAutoEarnCount = nullptr;
- private:
-  bool registered_ = false;
+  Button*& _btnAutoEarn = offer_;
+  Text*& _txtAutoEarnCount = count_;
 };
 
 }  // namespace dg

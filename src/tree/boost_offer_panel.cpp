@@ -7,27 +7,37 @@
 #include "platform/ui/text.h"
 #include "screens/find_widget.h"
 #include "screens/ui_manager.h"
+#include "services/player_service.h"
+#include "tree/money_game_board.h"
 
-namespace dg::boost_offer {
+namespace dg {
 namespace {
 
 constexpr const char* kPanel = "boost offer panel";
 
 }  // namespace
 
-void Bind(BasePanel& panel, Button*& offer, Button*& exit, Text*& count, std::function<void()> askForVideo) {
-  GameObject& root = panel.gameObject();
-  offer = FindWidget<Button>(root, kButton, kPanel, "Button");
-  exit = FindWidget<Button>(root, kExit, kPanel, "Button");
-  count = FindWidget<Text>(root, kCount, kPanel, "Text");
-  BasePanel* self = &panel;
-  if (offer)
-    offer->AddListener([self, ask = std::move(askForVideo)] {
-      ask();
-      UIManager::Instance()->PopPanel(self->uIPanelType);
+void BoostOfferPanel::Awake() {
+  GameObject& root = gameObject();
+  offer_ = FindWidget<Button>(root, kButton, kPanel, "Button");
+  _btnExit = FindWidget<Button>(root, kExit, kPanel, "Button");
+  count_ = FindWidget<Text>(root, kCount, kPanel, "Text");
+  if (offer_)
+    offer_->AddListener([this] {
+      if (MoneyGameBoard* board = MoneyGameBoard::Instance()) (board->*boost_.askForVideo)();
+      UIManager::Instance()->PopPanel(uIPanelType);
     });
-  if (exit) exit->AddListener([self] { UIManager::Instance()->PopPanel(self->uIPanelType); });
+  if (_btnExit) _btnExit->AddListener([this] { UIManager::Instance()->PopPanel(uIPanelType); });
 }
+
+void BoostOfferPanel::OnEnable() {
+  if (registered_) return;
+  registered_ = true;
+  if (auto listener = boost_offer::CountText(count_))
+    (PlayerService::Instance()->*boost_.addStockListener)(std::move(listener));
+}
+
+namespace boost_offer {
 
 std::function<void(int)> CountText(Text* count) {
   if (!count) return nullptr;
@@ -37,4 +47,5 @@ std::function<void(int)> CountText(Text* count) {
   };
 }
 
-}  // namespace dg::boost_offer
+}  // namespace boost_offer
+}  // namespace dg

@@ -1,9 +1,11 @@
 #pragma once
-// The shared shape of the two boost offer panels (AutoEarnPanel, ClickDoublePanel): a card
-// "BG" with the offer button "BG/Button", its count text "BG/Button/Text (1)" and the
-// close button "BG/Exit". The offer button asks the money tree for the boost's video and
-// closes the panel at once, without waiting for the video; the count text follows the
-// boost's stock of free uses from the panel's first showing on.
+// The shared base of the two boost offer panels (AutoEarnPanel, ClickDoublePanel), built
+// from one template, "Prefabs/Panel/BoostOfferPanel", that each variant's template adds its
+// own component to: a card "BG" with the offer button "BG/Button", its count text
+// "BG/Button/Text (1)" and the close button "BG/Exit". The offer button asks the money tree
+// for the boost's video and closes the panel at once, without waiting for the video; the
+// count text follows the boost's stock of free uses from the panel's first showing on. A
+// variant only names its boost.
 #include <functional>
 
 #include "screens/base_panel.h"
@@ -12,17 +14,42 @@ namespace dg {
 
 class Button;
 class Text;
+class MoneyGameBoard;
 class PlayerService;
+
+class BoostOfferPanel : public BasePanel {
+ public:
+  static constexpr const char* kButton = "BG/Button";
+  static constexpr const char* kCount = "BG/Button/Text (1)";
+  static constexpr const char* kExit = "BG/Exit";
+
+  // Finds the widgets (logging the ones that are missing) and wires the two buttons.
+  void Awake() override;
+  // At the first showing: registers the count text with the boost's stock.
+  void OnEnable() override;
+
+  Button* _btnExit = nullptr;
+
+ protected:
+  // What sets the variants apart: the money tree's request for the boost's video and the
+  // wallet's listener list of the boost's stock.
+  struct Boost {
+    void (MoneyGameBoard::*askForVideo)();
+    void (PlayerService::*addStockListener)(std::function<void(int)>);
+  };
+  explicit BoostOfferPanel(Boost boost) : boost_(boost) {}
+
+  // The offer button and the count text; each variant gives them its own names.
+  Button* offer_ = nullptr;
+  Text* count_ = nullptr;
+
+ private:
+  Boost boost_;
+  bool registered_ = false;
+};
 
 namespace boost_offer {
 
-inline constexpr const char* kButton = "BG/Button";
-inline constexpr const char* kCount = "BG/Button/Text (1)";
-inline constexpr const char* kExit = "BG/Exit";
-
-// Finds the three widgets under `panel` (logging the ones that are missing) and wires the
-// two buttons: the offer runs `askForVideo` and then pops the panel; the exit pops it.
-void Bind(BasePanel& panel, Button*& offer, Button*& exit, Text*& count, std::function<void()> askForVideo);
 // A wallet listener that writes the counter into `count` while its object lives.
 std::function<void(int)> CountText(Text* count);
 

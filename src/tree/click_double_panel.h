@@ -3,25 +3,16 @@
 // left. "BG/Button" asks for a rewarded video whose reward starts the boost (the stock is
 // not touched) and closes the panel at once; "BG/Exit" closes it; "BG/Button/Text (1)"
 // shows the stock of free double-boost uses.
-#include "screens/base_panel.h"
+#include "tree/boost_offer_panel.h"
 
 namespace dg {
 
-class Button;
-class Text;
-
-class ClickDoublePanel final : public BasePanel {
+class ClickDoublePanel final : public BoostOfferPanel {
  public:
-  // Finds the widgets and wires the two buttons.
-  void Awake() override;
-  // At the first showing: registers the count text with the wallet.
-  void OnEnable() override;
+  ClickDoublePanel();
 
-  Button* _btnClickDouble = nullptr;
-  Button* _btnExit = nullptr;
-  Text* _txtDoubleClickCount = nullptr;
- private:
-  bool registered_ = false;
+  Button*& _btnClickDouble = offer_;
+  Text*& _txtDoubleClickCount = count_;
 };
 
 }  // namespace dg

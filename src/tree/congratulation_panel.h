@@ -3,6 +3,8 @@
 // CongratulationDoublePanel), which announce boost uses won on the lucky spin: each time
 // the panel is shown its count text reads "x" followed by GameService::RewardCount, and
 // its close control ("BG/Button", the panel's "OK") calls Hide(), which pops the panel.
+// Both are built from one template, "Prefabs/Panel/CongratulationPanel", that each
+// variant's template adds its own component to, with the count text "BG/Count".
 #include "screens/base_panel.h"
 
 namespace dg {

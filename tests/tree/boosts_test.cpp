@@ -243,20 +243,63 @@ TEST_F(BoostTest, BoostsDoNotSurviveARestartButTheStockDoes) {
   EXPECT_EQ(TextAt(kTree + "/ClickDouble/Badge/Count"), "2");
 }
 
+// The two offers share one template and one base; each variant keeps its own look, its
+// own stock and its own boost.
+struct OfferCase {
+  UIPanelType type;
+  const char* path;
+  const char* title;
+  const char* art;
+  int stock;
+  bool autoBoost;
+};
+
+TEST_F(BoostTest, EachOfferShowsItsOwnBoostAndStartsIt) {
+  store().SetInt("AutoClick", 5);
+  store().SetInt("DoubleClick", 7);
+  Build();
+  for (OfferCase c : {OfferCase{UIPanelType::AutoEarnPanel, "AutoEarnPanel", "AUTO TAP", "Art/Tree/offer_auto.svg", 5, true},
+                      OfferCase{UIPanelType::ClickDoublePanel, "ClickDoublePanel", "DOUBLE TAP",
+                                "Art/Tree/offer_double.svg", 7, false}}) {
+    SCOPED_TRACE(c.path);
+    const std::string panel = std::string("/Canvas/SubPanels/") + c.path;
+    UIManager::Instance()->PushPanel(c.type);
+    ASSERT_TRUE(IsOpen(static_cast<int>(c.type)));
+    EXPECT_EQ(TextAt(panel + "/BG/Ribbon/Title"), c.title);
+    EXPECT_EQ(Find(panel + "/BG/Art")->GetComponent<Image>()->sprite, c.art);
+    EXPECT_EQ(TextAt(panel + "/BG/Button/Text (1)"), std::to_string(c.stock));
+    ads->SetReady(AdFormat::RewardedVideo, true);
+    ASSERT_TRUE(Press(panel + "/BG/Button"));
+    ads->CompleteVideo();
+    Step();
+    EXPECT_EQ(board().autoBoostRunning(), c.autoBoost);
+    EXPECT_EQ(board().doubleBoostRunning(), !c.autoBoost);
+    Advance(121);
+  }
+  EXPECT_EQ(PlayerService::Instance()->AutoClick(), 5);
+  EXPECT_EQ(PlayerService::Instance()->DoubleClick(), 7);
+}
+
 struct CongratulationCase {
   UIPanelType type;
   const char* path;
+  const char* art;
+  const char* desc;
 };
 
 TEST_F(BoostTest, CongratulationPanelsReadTheUsesWonAndCloseThemselves) {
   Build();
-  for (CongratulationCase c : {CongratulationCase{UIPanelType::CongratulationDoublePanel, "CongratulationDoublePanel"},
-                               CongratulationCase{UIPanelType::CongratulationAutoPanel, "CongratulationAutoPanel"}}) {
+  for (CongratulationCase c : {CongratulationCase{UIPanelType::CongratulationDoublePanel, "CongratulationDoublePanel",
+                                                  "Art/Tree/offer_double.svg", "Free double-tap boosts won"},
+                               CongratulationCase{UIPanelType::CongratulationAutoPanel, "CongratulationAutoPanel",
+                                                  "Art/Tree/offer_auto.svg", "Free auto-tap boosts won"}}) {
     const std::string panel = std::string("/Canvas/SubPanels/") + c.path;
     GameService::Instance()->RewardCount = 3;
     UIManager::Instance()->PushPanel(c.type);
     ASSERT_TRUE(IsOpen(static_cast<int>(c.type))) << c.path;
     EXPECT_EQ(TextAt(panel + "/BG/Count"), "x3");
+    EXPECT_EQ(Find(panel + "/BG/Art")->GetComponent<Image>()->sprite, c.art);
+    EXPECT_EQ(TextAt(panel + "/BG/Desc"), c.desc);
     ASSERT_TRUE(Press(panel + "/BG/Button"));
     EXPECT_FALSE(IsOpen(static_cast<int>(c.type)));
     EXPECT_FALSE(Find(panel)->activeSelf());
