@@ -14,16 +14,6 @@
 
 namespace dg::testing {
 
-TempDataFolder::TempDataFolder() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "dg-game-XXXXXX").string();
-  path_ = mkdtemp(pattern.data()) ? pattern : std::string();
-}
-
-TempDataFolder::~TempDataFolder() {
-  std::error_code ec;
-  if (!path_.empty()) std::filesystem::remove_all(path_, ec);
-}
-
 GameTest::GameTest() : savedHooks_(gameHooks()) {
   store_ = KeyValueStore::Open(dataFolder.path());
   clock::SetWall(&wallClock);
