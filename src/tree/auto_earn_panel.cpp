@@ -8,7 +8,10 @@ namespace dg {
 
 DG_REGISTER_COMPONENT(AutoEarnPanel);
 
-AutoEarnPanel::AutoEarnPanel()
-    : BoostOfferPanel({&MoneyGameBoard::OnEventHandler_AutoGetMoney, &PlayerService::AutoClickAddListener}) {}
+void AutoEarnPanel::AskForVideo(MoneyGameBoard& board) { board.OnEventHandler_AutoGetMoney(); }
+
+void AutoEarnPanel::AddStockListener(PlayerService& wallet, std::function<void(int)> listener) {
+  wallet.AutoClickAddListener(std::move(listener));
+}
 
 }  // namespace dg

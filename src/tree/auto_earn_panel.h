@@ -9,10 +9,12 @@ namespace dg {
 
 class AutoEarnPanel final : public BoostOfferPanel {
  public:
-  AutoEarnPanel();
-
   Button*& _btnAutoEarn = offer_;
   Text*& _txtAutoEarnCount = count_;
+
+ private:
+  void AskForVideo(MoneyGameBoard& board) override;
+  void AddStockListener(PlayerService& wallet, std::function<void(int)> listener) override;
 };
 
 }  // namespace dg

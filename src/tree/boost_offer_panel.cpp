@@ -24,7 +24,7 @@ void BoostOfferPanel::Awake() {
   count_ = FindWidget<Text>(root, kCount, kPanel, "Text");
   if (offer_)
     offer_->AddListener([this] {
-      if (MoneyGameBoard* board = MoneyGameBoard::Instance()) (board->*boost_.askForVideo)();
+      if (MoneyGameBoard* board = MoneyGameBoard::Instance()) AskForVideo(*board);
       UIManager::Instance()->PopPanel(uIPanelType);
     });
   if (_btnExit) _btnExit->AddListener([this] { UIManager::Instance()->PopPanel(uIPanelType); });
@@ -33,8 +33,7 @@ void BoostOfferPanel::Awake() {
 void BoostOfferPanel::OnEnable() {
   if (registered_) return;
   registered_ = true;
-  if (auto listener = boost_offer::CountText(count_))
-    (PlayerService::Instance()->*boost_.addStockListener)(std::move(listener));
+  if (auto listener = boost_offer::CountText(count_)) AddStockListener(*PlayerService::Instance(), std::move(listener));
 }
 
 namespace boost_offer {

@@ -31,20 +31,16 @@ class BoostOfferPanel : public BasePanel {
   Button* _btnExit = nullptr;
 
  protected:
-  // What sets the variants apart: the money tree's request for the boost's video and the
-  // wallet's listener list of the boost's stock.
-  struct Boost {
-    void (MoneyGameBoard::*askForVideo)();
-    void (PlayerService::*addStockListener)(std::function<void(int)>);
-  };
-  explicit BoostOfferPanel(Boost boost) : boost_(boost) {}
+  // What sets the variants apart: asking the money tree for the boost's video, and
+  // registering `listener` on the wallet's stock of the boost.
+  virtual void AskForVideo(MoneyGameBoard& board) = 0;
+  virtual void AddStockListener(PlayerService& wallet, std::function<void(int)> listener) = 0;
 
   // The offer button and the count text; each variant gives them its own names.
   Button* offer_ = nullptr;
   Text* count_ = nullptr;
 
  private:
-  Boost boost_;
   bool registered_ = false;
 };
 

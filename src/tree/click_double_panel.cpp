@@ -8,7 +8,10 @@ namespace dg {
 
 DG_REGISTER_COMPONENT(ClickDoublePanel);
 
-ClickDoublePanel::ClickDoublePanel()
-    : BoostOfferPanel({&MoneyGameBoard::OnEventHandler_DoubleGetMoney, &PlayerService::DoubleClickAddListener}) {}
+void ClickDoublePanel::AskForVideo(MoneyGameBoard& board) { board.OnEventHandler_DoubleGetMoney(); }
+
+void ClickDoublePanel::AddStockListener(PlayerService& wallet, std::function<void(int)> listener) {
+  wallet.DoubleClickAddListener(std::move(listener));
+}
 
 }  // namespace dg

@@ -9,10 +9,12 @@ namespace dg {
 
 class ClickDoublePanel final : public BoostOfferPanel {
  public:
-  ClickDoublePanel();
-
   Button*& _btnClickDouble = offer_;
   Text*& _txtDoubleClickCount = count_;
+
+ private:
+  void AskForVideo(MoneyGameBoard& board) override;
+  void AddStockListener(PlayerService& wallet, std::function<void(int)> listener) override;
 };
 
 }  // namespace dg
