@@ -1,9 +1,7 @@
 #include "support/game_test.h"
 
 #include <csignal>
-#include <filesystem>
 
-#include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
