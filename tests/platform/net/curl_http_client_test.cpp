@@ -11,8 +11,8 @@
 #include <mutex>
 #include <string>
 
-#include "net/local_https_server.h"
-#include "net/test_pki.h"
+#include "platform/net/local_https_server.h"
+#include "platform/net/test_pki.h"
 
 namespace dg {
 namespace {

@@ -5,7 +5,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "ads/ad_event_recorder.h"
+#include "platform/ads/ad_event_recorder.h"
 
 namespace dg {
 namespace {

@@ -2,7 +2,7 @@
 
 #include "platform/log/log.h"
 #include "platform/time/wall_clock.h"
-#include "store/temp_folder.h"
+#include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>

@@ -1,6 +1,6 @@
 #include "platform/store/key_value_store.h"
 
-#include "store/temp_folder.h"
+#include "support/temp_folder.h"
 #include "support/killed_child.h"
 
 #include <gtest/gtest.h>

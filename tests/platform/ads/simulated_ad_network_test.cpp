@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 #include <gmock/gmock.h>
 
-#include "ads/ad_event_recorder.h"
+#include "platform/ads/ad_event_recorder.h"
 #include "platform/ads/simulated_ad_view.h"
 #include "platform/engine/event_system.h"
 #include "platform/engine/world.h"

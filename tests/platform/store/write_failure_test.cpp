@@ -1,8 +1,8 @@
 #include "platform/store/key_value_store.h"
 
 #include "platform/log/log.h"
-#include "store/child_process.h"
-#include "store/temp_folder.h"
+#include "platform/store/child_process.h"
+#include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "net/test_pki.h"
+#include "platform/net/test_pki.h"
 
 #include <stdlib.h>
 

@@ -1,7 +1,7 @@
 #include "platform/store/key_value_store.h"
 
 #include "platform/log/log.h"
-#include "store/temp_folder.h"
+#include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
 

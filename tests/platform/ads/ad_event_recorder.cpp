@@ -1,4 +1,4 @@
-#include "ads/ad_event_recorder.h"
+#include "platform/ads/ad_event_recorder.h"
 
 namespace dg::testing {
 
