@@ -44,7 +44,6 @@ class ScreensTest : public GameTest {
 
   // The object at `path` is shown (active in the hierarchy).
   bool Shown(std::string_view path);
-  Button& ButtonAt(std::string_view path);
   bool Interactable(std::string_view path);
 
   // A rewarded video is ready from now on.

@@ -1,7 +1,6 @@
 #include "support/game_test.h"
 
 #include <csignal>
-#include <filesystem>
 
 #include <stdlib.h>
 #include <sys/wait.h>
@@ -9,19 +8,16 @@
 
 #include "platform/engine/event_system.h"
 #include "platform/engine/resources.h"
+#include "platform/ui/button.h"
 #include "platform/ui/text.h"
 #include "services/player_service.h"
 
 namespace dg::testing {
 
-TempDataFolder::TempDataFolder() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "dg-game-XXXXXX").string();
-  path_ = mkdtemp(pattern.data()) ? pattern : std::string();
-}
-
-TempDataFolder::~TempDataFolder() {
-  std::error_code ec;
-  if (!path_.empty()) std::filesystem::remove_all(path_, ec);
+void Stretch(GameObject* o) {
+  o->transform().anchorMin = {0, 0};
+  o->transform().anchorMax = {1, 1};
+  o->transform().sizeDelta = {0, 0};
 }
 
 GameTest::GameTest() : savedHooks_(gameHooks()) {
@@ -94,6 +90,8 @@ std::string GameTest::TextAt(std::string_view path) {
   EXPECT_NE(t, nullptr) << "no Text at \"" << path << "\"";
   return t ? t->text() : std::string();
 }
+
+Button& GameTest::ButtonAt(std::string_view path) { return ComponentAt<Button>(path, "button"); }
 
 std::string GameTest::KilledAtWalletChange(WalletValue value, int nth, const std::function<void()>& act) {
   constexpr int kFinishedStatus = 3;

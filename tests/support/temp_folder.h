@@ -1,5 +1,13 @@
 #pragma once
-// A fresh folder under the system temp folder, removed with everything in it at the end.
+// Fresh folders under the system temp folder, for tests that write files. Header-only, so
+// every test program can use it, with or without the game fixture.
+//
+//   TempFolder folder("dg-store");          // removed with everything in it at the end
+//   KeyValueStore::Open(folder.path());
+//   std::ofstream(folder.Child("settings.toml")) << text;
+//
+// The name is unique (mkdtemp), so programs and worktrees running side by side never
+// share a folder.
 #include <filesystem>
 #include <string>
 
@@ -7,15 +15,19 @@
 
 namespace dg::testing {
 
+// A new empty folder PREFIX-XXXXXX under the temp folder; "" when none could be made.
+// Removing it is the caller's business.
+inline std::string MakeFreshFolder(const std::string& prefix) {
+  std::string pattern = (std::filesystem::temp_directory_path() / (prefix + "-XXXXXX")).string();
+  return mkdtemp(pattern.data()) ? pattern : std::string();
+}
+
 class TempFolder {
  public:
-  TempFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "dg-store-XXXXXX").string();
-    path_ = mkdtemp(pattern.data()) ? pattern : std::string();
-  }
+  explicit TempFolder(const std::string& prefix = "dg-test") : path_(MakeFreshFolder(prefix)) {}
   ~TempFolder() {
     std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
+    if (!path_.empty()) std::filesystem::remove_all(path_, ec);
   }
   TempFolder(const TempFolder&) = delete;
   TempFolder& operator=(const TempFolder&) = delete;

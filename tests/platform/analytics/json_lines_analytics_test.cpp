@@ -2,13 +2,13 @@
 
 #include "platform/log/log.h"
 #include "platform/time/wall_clock.h"
+#include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -20,16 +20,12 @@ namespace fs = std::filesystem;
 class JsonLinesAnalyticsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    folder_ = fs::temp_directory_path() /
-              ("dg_analytics_" + std::to_string(std::random_device{}()));
-    fs::create_directories(folder_);
     clock_.SetUnixMillis(1767261005250);  // 2026-01-01 09:50:05.250 UTC
     clock_.SetLocalOffsetSeconds(8 * 3600);  // local time must not leak into the stamp
     clock::SetWall(&clock_);
   }
   void TearDown() override {
     clock::SetWall(nullptr);
-    fs::remove_all(folder_);
   }
 
   std::vector<nlohmann::json> ReadLines() const {
@@ -39,7 +35,8 @@ class JsonLinesAnalyticsTest : public ::testing::Test {
     return out;
   }
 
-  fs::path folder_;
+  testing::TempFolder temp_{"dg-analytics"};
+  const fs::path folder_{temp_.path()};
   ManualWallClock clock_;
 };
 

@@ -1,12 +1,12 @@
 #include "platform/net/test_pki.h"
 
-#include <stdlib.h>
-
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
 #include <vector>
+
+#include "support/temp_folder.h"
 
 namespace dg::test {
 namespace {
@@ -70,11 +70,11 @@ TestPki Make() {
 }  // namespace
 
 std::string MakeTempFolder(const std::string& prefix) {
-  std::string pattern = (std::filesystem::temp_directory_path() / (prefix + "-XXXXXX")).string();
-  if (mkdtemp(pattern.data()) == nullptr) return {};
+  std::string folder = dg::testing::MakeFreshFolder(prefix);
+  if (folder.empty()) return {};
   std::lock_guard lock(Folders().mutex);
-  Folders().folders.emplace_back(pattern);
-  return pattern;
+  Folders().folders.emplace_back(folder);
+  return folder;
 }
 
 const TestPki& SharedTestPki() {

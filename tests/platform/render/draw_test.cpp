@@ -1,7 +1,6 @@
 // What the renderer draws, checked by sampling pixels of an offscreen frame.
 #include <SDL_image.h>
 
-#include <filesystem>
 #include <nlohmann/json.hpp>
 
 #include "platform/engine/resources.h"
@@ -11,6 +10,7 @@
 #include "platform/ui/input_field.h"
 #include "platform/ui/skeleton_animation.h"
 #include "render_fixture.h"
+#include "support/temp_folder.h"
 
 namespace dg::test {
 namespace {
@@ -289,7 +289,8 @@ TEST_F(RenderTest, ScreenshotOfATemplateShowsItsWidgets) {
     ]})");
   ASSERT_TRUE(world_.resources().InstantiateJson(panel, nullptr, "test panel"));
   Draw();
-  std::string file = (std::filesystem::temp_directory_path() / "dg_render_shot.png").string();
+  const testing::TempFolder folder("dg-render");
+  const std::string file = folder.Child("shot.png");
   std::string error;
   ASSERT_TRUE(renderer_->SavePng(file, &error)) << error;
   SDL_Surface* png = IMG_Load(file.c_str());
@@ -311,7 +312,6 @@ TEST_F(RenderTest, ScreenshotOfATemplateShowsItsWidgets) {
   EXPECT_TRUE(Near(pixel({250, 400}), bg, 0.02f)) << "a corner of the canvas";
   SDL_FreeSurface(rgba);
   SDL_FreeSurface(png);
-  std::filesystem::remove(file);
 }
 
 TEST(ViewportTest, LetterboxesThePortraitCanvasAndMapsBothWays) {

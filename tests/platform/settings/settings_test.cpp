@@ -1,6 +1,7 @@
 #include "platform/settings/settings.h"
 
 #include "platform/log/log.h"
+#include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -18,19 +19,14 @@ namespace fs = std::filesystem;
 
 class SettingsTest : public ::testing::Test {
  protected:
-  SettingsTest() {
-    std::string pattern = (fs::temp_directory_path() / "dg-settings-XXXXXX").string();
-    folder_ = mkdtemp(pattern.data());
-  }
-  ~SettingsTest() override { fs::remove_all(folder_); }
-
   std::string Write(const std::string& text) {
     std::string path = (folder_ / "settings.toml").string();
     std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
     return path;
   }
 
-  fs::path folder_;
+  testing::TempFolder temp_{"dg-settings"};
+  const fs::path folder_{temp_.path()};
 };
 
 TEST_F(SettingsTest, Defaults) {
