@@ -4,7 +4,7 @@
 #include <filesystem>
 
 #include "diamondgrove/driver.h"
-#include "diamondgrove/sample_scene.h"
+#include "gallery/sample_scene.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/world.h"
 #include "platform/log/log.h"

@@ -1,4 +1,4 @@
-#include "diamondgrove/sample_scene.h"
+#include "gallery/sample_scene.h"
 
 #include <algorithm>
 

@@ -1,8 +1,10 @@
 #pragma once
-// The renderer's sample scene (assets/Scenes/90.json): a panel, buttons, texts, pictures,
-// a slider, a radial fill, an input field, a scroll view and a 4 x 4 grid of cells to drag
-// across. Its two small components give the widgets something to do, so a window, a
-// screenshot or a script can check drawing and input end to end.
+// The widget gallery (assets/Scenes/90.json, the renderer's sample scene): a panel,
+// buttons, texts, pictures, a slider, a radial fill, an input field, a scroll view and a
+// 4 x 4 grid of cells to drag across. Its two small components give the widgets something
+// to do, so a window, a screenshot or a script can check drawing and input end to end
+// without the game's own scenes. A developer's tool, not part of the game: the game program
+// links it only so that `--scene 90` opens it.
 #include <string>
 #include <vector>
 
