@@ -56,11 +56,6 @@ std::string CashoutTest::RowPath(int value) {
 
 Slider& CashoutTest::SliderAt(std::string_view path) { return ComponentAt<Slider>(path, "slider"); }
 
-bool CashoutTest::Active(const std::string& path) {
-  GameObject* o = Find(path);
-  return o && o->activeInHierarchy();
-}
-
 std::string CashoutTest::Tip() {
   TipPanel* tip = ui().tipPanel();
   if (!tip || !tip->gameObject().activeInHierarchy() || !tip->_txtContent) return {};

@@ -50,7 +50,6 @@ class CashoutTest : public GameTest {
   // The row showing the tier of `value` dollars.
   std::string RowPath(int value);
   Slider& SliderAt(std::string_view path);
-  bool Active(const std::string& path);
 
   // The tip's text while it shows, "" while hidden.
   std::string Tip();

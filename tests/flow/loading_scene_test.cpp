@@ -95,7 +95,6 @@ class LoadingSceneTest : public testing::GameTest {
 
   std::string IconSprite() { return Find("Canvas/Tip404/Card/Icon")->GetComponent<Image>()->sprite; }
   float SliderValue() { return Find("Canvas/LoadingSlider")->GetComponent<Slider>()->value(); }
-  bool Active(const char* path) { return Find(path)->activeInHierarchy(); }
   int Requests(const std::string& path) {
     int n = 0;
     for (const auto& r : http_.Requests()) n += r.url.find(path + "?") != std::string::npos ? 1 : 0;
@@ -112,8 +111,8 @@ class LoadingSceneTest : public testing::GameTest {
 TEST_F(LoadingSceneTest, TheSliderMovesToThirtyPercentThenTheCheckStarts) {
   LoadScene(0);
   EXPECT_EQ(keptAwake_, 1);
-  EXPECT_FALSE(Active("Canvas/Tip404"));
-  EXPECT_TRUE(Active("Canvas/LoadingPanel"));
+  EXPECT_FALSE(Shown("Canvas/Tip404"));
+  EXPECT_TRUE(Shown("Canvas/LoadingPanel"));
   Advance(0.15);
   EXPECT_GT(SliderValue(), 0.0f);
   EXPECT_LT(SliderValue(), 0.3f);
@@ -134,8 +133,8 @@ TEST_F(LoadingSceneTest, AnImmediateReplyStartsTheLoginAfterOneFrameAndTheSlider
   Step();
   EXPECT_TRUE(log.Contains("连接成功..."));
   EXPECT_EQ(Requests("/api_v2/auth/register"), 1) << "the account service did not start one frame after the reply";
-  EXPECT_FALSE(Active("Canvas/Tip404"));
-  EXPECT_FALSE(Active("Canvas/LoadingPanel"));
+  EXPECT_FALSE(Shown("Canvas/Tip404"));
+  EXPECT_FALSE(Shown("Canvas/LoadingPanel"));
   // Until the login answer is in, the slider stays where it is.
   Advance(3);
   EXPECT_FLOAT_EQ(SliderValue(), 0.3f);
@@ -166,12 +165,12 @@ TEST_F(LoadingSceneTest, NoReplyMeansSevenLooksThenTheRetryScreen) {
   StartUp();
   EXPECT_TRUE(log.Contains("开始尝试连接... : False"));
   Advance(6.5);
-  EXPECT_FALSE(Active("Canvas/Tip404"));
+  EXPECT_FALSE(Shown("Canvas/Tip404"));
   Advance(0.6);
   EXPECT_EQ(ping_.attempts[0]->looks.load(), 7);
   EXPECT_EQ(scene_->examinations(), 7);
-  EXPECT_TRUE(Active("Canvas/Tip404"));
-  EXPECT_FALSE(Active("Canvas/LoadingPanel"));
+  EXPECT_TRUE(Shown("Canvas/Tip404"));
+  EXPECT_FALSE(Shown("Canvas/LoadingPanel"));
   EXPECT_EQ(TextAt("Canvas/State"), "Status:NoNetwork");
   EXPECT_EQ(TextAt("Canvas/Tip404/Message"), LoadingScene::kNoNetworkMessage);
   EXPECT_TRUE(log.Contains("连接失败 ... -1"));
@@ -187,18 +186,18 @@ TEST_F(LoadingSceneTest, NoReplyMeansSevenLooksThenTheRetryScreen) {
 TEST_F(LoadingSceneTest, RetryWhileOfflineConnectsOverTheRetryScreenThenFailsAgain) {
   StartUp();
   Advance(7.2);
-  ASSERT_TRUE(Active("Canvas/Tip404"));
+  ASSERT_TRUE(Shown("Canvas/Tip404"));
   ASSERT_TRUE(Press("Canvas/Tip404/Retry"));
   EXPECT_EQ(TextAt("Canvas/State"), "Status:Connecting");
-  EXPECT_TRUE(Active("Canvas/LoadingPanel"));
-  EXPECT_TRUE(Active("Canvas/Tip404"));
+  EXPECT_TRUE(Shown("Canvas/LoadingPanel"));
+  EXPECT_TRUE(Shown("Canvas/Tip404"));
   ASSERT_EQ(ping_.attempts.size(), 2u);
   Advance(6.5);
   EXPECT_EQ(TextAt("Canvas/State"), "Status:Connecting");
   Advance(0.6);
   EXPECT_EQ(ping_.attempts[1]->looks.load(), 7);
   EXPECT_EQ(TextAt("Canvas/State"), "Status:NoNetwork");
-  EXPECT_FALSE(Active("Canvas/LoadingPanel"));
+  EXPECT_FALSE(Shown("Canvas/LoadingPanel"));
 }
 
 TEST_F(LoadingSceneTest, RetryWithTheNetworkBackLogsIn) {
@@ -208,7 +207,7 @@ TEST_F(LoadingSceneTest, RetryWithTheNetworkBackLogsIn) {
   Press("Canvas/Tip404/Retry");
   Press("Canvas/Tip404/Retry");  // a second tap drops the first check: one login only
   Advance(0.5);
-  EXPECT_FALSE(Active("Canvas/Tip404"));
+  EXPECT_FALSE(Shown("Canvas/Tip404"));
   EXPECT_EQ(Requests("/api_v2/auth/register"), 1);
   EXPECT_EQ(Requests("/api_v2/auth/login"), 1);
   Advance(2.1);
@@ -222,8 +221,8 @@ TEST_F(LoadingSceneTest, AFailedLoginSaysSoAndRetryRegistersAndLogsInAgain) {
   StartUp();
   Advance(0.5);
   EXPECT_EQ(TextAt("Canvas/State"), "Status:LoginFailed");
-  EXPECT_TRUE(Active("Canvas/Tip404"));
-  EXPECT_FALSE(Active("Canvas/LoadingPanel"));
+  EXPECT_TRUE(Shown("Canvas/Tip404"));
+  EXPECT_FALSE(Shown("Canvas/LoadingPanel"));
   EXPECT_EQ(TextAt("Canvas/Tip404/Message"), LoadingScene::kServerUnreachableMessage);
   EXPECT_FLOAT_EQ(SliderValue(), 0.3f);
   EXPECT_EQ(Requests("/api_v2/auth/register"), 1);
@@ -235,7 +234,7 @@ TEST_F(LoadingSceneTest, AFailedLoginSaysSoAndRetryRegistersAndLogsInAgain) {
   Advance(0.5);
   EXPECT_EQ(Requests("/api_v2/auth/register"), 2);
   EXPECT_EQ(Requests("/api_v2/auth/login"), 2);
-  EXPECT_FALSE(Active("Canvas/Tip404"));
+  EXPECT_FALSE(Shown("Canvas/Tip404"));
   Advance(2.1);
   EXPECT_EQ(world().currentScene(), 1);
 }
@@ -269,8 +268,8 @@ TEST_F(LoadingSceneTest, ALoginFailureSaysItsCauseInPlainWordsWithTheSameRetry) 
     }
     Advance(0.5);
     EXPECT_EQ(TextAt("Canvas/State"), "Status:LoginFailed");
-    EXPECT_TRUE(Active("Canvas/Tip404"));
-    EXPECT_TRUE(Active("Canvas/Tip404/Retry"));
+    EXPECT_TRUE(Shown("Canvas/Tip404"));
+    EXPECT_TRUE(Shown("Canvas/Tip404/Retry"));
     EXPECT_EQ(TextAt("Canvas/Tip404/Message"), c.message);
     EXPECT_EQ(IconSprite(), c.picture);
   }

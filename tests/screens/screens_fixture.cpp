@@ -42,11 +42,6 @@ std::string ScreensTest::PanelPath(UIPanelType type) {
   return std::string("/Canvas/SubPanels/") + PanelTypeName(type);
 }
 
-bool ScreensTest::Shown(std::string_view path) {
-  GameObject* o = Find(path);
-  return o && o->activeInHierarchy();
-}
-
 bool ScreensTest::Interactable(std::string_view path) { return ButtonAt(path).IsInteractable(); }
 
 void ScreensTest::WatchVideo() {

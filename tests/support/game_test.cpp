@@ -93,6 +93,11 @@ std::string GameTest::TextAt(std::string_view path) {
 
 Button& GameTest::ButtonAt(std::string_view path) { return ComponentAt<Button>(path, "button"); }
 
+bool GameTest::Shown(std::string_view path) {
+  GameObject* o = Find(path);
+  return o && o->activeInHierarchy();
+}
+
 std::string GameTest::KilledAtWalletChange(WalletValue value, int nth, const std::function<void()>& act) {
   constexpr int kFinishedStatus = 3;
   fflush(nullptr);

@@ -78,6 +78,9 @@ class GameTest : public ::testing::Test {
     return *c;
   }
   Button& ButtonAt(std::string_view path);
+  // The object at `path` is shown (active in the hierarchy); false, with a test failure,
+  // when nothing is there.
+  bool Shown(std::string_view path);
 
   // ---- Restart ----
   // Ends the World as the game would on exit, reopens the store from the same folder and
