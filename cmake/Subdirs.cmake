@@ -12,27 +12,40 @@ endfunction()
 
 # Adds every immediate subfolder of DIR that has a CMakeLists.txt, in name order,
 # so a new library, test folder or benchmark never edits a shared build file.
+# DIR is relative to the calling folder ("." for the calling folder itself).
 function(dg_add_subdirs dir)
-  file(GLOB entries RELATIVE ${CMAKE_CURRENT_SOURCE_DIR}/${dir} CONFIGURE_DEPENDS
-       ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*)
+  get_filename_component(base ${CMAKE_CURRENT_SOURCE_DIR}/${dir} ABSOLUTE)
+  file(GLOB entries RELATIVE ${base} CONFIGURE_DEPENDS ${base}/*)
   list(SORT entries)
   foreach(entry IN LISTS entries)
-    if(IS_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/${entry}
-       AND EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/${entry}/CMakeLists.txt)
-      add_subdirectory(${dir}/${entry})
+    if(IS_DIRECTORY ${base}/${entry} AND EXISTS ${base}/${entry}/CMakeLists.txt)
+      add_subdirectory(${base}/${entry})
     endif()
   endforeach()
 endfunction()
 
-# A GoogleTest program from every .cpp in the calling folder, linked to LIBS.
+# A GoogleTest program from every .cpp in the calling folder, linked to LIBS. Its tests
+# carry the CTest LABELS given. A program labelled "threaded" (its tests start threads) is
+# also a dependency of the target dg_threaded_tests, which the ThreadSanitizer build builds
+# before it runs `ctest -L threaded`.
 function(dg_test_program name)
-  cmake_parse_arguments(T "" "" "LIBS" ${ARGN})
+  cmake_parse_arguments(T "" "" "LIBS;LABELS" ${ARGN})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   add_executable(${name} ${srcs})
   dg_link_libs(${name} ${T_LIBS})
   target_link_libraries(${name} PRIVATE GTest::gtest GTest::gmock GTest::gtest_main)
   target_include_directories(${name} PRIVATE ${DG_SOURCE_DIR}/tests)
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+  set(properties TIMEOUT 300)
+  if(T_LABELS)
+    list(APPEND properties LABELS "${T_LABELS}")
+  endif()
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ${properties})
+  if("threaded" IN_LIST T_LABELS)
+    if(NOT TARGET dg_threaded_tests)
+      add_custom_target(dg_threaded_tests)
+    endif()
+    add_dependencies(dg_threaded_tests ${name})
+  endif()
 endfunction()
 
 # A Google Benchmark program from every .cpp in the calling folder.

@@ -17,7 +17,7 @@
 #include "diamondgrove/args.h"
 #include "diamondgrove/driver.h"
 #include "diamondgrove/network_services.h"
-#include "diamondgrove/sample_scene.h"
+#include "gallery/sample_scene.h"
 #include "diamondgrove/script.h"
 #include "platform/analytics/json_lines_analytics.h"
 #include "platform/audio/mixer_audio_player.h"

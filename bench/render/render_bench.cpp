@@ -14,7 +14,7 @@
 #include <fstream>
 #include <string>
 
-#include "diamondgrove/sample_scene.h"
+#include "gallery/sample_scene.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/world.h"
 #include "platform/render/renderer.h"

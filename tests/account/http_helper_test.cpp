@@ -13,8 +13,8 @@
 #include <string>
 
 #include "account/account_test_env.h"
-#include "net/local_https_server.h"
-#include "net/test_pki.h"
+#include "platform/net/local_https_server.h"
+#include "platform/net/test_pki.h"
 #include "platform/log/log.h"
 #include "platform/net/curl_http_client.h"
 #include "platform/net/fake_http_client.h"

@@ -16,16 +16,6 @@
 #include "services/stored_keys.h"
 
 namespace dg::testing {
-namespace {
-
-void Stretch(GameObject* o) {
-  o->transform().anchorMin = {0, 0};
-  o->transform().anchorMax = {1, 1};
-  o->transform().sizeDelta = {0, 0};
-}
-
-}  // namespace
-
 CashoutTest::CashoutTest(bool withAds) {
   if (withAds) hostServices.ads = &ads.emplace();
   canvas = world().CreateObject("Canvas");
@@ -64,24 +54,7 @@ std::string CashoutTest::RowPath(int value) {
   throw std::runtime_error("no redeem row for " + std::to_string(value));
 }
 
-Slider& CashoutTest::SliderAt(const std::string& path) {
-  GameObject* o = Find(path);
-  Slider* s = o ? o->GetComponent<Slider>() : nullptr;
-  if (!s) throw std::runtime_error("no slider at " + path);
-  return *s;
-}
-
-Button& CashoutTest::ButtonAt(const std::string& path) {
-  GameObject* o = Find(path);
-  Button* b = o ? o->GetComponent<Button>() : nullptr;
-  if (!b) throw std::runtime_error("no button at " + path);
-  return *b;
-}
-
-bool CashoutTest::Active(const std::string& path) {
-  GameObject* o = Find(path);
-  return o && o->activeInHierarchy();
-}
+Slider& CashoutTest::SliderAt(std::string_view path) { return ComponentAt<Slider>(path, "slider"); }
 
 std::string CashoutTest::Tip() {
   TipPanel* tip = ui().tipPanel();

@@ -49,9 +49,7 @@ class CashoutTest : public GameTest {
   PaypalExchangeItem& Row(const std::string& name);
   // The row showing the tier of `value` dollars.
   std::string RowPath(int value);
-  Slider& SliderAt(const std::string& path);
-  Button& ButtonAt(const std::string& path);
-  bool Active(const std::string& path);
+  Slider& SliderAt(std::string_view path);
 
   // The tip's text while it shows, "" while hidden.
   std::string Tip();

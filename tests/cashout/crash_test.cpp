@@ -68,7 +68,7 @@ TEST_F(CashoutCrashTest, KilledDuringTheNoviceCashOutLeavesNeither) {
   store().SetString(stored_key::kNoviceRewards, DateTime::UtcNow().AddDays(1).ToStoredText());
   Open(UIPanelType::NoviceRedeem);
   ASSERT_TRUE(Press(kNovice + "/BG/Confirm"));
-  ASSERT_TRUE(Active(kNovice + "/SubPanelTwo"));
+  ASSERT_TRUE(Shown(kNovice + "/SubPanelTwo"));
   ASSERT_EQ(KilledAtWalletChange(WalletValue::Dollars, [&] { Press(kNovice + "/SubPanelTwo/Card/CashOut"); }), "");
   auto disk = OnDisk();
   EXPECT_FLOAT_EQ(disk->GetFloat(stored_key::kPaypal, -1), 1000.0f);

@@ -35,7 +35,7 @@ class NoviceRedeemTest : public CashoutTest {
 
 TEST_F(NoviceRedeemTest, AfterTheDeadlineThePanelClosesAtOnce) {
   OpenWithTimeLeft(-1);
-  EXPECT_FALSE(Active(kNovice)) << "hidden without a frame";
+  EXPECT_FALSE(Shown(kNovice)) << "hidden without a frame";
   EXPECT_EQ(ui().TopPanel(), nullptr) << "hidden, so no longer the manager's open panel";
   EXPECT_EQ(TextAt(kNovice + "/BG/TimeShow"), "--:--:--") << "no countdown was shown";
   EXPECT_EQ(store().GetString(stored_key::kNoviceRewardsState), "") << "the stored keys stay";
@@ -46,7 +46,7 @@ TEST_F(NoviceRedeemTest, MissingOrUnreadableDeadlineCountsAsOver) {
     SCOPED_TRACE(stored);
     store().SetString(stored_key::kNoviceRewards, stored);
     ui().PushPanel(UIPanelType::NoviceRedeem);
-    EXPECT_FALSE(Active(kNovice));
+    EXPECT_FALSE(Shown(kNovice));
     ui().PopPanel(UIPanelType::NoviceRedeem);
   }
 }
@@ -72,7 +72,7 @@ TEST_F(NoviceRedeemTest, ClosesItselfWhenTheTimeRunsOut) {
   EXPECT_TRUE(IsOpen(UIPanelType::NoviceRedeem));
   Advance(1.1);
   EXPECT_FALSE(IsOpen(UIPanelType::NoviceRedeem));
-  EXPECT_FALSE(Active(kNovice));
+  EXPECT_FALSE(Shown(kNovice));
   EXPECT_EQ(TextAt(kNovice + "/BG/TimeShow"), "00:00:00") << "the clock stops at zero";
 }
 
@@ -127,8 +127,8 @@ TEST_F(NoviceRedeemTest, CashOutLeadsToBindingOrToTheBoundAddress) {
     if (*c.tip) {
       EXPECT_EQ(Tip(), c.tip);
     }
-    EXPECT_EQ(Active(kOne), c.one);
-    EXPECT_EQ(Active(kTwo), c.two);
+    EXPECT_EQ(Shown(kOne), c.one);
+    EXPECT_EQ(Shown(kTwo), c.two);
     if (c.two) {
       EXPECT_EQ(TextAt(kTwo + "/Card/EmailBox/EmailShow"), c.email);
     }
@@ -146,7 +146,7 @@ TEST_F(NoviceRedeemTest, BindingChecksTheAddressAndTheDollars) {
   SetPaypal(1000);
   OpenWithTimeLeft(3600);
   ASSERT_TRUE(Press(kNovice + "/BG/Confirm"));
-  ASSERT_TRUE(Active(kOne));
+  ASSERT_TRUE(Shown(kOne));
   struct Case {
     float paypal;
     const char* first;
@@ -165,23 +165,23 @@ TEST_F(NoviceRedeemTest, BindingChecksTheAddressAndTheDollars) {
     ASSERT_TRUE(Press(kOne + "/Card/Go"));
     EXPECT_EQ(Tip(), c.tip);
     EXPECT_FALSE(store().HasKey(stored_key::kEmail)) << "the address is not stored";
-    EXPECT_TRUE(Active(kOne));
+    EXPECT_TRUE(Shown(kOne));
   }
   SetPaypal(1000);
   TypeInto(kOne + "/Card/Email", "用户@例子.com");
   TypeInto(kOne + "/Card/EmailConfirm", "用户@例子.com");
   ASSERT_TRUE(Press(kOne + "/Card/Go"));
   EXPECT_EQ(store().GetString(stored_key::kEmail), "用户@例子.com");
-  EXPECT_FALSE(Active(kOne));
-  EXPECT_TRUE(Active(kTwo));
+  EXPECT_FALSE(Shown(kOne));
+  EXPECT_TRUE(Shown(kTwo));
   EXPECT_EQ(TextAt(kTwo + "/Card/EmailBox/EmailShow"), "用户@例子.com");
   EXPECT_FLOAT_EQ(paypal(), 1000.0f) << "binding charges nothing";
   ASSERT_TRUE(Press(kTwo + "/Card/Rebind"));
-  EXPECT_TRUE(Active(kOne));
-  EXPECT_FALSE(Active(kTwo));
+  EXPECT_TRUE(Shown(kOne));
+  EXPECT_FALSE(Shown(kTwo));
   ASSERT_TRUE(Press(kOne + "/Card/Exit"));
-  EXPECT_FALSE(Active(kOne));
-  EXPECT_TRUE(Active(kNovice)) << "the sub-view closes alone";
+  EXPECT_FALSE(Shown(kOne));
+  EXPECT_TRUE(Shown(kNovice)) << "the sub-view closes alone";
 }
 
 TEST_F(NoviceRedeemTest, CashOutWithExactlyAThousandDollarsOpensTheNoviceOrder) {
@@ -198,10 +198,10 @@ TEST_F(NoviceRedeemTest, CashOutWithExactlyAThousandDollarsOpensTheNoviceOrder) 
   const ExchangeRecordFields expected = {"2026/01/01 00:00:00", "Paypal", "1000", "Pending", "0"};
   ASSERT_EQ(StoredRecords().size(), 1u);
   EXPECT_EQ(StoredRecords()[0], expected);
-  EXPECT_FALSE(Active(kNovice));
-  EXPECT_FALSE(Active(kTwo));
+  EXPECT_FALSE(Shown(kNovice));
+  EXPECT_FALSE(Shown(kTwo));
   EXPECT_TRUE(IsOpen(UIPanelType::Redeem));
-  ASSERT_TRUE(Active(kNoviceRow));
+  ASSERT_TRUE(Shown(kNoviceRow));
   EXPECT_EQ(Row("PaypalExchangeItem (5)").State, PaypalExchangeState::Pending);
   EXPECT_EQ(Row("PaypalExchangeItem (5)")._iRecordIndex, 0);
   Step();

@@ -134,7 +134,7 @@ TEST_F(RedeemConfirmTest, PaypalValue1000IsPaidInDiamondsAndOpensTheNoviceOrder)
   EXPECT_EQ(store().GetString(stored_key::kNoviceRewardsState), "process");
   ASSERT_EQ(StoredRecords().size(), 1u);
   EXPECT_EQ(StoredRecords()[0][rec::kAmount], "1000");
-  EXPECT_TRUE(Active(kNoviceRow));
+  EXPECT_TRUE(Shown(kNoviceRow));
 }
 
 TEST_F(RedeemConfirmTest, InputsKeepTheirTextAcrossOpenings) {

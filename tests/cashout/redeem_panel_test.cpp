@@ -22,12 +22,12 @@ TEST_F(RedeemPanelTest, WithoutRecordsEveryTierCanBeOrdered) {
     SCOPED_TRACE(value);
     const std::string row = RowPath(value);
     EXPECT_EQ(Row(row.substr(kRows.size())).State, State::Normal);
-    EXPECT_TRUE(Active(row + "/Can"));
-    EXPECT_FALSE(Active(row + "/NotCan"));
+    EXPECT_TRUE(Shown(row + "/Can"));
+    EXPECT_FALSE(Shown(row + "/NotCan"));
     EXPECT_EQ(TextAt(row + "/Can/Denomination"), "$" + std::to_string(value));
     EXPECT_TRUE(ButtonAt(row).IsInteractable());
   }
-  EXPECT_FALSE(Active(kNoviceRow)) << "no novice order: no novice row";
+  EXPECT_FALSE(Shown(kNoviceRow)) << "no novice order: no novice row";
 }
 
 TEST_F(RedeemPanelTest, RowsCarryTheDeclaredTiersInOrderAndTheNoviceRow) {
@@ -153,7 +153,7 @@ TEST_F(RedeemPanelTest, EnoughVideosEarlyDoNotEndTheOrderBeforeItsTime) {
   Open(UIPanelType::Redeem);
   const std::string row = RowPath(200);
   EXPECT_EQ(Row("PaypalExchangeItem").State, State::Pending);
-  EXPECT_TRUE(Active(row + "/NotCan/Pending"));
+  EXPECT_TRUE(Shown(row + "/NotCan/Pending"));
   EXPECT_EQ(TextAt(row + "/NotCan/State/State"), "Pending");
   EXPECT_FLOAT_EQ(SliderAt(row + "/NotCan/Pending/Slider").value(), 1.0f);
   EXPECT_EQ(TextAt(row + "/NotCan/Pending/Slider/Process"), "100/100");
@@ -165,7 +165,7 @@ TEST_F(RedeemPanelTest, EnoughVideosEarlyDoNotEndTheOrderBeforeItsTime) {
   AdvanceWall(47 * 3600);
   Step();
   EXPECT_EQ(Row("PaypalExchangeItem").State, State::Success);
-  EXPECT_TRUE(Active(row + "/NotCan/Succeed"));
+  EXPECT_TRUE(Shown(row + "/NotCan/Succeed"));
 }
 
 TEST_F(RedeemPanelTest, NoviceOrderIsDecidedAfterOneDayAndItsFailureGivesTheDollarsBack) {
@@ -181,20 +181,20 @@ TEST_F(RedeemPanelTest, NoviceOrderIsDecidedAfterOneDayAndItsFailureGivesTheDoll
     store().SetString(stored_key::kNoviceRewardsState, stored_key::kNoviceStateProcess);
     AddRecord(ExchangeType::Paypal, 1000, State::Pending, c.videos);
     Open(UIPanelType::Redeem);
-    ASSERT_TRUE(Active(kNoviceRow));
+    ASSERT_TRUE(Shown(kNoviceRow));
     EXPECT_EQ(Row("PaypalExchangeItem (5)").State, State::Pending);
     EXPECT_EQ(TextAt(kNoviceRow + "/NotCan/Pending/CountDown"), "24:00:00");
     EXPECT_EQ(TextAt(kNoviceRow + "/NotCan/Pending/Slider/Process"), std::to_string(c.videos) + "/500");
     AdvanceWallDays(1);
     Step();
     EXPECT_EQ(store().GetString(stored_key::kNoviceRewardsState), c.outcome);
-    EXPECT_FALSE(Active(kNoviceRow)) << "the ended novice order hides its row";
+    EXPECT_FALSE(Shown(kNoviceRow)) << "the ended novice order hides its row";
     EXPECT_FLOAT_EQ(paypal(), c.videos >= 500 ? 3.0f : 1003.0f) << "a failed novice order gives its 1000 dollars back";
     EXPECT_EQ(diamonds(), 7);
     EXPECT_EQ(StoredRecords()[0][exchange_record::kState], std::string(c.videos >= 500 ? "Success" : "Normal"));
     ui().PopPanel(UIPanelType::Redeem);
     Open(UIPanelType::Redeem);
-    EXPECT_FALSE(Active(kNoviceRow)) << "stays hidden at the next opening";
+    EXPECT_FALSE(Shown(kNoviceRow)) << "stays hidden at the next opening";
     ui().PopPanel(UIPanelType::Redeem);
     AdvanceWallDays(-1);
   }
@@ -209,12 +209,12 @@ TEST_F(RedeemPanelTest, NoviceRowShowsOnlyWhileTheNoviceOrderIsOpen) {
     SCOPED_TRACE(c.state);
     store().SetString(stored_key::kNoviceRewardsState, c.state);
     Open(UIPanelType::Redeem);
-    EXPECT_EQ(Active(kNoviceRow), c.shown);
+    EXPECT_EQ(Shown(kNoviceRow), c.shown);
     ui().PopPanel(UIPanelType::Redeem);
   }
   store().DeleteKey(stored_key::kNoviceRewardsState);
   Open(UIPanelType::Redeem);
-  EXPECT_FALSE(Active(kNoviceRow)) << "no stored value";
+  EXPECT_FALSE(Shown(kNoviceRow)) << "no stored value";
 }
 
 TEST_F(RedeemPanelTest, TwoOpenOrdersOfOneValueShowTheFirst) {

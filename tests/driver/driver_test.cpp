@@ -4,7 +4,7 @@
 #include <filesystem>
 
 #include "diamondgrove/driver.h"
-#include "diamondgrove/sample_scene.h"
+#include "gallery/sample_scene.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/world.h"
 #include "platform/log/log.h"
@@ -13,6 +13,7 @@
 #include "platform/store/key_value_store.h"
 #include "platform/time/wall_clock.h"
 #include "platform/ui/input_field.h"
+#include "support/temp_folder.h"
 
 namespace dg {
 namespace {
@@ -22,9 +23,6 @@ namespace fs = std::filesystem;
 class DriverTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("dg_driver_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                                        "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
     store_ = KeyValueStore::Open((dir_ / "data").string());
     RegisterSampleComponents();
     world_.LoadScene(kSampleScene);
@@ -34,7 +32,6 @@ class DriverTest : public ::testing::Test {
   }
   void TearDown() override {
     if (InputField* f = InputField::Focused()) f->Blur();
-    fs::remove_all(dir_);
   }
 
   DriverResult Play(const std::string& text) {
@@ -52,7 +49,8 @@ class DriverTest : public ::testing::Test {
     EXPECT_TRUE(r.ok) << r.message;
   }
 
-  fs::path dir_;
+  testing::TempFolder temp_{"dg-driver"};
+  const fs::path dir_{temp_.path()};
   LogCapture log_;
   ManualWallClock clock_{1767225600000};
   std::unique_ptr<KeyValueStore> store_;

@@ -7,6 +7,8 @@
 #include <sstream>
 #include <sys/wait.h>
 
+#include "support/temp_folder.h"
+
 #ifdef DG_GAME_BINARY
 
 namespace {
@@ -20,13 +22,6 @@ struct RunResult {
 
 class GameBinaryTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("dg_game_binary_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
   RunResult Play(const std::string& script, const std::string& extra = "") {
     std::ofstream(dir_ / "play.dgs") << script;
     std::string cmd = std::string("'") + DG_GAME_BINARY + "' --headless --script '" + (dir_ / "play.dgs").string() +
@@ -41,7 +36,8 @@ class GameBinaryTest : public ::testing::Test {
     r.output = buf.str();
     return r;
   }
-  fs::path dir_;
+  dg::testing::TempFolder temp_{"dg-game-binary"};
+  const fs::path dir_{temp_.path()};
 };
 
 TEST_F(GameBinaryTest, PlaysAPressADragAndAScreenshot) {

@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "jsonfmt/json_format.h"
-#include "support/temp_data_folder.h"
+#include "support/temp_folder.h"
 
 namespace dg::jsonfmt {
 namespace {
@@ -96,7 +96,7 @@ class JsonFormatFiles : public ::testing::Test {
     buf << in.rdbuf();
     return buf.str();
   }
-  testing::TempDataFolder folder;
+  testing::TempFolder folder{"dg-jsonfmt"};
   std::ostringstream report;
 };
 

@@ -1,7 +1,5 @@
 #include "screens/screens_fixture.h"
 
-#include <stdexcept>
-
 #include "core/game_manager.h"
 #include "platform/engine/game_object.h"
 #include "platform/store/key_value_store.h"
@@ -42,18 +40,6 @@ bool ScreensTest::IsOpen(UIPanelType type) { return panels().IsOpen(type); }
 
 std::string ScreensTest::PanelPath(UIPanelType type) {
   return std::string("/Canvas/SubPanels/") + PanelTypeName(type);
-}
-
-bool ScreensTest::Shown(std::string_view path) {
-  GameObject* o = Find(path);
-  return o && o->activeInHierarchy();
-}
-
-Button& ScreensTest::ButtonAt(std::string_view path) {
-  GameObject* o = Find(path);
-  Button* b = o ? o->GetComponent<Button>() : nullptr;
-  if (!b) throw std::runtime_error("no button at " + std::string(path));
-  return *b;
 }
 
 bool ScreensTest::Interactable(std::string_view path) { return ButtonAt(path).IsInteractable(); }

@@ -42,9 +42,6 @@ class ScreensTest : public GameTest {
   // "/Canvas/SubPanels/<name>" once the panel exists.
   std::string PanelPath(UIPanelType type);
 
-  // The object at `path` is shown (active in the hierarchy).
-  bool Shown(std::string_view path);
-  Button& ButtonAt(std::string_view path);
   bool Interactable(std::string_view path);
 
   // A rewarded video is ready from now on.

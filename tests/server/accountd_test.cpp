@@ -18,7 +18,7 @@
 #include "account_store.h"
 #include "accountd_cli.h"
 #include "https_server.h"
-#include "net/test_pki.h"
+#include "platform/net/test_pki.h"
 #include "platform/log/log.h"
 #include "platform/net/curl_http_client.h"
 #include "server_settings.h"

@@ -485,7 +485,7 @@ void SaveRound(GameService& g, int n) {
 
 TEST(ExchangeRecordCrash, KilledDuringSavesCountAlwaysMatchesEntries) {
   for (int round = 0; round < 40; ++round) {
-    testing::TempDataFolder folder;
+    testing::TempFolder folder("dg-game");
     testing::KilledChild child([&](int reportFd) { RoundsUntilKilled(folder.path(), reportFd, SaveRound); });
     ASSERT_TRUE(child.started());
     // Let it complete a varying number of saves, then kill it wherever it is.
@@ -526,7 +526,7 @@ void FailRound(GameService& g, int n) {
 
 TEST(ExchangeRecordCrash, KilledDuringRefundsStateAndBalancesAgree) {
   for (int round = 0; round < 30; ++round) {
-    testing::TempDataFolder folder;
+    testing::TempFolder folder("dg-game");
     testing::KilledChild child([&](int reportFd) { RoundsUntilKilled(folder.path(), reportFd, FailRound); });
     ASSERT_TRUE(child.started());
     int wanted = 2 + round * 5, last = -1, n = 0;

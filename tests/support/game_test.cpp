@@ -7,10 +7,17 @@
 
 #include "platform/engine/event_system.h"
 #include "platform/engine/resources.h"
+#include "platform/ui/button.h"
 #include "platform/ui/text.h"
 #include "services/player_service.h"
 
 namespace dg::testing {
+
+void Stretch(GameObject* o) {
+  o->transform().anchorMin = {0, 0};
+  o->transform().anchorMax = {1, 1};
+  o->transform().sizeDelta = {0, 0};
+}
 
 GameTest::GameTest() : savedHooks_(gameHooks()) {
   store_ = KeyValueStore::Open(dataFolder.path());
@@ -81,6 +88,13 @@ std::string GameTest::TextAt(std::string_view path) {
   Text* t = o->GetComponentInChildren<Text>(true);
   EXPECT_NE(t, nullptr) << "no Text at \"" << path << "\"";
   return t ? t->text() : std::string();
+}
+
+Button& GameTest::ButtonAt(std::string_view path) { return ComponentAt<Button>(path, "button"); }
+
+bool GameTest::Shown(std::string_view path) {
+  GameObject* o = Find(path);
+  return o && o->activeInHierarchy();
 }
 
 std::string GameTest::KilledAtWalletChange(WalletValue value, int nth, const std::function<void()>& act) {

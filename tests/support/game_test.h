@@ -13,6 +13,7 @@
 // InstallHost(), and it is there for every test.
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -26,9 +27,17 @@
 #include "platform/host/host.h"
 #include "platform/store/key_value_store.h"
 #include "platform/time/wall_clock.h"
-#include "support/temp_data_folder.h"
+#include "support/temp_folder.h"
+
+namespace dg {
+class Button;
+}
 
 namespace dg::testing {
+
+// Anchors `o` to fill its parent, as the game scene's canvas and panel roots are, for
+// fixtures that build a piece of that scene by hand.
+void Stretch(GameObject* o);
 
 class GameTest : public ::testing::Test {
  protected:
@@ -59,6 +68,19 @@ class GameTest : public ::testing::Test {
   // The Text at `path` (the object or its first child with one); "" with a test failure
   // when there is none.
   std::string TextAt(std::string_view path);
+  // The component T on the object at `path`. None there throws, which fails the test at
+  // the line that asked (`what` names the kind in the message: "button", "slider").
+  template <class T>
+  T& ComponentAt(std::string_view path, std::string_view what) {
+    GameObject* o = Find(path);
+    T* c = o ? o->GetComponent<T>() : nullptr;
+    if (!c) throw std::runtime_error("no " + std::string(what) + " at " + std::string(path));
+    return *c;
+  }
+  Button& ButtonAt(std::string_view path);
+  // The object at `path` is shown (active in the hierarchy); false, with a test failure,
+  // when nothing is there.
+  bool Shown(std::string_view path);
 
   // ---- Restart ----
   // Ends the World as the game would on exit, reopens the store from the same folder and
@@ -86,7 +108,7 @@ class GameTest : public ::testing::Test {
   KeyValueStore& store() { return *store_; }
   World& world() { return *world_; }
 
-  TempDataFolder dataFolder;
+  TempFolder dataFolder{"dg-game"};
   RecordingAudio audio;
   RecordingHaptics haptics;
   RecordingAnalytics analytics;

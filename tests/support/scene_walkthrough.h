@@ -10,7 +10,7 @@
 #include "platform/log/log.h"
 #include "platform/render/sdl_session.h"
 #include "support/game_test.h"
-#include "support/temp_data_folder.h"
+#include "support/temp_folder.h"
 
 namespace dg::testing {
 
@@ -27,7 +27,7 @@ class SceneWalkthrough : public GameTest {
   LogCapture log_;
 
  private:
-  TempDataFolder shotFolder_;
+  TempFolder shotFolder_{"dg-shots"};
   SdlSession session_{true};
   std::string folder_;
   std::string shotsVariable_;

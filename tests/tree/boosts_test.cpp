@@ -25,7 +25,6 @@ class BoostTest : public TreeTest {
  protected:
   std::string AutoTimer() { return TextAt(kTree + "/TimeBG (1)"); }
   std::string DoubleTimer() { return TextAt(kTree + "/TimeBG"); }
-  bool Shown(const std::string& path) { return Find(path)->activeInHierarchy(); }
   // Records the auto countdown text at every paid tap.
   void RecordAutoTexts() {
     last_ = diamonds();

@@ -1,7 +1,5 @@
 #include "tree/tree_fixture.h"
 
-#include <stdexcept>
-
 #include "core/main_thread.h"
 #include "platform/engine/resources.h"
 #include "platform/ui/button.h"
@@ -16,16 +14,6 @@
 #include "tree/money_game_board.h"
 
 namespace dg::testing {
-namespace {
-
-void Stretch(GameObject* o) {
-  o->transform().anchorMin = {0, 0};
-  o->transform().anchorMax = {1, 1};
-  o->transform().sizeDelta = {0, 0};
-}
-
-}  // namespace
-
 TreeTest::TreeTest(bool withAds) {
   if (withAds) hostServices.ads = &ads.emplace();
 }
@@ -51,13 +39,6 @@ MoneyGameBoard& TreeTest::board() { return *MoneyGameBoard::Instance(); }
 int TreeTest::diamonds() { return PlayerService::Instance()->DiamondNum(); }
 
 void TreeTest::SetDiamonds(int n) { PlayerService::Instance()->SetDiamondNum(n); }
-
-Button& TreeTest::ButtonAt(const std::string& path) {
-  GameObject* o = Find(path);
-  Button* b = o ? o->GetComponent<Button>() : nullptr;
-  if (!b) throw std::runtime_error("no button at " + path);
-  return *b;
-}
 
 Slider& TreeTest::Bar() { return *Find(kTree + "/Paypal")->GetComponent<Slider>(); }
 

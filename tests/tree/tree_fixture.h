@@ -36,7 +36,6 @@ class TreeTest : public GameTest {
   void SetDiamonds(int n);
   // Presses the tap area once (a player's tap).
   void Tap() { ASSERT_TRUE(Press(kTree + "/GetMoney")); }
-  Button& ButtonAt(const std::string& path);
   Slider& Bar();
   Image& Marker(int index);
   // The stage number of the live tree ("tree7" → 7), 0 when there is none.

@@ -1,0 +1,42 @@
+#pragma once
+// Fresh folders under the system temp folder, for tests that write files. Header-only, so
+// every test program can use it, with or without the game fixture.
+//
+//   TempFolder folder("dg-store");          // removed with everything in it at the end
+//   KeyValueStore::Open(folder.path());
+//   std::ofstream(folder.Child("settings.toml")) << text;
+//
+// The name is unique (mkdtemp), so programs and worktrees running side by side never
+// share a folder.
+#include <filesystem>
+#include <string>
+
+#include <stdlib.h>
+
+namespace dg::testing {
+
+// A new empty folder PREFIX-XXXXXX under the temp folder; "" when none could be made.
+// Removing it is the caller's business.
+inline std::string MakeFreshFolder(const std::string& prefix) {
+  std::string pattern = (std::filesystem::temp_directory_path() / (prefix + "-XXXXXX")).string();
+  return mkdtemp(pattern.data()) ? pattern : std::string();
+}
+
+class TempFolder {
+ public:
+  explicit TempFolder(const std::string& prefix = "dg-test") : path_(MakeFreshFolder(prefix)) {}
+  ~TempFolder() {
+    std::error_code ec;
+    if (!path_.empty()) std::filesystem::remove_all(path_, ec);
+  }
+  TempFolder(const TempFolder&) = delete;
+  TempFolder& operator=(const TempFolder&) = delete;
+
+  const std::string& path() const { return path_; }
+  std::string Child(const std::string& name) const { return (std::filesystem::path(path_) / name).string(); }
+
+ private:
+  std::string path_;
+};
+
+}  // namespace dg::testing
