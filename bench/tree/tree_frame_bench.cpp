@@ -29,7 +29,7 @@
 #include "platform/time/wall_clock.h"
 #include "platform/ui/canvas_group.h"
 #include "platform/ui/text.h"
-#include "screens/tip_panel.h"
+#include "panels/tip_panel.h"
 #include "tree/money_game_board.h"
 
 namespace dg {

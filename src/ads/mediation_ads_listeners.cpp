@@ -2,7 +2,7 @@
 
 #include "platform/host/host.h"
 #include "platform/log/log.h"
-#include "screens/ui_manager.h"
+#include "panels/ui_manager.h"
 #include "services/game_service.h"
 
 namespace dg {

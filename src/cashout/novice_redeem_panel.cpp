@@ -13,9 +13,9 @@
 #include "platform/ui/button.h"
 #include "platform/ui/slider.h"
 #include "platform/ui/text.h"
-#include "screens/balance_texts.h"
-#include "screens/find_widget.h"
-#include "screens/ui_manager.h"
+#include "panels/balance_texts.h"
+#include "platform/ui/find_widget.h"
+#include "panels/ui_manager.h"
 #include "services/balance_format.h"
 #include "services/game_service.h"
 #include "services/novice_offer.h"
@@ -38,11 +38,11 @@ void NoviceRedeemPanel::Deserialize(const ComponentData& d) {
 
 void NoviceRedeemPanel::Awake() {
   GameObject& self = gameObject();
-  _btnCashOut = FindWidget<Button>(self, "BG/Confirm", kScreen, "Button");
-  _btnExit = FindWidget<Button>(self, "BG/Exit", kScreen, "Button");
-  _sldSlider = FindWidget<Slider>(self, kItem, kScreen, "Slider");
-  _txtSliderShow = FindWidget<Text>(self, std::string(kItem) + "/Process", kScreen, "Text");
-  _txtTimeShow = FindWidget<Text>(self, "BG/TimeShow", kScreen, "Text");
+  _btnCashOut = FindWidget<Button>(self, "BG/Confirm", kScreen);
+  _btnExit = FindWidget<Button>(self, "BG/Exit", kScreen);
+  _sldSlider = FindWidget<Slider>(self, kItem, kScreen);
+  _txtSliderShow = FindWidget<Text>(self, std::string(kItem) + "/Process", kScreen);
+  _txtTimeShow = FindWidget<Text>(self, "BG/TimeShow", kScreen);
   FindBalanceTexts(self, kScreen, _txtPaypalShow, _txtDiamondShow);
   if (!SubPanelOne || !SubPanelTwo) log::Error("NoviceRedeemPanel: \"" + self.Path() + "\" lacks its sub-views");
   if (_btnCashOut) _btnCashOut->AddListener([this] { OnCashOut(); });

@@ -3,9 +3,9 @@
 #include "platform/engine/resources.h"
 #include "platform/ui/button.h"
 #include "platform/ui/text.h"
-#include "screens/balance_texts.h"
-#include "screens/find_widget.h"
-#include "screens/ui_manager.h"
+#include "panels/balance_texts.h"
+#include "platform/ui/find_widget.h"
+#include "panels/ui_manager.h"
 
 namespace dg {
 
@@ -17,7 +17,7 @@ constexpr std::string_view kScreen = "PriceRedeemPanel";
 
 void PriceRedeemPanel::Awake() {
   GameObject& self = gameObject();
-  _btnExit = FindWidget<Button>(self, "BG/Exit", kScreen, "Button");
+  _btnExit = FindWidget<Button>(self, "BG/Exit", kScreen);
   FindBalanceTexts(self, kScreen, _txtPaypalShow, _txtDiamondShow);
   if (_btnExit) _btnExit->AddListener([this] { OnExit(); });
 }

@@ -14,7 +14,7 @@
 #include <functional>
 #include <string>
 
-#include "screens/ui_panel_type.h"
+#include "panels/ui_panel_type.h"
 
 namespace dg {
 

@@ -15,7 +15,7 @@
 #include "platform/store/key_value_store.h"
 #include "puzzle/board_item.h"
 #include "puzzle/path_rules.h"
-#include "screens/find_widget.h"
+#include "platform/ui/find_widget.h"
 #include "services/game_service.h"
 #include "services/stored_keys.h"
 

@@ -10,7 +10,7 @@
 #include "platform/log/log.h"
 #include "platform/ui/text.h"
 #include "puzzle/board_control.h"
-#include "screens/find_widget.h"
+#include "platform/ui/find_widget.h"
 #include "services/player_service.h"
 
 namespace dg {
@@ -34,7 +34,7 @@ void BoardItem::Deserialize(const ComponentData& d) {
 
 void BoardItem::Awake() {
   GameObject& self = gameObject();
-  _txtNumber = FindWidget<Text>(self, "Number", kCell, "Text");
+  _txtNumber = FindWidget<Text>(self, "Number", kCell);
   _goDiamond = FindChild(self, "DiamondBg", kCell);
   _goDiamond_Single = FindChild(self, "DiamondBg/Diamond", kCell);
   _goObstacles = FindChild(self, "Obstacles", kCell);

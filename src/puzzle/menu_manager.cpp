@@ -4,8 +4,8 @@
 #include "core/game_manager.h"
 #include "platform/engine/resources.h"
 #include "platform/ui/button.h"
-#include "screens/find_widget.h"
-#include "screens/ui_manager.h"
+#include "platform/ui/find_widget.h"
+#include "panels/ui_manager.h"
 #include "services/game_service.h"
 
 namespace dg {
@@ -25,10 +25,10 @@ void Push(UIPanelType type) {
 
 void MenuManager::Awake() {
   GameObject& self = gameObject();
-  _btnStart = FindWidget<Button>(self, "Start", kScreen, "Button");
-  _btnLevelSelect = FindWidget<Button>(self, "Level Select", kScreen, "Button");
-  _btnStore = FindWidget<Button>(self, "Store", kScreen, "Button");
-  _btnSetting = FindWidget<Button>(self, kSettingPath, kScreen, "Button");
+  _btnStart = FindWidget<Button>(self, "Start", kScreen);
+  _btnLevelSelect = FindWidget<Button>(self, "Level Select", kScreen);
+  _btnStore = FindWidget<Button>(self, "Store", kScreen);
+  _btnSetting = FindWidget<Button>(self, kSettingPath, kScreen);
   if (_btnStart) _btnStart->AddListener([this] { OnStartGame(); });
   if (_btnLevelSelect) _btnLevelSelect->AddListener([this] { OnLevelSelcet(); });
   if (_btnStore) _btnStore->AddListener([this] { OnStore(); });

@@ -4,7 +4,7 @@
 #include "platform/engine/resources.h"
 #include "platform/engine/tween.h"
 #include "platform/ui/button.h"
-#include "screens/find_widget.h"
+#include "platform/ui/find_widget.h"
 #include "services/player_service.h"
 
 namespace dg {
@@ -24,8 +24,8 @@ void ChangeState(State state) {
 void MidfieldPanel::Awake() {
   _v3OriginPos = transform().localPosition();
   GameObject& self = gameObject();
-  _btnContinue = FindWidget<Button>(self, "Continue", kScreen, "Button");
-  _btnHome = FindWidget<Button>(self, "Home", kScreen, "Button");
+  _btnContinue = FindWidget<Button>(self, "Continue", kScreen);
+  _btnHome = FindWidget<Button>(self, "Home", kScreen);
   if (_btnContinue) _btnContinue->AddListener([] { ChangeState(State::GameState); });
   if (_btnHome) _btnHome->AddListener([] { ChangeState(State::MenuState); });
 }

@@ -5,7 +5,7 @@
 #include "platform/engine/component.h"
 #include "platform/engine/math.h"
 #include "platform/engine/tween.h"
-#include "screens/base_panel.h"
+#include "panels/base_panel.h"
 
 namespace dg {
 

@@ -2,7 +2,7 @@
 
 #include "platform/engine/resources.h"
 #include "platform/ui/text.h"
-#include "screens/find_widget.h"
+#include "platform/ui/find_widget.h"
 
 namespace dg {
 
@@ -24,9 +24,9 @@ void BalanceItem::Awake() { FindTexts(); }
 void BalanceItem::FindTexts() {
   if (_txtTime && _txtGift && _txtStatus) return;
   GameObject& self = gameObject();
-  _txtTime = FindWidget<Text>(self, "Time", kScreen, "Text");
-  _txtGift = FindWidget<Text>(self, "Gift", kScreen, "Text");
-  _txtStatus = FindWidget<Text>(self, "Status", kScreen, "Text");
+  _txtTime = FindWidget<Text>(self, "Time", kScreen);
+  _txtGift = FindWidget<Text>(self, "Gift", kScreen);
+  _txtStatus = FindWidget<Text>(self, "Status", kScreen);
 }
 
 void BalanceItem::Show(const std::string& time, const std::string& gift, const std::string& status) {

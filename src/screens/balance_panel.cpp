@@ -8,9 +8,9 @@
 #include "platform/ui/button.h"
 #include "platform/ui/text.h"
 #include "screens/balance_item.h"
-#include "screens/balance_texts.h"
-#include "screens/find_widget.h"
-#include "screens/ui_manager.h"
+#include "panels/balance_texts.h"
+#include "platform/ui/find_widget.h"
+#include "panels/ui_manager.h"
 #include "services/exchange_record.h"
 #include "services/game_service.h"
 
@@ -33,7 +33,7 @@ void SetChildText(GameObject* row, const char* child, const std::string& text) {
 
 void BalancePanel::Awake() {
   GameObject& self = gameObject();
-  _btnExit = FindWidget<Button>(self, "BG/Exit", kScreen, "Button");
+  _btnExit = FindWidget<Button>(self, "BG/Exit", kScreen);
   if (GameObject* content = FindChild(self, "BG/Scroll View/Viewport/Content", kScreen))
     _tfRecordParent = &content->transform();
   FindBalanceTexts(self, kScreen, _txtPaypalShow, _txtDiamondShow);

@@ -3,7 +3,7 @@
 #include "platform/engine/game_object.h"
 #include "platform/engine/resources.h"
 #include "platform/ui/button.h"
-#include "screens/ui_manager.h"
+#include "panels/ui_manager.h"
 #include "services/game_service.h"
 
 namespace dg {

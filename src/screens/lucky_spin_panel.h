@@ -15,7 +15,7 @@
 #include <random>
 
 #include "platform/engine/tween.h"
-#include "screens/base_panel.h"
+#include "panels/base_panel.h"
 
 namespace dg {
 

@@ -7,8 +7,8 @@
 #include "platform/log/log.h"
 #include "platform/ui/button.h"
 #include "platform/ui/text.h"
-#include "screens/find_widget.h"
-#include "screens/ui_manager.h"
+#include "platform/ui/find_widget.h"
+#include "panels/ui_manager.h"
 
 namespace dg {
 
@@ -35,8 +35,8 @@ void NoticePanel::SetContent(const std::string& sentence) {
 }
 
 void NoticePanel::Awake() {
-  _txtContent = FindWidget<Text>(gameObject(), kContent, "notice panel", "Text");
-  _btnClose = FindWidget<Button>(gameObject(), kCloseButton, "notice panel", "Button");
+  _txtContent = FindWidget<Text>(gameObject(), kContent, "notice panel");
+  _btnClose = FindWidget<Button>(gameObject(), kCloseButton, "notice panel");
   if (_btnClose) _btnClose->AddListener([this] { UIManager::Instance()->PopPanel(uIPanelType); });
 }
 

@@ -10,10 +10,10 @@
 #include "platform/log/log.h"
 #include "platform/ui/button.h"
 #include "platform/ui/text.h"
-#include "screens/balance_texts.h"
-#include "screens/find_widget.h"
+#include "panels/balance_texts.h"
+#include "platform/ui/find_widget.h"
 #include "screens/fly_to_counter.h"
-#include "screens/ui_manager.h"
+#include "panels/ui_manager.h"
 #include "services/balance_format.h"
 #include "services/game_service.h"
 #include "services/player_service.h"
@@ -30,10 +30,10 @@ void PaypalRewardPanel::Deserialize(const ComponentData& d) { d.Ref("_goADS", _g
 
 void PaypalRewardPanel::Awake() {
   GameObject& self = gameObject();
-  _btnExit = FindWidget<Button>(self, "BG/Exit", kScreen, "Button");
-  _btnConfirm = FindWidget<Button>(self, "BG/Confirm", kScreen, "Button");
-  _txtRewardValue = FindWidget<Text>(self, "BG/Value", kScreen, "Text");
-  _txtHint = FindWidget<Text>(self, "BG/Hint", kScreen, "Text");
+  _btnExit = FindWidget<Button>(self, "BG/Exit", kScreen);
+  _btnConfirm = FindWidget<Button>(self, "BG/Confirm", kScreen);
+  _txtRewardValue = FindWidget<Text>(self, "BG/Value", kScreen);
+  _txtHint = FindWidget<Text>(self, "BG/Hint", kScreen);
   if (GameObject* canvas = world().FindObject("Canvas")) {
     if (GameObject* target = FindChild(*canvas, "Main/UPBG/PaypalShow/PaypalTarget", kScreen))
       PaypalTarget = &target->transform();

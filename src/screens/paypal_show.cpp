@@ -5,7 +5,7 @@
 #include "platform/engine/resources.h"
 #include "platform/host/host.h"
 #include "platform/ui/button.h"
-#include "screens/ui_manager.h"
+#include "panels/ui_manager.h"
 #include "services/game_service.h"
 
 namespace dg {

@@ -3,7 +3,7 @@
 // left. "BG/Button" asks for a rewarded video whose reward starts the boost (the stock is
 // not touched) and closes the panel at once; "BG/Exit" closes it; "BG/Button/Text (1)"
 // shows the stock of free auto-boost uses.
-#include "screens/base_panel.h"
+#include "panels/base_panel.h"
 
 namespace dg {
 

@@ -5,8 +5,8 @@
 #include "platform/engine/game_object.h"
 #include "platform/ui/button.h"
 #include "platform/ui/text.h"
-#include "screens/find_widget.h"
-#include "screens/ui_manager.h"
+#include "platform/ui/find_widget.h"
+#include "panels/ui_manager.h"
 
 namespace dg::boost_offer {
 namespace {
@@ -17,9 +17,9 @@ constexpr const char* kPanel = "boost offer panel";
 
 void Bind(BasePanel& panel, Button*& offer, Button*& exit, Text*& count, std::function<void()> askForVideo) {
   GameObject& root = panel.gameObject();
-  offer = FindWidget<Button>(root, kButton, kPanel, "Button");
-  exit = FindWidget<Button>(root, kExit, kPanel, "Button");
-  count = FindWidget<Text>(root, kCount, kPanel, "Text");
+  offer = FindWidget<Button>(root, kButton, kPanel);
+  exit = FindWidget<Button>(root, kExit, kPanel);
+  count = FindWidget<Text>(root, kCount, kPanel);
   BasePanel* self = &panel;
   if (offer)
     offer->AddListener([self, ask = std::move(askForVideo)] {

@@ -6,7 +6,7 @@
 // boost's stock of free uses from the panel's first showing on.
 #include <functional>
 
-#include "screens/base_panel.h"
+#include "panels/base_panel.h"
 
 namespace dg {
 

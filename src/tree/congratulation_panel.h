@@ -3,7 +3,7 @@
 // CongratulationDoublePanel), which announce boost uses won on the lucky spin: each time
 // the panel is shown its count text reads "x" followed by GameService::RewardCount, and
 // its close control ("BG/Button", the panel's "OK") calls Hide(), which pops the panel.
-#include "screens/base_panel.h"
+#include "panels/base_panel.h"
 
 namespace dg {
 

@@ -20,9 +20,9 @@
 #include "platform/ui/slider.h"
 #include "platform/ui/text.h"
 #include "platform/ui/ui_tweens.h"
-#include "screens/find_widget.h"
-#include "screens/loading_panel.h"
-#include "screens/ui_manager.h"
+#include "platform/ui/find_widget.h"
+#include "panels/loading_panel.h"
+#include "panels/ui_manager.h"
 #include "services/game_service.h"
 #include "services/player_service.h"
 #include "services/stored_keys.h"
@@ -142,23 +142,23 @@ void MoneyGameBoard::Awake() {
 
 void MoneyGameBoard::FindChildren() {
   GameObject& root = gameObject();
-  _btnGetMoney = FindWidget<Button>(root, kGetMoney, kBoard, "Button");
+  _btnGetMoney = FindWidget<Button>(root, kGetMoney, kBoard);
   GameObject* pool = root.Find(kMoneyPool);
   _tfStandardMoneyPool = pool ? &pool->transform() : nullptr;
   if (!pool) log::Error("MoneyGameBoard: no \"" + root.Path() + "/" + kMoneyPool + "\" for the floating amounts");
-  _btnUpgrade = FindWidget<Button>(root, kUpgrade, kBoard, "Button");
-  _txtGetStandardMoney = FindWidget<Text>(root, kMoneyStandard, kBoard, "Text");
-  _txtUpgradeStandardMoney = FindWidget<Text>(root, kUpgradeNeedMoney, kBoard, "Text");
-  _goPaypal = FindWidget<Slider>(root, kPaypalBar, kBoard, "Slider");
-  _btnAutoGetMoney = FindWidget<Button>(root, kAutoClick, kBoard, "Button");
-  _btnDoubleGetMoney = FindWidget<Button>(root, kClickDouble, kBoard, "Button");
-  _txtAutoClickCount = FindWidget<Text>(root, kAutoClickCount, kBoard, "Text");
-  _txtDoubleClickCount = FindWidget<Text>(root, kClickDoubleCount, kBoard, "Text");
+  _btnUpgrade = FindWidget<Button>(root, kUpgrade, kBoard);
+  _txtGetStandardMoney = FindWidget<Text>(root, kMoneyStandard, kBoard);
+  _txtUpgradeStandardMoney = FindWidget<Text>(root, kUpgradeNeedMoney, kBoard);
+  _goPaypal = FindWidget<Slider>(root, kPaypalBar, kBoard);
+  _btnAutoGetMoney = FindWidget<Button>(root, kAutoClick, kBoard);
+  _btnDoubleGetMoney = FindWidget<Button>(root, kClickDouble, kBoard);
+  _txtAutoClickCount = FindWidget<Text>(root, kAutoClickCount, kBoard);
+  _txtDoubleClickCount = FindWidget<Text>(root, kClickDoubleCount, kBoard);
   autoBadge_ = root.Find(kAutoTimer);
   doubleBadge_ = root.Find(kDoubleTimer);
   _txtRainTime = TextUnder(autoBadge_, kAutoTimer);
   _txtRainbowTime = TextUnder(doubleBadge_, kDoubleTimer);
-  _imgRainbow = FindWidget<Image>(root, kRainbow, kBoard, "Image");
+  _imgRainbow = FindWidget<Image>(root, kRainbow, kBoard);
   if (!TreeParent) log::Error("MoneyGameBoard: TreeParent is not set; the tree is made under \"" + root.Path() + "\"");
   if (!TreePos) log::Error("MoneyGameBoard: TreePos is not set; amounts float up from the tree's centre");
   if (PaypalRward.size() < 4) log::Error("MoneyGameBoard: the PayPal bar has " + std::to_string(PaypalRward.size()) + " stage markers, 4 expected");

@@ -10,7 +10,7 @@
 #include "ads/mediation_ads.h"
 #include "platform/ads/scripted_ad_sdk.h"
 #include "platform/settings/settings.h"
-#include "screens/loading_panel.h"
+#include "panels/loading_panel.h"
 #include "services/game_service.h"
 #include "support/game_test.h"
 

@@ -4,7 +4,7 @@
 
 #include "ads/ads_fixture.h"
 #include "platform/engine/event_system.h"
-#include "screens/ui_manager.h"
+#include "panels/ui_manager.h"
 #include "services/game_service.h"
 #include "services/player_service.h"
 

@@ -6,7 +6,7 @@
 #include "platform/store/key_value_store.h"
 #include "platform/ui/input_field.h"
 #include "platform/ui/slider.h"
-#include "screens/ui_manager.h"
+#include "panels/ui_manager.h"
 #include "services/game_service.h"
 #include "services/player_service.h"
 #include "services/stored_keys.h"

@@ -4,7 +4,7 @@
 #include "platform/store/key_value_store.h"
 #include "platform/ui/button.h"
 #include "platform/ui/slider.h"
-#include "screens/ui_manager.h"
+#include "panels/ui_manager.h"
 #include "services/game_service.h"
 #include "services/stored_keys.h"
 

@@ -15,7 +15,7 @@
 #include "puzzle/path_model.h"
 #include "puzzle/path_rules.h"
 #include "puzzle/puzzle_fixture.h"
-#include "screens/ui_manager.h"
+#include "panels/ui_manager.h"
 #include "services/game_data.h"
 #include "services/game_service.h"
 #include "services/player_service.h"

@@ -20,7 +20,7 @@
 #include "puzzle/path_rules.h"
 #include "puzzle/path_solver.h"
 #include "puzzle/puzzle_fixture.h"
-#include "screens/ui_manager.h"
+#include "panels/ui_manager.h"
 #include "services/game_service.h"
 #include "services/player_service.h"
 

@@ -13,8 +13,8 @@
 #include "puzzle/midfield_panel.h"
 #include "puzzle/puzzle_fixture.h"
 #include "puzzle/scroll_move.h"
-#include "screens/base_panel.h"
-#include "screens/ui_manager.h"
+#include "panels/base_panel.h"
+#include "panels/ui_manager.h"
 #include "services/player_service.h"
 
 namespace dg::testing {

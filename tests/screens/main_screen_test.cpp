@@ -13,7 +13,7 @@
 #include "screens/main_manager.h"
 #include "screens/offline_earnings.h"
 #include "screens/screens_fixture.h"
-#include "screens/ui_manager.h"
+#include "panels/ui_manager.h"
 #include "services/game_service.h"
 #include "services/player_service.h"
 

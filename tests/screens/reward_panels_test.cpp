@@ -10,7 +10,7 @@
 #include "screens/diamond_reward_panel.h"
 #include "screens/paypal_reward_panel.h"
 #include "screens/screens_fixture.h"
-#include "screens/ui_manager.h"
+#include "panels/ui_manager.h"
 #include "services/game_service.h"
 #include "services/player_service.h"
 

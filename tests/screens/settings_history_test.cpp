@@ -9,7 +9,7 @@
 #include "platform/time/date_time.h"
 #include "platform/ui/text.h"
 #include "screens/screens_fixture.h"
-#include "screens/ui_manager.h"
+#include "panels/ui_manager.h"
 #include "services/game_service.h"
 #include "services/player_service.h"
 

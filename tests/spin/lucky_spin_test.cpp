@@ -14,7 +14,7 @@
 #include "platform/time/date_time.h"
 #include "platform/ui/button.h"
 #include "platform/ui/text.h"
-#include "screens/ui_manager.h"
+#include "panels/ui_manager.h"
 #include "services/exchange_record.h"
 #include "services/game_service.h"
 #include "services/player_service.h"

@@ -10,7 +10,7 @@
 #include "platform/ui/image.h"
 #include "platform/ui/slider.h"
 #include "platform/ui/text.h"
-#include "screens/ui_manager.h"
+#include "panels/ui_manager.h"
 #include "services/game_service.h"
 #include "services/player_service.h"
 #include "tree/money_game_board.h"

@@ -16,7 +16,7 @@
 #include "platform/ui/skeleton_animation.h"
 #include "platform/ui/slider.h"
 #include "platform/ui/text.h"
-#include "screens/ui_panel_type.h"
+#include "panels/ui_panel_type.h"
 #include "services/game_service.h"
 #include "services/player_service.h"
 #include "tree/money_game_board.h"

@@ -1,4 +1,4 @@
-#include "screens/loading_panel.h"
+#include "panels/loading_panel.h"
 
 #include "ads/mediation_ads.h"
 #include "platform/engine/game_object.h"

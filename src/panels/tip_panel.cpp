@@ -1,4 +1,4 @@
-#include "screens/tip_panel.h"
+#include "panels/tip_panel.h"
 
 #include "platform/engine/game_object.h"
 #include "platform/engine/resources.h"

@@ -4,7 +4,7 @@
 // activates and deactivates its object, so its OnEnable/OnDisable run at every opening.
 #include "platform/engine/component.h"
 #include "platform/engine/game_object.h"
-#include "screens/ui_panel_type.h"
+#include "panels/ui_panel_type.h"
 
 namespace dg {
 

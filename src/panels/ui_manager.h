@@ -23,8 +23,8 @@
 
 #include "core/singleton.h"
 #include "platform/engine/game_object.h"
-#include "screens/base_panel.h"
-#include "screens/ui_panel_type.h"
+#include "panels/base_panel.h"
+#include "panels/ui_panel_type.h"
 
 namespace dg {
 

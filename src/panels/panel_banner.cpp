@@ -1,4 +1,4 @@
-#include "screens/panel_banner.h"
+#include "panels/panel_banner.h"
 
 #include "ads/mediation_ads.h"
 

@@ -1,12 +1,12 @@
-#include "screens/ui_manager.h"
+#include "panels/ui_manager.h"
 
 #include "core/game_hooks.h"
 #include "platform/engine/resources.h"
 #include "platform/engine/world.h"
 #include "platform/log/log.h"
-#include "screens/loading_panel.h"
-#include "screens/panel_banner.h"
-#include "screens/tip_panel.h"
+#include "panels/loading_panel.h"
+#include "panels/panel_banner.h"
+#include "panels/tip_panel.h"
 
 namespace dg {
 
