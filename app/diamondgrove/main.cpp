@@ -12,7 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "core/game_manager.h"
+#include "flow/game_manager.h"
+#include "flow/game_wiring.h"
 #include "diamondgrove/ad_services.h"
 #include "diamondgrove/args.h"
 #include "diamondgrove/driver.h"
@@ -173,6 +174,8 @@ int Run(const Options& o) {
   ManualWallClock manualClock(SystemWallClock().NowUnixMillis());
   if (o.headless) clock::SetWall(&manualClock);
 
+  RegisterGameComponents();
+  WireGameHooks();
   RegisterSampleComponents();
   int exitCode = 0;
   {

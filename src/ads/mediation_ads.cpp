@@ -16,8 +16,6 @@
 
 namespace dg {
 
-DG_REGISTER_COMPONENT(MediationAds);
-
 namespace {
 
 const Settings::Ads& AdSettings() {

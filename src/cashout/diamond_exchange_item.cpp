@@ -20,8 +20,6 @@
 
 namespace dg {
 
-DG_REGISTER_COMPONENT(DiamondExchangeItem);
-
 namespace {
 constexpr std::string_view kScreen = "DiamondExchangeItem";
 

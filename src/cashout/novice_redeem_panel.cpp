@@ -24,8 +24,6 @@
 
 namespace dg {
 
-DG_REGISTER_COMPONENT(NoviceRedeemPanel);
-
 namespace {
 constexpr std::string_view kScreen = "NoviceRedeemPanel";
 constexpr char kItem[] = "BG/PaypalExchangeItem/NotCan/Processing/Slider";

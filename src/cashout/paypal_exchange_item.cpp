@@ -18,8 +18,6 @@
 
 namespace dg {
 
-DG_REGISTER_COMPONENT(PaypalExchangeItem);
-
 namespace {
 
 namespace rec = exchange_record;

@@ -9,8 +9,6 @@
 
 namespace dg {
 
-DG_REGISTER_COMPONENT(PriceRedeemPanel);
-
 namespace {
 constexpr std::string_view kScreen = "PriceRedeemPanel";
 }

@@ -18,8 +18,6 @@
 
 namespace dg {
 
-DG_REGISTER_COMPONENT(RedeemConfirmPanel);
-
 namespace {
 constexpr std::string_view kScreen = "RedeemConfirmPanel";
 

@@ -14,8 +14,6 @@
 
 namespace dg {
 
-DG_REGISTER_COMPONENT(RedeemPanel);
-
 namespace {
 constexpr std::string_view kScreen = "RedeemPanel";
 }

@@ -16,8 +16,6 @@
 
 namespace dg {
 
-DG_REGISTER_COMPONENT(SubPanelOne);
-
 void SubPanelOne::Deserialize(const ComponentData& d) {
   d.Ref("Exit", Exit);
   d.Ref("Go", Go);

@@ -16,8 +16,6 @@
 
 namespace dg {
 
-DG_REGISTER_COMPONENT(SubPanelTwo);
-
 void SubPanelTwo::Deserialize(const ComponentData& d) {
   d.Ref("EmailShow", EmailShow);
   d.Ref("Exit", Exit);

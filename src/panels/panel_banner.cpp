@@ -1,15 +1,15 @@
 #include "panels/panel_banner.h"
 
-#include "ads/mediation_ads.h"
+#include "core/seams.h"
 
 namespace dg::panel_banner {
 
 void Show() {
-  if (MediationAds* ads = MediationAds::Instance()) ads->showBannerAd();
+  ShowBannerAd();
 }
 
 void Hide() {
-  if (MediationAds* ads = MediationAds::Instance()) ads->hideBannerAd();
+  HideBannerAd();
 }
 
 }  // namespace dg::panel_banner

@@ -9,8 +9,6 @@
 
 namespace dg {
 
-DG_REGISTER_COMPONENT(TipPanel);
-
 void TipPanel::Awake() {
   canvasGroup = gameObject().GetComponent<CanvasGroup>();
   if (!canvasGroup) canvasGroup = gameObject().AddComponent<CanvasGroup>();

@@ -1,6 +1,5 @@
 #include "panels/ui_manager.h"
 
-#include "core/game_hooks.h"
 #include "platform/engine/resources.h"
 #include "platform/engine/world.h"
 #include "platform/log/log.h"
@@ -26,13 +25,6 @@ constexpr UIPanelType kAllTypes[] = {
     UIPanelType::CongratulationAutoPanel, UIPanelType::CongratulationDoublePanel,
     UIPanelType::Notice,
 };
-// The core opens panels (the PayPal reward between levels, the novice offer) through its hook.
-const bool kPushPanelHookWired = [] {
-  gameHooks().pushPanel = [](UIPanelType type) {
-    if (UIManager* manager = UIManager::Instance()) manager->PushPanel(type);
-  };
-  return true;
-}();
 }  // namespace
 
 void UIManager::init() {

@@ -15,8 +15,6 @@
 
 namespace dg {
 
-DG_REGISTER_COMPONENT(BoardItem);
-
 namespace {
 
 constexpr const char* kCell = "BoardItem";

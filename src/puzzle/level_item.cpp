@@ -7,8 +7,6 @@
 
 namespace dg {
 
-DG_REGISTER_COMPONENT(LevelItem);
-
 void LevelItem::Awake() {
   _txtLevelNum = FindWidget<Text>(gameObject(), "Text", "LevelItem");
   _imgLock = FindWidget<Image>(gameObject(), "Image", "LevelItem");

@@ -11,8 +11,6 @@
 
 namespace dg {
 
-DG_REGISTER_COMPONENT(LevelSelectPanel);
-
 namespace {
 constexpr const char* kScreen = "LevelSelectPanel";
 }

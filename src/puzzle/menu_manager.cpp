@@ -1,7 +1,7 @@
 #include "puzzle/menu_manager.h"
 
 #include "core/audio_manager.h"
-#include "core/game_manager.h"
+#include "core/seams.h"
 #include "platform/engine/resources.h"
 #include "platform/ui/button.h"
 #include "platform/ui/find_widget.h"
@@ -9,8 +9,6 @@
 #include "services/game_service.h"
 
 namespace dg {
-
-DG_REGISTER_COMPONENT(MenuManager);
 
 namespace {
 
@@ -41,7 +39,7 @@ void MenuManager::Start() {
 
 void MenuManager::OnStartGame() {
   AudioManager::Play(kClickSound);
-  if (GameManager* gm = GameManager::Instance()) gm->ChangeState(State::GameState);
+  ChangeGameState(State::GameState);
 }
 
 void MenuManager::OnLevelSelcet() {

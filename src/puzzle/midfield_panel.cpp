@@ -1,6 +1,6 @@
 #include "puzzle/midfield_panel.h"
 
-#include "core/game_manager.h"
+#include "core/seams.h"
 #include "platform/engine/resources.h"
 #include "platform/engine/tween.h"
 #include "platform/ui/button.h"
@@ -9,15 +9,9 @@
 
 namespace dg {
 
-DG_REGISTER_COMPONENT(MidfieldPanel);
-
 namespace {
 
 constexpr const char* kScreen = "MidfieldPanel";
-
-void ChangeState(State state) {
-  if (GameManager* gm = GameManager::Instance()) gm->ChangeState(state);
-}
 
 }  // namespace
 
@@ -26,8 +20,8 @@ void MidfieldPanel::Awake() {
   GameObject& self = gameObject();
   _btnContinue = FindWidget<Button>(self, "Continue", kScreen);
   _btnHome = FindWidget<Button>(self, "Home", kScreen);
-  if (_btnContinue) _btnContinue->AddListener([] { ChangeState(State::GameState); });
-  if (_btnHome) _btnHome->AddListener([] { ChangeState(State::MenuState); });
+  if (_btnContinue) _btnContinue->AddListener([] { ChangeGameState(State::GameState); });
+  if (_btnHome) _btnHome->AddListener([] { ChangeGameState(State::MenuState); });
 }
 
 void MidfieldPanel::OpenPanel() {

@@ -6,8 +6,6 @@
 
 namespace dg {
 
-DG_REGISTER_COMPONENT(BalanceItem);
-
 namespace {
 constexpr std::string_view kScreen = "BalanceItem";
 

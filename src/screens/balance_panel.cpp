@@ -16,8 +16,6 @@
 
 namespace dg {
 
-DG_REGISTER_COMPONENT(BalancePanel);
-
 namespace {
 constexpr std::string_view kScreen = "BalancePanel";
 constexpr const char* kFailedState = "Normal";

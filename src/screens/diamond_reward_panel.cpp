@@ -19,8 +19,6 @@
 
 namespace dg {
 
-DG_REGISTER_COMPONENT(DiamondRewardPanel);
-
 namespace {
 constexpr std::string_view kScreen = "DiamondRewardPanel";
 }

@@ -8,8 +8,6 @@
 
 namespace dg {
 
-DG_REGISTER_COMPONENT(DiamondShow);
-
 void DiamondShow::Awake() { _btnDiamondPanel = gameObject().GetComponent<Button>(); }
 
 void DiamondShow::Start() {

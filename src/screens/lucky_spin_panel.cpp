@@ -23,8 +23,6 @@
 
 namespace dg {
 
-DG_REGISTER_COMPONENT(LuckySpinPanel);
-
 namespace {
 constexpr std::string_view kScreen = "LuckySpinPanel";
 

@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "core/audio_manager.h"
-#include "core/game_manager.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/resources.h"
 #include "platform/host/host.h"
@@ -27,8 +26,6 @@
 #include "services/stored_keys.h"
 
 namespace dg {
-
-DG_REGISTER_COMPONENT(MainManager);
 
 namespace {
 

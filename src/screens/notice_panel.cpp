@@ -12,8 +12,6 @@
 
 namespace dg {
 
-DG_REGISTER_COMPONENT(NoticePanel);
-
 void NoticePanel::Show(const std::string& sentence) {
   UIManager* ui = UIManager::Instance();
   auto* panel = ui ? dynamic_cast<NoticePanel*>(ui->GetPanel(UIPanelType::Notice)) : nullptr;

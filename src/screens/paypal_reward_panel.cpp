@@ -1,7 +1,7 @@
 #include "screens/paypal_reward_panel.h"
 
 #include "ads/mediation_ads.h"
-#include "core/game_manager.h"
+#include "core/seams.h"
 #include "platform/analytics/analytics.h"
 #include "platform/engine/component_data.h"
 #include "platform/engine/resources.h"
@@ -19,8 +19,6 @@
 #include "services/player_service.h"
 
 namespace dg {
-
-DG_REGISTER_COMPONENT(PaypalRewardPanel);
 
 namespace {
 constexpr std::string_view kScreen = "PaypalRewardPanel";
@@ -65,7 +63,7 @@ void PaypalRewardPanel::DelayExitInvoke() {
 }
 
 void PaypalRewardPanel::HidePanel() {
-  if (GameManager* gm = GameManager::Instance()) gm->ChangeState(State::GameState);
+  ChangeGameState(State::GameState);
   gameObject().SetActive(false);
 }
 

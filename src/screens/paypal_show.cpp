@@ -10,8 +10,6 @@
 
 namespace dg {
 
-DG_REGISTER_COMPONENT(PaypalShow);
-
 void PaypalShow::Awake() { _btnPaypalPanel = gameObject().GetComponent<Button>(); }
 
 void PaypalShow::OnEnable() {

@@ -9,8 +9,6 @@
 
 namespace dg {
 
-DG_REGISTER_COMPONENT(SetPanel);
-
 namespace {
 constexpr std::string_view kScreen = "SetPanel";
 }

@@ -7,8 +7,6 @@
 
 namespace dg {
 
-DG_REGISTER_COMPONENT(AutoEarnPanel);
-
 void AutoEarnPanel::Awake() {
   boost_offer::Bind(*this, _btnAutoEarn, _btnExit, _txtAutoEarnCount, [] {
     if (MoneyGameBoard* board = MoneyGameBoard::Instance()) board->OnEventHandler_AutoGetMoney();

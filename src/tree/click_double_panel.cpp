@@ -7,8 +7,6 @@
 
 namespace dg {
 
-DG_REGISTER_COMPONENT(ClickDoublePanel);
-
 void ClickDoublePanel::Awake() {
   boost_offer::Bind(*this, _btnClickDouble, _btnExit, _txtDoubleClickCount, [] {
     if (MoneyGameBoard* board = MoneyGameBoard::Instance()) board->OnEventHandler_DoubleGetMoney();

@@ -4,8 +4,7 @@
 #include <cstdio>
 
 #include "ads/mediation_ads.h"
-#include "core/game_hooks.h"
-#include "core/game_manager.h"
+#include "core/seams.h"
 #include "platform/engine/component_data.h"
 #include "platform/engine/rect_transform.h"
 #include "platform/engine/resources.h"
@@ -29,8 +28,6 @@
 #include "tree/boost_offer_panel.h"
 
 namespace dg {
-
-DG_REGISTER_COMPONENT(MoneyGameBoard);
 
 namespace {
 
@@ -87,14 +84,6 @@ void SetShown(GameObject* o, bool shown) {
 KeyValueStore& Store() { return host().Store(); }
 
 }  // namespace
-
-// The play state reaches the tree through the core's hook.
-static const bool kInitHookWired = [] {
-  gameHooks().initMoneyGameBoard = [] {
-    if (MoneyGameBoard* board = MoneyGameBoard::Instance()) board->InitMoneyGameBoard();
-  };
-  return true;
-}();
 
 // ---------------------------------------------------------------- texts and rules
 
@@ -280,8 +269,8 @@ bool MoneyGameBoard::RewardPanelMayOpen() {
   // Boost taps go on under the start menu, under other panels (the level's reward among
   // them) and under a video: a stage reached there waits for the player to be back in play.
   // (A tree without the game scene's state machine has no menu or level to wait for.)
-  GameManager* gm = GameManager::Instance();
-  if (gm && gm->stateMachine.CurState() != State::GameState) return false;
+  std::optional<State> state = CurrentGameState();
+  if (state && *state != State::GameState) return false;
   if (GameService::Instance()->_bVideo) return false;
   UIManager* panels = UIManager::Instance();
   const LoadingPanel* loading = panels->loadingPanel();

@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/game_manager.h"
+#include "flow/game_manager.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/world.h"
 #include "platform/store/key_value_store.h"

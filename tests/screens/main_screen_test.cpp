@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <string>
 
-#include "core/game_manager.h"
+#include "flow/game_manager.h"
 #include "platform/engine/game_object.h"
 #include "platform/store/key_value_store.h"
 #include "platform/time/date_time.h"

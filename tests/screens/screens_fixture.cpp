@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "core/game_manager.h"
+#include "flow/game_manager.h"
 #include "platform/engine/game_object.h"
 #include "platform/store/key_value_store.h"
 #include "platform/ui/button.h"

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/game_manager.h"
+#include "flow/game_manager.h"
 #include "platform/store/key_value_store.h"
 #include "platform/time/date_time.h"
 #include "panels/base_panel.h"
