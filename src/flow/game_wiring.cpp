@@ -1,7 +1,5 @@
 #include "flow/game_wiring.h"
 
-#include <memory>
-
 #include "account/tarn_sdk.h"
 #include "ads/interstitial_ad_count_down.h"
 #include "ads/mediation_ads.h"
@@ -52,7 +50,7 @@ namespace {
 
 template <class T>
 void Reg(const char* name) {
-  ComponentRegistry::Instance().Register(name, [] { return std::make_unique<T>(); });
+  ComponentRegistry::Instance().Register<T>(name);
 }
 
 }  // namespace

@@ -18,7 +18,7 @@ namespace {
 
 template <class T>
 void Reg() {
-  ComponentRegistry::Instance().Register(T::kTypeName, [] { return std::make_unique<T>(); });
+  ComponentRegistry::Instance().Register<T>(T::kTypeName);
 }
 
 bool InsideMasks(const GameObject& o, Vec2 p) {
