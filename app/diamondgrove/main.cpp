@@ -16,6 +16,7 @@
 #include "flow/game_wiring.h"
 #include "diamondgrove/ad_services.h"
 #include "diamondgrove/args.h"
+#include "diamondgrove/asset_root.h"
 #include "diamondgrove/driver.h"
 #include "diamondgrove/network_services.h"
 #include "diamondgrove/sample_scene.h"
@@ -116,7 +117,7 @@ int PlayScript(const Options& o, World& world, Renderer& renderer, ManualWallClo
   return 0;
 }
 
-int Run(const Options& o) {
+int Run(const Options& o, const std::string& assetsRoot) {
   // Every line from here on is kept for the script's `expect log`.
   LogCapture capture;
 
@@ -179,7 +180,8 @@ int Run(const Options& o) {
   RegisterSampleComponents();
   int exitCode = 0;
   {
-    World world;
+    World world(assetsRoot);
+    log::Info("assets: " + world.assetsRoot());
     RendererOptions ro;
     ro.offscreen = o.headless;
     std::string error;
@@ -218,5 +220,5 @@ int main(int argc, char** argv) {
     std::printf("%s", dg::Usage());
     return 0;
   }
-  return Run(*options);
+  return Run(*options, dg::InstalledAssetsRoot(dg::ExecutablePath(argv[0])));
 }
