@@ -12,8 +12,6 @@
 #include <string>
 #include <vector>
 
-#include "flow/game_manager.h"
-#include "flow/game_wiring.h"
 #include "diamondgrove/ad_services.h"
 #include "diamondgrove/args.h"
 #include "diamondgrove/asset_root.h"
@@ -21,6 +19,8 @@
 #include "diamondgrove/network_services.h"
 #include "diamondgrove/sample_scene.h"
 #include "diamondgrove/script.h"
+#include "flow/game_manager.h"
+#include "flow/game_wiring.h"
 #include "platform/analytics/json_lines_analytics.h"
 #include "platform/audio/mixer_audio_player.h"
 #include "platform/audio/recording_audio.h"

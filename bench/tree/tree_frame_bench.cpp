@@ -18,6 +18,7 @@
 
 #include "core/main_thread.h"
 #include "flow/game_wiring.h"
+#include "panels/tip_panel.h"
 #include "platform/ads/scripted_ad_sdk.h"
 #include "platform/analytics/recording_analytics.h"
 #include "platform/audio/recording_audio.h"
@@ -30,7 +31,6 @@
 #include "platform/time/wall_clock.h"
 #include "platform/ui/canvas_group.h"
 #include "platform/ui/text.h"
-#include "panels/tip_panel.h"
 #include "tree/money_game_board.h"
 
 namespace dg {

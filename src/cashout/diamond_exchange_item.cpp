@@ -6,15 +6,15 @@
 #include <nlohmann/json.hpp>
 
 #include "cashout/card_picture.h"
+#include "panels/ui_manager.h"
 #include "platform/engine/component_data.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/resources.h"
 #include "platform/log/log.h"
 #include "platform/ui/button.h"
+#include "platform/ui/find_widget.h"
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
-#include "platform/ui/find_widget.h"
-#include "panels/ui_manager.h"
 #include "services/game_service.h"
 #include "services/player_service.h"
 

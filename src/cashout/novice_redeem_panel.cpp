@@ -4,6 +4,8 @@
 #include <string>
 
 #include "cashout/cashout_enums.h"
+#include "panels/balance_texts.h"
+#include "panels/ui_manager.h"
 #include "platform/engine/component_data.h"
 #include "platform/engine/resources.h"
 #include "platform/engine/world.h"
@@ -11,11 +13,9 @@
 #include "platform/log/log.h"
 #include "platform/store/key_value_store.h"
 #include "platform/ui/button.h"
+#include "platform/ui/find_widget.h"
 #include "platform/ui/slider.h"
 #include "platform/ui/text.h"
-#include "panels/balance_texts.h"
-#include "platform/ui/find_widget.h"
-#include "panels/ui_manager.h"
 #include "services/balance_format.h"
 #include "services/game_service.h"
 #include "services/novice_offer.h"

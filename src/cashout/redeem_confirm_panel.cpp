@@ -5,15 +5,15 @@
 #include "cashout/card_picture.h"
 #include "cashout/email_check.h"
 #include "cashout/exchange_order.h"
+#include "panels/balance_texts.h"
+#include "panels/ui_manager.h"
 #include "platform/engine/resources.h"
 #include "platform/log/log.h"
 #include "platform/ui/button.h"
+#include "platform/ui/find_widget.h"
 #include "platform/ui/image.h"
 #include "platform/ui/input_field.h"
 #include "platform/ui/text.h"
-#include "panels/balance_texts.h"
-#include "platform/ui/find_widget.h"
-#include "panels/ui_manager.h"
 #include "services/game_service.h"
 
 namespace dg {

@@ -2,14 +2,14 @@
 
 #include <string>
 
+#include "panels/balance_texts.h"
+#include "panels/ui_manager.h"
 #include "platform/engine/resources.h"
 #include "platform/host/host.h"
 #include "platform/store/key_value_store.h"
 #include "platform/ui/button.h"
-#include "platform/ui/text.h"
-#include "panels/balance_texts.h"
 #include "platform/ui/find_widget.h"
-#include "panels/ui_manager.h"
+#include "platform/ui/text.h"
 #include "services/stored_keys.h"
 
 namespace dg {

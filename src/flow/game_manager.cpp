@@ -2,9 +2,9 @@
 
 #include <memory>
 
+#include "core/main_thread.h"
 #include "flow/game_hooks.h"
 #include "flow/game_states.h"
-#include "core/main_thread.h"
 #include "platform/analytics/analytics.h"
 #include "platform/engine/resources.h"
 #include "platform/host/host.h"

@@ -1,8 +1,8 @@
 #include "panels/balance_texts.h"
 
 #include "platform/engine/game_object.h"
-#include "platform/ui/text.h"
 #include "platform/ui/find_widget.h"
+#include "platform/ui/text.h"
 #include "services/balance_format.h"
 #include "services/player_service.h"
 

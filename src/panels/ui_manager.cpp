@@ -1,11 +1,11 @@
 #include "panels/ui_manager.h"
 
-#include "platform/engine/resources.h"
-#include "platform/engine/world.h"
-#include "platform/log/log.h"
 #include "panels/loading_panel.h"
 #include "panels/panel_banner.h"
 #include "panels/tip_panel.h"
+#include "platform/engine/resources.h"
+#include "platform/engine/world.h"
+#include "platform/log/log.h"
 
 namespace dg {
 

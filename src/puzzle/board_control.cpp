@@ -13,9 +13,9 @@
 #include "platform/host/host.h"
 #include "platform/log/log.h"
 #include "platform/store/key_value_store.h"
+#include "platform/ui/find_widget.h"
 #include "puzzle/board_item.h"
 #include "puzzle/path_rules.h"
-#include "platform/ui/find_widget.h"
 #include "services/game_service.h"
 #include "services/stored_keys.h"
 

@@ -8,9 +8,9 @@
 #include "platform/engine/tween.h"
 #include "platform/engine/world.h"
 #include "platform/log/log.h"
+#include "platform/ui/find_widget.h"
 #include "platform/ui/text.h"
 #include "puzzle/board_control.h"
-#include "platform/ui/find_widget.h"
 #include "services/player_service.h"
 
 namespace dg {

@@ -1,9 +1,9 @@
 #include "puzzle/level_item.h"
 
 #include "platform/engine/resources.h"
+#include "platform/ui/find_widget.h"
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
-#include "platform/ui/find_widget.h"
 
 namespace dg {
 

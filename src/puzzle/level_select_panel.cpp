@@ -1,10 +1,10 @@
 #include "puzzle/level_select_panel.h"
 
+#include "panels/ui_manager.h"
 #include "platform/engine/resources.h"
 #include "platform/ui/button.h"
-#include "platform/ui/text.h"
 #include "platform/ui/find_widget.h"
-#include "panels/ui_manager.h"
+#include "platform/ui/text.h"
 #include "services/balance_format.h"
 #include "services/game_service.h"
 #include "services/player_service.h"

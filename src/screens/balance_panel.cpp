@@ -3,14 +3,14 @@
 #include <string>
 #include <vector>
 
+#include "panels/balance_texts.h"
+#include "panels/ui_manager.h"
 #include "platform/engine/resources.h"
 #include "platform/engine/world.h"
 #include "platform/ui/button.h"
+#include "platform/ui/find_widget.h"
 #include "platform/ui/text.h"
 #include "screens/balance_item.h"
-#include "panels/balance_texts.h"
-#include "platform/ui/find_widget.h"
-#include "panels/ui_manager.h"
 #include "services/exchange_record.h"
 #include "services/game_service.h"
 

@@ -6,14 +6,14 @@
 #include <string>
 
 #include "ads/mediation_ads.h"
+#include "panels/balance_texts.h"
+#include "panels/ui_manager.h"
 #include "platform/engine/resources.h"
 #include "platform/engine/world.h"
 #include "platform/ui/button.h"
-#include "platform/ui/text.h"
-#include "panels/balance_texts.h"
 #include "platform/ui/find_widget.h"
+#include "platform/ui/text.h"
 #include "screens/fly_to_counter.h"
-#include "panels/ui_manager.h"
 #include "services/game_service.h"
 #include "services/player_service.h"
 

@@ -1,9 +1,9 @@
 #include "screens/diamond_show.h"
 
+#include "panels/ui_manager.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/resources.h"
 #include "platform/ui/button.h"
-#include "panels/ui_manager.h"
 #include "services/game_service.h"
 
 namespace dg {

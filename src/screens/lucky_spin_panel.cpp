@@ -4,6 +4,8 @@
 #include <string>
 
 #include "ads/mediation_ads.h"
+#include "panels/balance_texts.h"
+#include "panels/ui_manager.h"
 #include "platform/engine/component_data.h"
 #include "platform/engine/resources.h"
 #include "platform/engine/world.h"
@@ -12,11 +14,9 @@
 #include "platform/store/key_value_store.h"
 #include "platform/time/date_time.h"
 #include "platform/ui/button.h"
+#include "platform/ui/find_widget.h"
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
-#include "panels/balance_texts.h"
-#include "platform/ui/find_widget.h"
-#include "panels/ui_manager.h"
 #include "services/game_service.h"
 #include "services/player_service.h"
 #include "services/stored_keys.h"

@@ -14,8 +14,8 @@
 #include <cstdint>
 #include <random>
 
-#include "platform/engine/tween.h"
 #include "panels/base_panel.h"
+#include "platform/engine/tween.h"
 
 namespace dg {
 

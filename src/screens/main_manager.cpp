@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/audio_manager.h"
+#include "panels/ui_manager.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/resources.h"
 #include "platform/host/host.h"
@@ -12,13 +13,12 @@
 #include "platform/store/key_value_store.h"
 #include "platform/time/date_time.h"
 #include "platform/ui/button.h"
+#include "platform/ui/find_widget.h"
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
 #include "puzzle/level_actions.h"
-#include "platform/ui/find_widget.h"
 #include "screens/notice_panel.h"
 #include "screens/offline_earnings.h"
-#include "panels/ui_manager.h"
 #include "services/balance_format.h"
 #include "services/game_service.h"
 #include "services/novice_offer.h"

@@ -2,13 +2,13 @@
 
 #include <utility>
 
+#include "panels/ui_manager.h"
 #include "platform/engine/resources.h"
 #include "platform/host/host.h"
 #include "platform/log/log.h"
 #include "platform/ui/button.h"
-#include "platform/ui/text.h"
 #include "platform/ui/find_widget.h"
-#include "panels/ui_manager.h"
+#include "platform/ui/text.h"
 
 namespace dg {
 

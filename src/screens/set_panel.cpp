@@ -1,11 +1,11 @@
 #include "screens/set_panel.h"
 
+#include "panels/balance_texts.h"
+#include "panels/ui_manager.h"
 #include "platform/engine/resources.h"
 #include "platform/ui/button.h"
-#include "platform/ui/text.h"
-#include "panels/balance_texts.h"
 #include "platform/ui/find_widget.h"
-#include "panels/ui_manager.h"
+#include "platform/ui/text.h"
 
 namespace dg {
 

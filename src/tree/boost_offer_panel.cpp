@@ -2,11 +2,11 @@
 
 #include <string>
 
+#include "panels/ui_manager.h"
 #include "platform/engine/game_object.h"
 #include "platform/ui/button.h"
-#include "platform/ui/text.h"
 #include "platform/ui/find_widget.h"
-#include "panels/ui_manager.h"
+#include "platform/ui/text.h"
 
 namespace dg::boost_offer {
 namespace {

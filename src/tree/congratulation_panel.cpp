@@ -2,12 +2,12 @@
 
 #include <string>
 
+#include "panels/ui_manager.h"
 #include "platform/engine/component_data.h"
 #include "platform/log/log.h"
 #include "platform/ui/button.h"
-#include "platform/ui/text.h"
 #include "platform/ui/find_widget.h"
-#include "panels/ui_manager.h"
+#include "platform/ui/text.h"
 #include "services/game_service.h"
 
 namespace dg {

@@ -3,11 +3,11 @@
 #include <stdexcept>
 
 #include "flow/game_manager.h"
+#include "panels/base_panel.h"
+#include "panels/ui_manager.h"
 #include "platform/engine/game_object.h"
 #include "platform/store/key_value_store.h"
 #include "platform/ui/button.h"
-#include "panels/base_panel.h"
-#include "panels/ui_manager.h"
 #include "services/game_service.h"
 #include "services/player_service.h"
 

@@ -6,10 +6,10 @@
 #include <gtest/gtest.h>
 
 #include "flow/game_manager.h"
-#include "platform/store/key_value_store.h"
-#include "platform/time/date_time.h"
 #include "panels/base_panel.h"
 #include "panels/ui_manager.h"
+#include "platform/store/key_value_store.h"
+#include "platform/time/date_time.h"
 #include "services/player_service.h"
 #include "support/game_test.h"
 #include "tree/money_game_board.h"

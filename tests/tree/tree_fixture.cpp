@@ -3,14 +3,14 @@
 #include <stdexcept>
 
 #include "core/main_thread.h"
+#include "panels/tip_panel.h"
+#include "panels/ui_manager.h"
 #include "platform/engine/resources.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas_group.h"
 #include "platform/ui/image.h"
 #include "platform/ui/slider.h"
 #include "platform/ui/text.h"
-#include "panels/tip_panel.h"
-#include "panels/ui_manager.h"
 #include "services/game_service.h"
 #include "services/player_service.h"
 #include "tree/money_game_board.h"
