@@ -1,13 +1,22 @@
-# Links LIBS to TARGET. The game library is linked whole: its components register
-# themselves by name from static initialisers that nothing else references.
+# Links LIBS to TARGET.
 function(dg_link_libs target)
-  foreach(lib IN LISTS ARGN)
-    if(lib STREQUAL "dg_game")
-      target_link_libraries(${target} PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,dg_game>")
-    else()
-      target_link_libraries(${target} PRIVATE ${lib})
-    endif()
-  endforeach()
+  target_link_libraries(${target} PRIVATE ${ARGN})
+endfunction()
+
+# The include folder of source folder src/FOLDER ("platform", "core", "panels"): a folder
+# in the build tree that holds only a link named FOLDER to the source folder, so that
+# "core/singleton.h" is found by the targets that link the library of src/core and by no
+# other. One shared include folder for all of src/ would let any target include any
+# header, and an include from a higher layer would build until the link failed, or not at
+# all. Sets DG_INCLUDE_<FOLDER> in the caller.
+function(dg_include_root folder)
+  set(root ${CMAKE_BINARY_DIR}/include/${folder})
+  file(MAKE_DIRECTORY ${root})
+  if(NOT IS_SYMLINK ${root}/${folder})
+    file(CREATE_LINK ${DG_SOURCE_DIR}/src/${folder} ${root}/${folder} SYMBOLIC)
+  endif()
+  string(TOUPPER ${folder} upper)
+  set(DG_INCLUDE_${upper} ${root} PARENT_SCOPE)
 endfunction()
 
 # Adds every immediate subfolder of DIR that has a CMakeLists.txt, in name order,
@@ -63,6 +72,7 @@ function(dg_platform_library name)
   cmake_parse_arguments(P "" "" "PUBLIC_LIBS;PRIVATE_LIBS" ${ARGN})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   add_library(dg_${name} STATIC ${srcs})
-  target_include_directories(dg_${name} PUBLIC ${DG_SOURCE_DIR}/src)
+  dg_include_root(platform)
+  target_include_directories(dg_${name} PUBLIC ${DG_INCLUDE_PLATFORM})
   target_link_libraries(dg_${name} PUBLIC ${P_PUBLIC_LIBS} PRIVATE ${P_PRIVATE_LIBS})
 endfunction()

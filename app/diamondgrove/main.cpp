@@ -12,13 +12,15 @@
 #include <string>
 #include <vector>
 
-#include "core/game_manager.h"
 #include "diamondgrove/ad_services.h"
 #include "diamondgrove/args.h"
+#include "diamondgrove/asset_root.h"
 #include "diamondgrove/driver.h"
 #include "diamondgrove/network_services.h"
 #include "gallery/sample_scene.h"
 #include "diamondgrove/script.h"
+#include "flow/game_manager.h"
+#include "flow/game_wiring.h"
 #include "platform/analytics/json_lines_analytics.h"
 #include "platform/audio/mixer_audio_player.h"
 #include "platform/audio/recording_audio.h"
@@ -115,7 +117,7 @@ int PlayScript(const Options& o, World& world, Renderer& renderer, ManualWallClo
   return 0;
 }
 
-int Run(const Options& o) {
+int Run(const Options& o, const std::string& assetsRoot) {
   // Every line from here on is kept for the script's `expect log`.
   LogCapture capture;
 
@@ -173,10 +175,13 @@ int Run(const Options& o) {
   ManualWallClock manualClock(SystemWallClock().NowUnixMillis());
   if (o.headless) clock::SetWall(&manualClock);
 
+  RegisterGameComponents();
+  WireGameHooks();
   RegisterSampleComponents();
   int exitCode = 0;
   {
-    World world;
+    World world(assetsRoot);
+    log::Info("assets: " + world.assetsRoot());
     RendererOptions ro;
     ro.offscreen = o.headless;
     std::string error;
@@ -215,5 +220,5 @@ int main(int argc, char** argv) {
     std::printf("%s", dg::Usage());
     return 0;
   }
-  return Run(*options);
+  return Run(*options, dg::InstalledAssetsRoot(dg::ExecutablePath(argv[0])));
 }

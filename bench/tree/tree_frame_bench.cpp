@@ -17,6 +17,8 @@
 #include <stdlib.h>
 
 #include "core/main_thread.h"
+#include "flow/game_wiring.h"
+#include "panels/tip_panel.h"
 #include "platform/ads/scripted_ad_sdk.h"
 #include "platform/analytics/recording_analytics.h"
 #include "platform/audio/recording_audio.h"
@@ -29,7 +31,6 @@
 #include "platform/time/wall_clock.h"
 #include "platform/ui/canvas_group.h"
 #include "platform/ui/text.h"
-#include "screens/tip_panel.h"
 #include "tree/money_game_board.h"
 
 namespace dg {
@@ -51,6 +52,8 @@ class TreeScreen {
     host_.analytics = &analytics_;
     host_.ads = &ads_;
     scoped_ = std::make_unique<ScopedHost>(host_);
+    RegisterGameComponents();
+    WireGameHooks();
     world_ = std::make_unique<World>();
     MainThread::Instance();
     GameObject* canvas = world_->CreateObject("Canvas");

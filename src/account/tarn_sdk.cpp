@@ -46,8 +46,6 @@ std::string Describe(const ResponseError& e) {
 
 }  // namespace
 
-DG_REGISTER_COMPONENT(TarnSDK);
-
 TarnSDK* TarnSDK::Instance() {
   if (_instance) return _instance;
   if (!World::HasCurrent()) {

@@ -10,8 +10,6 @@
 
 namespace dg {
 
-DG_REGISTER_COMPONENT(InterstitialAdCountDown);
-
 void InterstitialAdCountDown::Deserialize(const ComponentData& data) { data.Ref("ConutDown", ConutDown); }
 
 void InterstitialAdCountDown::OnEnable() { StartRoutine(CountDown()); }

@@ -5,18 +5,16 @@
 #include "ads/mediation_ads_listeners.h"
 #include "ads/temp_ads.h"
 #include "core/main_thread.h"
+#include "panels/ui_manager.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/resources.h"
 #include "platform/engine/world.h"
 #include "platform/host/host.h"
 #include "platform/log/log.h"
 #include "platform/settings/settings.h"
-#include "screens/ui_manager.h"
 #include "services/game_service.h"
 
 namespace dg {
-
-DG_REGISTER_COMPONENT(MediationAds);
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include "ads/mediation_ads_listeners.h"
 
+#include "panels/ui_manager.h"
 #include "platform/host/host.h"
 #include "platform/log/log.h"
-#include "screens/ui_manager.h"
 #include "services/game_service.h"
 
 namespace dg {

@@ -15,9 +15,6 @@
 
 namespace dg {
 
-DG_REGISTER_COMPONENT(TempAds);
-DG_REGISTER_COMPONENT(TempAdsToggle);
-
 namespace {
 constexpr const char* kTemplate = "Prefabs/Ads/TempAds";
 }

@@ -6,21 +6,19 @@
 #include <nlohmann/json.hpp>
 
 #include "cashout/card_picture.h"
+#include "panels/ui_manager.h"
 #include "platform/engine/component_data.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/resources.h"
 #include "platform/log/log.h"
 #include "platform/ui/button.h"
+#include "platform/ui/find_widget.h"
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
-#include "screens/find_widget.h"
-#include "screens/ui_manager.h"
 #include "services/game_service.h"
 #include "services/player_service.h"
 
 namespace dg {
-
-DG_REGISTER_COMPONENT(DiamondExchangeItem);
 
 namespace {
 constexpr std::string_view kScreen = "DiamondExchangeItem";
@@ -60,9 +58,9 @@ void DiamondExchangeItem::Deserialize(const ComponentData& d) {
 
 void DiamondExchangeItem::Awake() {
   GameObject& self = gameObject();
-  _imgType = FindWidget<Image>(self, "TypeSprite", kScreen, "Image");
-  _txtPrice = FindWidget<Text>(self, "Price", kScreen, "Text");
-  _txtProcess = FindWidget<Text>(self, "Process", kScreen, "Text");
+  _imgType = FindWidget<Image>(self, "TypeSprite", kScreen);
+  _txtPrice = FindWidget<Text>(self, "Price", kScreen);
+  _txtProcess = FindWidget<Text>(self, "Process", kScreen);
   _btnExchange = self.GetComponent<Button>();
   if (!_btnExchange) log::Error(std::string(kScreen) + ": \"" + self.Path() + "\" has no Button");
   if (_btnExchange) _btnExchange->AddListener([this] { Exchange(); });

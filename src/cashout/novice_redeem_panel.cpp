@@ -4,6 +4,8 @@
 #include <string>
 
 #include "cashout/cashout_enums.h"
+#include "panels/balance_texts.h"
+#include "panels/ui_manager.h"
 #include "platform/engine/component_data.h"
 #include "platform/engine/resources.h"
 #include "platform/engine/world.h"
@@ -11,11 +13,9 @@
 #include "platform/log/log.h"
 #include "platform/store/key_value_store.h"
 #include "platform/ui/button.h"
+#include "platform/ui/find_widget.h"
 #include "platform/ui/slider.h"
 #include "platform/ui/text.h"
-#include "screens/balance_texts.h"
-#include "screens/find_widget.h"
-#include "screens/ui_manager.h"
 #include "services/balance_format.h"
 #include "services/game_service.h"
 #include "services/novice_offer.h"
@@ -23,8 +23,6 @@
 #include "services/stored_keys.h"
 
 namespace dg {
-
-DG_REGISTER_COMPONENT(NoviceRedeemPanel);
 
 namespace {
 constexpr std::string_view kScreen = "NoviceRedeemPanel";
@@ -38,11 +36,11 @@ void NoviceRedeemPanel::Deserialize(const ComponentData& d) {
 
 void NoviceRedeemPanel::Awake() {
   GameObject& self = gameObject();
-  _btnCashOut = FindWidget<Button>(self, "BG/Confirm", kScreen, "Button");
-  _btnExit = FindWidget<Button>(self, "BG/Exit", kScreen, "Button");
-  _sldSlider = FindWidget<Slider>(self, kItem, kScreen, "Slider");
-  _txtSliderShow = FindWidget<Text>(self, std::string(kItem) + "/Process", kScreen, "Text");
-  _txtTimeShow = FindWidget<Text>(self, "BG/TimeShow", kScreen, "Text");
+  _btnCashOut = FindWidget<Button>(self, "BG/Confirm", kScreen);
+  _btnExit = FindWidget<Button>(self, "BG/Exit", kScreen);
+  _sldSlider = FindWidget<Slider>(self, kItem, kScreen);
+  _txtSliderShow = FindWidget<Text>(self, std::string(kItem) + "/Process", kScreen);
+  _txtTimeShow = FindWidget<Text>(self, "BG/TimeShow", kScreen);
   FindBalanceTexts(self, kScreen, _txtPaypalShow, _txtDiamondShow);
   if (!SubPanelOne || !SubPanelTwo) log::Error("NoviceRedeemPanel: \"" + self.Path() + "\" lacks its sub-views");
   if (_btnCashOut) _btnCashOut->AddListener([this] { OnCashOut(); });

@@ -9,7 +9,7 @@
 // The progress shows the current balance as every balance is shown ("296.13/1000") and
 // follows it while the panel is open. An empty or unreadable deadline counts as no time
 // left (logged).
-#include "screens/base_panel.h"
+#include "panels/base_panel.h"
 
 namespace dg {
 

@@ -3,22 +3,20 @@
 #include <string>
 
 #include "cashout/cashout_enums.h"
+#include "panels/ui_manager.h"
 #include "platform/engine/component_data.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/resources.h"
 #include "platform/log/log.h"
 #include "platform/ui/button.h"
+#include "platform/ui/find_widget.h"
 #include "platform/ui/slider.h"
 #include "platform/ui/text.h"
-#include "screens/find_widget.h"
-#include "screens/ui_manager.h"
 #include "services/game_service.h"
 #include "services/player_service.h"
 #include "services/withdrawal.h"
 
 namespace dg {
-
-DG_REGISTER_COMPONENT(PaypalExchangeItem);
 
 namespace {
 
@@ -52,17 +50,17 @@ void PaypalExchangeItem::Awake() {
   _goNotCanProcessing = FindChild(self, "NotCan/Processing", kScreen);
   _goNotCanPending = FindChild(self, "NotCan/Pending", kScreen);
   _goNotCanSuccess = FindChild(self, "NotCan/Succeed", kScreen);
-  _txtCanParValue = FindWidget<Text>(self, "Can/Denomination", kScreen, "Text");
-  _txtNotCanState = FindWidget<Text>(self, "NotCan/State/State", kScreen, "Text");
-  _txtNotCanProcessCountDown = FindWidget<Text>(self, "NotCan/Processing/Countdown", kScreen, "Text");
-  _sldNotCanProcess = FindWidget<Slider>(self, "NotCan/Processing/Slider", kScreen, "Slider");
-  _sldNotCanPending = FindWidget<Slider>(self, "NotCan/Pending/Slider", kScreen, "Slider");
-  _txtNotCanProcess = FindWidget<Text>(self, "NotCan/Processing/Slider/Process", kScreen, "Text");
-  _txtNotCanPending = FindWidget<Text>(self, "NotCan/Pending/Slider/Process", kScreen, "Text");
-  _txtNotCanProTip = FindWidget<Text>(self, "NotCan/Processing/Tip", kScreen, "Text");
-  _txtNotCanPendingTip = FindWidget<Text>(self, "NotCan/Pending/Tip", kScreen, "Text");
-  _txtNotCanPendingCountDown = FindWidget<Text>(self, "NotCan/Pending/CountDown", kScreen, "Text");
-  _txtNotCanParValue = FindWidget<Text>(self, "NotCan/Denomination", kScreen, "Text");
+  _txtCanParValue = FindWidget<Text>(self, "Can/Denomination", kScreen);
+  _txtNotCanState = FindWidget<Text>(self, "NotCan/State/State", kScreen);
+  _txtNotCanProcessCountDown = FindWidget<Text>(self, "NotCan/Processing/Countdown", kScreen);
+  _sldNotCanProcess = FindWidget<Slider>(self, "NotCan/Processing/Slider", kScreen);
+  _sldNotCanPending = FindWidget<Slider>(self, "NotCan/Pending/Slider", kScreen);
+  _txtNotCanProcess = FindWidget<Text>(self, "NotCan/Processing/Slider/Process", kScreen);
+  _txtNotCanPending = FindWidget<Text>(self, "NotCan/Pending/Slider/Process", kScreen);
+  _txtNotCanProTip = FindWidget<Text>(self, "NotCan/Processing/Tip", kScreen);
+  _txtNotCanPendingTip = FindWidget<Text>(self, "NotCan/Pending/Tip", kScreen);
+  _txtNotCanPendingCountDown = FindWidget<Text>(self, "NotCan/Pending/CountDown", kScreen);
+  _txtNotCanParValue = FindWidget<Text>(self, "NotCan/Denomination", kScreen);
   if (_iCurParValue <= 0)
     log::Error(std::string(kScreen) + ": \"" + self.Path() + "\" has no tier value (_iCurParValue = " +
                std::to_string(_iCurParValue) + ")");

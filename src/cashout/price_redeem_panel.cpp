@@ -1,15 +1,13 @@
 #include "cashout/price_redeem_panel.h"
 
+#include "panels/balance_texts.h"
+#include "panels/ui_manager.h"
 #include "platform/engine/resources.h"
 #include "platform/ui/button.h"
+#include "platform/ui/find_widget.h"
 #include "platform/ui/text.h"
-#include "screens/balance_texts.h"
-#include "screens/find_widget.h"
-#include "screens/ui_manager.h"
 
 namespace dg {
-
-DG_REGISTER_COMPONENT(PriceRedeemPanel);
 
 namespace {
 constexpr std::string_view kScreen = "PriceRedeemPanel";
@@ -17,7 +15,7 @@ constexpr std::string_view kScreen = "PriceRedeemPanel";
 
 void PriceRedeemPanel::Awake() {
   GameObject& self = gameObject();
-  _btnExit = FindWidget<Button>(self, "BG/Exit", kScreen, "Button");
+  _btnExit = FindWidget<Button>(self, "BG/Exit", kScreen);
   FindBalanceTexts(self, kScreen, _txtPaypalShow, _txtDiamondShow);
   if (_btnExit) _btnExit->AddListener([this] { OnExit(); });
 }

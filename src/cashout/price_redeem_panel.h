@@ -1,7 +1,7 @@
 #pragma once
 // PriceRedeemPanel: the prize list, gift cards for diamonds (panel type PrizeRedeem). Each
 // card is a DiamondExchangeItem; the panel itself only shows the balances and closes.
-#include "screens/base_panel.h"
+#include "panels/base_panel.h"
 
 namespace dg {
 

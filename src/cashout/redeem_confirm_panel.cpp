@@ -5,20 +5,18 @@
 #include "cashout/card_picture.h"
 #include "cashout/email_check.h"
 #include "cashout/exchange_order.h"
+#include "panels/balance_texts.h"
+#include "panels/ui_manager.h"
 #include "platform/engine/resources.h"
 #include "platform/log/log.h"
 #include "platform/ui/button.h"
+#include "platform/ui/find_widget.h"
 #include "platform/ui/image.h"
 #include "platform/ui/input_field.h"
 #include "platform/ui/text.h"
-#include "screens/balance_texts.h"
-#include "screens/find_widget.h"
-#include "screens/ui_manager.h"
 #include "services/game_service.h"
 
 namespace dg {
-
-DG_REGISTER_COMPONENT(RedeemConfirmPanel);
 
 namespace {
 constexpr std::string_view kScreen = "RedeemConfirmPanel";
@@ -31,12 +29,12 @@ const std::string& InputText(const InputField* field) {
 
 void RedeemConfirmPanel::Awake() {
   GameObject& self = gameObject();
-  _txtRedeemValue = FindWidget<Text>(self, "BG/CardValue", kScreen, "Text");
-  _imgRedeemType = FindWidget<Image>(self, "BG/CardType", kScreen, "Image");
-  _infRedeemEmail = FindWidget<InputField>(self, "BG/EmailInputField1", kScreen, "InputField");
-  _infRedeemEmailAgain = FindWidget<InputField>(self, "BG/EmailInputField2", kScreen, "InputField");
-  _btnRedeemConfirm = FindWidget<Button>(self, "BG/RedeemConfirm", kScreen, "Button");
-  _btnExit = FindWidget<Button>(self, "BG/Exit", kScreen, "Button");
+  _txtRedeemValue = FindWidget<Text>(self, "BG/CardValue", kScreen);
+  _imgRedeemType = FindWidget<Image>(self, "BG/CardType", kScreen);
+  _infRedeemEmail = FindWidget<InputField>(self, "BG/EmailInputField1", kScreen);
+  _infRedeemEmailAgain = FindWidget<InputField>(self, "BG/EmailInputField2", kScreen);
+  _btnRedeemConfirm = FindWidget<Button>(self, "BG/RedeemConfirm", kScreen);
+  _btnExit = FindWidget<Button>(self, "BG/Exit", kScreen);
   FindBalanceTexts(self, kScreen, _txtPaypalShow, _txtDiamondShow);
   if (_btnRedeemConfirm) _btnRedeemConfirm->AddListener([this] { OnRedeemConfirm(); });
   if (_btnExit) _btnExit->AddListener([this] { OnExit(); });

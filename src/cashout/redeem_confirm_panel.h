@@ -8,7 +8,7 @@
 //
 // Each failed check shows its tip and changes nothing; the inputs keep what they hold,
 // also from one opening to the next.
-#include "screens/base_panel.h"
+#include "panels/base_panel.h"
 #include "services/exchange_type.h"
 
 namespace dg {

@@ -2,19 +2,17 @@
 
 #include <string>
 
+#include "panels/balance_texts.h"
+#include "panels/ui_manager.h"
 #include "platform/engine/resources.h"
 #include "platform/host/host.h"
 #include "platform/store/key_value_store.h"
 #include "platform/ui/button.h"
+#include "platform/ui/find_widget.h"
 #include "platform/ui/text.h"
-#include "screens/balance_texts.h"
-#include "screens/find_widget.h"
-#include "screens/ui_manager.h"
 #include "services/stored_keys.h"
 
 namespace dg {
-
-DG_REGISTER_COMPONENT(RedeemPanel);
 
 namespace {
 constexpr std::string_view kScreen = "RedeemPanel";
@@ -22,9 +20,9 @@ constexpr std::string_view kScreen = "RedeemPanel";
 
 void RedeemPanel::Awake() {
   GameObject& self = gameObject();
-  _btnBalance = FindWidget<Button>(self, "BG/Balance", kScreen, "Button");
-  _btnExit = FindWidget<Button>(self, "BG/Exit", kScreen, "Button");
-  _txtPaypalShowContent = FindWidget<Text>(self, "BG/PaypalShow", kScreen, "Text");
+  _btnBalance = FindWidget<Button>(self, "BG/Balance", kScreen);
+  _btnExit = FindWidget<Button>(self, "BG/Exit", kScreen);
+  _txtPaypalShowContent = FindWidget<Text>(self, "BG/PaypalShow", kScreen);
   FindBalanceTexts(self, kScreen, _txtPaypalShow, _txtDiamondShow);
   _goNoviceRewards = FindChild(self, "BG/Scroll View/Viewport/Content/PaypalExchangeItem (5)", kScreen);
   if (_btnBalance) _btnBalance->AddListener([this] { OnOpenExchangeRecordPanel(); });

@@ -4,7 +4,7 @@
 // and the novice order's row "PaypalExchangeItem (5)", shown only while that order is
 // open ("NoviceRewardsState" = "process"). "BG/Balance" opens the balance and withdrawal
 // history in its place; "BG/Exit" closes it.
-#include "screens/base_panel.h"
+#include "panels/base_panel.h"
 
 namespace dg {
 

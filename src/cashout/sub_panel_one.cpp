@@ -2,6 +2,7 @@
 
 #include "cashout/cashout_enums.h"
 #include "cashout/email_check.h"
+#include "panels/ui_manager.h"
 #include "platform/engine/component_data.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/resources.h"
@@ -10,13 +11,10 @@
 #include "platform/store/key_value_store.h"
 #include "platform/ui/button.h"
 #include "platform/ui/input_field.h"
-#include "screens/ui_manager.h"
 #include "services/player_service.h"
 #include "services/stored_keys.h"
 
 namespace dg {
-
-DG_REGISTER_COMPONENT(SubPanelOne);
 
 void SubPanelOne::Deserialize(const ComponentData& d) {
   d.Ref("Exit", Exit);

@@ -7,8 +7,6 @@
 
 namespace dg {
 
-DG_REGISTER_COMPONENT(AudioManager);
-
 void AudioManager::Awake() { Instance_ = this; }
 
 void AudioManager::OnDestroy() {

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "core/audio_manager.h"
-#include "core/game_manager.h"
+#include "core/seams.h"
 #include "platform/audio/haptics.h"
 #include "platform/engine/component_data.h"
 #include "platform/engine/event_system.h"
@@ -13,15 +13,13 @@
 #include "platform/host/host.h"
 #include "platform/log/log.h"
 #include "platform/store/key_value_store.h"
+#include "platform/ui/find_widget.h"
 #include "puzzle/board_item.h"
 #include "puzzle/path_rules.h"
-#include "screens/find_widget.h"
 #include "services/game_service.h"
 #include "services/stored_keys.h"
 
 namespace dg {
-
-DG_REGISTER_COMPONENT(BoardControl);
 
 namespace {
 
@@ -71,8 +69,8 @@ void BoardControl::Update() {
 bool BoardControl::LevelMovedOn() const {
   if (builtLevel_ == 0 || StoredLevel() == builtLevel_) return false;
   // Between levels the finished path stays on screen.
-  GameManager* gm = GameManager::Instance();
-  return !gm || gm->stateMachine.CurState() != State::MidfieldState;
+  std::optional<State> state = CurrentGameState();
+  return !state || *state != State::MidfieldState;
 }
 
 void BoardControl::InitChessBoard() {
@@ -179,7 +177,7 @@ void BoardControl::CompleteLevel() {
   levelComplete_ = true;
   AudioManager::Play(kCompleteSound);
   host().Vibration().Vibrate();
-  if (GameManager* gm = GameManager::Instance()) gm->ChangeState(State::MidfieldState);
+  ChangeGameState(State::MidfieldState);
 }
 
 void BoardControl::ProcessCountAddListener(ProgressListener listener) {

@@ -8,14 +8,12 @@
 #include "platform/engine/tween.h"
 #include "platform/engine/world.h"
 #include "platform/log/log.h"
+#include "platform/ui/find_widget.h"
 #include "platform/ui/text.h"
 #include "puzzle/board_control.h"
-#include "screens/find_widget.h"
 #include "services/player_service.h"
 
 namespace dg {
-
-DG_REGISTER_COMPONENT(BoardItem);
 
 namespace {
 
@@ -34,7 +32,7 @@ void BoardItem::Deserialize(const ComponentData& d) {
 
 void BoardItem::Awake() {
   GameObject& self = gameObject();
-  _txtNumber = FindWidget<Text>(self, "Number", kCell, "Text");
+  _txtNumber = FindWidget<Text>(self, "Number", kCell);
   _goDiamond = FindChild(self, "DiamondBg", kCell);
   _goDiamond_Single = FindChild(self, "DiamondBg/Diamond", kCell);
   _goObstacles = FindChild(self, "Obstacles", kCell);

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "ads/mediation_ads.h"
-#include "core/game_manager.h"
+#include "core/seams.h"
 #include "platform/host/host.h"
 #include "platform/log/log.h"
 #include "platform/store/key_value_store.h"
@@ -40,7 +40,7 @@ void PaySkippedLevel() {
   host().Store().Batch([game](KeyValueStore&) {
     SettleLevelDiamonds(game->_iLevelMaxDiamonds);
     game->CheckExchangeRecord(true);
-    if (GameManager* gm = GameManager::Instance()) gm->ChangeState(State::MidfieldState);
+    ChangeGameState(State::MidfieldState);
   });
 }
 
@@ -54,7 +54,7 @@ void OnHome() {
   // The attempt is over: its diamonds go back on their cells as well, so the level pays
   // them when it is played again.
   RebuildBoard("level home");
-  if (GameManager* gm = GameManager::Instance()) gm->ChangeState(State::MenuState);
+  ChangeGameState(State::MenuState);
 }
 
 void SettleLevelDiamonds(int kept) {

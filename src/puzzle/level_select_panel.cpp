@@ -1,17 +1,15 @@
 #include "puzzle/level_select_panel.h"
 
+#include "panels/ui_manager.h"
 #include "platform/engine/resources.h"
 #include "platform/ui/button.h"
+#include "platform/ui/find_widget.h"
 #include "platform/ui/text.h"
-#include "screens/find_widget.h"
-#include "screens/ui_manager.h"
 #include "services/balance_format.h"
 #include "services/game_service.h"
 #include "services/player_service.h"
 
 namespace dg {
-
-DG_REGISTER_COMPONENT(LevelSelectPanel);
 
 namespace {
 constexpr const char* kScreen = "LevelSelectPanel";
@@ -19,9 +17,9 @@ constexpr const char* kScreen = "LevelSelectPanel";
 
 void LevelSelectPanel::Awake() {
   GameObject& self = gameObject();
-  _btnExit = FindWidget<Button>(self, "Exit", kScreen, "Button");
-  _txtPaypalShow = FindWidget<Text>(self, "PaypalShow/Paypal", kScreen, "Text");
-  _txtDiamondShow = FindWidget<Text>(self, "DiamondShow/Diamond", kScreen, "Text");
+  _btnExit = FindWidget<Button>(self, "Exit", kScreen);
+  _txtPaypalShow = FindWidget<Text>(self, "PaypalShow/Paypal", kScreen);
+  _txtDiamondShow = FindWidget<Text>(self, "DiamondShow/Diamond", kScreen);
 }
 
 void LevelSelectPanel::Start() {

@@ -2,7 +2,7 @@
 // LevelSelectPanel: the level-select screen — the recycling list of rows (ScrollMove),
 // the balance displays and "Exit". The PayPal display ("PaypalShow") is hidden while the
 // server switch is off.
-#include "screens/base_panel.h"
+#include "panels/base_panel.h"
 
 namespace dg {
 

@@ -1,16 +1,14 @@
 #include "puzzle/menu_manager.h"
 
 #include "core/audio_manager.h"
-#include "core/game_manager.h"
+#include "core/seams.h"
+#include "panels/ui_manager.h"
 #include "platform/engine/resources.h"
 #include "platform/ui/button.h"
-#include "screens/find_widget.h"
-#include "screens/ui_manager.h"
+#include "platform/ui/find_widget.h"
 #include "services/game_service.h"
 
 namespace dg {
-
-DG_REGISTER_COMPONENT(MenuManager);
 
 namespace {
 
@@ -25,10 +23,10 @@ void Push(UIPanelType type) {
 
 void MenuManager::Awake() {
   GameObject& self = gameObject();
-  _btnStart = FindWidget<Button>(self, "Start", kScreen, "Button");
-  _btnLevelSelect = FindWidget<Button>(self, "Level Select", kScreen, "Button");
-  _btnStore = FindWidget<Button>(self, "Store", kScreen, "Button");
-  _btnSetting = FindWidget<Button>(self, kSettingPath, kScreen, "Button");
+  _btnStart = FindWidget<Button>(self, "Start", kScreen);
+  _btnLevelSelect = FindWidget<Button>(self, "Level Select", kScreen);
+  _btnStore = FindWidget<Button>(self, "Store", kScreen);
+  _btnSetting = FindWidget<Button>(self, kSettingPath, kScreen);
   if (_btnStart) _btnStart->AddListener([this] { OnStartGame(); });
   if (_btnLevelSelect) _btnLevelSelect->AddListener([this] { OnLevelSelcet(); });
   if (_btnStore) _btnStore->AddListener([this] { OnStore(); });
@@ -41,7 +39,7 @@ void MenuManager::Start() {
 
 void MenuManager::OnStartGame() {
   AudioManager::Play(kClickSound);
-  if (GameManager* gm = GameManager::Instance()) gm->ChangeState(State::GameState);
+  ChangeGameState(State::GameState);
 }
 
 void MenuManager::OnLevelSelcet() {

@@ -1,33 +1,27 @@
 #include "puzzle/midfield_panel.h"
 
-#include "core/game_manager.h"
+#include "core/seams.h"
 #include "platform/engine/resources.h"
 #include "platform/engine/tween.h"
 #include "platform/ui/button.h"
-#include "screens/find_widget.h"
+#include "platform/ui/find_widget.h"
 #include "services/player_service.h"
 
 namespace dg {
 
-DG_REGISTER_COMPONENT(MidfieldPanel);
-
 namespace {
 
 constexpr const char* kScreen = "MidfieldPanel";
-
-void ChangeState(State state) {
-  if (GameManager* gm = GameManager::Instance()) gm->ChangeState(state);
-}
 
 }  // namespace
 
 void MidfieldPanel::Awake() {
   _v3OriginPos = transform().localPosition();
   GameObject& self = gameObject();
-  _btnContinue = FindWidget<Button>(self, "Continue", kScreen, "Button");
-  _btnHome = FindWidget<Button>(self, "Home", kScreen, "Button");
-  if (_btnContinue) _btnContinue->AddListener([] { ChangeState(State::GameState); });
-  if (_btnHome) _btnHome->AddListener([] { ChangeState(State::MenuState); });
+  _btnContinue = FindWidget<Button>(self, "Continue", kScreen);
+  _btnHome = FindWidget<Button>(self, "Home", kScreen);
+  if (_btnContinue) _btnContinue->AddListener([] { ChangeGameState(State::GameState); });
+  if (_btnHome) _btnHome->AddListener([] { ChangeGameState(State::MenuState); });
 }
 
 void MidfieldPanel::OpenPanel() {

@@ -2,10 +2,10 @@
 // MidfieldPanel: the level-complete panel. It stays active and slides: in to the centre
 // when opened, back to where it first was when hidden. Opening settles the level's
 // diamonds (the pending "+n" part of the balance displays goes away).
+#include "panels/base_panel.h"
 #include "platform/engine/component.h"
 #include "platform/engine/math.h"
 #include "platform/engine/tween.h"
-#include "screens/base_panel.h"
 
 namespace dg {
 

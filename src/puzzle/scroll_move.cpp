@@ -14,8 +14,6 @@
 
 namespace dg {
 
-DG_REGISTER_COMPONENT(ScrollMove);
-
 void ScrollMove::Deserialize(const ComponentData& d) {
   d.Ref("scrollRect", scrollRect);
   d.Ref("gridRect", gridRect);

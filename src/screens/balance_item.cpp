@@ -1,12 +1,10 @@
 #include "screens/balance_item.h"
 
 #include "platform/engine/resources.h"
+#include "platform/ui/find_widget.h"
 #include "platform/ui/text.h"
-#include "screens/find_widget.h"
 
 namespace dg {
-
-DG_REGISTER_COMPONENT(BalanceItem);
 
 namespace {
 constexpr std::string_view kScreen = "BalanceItem";
@@ -24,9 +22,9 @@ void BalanceItem::Awake() { FindTexts(); }
 void BalanceItem::FindTexts() {
   if (_txtTime && _txtGift && _txtStatus) return;
   GameObject& self = gameObject();
-  _txtTime = FindWidget<Text>(self, "Time", kScreen, "Text");
-  _txtGift = FindWidget<Text>(self, "Gift", kScreen, "Text");
-  _txtStatus = FindWidget<Text>(self, "Status", kScreen, "Text");
+  _txtTime = FindWidget<Text>(self, "Time", kScreen);
+  _txtGift = FindWidget<Text>(self, "Gift", kScreen);
+  _txtStatus = FindWidget<Text>(self, "Status", kScreen);
 }
 
 void BalanceItem::Show(const std::string& time, const std::string& gift, const std::string& status) {

@@ -3,20 +3,18 @@
 #include <string>
 #include <vector>
 
+#include "panels/balance_texts.h"
+#include "panels/ui_manager.h"
 #include "platform/engine/resources.h"
 #include "platform/engine/world.h"
 #include "platform/ui/button.h"
+#include "platform/ui/find_widget.h"
 #include "platform/ui/text.h"
 #include "screens/balance_item.h"
-#include "screens/balance_texts.h"
-#include "screens/find_widget.h"
-#include "screens/ui_manager.h"
 #include "services/exchange_record.h"
 #include "services/game_service.h"
 
 namespace dg {
-
-DG_REGISTER_COMPONENT(BalancePanel);
 
 namespace {
 constexpr std::string_view kScreen = "BalancePanel";
@@ -33,7 +31,7 @@ void SetChildText(GameObject* row, const char* child, const std::string& text) {
 
 void BalancePanel::Awake() {
   GameObject& self = gameObject();
-  _btnExit = FindWidget<Button>(self, "BG/Exit", kScreen, "Button");
+  _btnExit = FindWidget<Button>(self, "BG/Exit", kScreen);
   if (GameObject* content = FindChild(self, "BG/Scroll View/Viewport/Content", kScreen))
     _tfRecordParent = &content->transform();
   FindBalanceTexts(self, kScreen, _txtPaypalShow, _txtDiamondShow);

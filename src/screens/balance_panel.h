@@ -3,7 +3,7 @@
 // records advance by elapsed time, then lists every record that is not "Normal" (a failed
 // withdrawal) in the order the withdrawals were asked for: when, what ("Paypal 100") and
 // its state. The list is not updated while the panel stays open.
-#include "screens/base_panel.h"
+#include "panels/base_panel.h"
 
 namespace dg {
 

@@ -6,20 +6,18 @@
 #include <string>
 
 #include "ads/mediation_ads.h"
+#include "panels/balance_texts.h"
+#include "panels/ui_manager.h"
 #include "platform/engine/resources.h"
 #include "platform/engine/world.h"
 #include "platform/ui/button.h"
+#include "platform/ui/find_widget.h"
 #include "platform/ui/text.h"
-#include "screens/balance_texts.h"
-#include "screens/find_widget.h"
 #include "screens/fly_to_counter.h"
-#include "screens/ui_manager.h"
 #include "services/game_service.h"
 #include "services/player_service.h"
 
 namespace dg {
-
-DG_REGISTER_COMPONENT(DiamondRewardPanel);
 
 namespace {
 constexpr std::string_view kScreen = "DiamondRewardPanel";
@@ -27,9 +25,9 @@ constexpr std::string_view kScreen = "DiamondRewardPanel";
 
 void DiamondRewardPanel::Awake() {
   GameObject& self = gameObject();
-  _btnExit = FindWidget<Button>(self, "BG/Exit", kScreen, "Button");
-  _btnConfirm = FindWidget<Button>(self, "BG/Confirm", kScreen, "Button");
-  _txtRewardValue = FindWidget<Text>(self, "BG/Value", kScreen, "Text");
+  _btnExit = FindWidget<Button>(self, "BG/Exit", kScreen);
+  _btnConfirm = FindWidget<Button>(self, "BG/Confirm", kScreen);
+  _txtRewardValue = FindWidget<Text>(self, "BG/Value", kScreen);
   if (GameObject* canvas = world().FindObject("Canvas")) {
     if (GameObject* target = FindChild(*canvas, "Main/UPBG/DiamondShow/DiamondTarget", kScreen))
       DiamondTarget = &target->transform();

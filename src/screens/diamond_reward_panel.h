@@ -4,7 +4,7 @@
 // rewarded video, and pays double. Five icons fly to the main screen's diamond counter and
 // the diamonds are credited when they land. The watched video also counts toward the
 // pending withdrawals.
-#include "screens/base_panel.h"
+#include "panels/base_panel.h"
 
 namespace dg {
 

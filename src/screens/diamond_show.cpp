@@ -1,14 +1,12 @@
 #include "screens/diamond_show.h"
 
+#include "panels/ui_manager.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/resources.h"
 #include "platform/ui/button.h"
-#include "screens/ui_manager.h"
 #include "services/game_service.h"
 
 namespace dg {
-
-DG_REGISTER_COMPONENT(DiamondShow);
 
 void DiamondShow::Awake() { _btnDiamondPanel = gameObject().GetComponent<Button>(); }
 

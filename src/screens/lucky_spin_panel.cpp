@@ -4,6 +4,8 @@
 #include <string>
 
 #include "ads/mediation_ads.h"
+#include "panels/balance_texts.h"
+#include "panels/ui_manager.h"
 #include "platform/engine/component_data.h"
 #include "platform/engine/resources.h"
 #include "platform/engine/world.h"
@@ -12,18 +14,14 @@
 #include "platform/store/key_value_store.h"
 #include "platform/time/date_time.h"
 #include "platform/ui/button.h"
+#include "platform/ui/find_widget.h"
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
-#include "screens/balance_texts.h"
-#include "screens/find_widget.h"
-#include "screens/ui_manager.h"
 #include "services/game_service.h"
 #include "services/player_service.h"
 #include "services/stored_keys.h"
 
 namespace dg {
-
-DG_REGISTER_COMPONENT(LuckySpinPanel);
 
 namespace {
 constexpr std::string_view kScreen = "LuckySpinPanel";
@@ -37,9 +35,9 @@ void LuckySpinPanel::Deserialize(const ComponentData& data) { data.Ref("_txtCoun
 
 void LuckySpinPanel::Awake() {
   GameObject& self = gameObject();
-  _btnExit = FindWidget<Button>(self, "BG/Exit", kScreen, "Button");
-  _btnSpin = FindWidget<Button>(self, "BG/Free", kScreen, "Button");
-  _imgVideo = FindWidget<Image>(self, "BG/Free/CanVideo/Video", kScreen, "Image");
+  _btnExit = FindWidget<Button>(self, "BG/Exit", kScreen);
+  _btnSpin = FindWidget<Button>(self, "BG/Free", kScreen);
+  _imgVideo = FindWidget<Image>(self, "BG/Free/CanVideo/Video", kScreen);
   if (GameObject* wheel = FindChild(self, "BG/Spin", kScreen)) _tfSpin = &wheel->transform();
   FindBalanceTexts(self, kScreen, _txtPaypalShow, _txtDiamondShow);
   if (!_txtCountTime) log::Error("LuckySpinPanel: the template names no _txtCountTime text");

@@ -14,8 +14,8 @@
 #include <cstdint>
 #include <random>
 
+#include "panels/base_panel.h"
 #include "platform/engine/tween.h"
-#include "screens/base_panel.h"
 
 namespace dg {
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "core/audio_manager.h"
-#include "core/game_manager.h"
+#include "panels/ui_manager.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/resources.h"
 #include "platform/host/host.h"
@@ -13,13 +13,12 @@
 #include "platform/store/key_value_store.h"
 #include "platform/time/date_time.h"
 #include "platform/ui/button.h"
+#include "platform/ui/find_widget.h"
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
 #include "puzzle/level_actions.h"
-#include "screens/find_widget.h"
 #include "screens/notice_panel.h"
 #include "screens/offline_earnings.h"
-#include "screens/ui_manager.h"
 #include "services/balance_format.h"
 #include "services/game_service.h"
 #include "services/novice_offer.h"
@@ -27,8 +26,6 @@
 #include "services/stored_keys.h"
 
 namespace dg {
-
-DG_REGISTER_COMPONENT(MainManager);
 
 namespace {
 
@@ -39,8 +36,8 @@ constexpr int kAmazonCardIcons = 8;
 constexpr std::string_view kScreen = "MainManager";
 
 template <class T>
-T* FindOn(GameObject& root, std::string_view path, std::string_view kind) {
-  return FindWidget<T>(root, path, kScreen, kind);
+T* FindOn(GameObject& root, std::string_view path) {
+  return FindWidget<T>(root, path, kScreen);
 }
 
 void SetActive(GameObject* o, bool active) {
@@ -58,21 +55,21 @@ void Push(UIPanelType type) { UIManager::Instance()->PushPanel(type); }
 void MainManager::Awake() {
   Instance_ = this;
   GameObject& self = gameObject();
-  _txtLevelNum = FindOn<Text>(self, "LevelBG/LevelNum", "Text");
-  _txtPaypalShow = FindOn<Text>(self, "UPBG/PaypalShow/Paypal", "Text");
-  _txtDiamondShow = FindOn<Text>(self, "UPBG/DiamondShow/Diamond", "Text");
-  _txtGift_Chest = FindOn<Text>(self, "Gift_Chest/Time", "Text");
-  _txtGift_Paypal = FindOn<Text>(self, "Gift_Paypal/Time", "Text");
-  _txtGift_Amazon = FindOn<Text>(self, "Gift_Amazon/Time", "Text");
-  _btnGift_Amazon = FindOn<Button>(self, "Gift_Amazon", "Button");
-  _btnGift_Paypal = FindOn<Button>(self, "Gift_Paypal", "Button");
-  _btnGift_Chest = FindOn<Button>(self, "Gift_Chest", "Button");
-  _btnLuckySpin = FindOn<Button>(self, "LuckySpin", "Button");
-  _btnPaypalRedeem = FindOn<Button>(self, "Paypal", "Button");
-  _btnSkipLevel = FindOn<Button>(self, "SkipLevel", "Button");
-  _btnHome = FindOn<Button>(self, "GameBoard/Home", "Button");
-  _btnRestart = FindOn<Button>(self, "GameBoard/Restart", "Button");
-  _imgAmazonExchangeShow = FindOn<Image>(self, "Gift_Amazon/ExchangeType", "Image");
+  _txtLevelNum = FindOn<Text>(self, "LevelBG/LevelNum");
+  _txtPaypalShow = FindOn<Text>(self, "UPBG/PaypalShow/Paypal");
+  _txtDiamondShow = FindOn<Text>(self, "UPBG/DiamondShow/Diamond");
+  _txtGift_Chest = FindOn<Text>(self, "Gift_Chest/Time");
+  _txtGift_Paypal = FindOn<Text>(self, "Gift_Paypal/Time");
+  _txtGift_Amazon = FindOn<Text>(self, "Gift_Amazon/Time");
+  _btnGift_Amazon = FindOn<Button>(self, "Gift_Amazon");
+  _btnGift_Paypal = FindOn<Button>(self, "Gift_Paypal");
+  _btnGift_Chest = FindOn<Button>(self, "Gift_Chest");
+  _btnLuckySpin = FindOn<Button>(self, "LuckySpin");
+  _btnPaypalRedeem = FindOn<Button>(self, "Paypal");
+  _btnSkipLevel = FindOn<Button>(self, "SkipLevel");
+  _btnHome = FindOn<Button>(self, "GameBoard/Home");
+  _btnRestart = FindOn<Button>(self, "GameBoard/Restart");
+  _imgAmazonExchangeShow = FindOn<Image>(self, "Gift_Amazon/ExchangeType");
   _goChestTip = FindChild(self, "Gift_Chest/LuckTip", kScreen);
   _goAmazonTip = FindChild(self, "Gift_Amazon/ReceiveTip", kScreen);
   ConnectGiftButtons();

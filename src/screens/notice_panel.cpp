@@ -2,17 +2,15 @@
 
 #include <utility>
 
+#include "panels/ui_manager.h"
 #include "platform/engine/resources.h"
 #include "platform/host/host.h"
 #include "platform/log/log.h"
 #include "platform/ui/button.h"
+#include "platform/ui/find_widget.h"
 #include "platform/ui/text.h"
-#include "screens/find_widget.h"
-#include "screens/ui_manager.h"
 
 namespace dg {
-
-DG_REGISTER_COMPONENT(NoticePanel);
 
 void NoticePanel::Show(const std::string& sentence) {
   UIManager* ui = UIManager::Instance();
@@ -35,8 +33,8 @@ void NoticePanel::SetContent(const std::string& sentence) {
 }
 
 void NoticePanel::Awake() {
-  _txtContent = FindWidget<Text>(gameObject(), kContent, "notice panel", "Text");
-  _btnClose = FindWidget<Button>(gameObject(), kCloseButton, "notice panel", "Button");
+  _txtContent = FindWidget<Text>(gameObject(), kContent, "notice panel");
+  _btnClose = FindWidget<Button>(gameObject(), kCloseButton, "notice panel");
   if (_btnClose) _btnClose->AddListener([this] { UIManager::Instance()->PopPanel(uIPanelType); });
 }
 

@@ -5,7 +5,7 @@
 // player would take a fresh game, or progress that is not kept, for a working one.
 #include <string>
 
-#include "screens/base_panel.h"
+#include "panels/base_panel.h"
 
 namespace dg {
 

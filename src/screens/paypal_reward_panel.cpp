@@ -1,7 +1,9 @@
 #include "screens/paypal_reward_panel.h"
 
 #include "ads/mediation_ads.h"
-#include "core/game_manager.h"
+#include "core/seams.h"
+#include "panels/balance_texts.h"
+#include "panels/ui_manager.h"
 #include "platform/analytics/analytics.h"
 #include "platform/engine/component_data.h"
 #include "platform/engine/resources.h"
@@ -9,18 +11,14 @@
 #include "platform/host/host.h"
 #include "platform/log/log.h"
 #include "platform/ui/button.h"
+#include "platform/ui/find_widget.h"
 #include "platform/ui/text.h"
-#include "screens/balance_texts.h"
-#include "screens/find_widget.h"
 #include "screens/fly_to_counter.h"
-#include "screens/ui_manager.h"
 #include "services/balance_format.h"
 #include "services/game_service.h"
 #include "services/player_service.h"
 
 namespace dg {
-
-DG_REGISTER_COMPONENT(PaypalRewardPanel);
 
 namespace {
 constexpr std::string_view kScreen = "PaypalRewardPanel";
@@ -30,10 +28,10 @@ void PaypalRewardPanel::Deserialize(const ComponentData& d) { d.Ref("_goADS", _g
 
 void PaypalRewardPanel::Awake() {
   GameObject& self = gameObject();
-  _btnExit = FindWidget<Button>(self, "BG/Exit", kScreen, "Button");
-  _btnConfirm = FindWidget<Button>(self, "BG/Confirm", kScreen, "Button");
-  _txtRewardValue = FindWidget<Text>(self, "BG/Value", kScreen, "Text");
-  _txtHint = FindWidget<Text>(self, "BG/Hint", kScreen, "Text");
+  _btnExit = FindWidget<Button>(self, "BG/Exit", kScreen);
+  _btnConfirm = FindWidget<Button>(self, "BG/Confirm", kScreen);
+  _txtRewardValue = FindWidget<Text>(self, "BG/Value", kScreen);
+  _txtHint = FindWidget<Text>(self, "BG/Hint", kScreen);
   if (GameObject* canvas = world().FindObject("Canvas")) {
     if (GameObject* target = FindChild(*canvas, "Main/UPBG/PaypalShow/PaypalTarget", kScreen))
       PaypalTarget = &target->transform();
@@ -65,7 +63,7 @@ void PaypalRewardPanel::DelayExitInvoke() {
 }
 
 void PaypalRewardPanel::HidePanel() {
-  if (GameManager* gm = GameManager::Instance()) gm->ChangeState(State::GameState);
+  ChangeGameState(State::GameState);
   gameObject().SetActive(false);
 }
 

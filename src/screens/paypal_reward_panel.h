@@ -8,7 +8,7 @@
 // closes, returns the game to play (GameManager::ChangeState(GameState)); closing it
 // without claiming pays nothing, and the hint under the offer says how it is collected.
 // With the cash-out switch off the panel never opens.
-#include "screens/base_panel.h"
+#include "panels/base_panel.h"
 
 namespace dg {
 

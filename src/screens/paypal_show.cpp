@@ -1,16 +1,14 @@
 #include "screens/paypal_show.h"
 
+#include "panels/ui_manager.h"
 #include "platform/analytics/analytics.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/resources.h"
 #include "platform/host/host.h"
 #include "platform/ui/button.h"
-#include "screens/ui_manager.h"
 #include "services/game_service.h"
 
 namespace dg {
-
-DG_REGISTER_COMPONENT(PaypalShow);
 
 void PaypalShow::Awake() { _btnPaypalPanel = gameObject().GetComponent<Button>(); }
 

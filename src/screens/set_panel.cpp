@@ -1,15 +1,13 @@
 #include "screens/set_panel.h"
 
+#include "panels/balance_texts.h"
+#include "panels/ui_manager.h"
 #include "platform/engine/resources.h"
 #include "platform/ui/button.h"
+#include "platform/ui/find_widget.h"
 #include "platform/ui/text.h"
-#include "screens/balance_texts.h"
-#include "screens/find_widget.h"
-#include "screens/ui_manager.h"
 
 namespace dg {
-
-DG_REGISTER_COMPONENT(SetPanel);
 
 namespace {
 constexpr std::string_view kScreen = "SetPanel";
@@ -18,9 +16,9 @@ constexpr std::string_view kScreen = "SetPanel";
 void SetPanel::Awake() {
   GameObject& self = gameObject();
   FindBalanceTexts(self, kScreen, _txtPaypalShow, _txtDiamondShow);
-  _btnGift = FindWidget<Button>(self, "Gift", kScreen, "Button");
-  _btnBalance = FindWidget<Button>(self, "Balance", kScreen, "Button");
-  _btnExit = FindWidget<Button>(self, "Exit", kScreen, "Button");
+  _btnGift = FindWidget<Button>(self, "Gift", kScreen);
+  _btnBalance = FindWidget<Button>(self, "Balance", kScreen);
+  _btnExit = FindWidget<Button>(self, "Exit", kScreen);
 }
 
 void SetPanel::Start() {

@@ -2,7 +2,7 @@
 // SetPanel: the settings panel, opened from the start menu. It shows the two balances and
 // leads to the withdrawal history ("Gift"), which replaces it. "Balance" is a plain box
 // holding the balances: nothing is wired to it. No button plays a sound.
-#include "screens/base_panel.h"
+#include "panels/base_panel.h"
 
 namespace dg {
 

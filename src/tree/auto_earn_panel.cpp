@@ -6,8 +6,6 @@
 
 namespace dg {
 
-DG_REGISTER_COMPONENT(AutoEarnPanel);
-
 void AutoEarnPanel::AskForVideo(MoneyGameBoard& board) { board.OnEventHandler_AutoGetMoney(); }
 
 void AutoEarnPanel::AddStockListener(PlayerService& wallet, std::function<void(int)> listener) {

@@ -5,8 +5,8 @@
 #include "platform/engine/game_object.h"
 #include "platform/ui/button.h"
 #include "platform/ui/text.h"
-#include "screens/find_widget.h"
-#include "screens/ui_manager.h"
+#include "platform/ui/find_widget.h"
+#include "panels/ui_manager.h"
 #include "services/player_service.h"
 #include "tree/money_game_board.h"
 
@@ -19,9 +19,9 @@ constexpr const char* kPanel = "boost offer panel";
 
 void BoostOfferPanel::Awake() {
   GameObject& root = gameObject();
-  offer_ = FindWidget<Button>(root, kButton, kPanel, "Button");
-  _btnExit = FindWidget<Button>(root, kExit, kPanel, "Button");
-  count_ = FindWidget<Text>(root, kCount, kPanel, "Text");
+  offer_ = FindWidget<Button>(root, kButton, kPanel);
+  _btnExit = FindWidget<Button>(root, kExit, kPanel);
+  count_ = FindWidget<Text>(root, kCount, kPanel);
   if (offer_)
     offer_->AddListener([this] {
       if (MoneyGameBoard* board = MoneyGameBoard::Instance()) AskForVideo(*board);

@@ -8,7 +8,7 @@
 // variant only names its boost.
 #include <functional>
 
-#include "screens/base_panel.h"
+#include "panels/base_panel.h"
 
 namespace dg {
 

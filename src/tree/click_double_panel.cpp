@@ -6,8 +6,6 @@
 
 namespace dg {
 
-DG_REGISTER_COMPONENT(ClickDoublePanel);
-
 void ClickDoublePanel::AskForVideo(MoneyGameBoard& board) { board.OnEventHandler_DoubleGetMoney(); }
 
 void ClickDoublePanel::AddStockListener(PlayerService& wallet, std::function<void(int)> listener) {

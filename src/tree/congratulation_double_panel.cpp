@@ -4,6 +4,4 @@
 
 namespace dg {
 
-DG_REGISTER_COMPONENT(CongratulationDoublePanel);
-
 }  // namespace dg

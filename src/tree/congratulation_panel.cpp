@@ -2,12 +2,12 @@
 
 #include <string>
 
+#include "panels/ui_manager.h"
 #include "platform/engine/component_data.h"
 #include "platform/log/log.h"
 #include "platform/ui/button.h"
+#include "platform/ui/find_widget.h"
 #include "platform/ui/text.h"
-#include "screens/find_widget.h"
-#include "screens/ui_manager.h"
 #include "services/game_service.h"
 
 namespace dg {
@@ -15,7 +15,7 @@ namespace dg {
 void CongratulationPanel::Deserialize(const ComponentData& d) { d.Ref("_txtRewardCount", _txtRewardCount); }
 
 void CongratulationPanel::Awake() {
-  close_ = FindWidget<Button>(gameObject(), kCloseButton, "congratulation panel", "Button");
+  close_ = FindWidget<Button>(gameObject(), kCloseButton, "congratulation panel");
   if (close_) close_->AddListener([this] { Hide(); });
   if (!_txtRewardCount) log::Error("congratulation panel: \"" + gameObject().Path() + "\" has no count text");
 }

@@ -5,7 +5,7 @@
 // its close control ("BG/Button", the panel's "OK") calls Hide(), which pops the panel.
 // Both are built from one template, "Prefabs/Panel/CongratulationPanel", that each
 // variant's template adds its own component to, with the count text "BG/Count".
-#include "screens/base_panel.h"
+#include "panels/base_panel.h"
 
 namespace dg {
 

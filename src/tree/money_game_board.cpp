@@ -4,8 +4,9 @@
 #include <cstdio>
 
 #include "ads/mediation_ads.h"
-#include "core/game_hooks.h"
-#include "core/game_manager.h"
+#include "core/seams.h"
+#include "panels/loading_panel.h"
+#include "panels/ui_manager.h"
 #include "platform/engine/component_data.h"
 #include "platform/engine/rect_transform.h"
 #include "platform/engine/resources.h"
@@ -15,22 +16,18 @@
 #include "platform/store/key_value_store.h"
 #include "platform/time/date_time.h"
 #include "platform/ui/button.h"
+#include "platform/ui/find_widget.h"
 #include "platform/ui/image.h"
 #include "platform/ui/skeleton_animation.h"
 #include "platform/ui/slider.h"
 #include "platform/ui/text.h"
 #include "platform/ui/ui_tweens.h"
-#include "screens/find_widget.h"
-#include "screens/loading_panel.h"
-#include "screens/ui_manager.h"
 #include "services/game_service.h"
 #include "services/player_service.h"
 #include "services/stored_keys.h"
 #include "tree/boost_offer_panel.h"
 
 namespace dg {
-
-DG_REGISTER_COMPONENT(MoneyGameBoard);
 
 namespace {
 
@@ -88,14 +85,6 @@ KeyValueStore& Store() { return host().Store(); }
 
 }  // namespace
 
-// The play state reaches the tree through the core's hook.
-static const bool kInitHookWired = [] {
-  gameHooks().initMoneyGameBoard = [] {
-    if (MoneyGameBoard* board = MoneyGameBoard::Instance()) board->InitMoneyGameBoard();
-  };
-  return true;
-}();
-
 // ---------------------------------------------------------------- texts and rules
 
 std::string MoneyGameBoard::FormatUpgradeCost(int cost) {
@@ -142,23 +131,23 @@ void MoneyGameBoard::Awake() {
 
 void MoneyGameBoard::FindChildren() {
   GameObject& root = gameObject();
-  _btnGetMoney = FindWidget<Button>(root, kGetMoney, kBoard, "Button");
+  _btnGetMoney = FindWidget<Button>(root, kGetMoney, kBoard);
   GameObject* pool = root.Find(kMoneyPool);
   _tfStandardMoneyPool = pool ? &pool->transform() : nullptr;
   if (!pool) log::Error("MoneyGameBoard: no \"" + root.Path() + "/" + kMoneyPool + "\" for the floating amounts");
-  _btnUpgrade = FindWidget<Button>(root, kUpgrade, kBoard, "Button");
-  _txtGetStandardMoney = FindWidget<Text>(root, kMoneyStandard, kBoard, "Text");
-  _txtUpgradeStandardMoney = FindWidget<Text>(root, kUpgradeNeedMoney, kBoard, "Text");
-  _goPaypal = FindWidget<Slider>(root, kPaypalBar, kBoard, "Slider");
-  _btnAutoGetMoney = FindWidget<Button>(root, kAutoClick, kBoard, "Button");
-  _btnDoubleGetMoney = FindWidget<Button>(root, kClickDouble, kBoard, "Button");
-  _txtAutoClickCount = FindWidget<Text>(root, kAutoClickCount, kBoard, "Text");
-  _txtDoubleClickCount = FindWidget<Text>(root, kClickDoubleCount, kBoard, "Text");
+  _btnUpgrade = FindWidget<Button>(root, kUpgrade, kBoard);
+  _txtGetStandardMoney = FindWidget<Text>(root, kMoneyStandard, kBoard);
+  _txtUpgradeStandardMoney = FindWidget<Text>(root, kUpgradeNeedMoney, kBoard);
+  _goPaypal = FindWidget<Slider>(root, kPaypalBar, kBoard);
+  _btnAutoGetMoney = FindWidget<Button>(root, kAutoClick, kBoard);
+  _btnDoubleGetMoney = FindWidget<Button>(root, kClickDouble, kBoard);
+  _txtAutoClickCount = FindWidget<Text>(root, kAutoClickCount, kBoard);
+  _txtDoubleClickCount = FindWidget<Text>(root, kClickDoubleCount, kBoard);
   autoBadge_ = root.Find(kAutoTimer);
   doubleBadge_ = root.Find(kDoubleTimer);
   _txtRainTime = TextUnder(autoBadge_, kAutoTimer);
   _txtRainbowTime = TextUnder(doubleBadge_, kDoubleTimer);
-  _imgRainbow = FindWidget<Image>(root, kRainbow, kBoard, "Image");
+  _imgRainbow = FindWidget<Image>(root, kRainbow, kBoard);
   if (!TreeParent) log::Error("MoneyGameBoard: TreeParent is not set; the tree is made under \"" + root.Path() + "\"");
   if (!TreePos) log::Error("MoneyGameBoard: TreePos is not set; amounts float up from the tree's centre");
   if (PaypalRward.size() < 4) log::Error("MoneyGameBoard: the PayPal bar has " + std::to_string(PaypalRward.size()) + " stage markers, 4 expected");
@@ -280,8 +269,8 @@ bool MoneyGameBoard::RewardPanelMayOpen() {
   // Boost taps go on under the start menu, under other panels (the level's reward among
   // them) and under a video: a stage reached there waits for the player to be back in play.
   // (A tree without the game scene's state machine has no menu or level to wait for.)
-  GameManager* gm = GameManager::Instance();
-  if (gm && gm->stateMachine.CurState() != State::GameState) return false;
+  std::optional<State> state = CurrentGameState();
+  if (state && *state != State::GameState) return false;
   if (GameService::Instance()->_bVideo) return false;
   UIManager* panels = UIManager::Instance();
   const LoadingPanel* loading = panels->loadingPanel();

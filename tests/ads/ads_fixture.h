@@ -8,9 +8,9 @@
 #include <gtest/gtest.h>
 
 #include "ads/mediation_ads.h"
+#include "panels/loading_panel.h"
 #include "platform/ads/scripted_ad_sdk.h"
 #include "platform/settings/settings.h"
-#include "screens/loading_panel.h"
 #include "services/game_service.h"
 #include "support/game_test.h"
 

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "ads/ads_fixture.h"
+#include "panels/ui_manager.h"
 #include "platform/engine/event_system.h"
-#include "screens/ui_manager.h"
 #include "services/game_service.h"
 #include "services/player_service.h"
 

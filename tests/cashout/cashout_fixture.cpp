@@ -3,14 +3,14 @@
 #include <stdexcept>
 
 #include "cashout/paypal_exchange_item.h"
+#include "panels/tip_panel.h"
+#include "panels/ui_manager.h"
 #include "platform/engine/resources.h"
 #include "platform/store/key_value_store.h"
 #include "platform/ui/button.h"
 #include "platform/ui/input_field.h"
 #include "platform/ui/slider.h"
 #include "platform/ui/text.h"
-#include "screens/tip_panel.h"
-#include "screens/ui_manager.h"
 #include "services/game_service.h"
 #include "services/player_service.h"
 #include "services/stored_keys.h"

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "panels/ui_panel_type.h"
 #include "platform/ads/scripted_ad_sdk.h"
-#include "screens/ui_panel_type.h"
 #include "services/exchange_record.h"
 #include "services/exchange_type.h"
 #include "support/game_test.h"

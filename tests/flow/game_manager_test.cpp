@@ -1,4 +1,4 @@
-#include "core/game_manager.h"
+#include "flow/game_manager.h"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "core/audio_manager.h"
-#include "core/game_hooks.h"
 #include "core/main_thread.h"
+#include "flow/game_hooks.h"
 #include "platform/engine/resources.h"
 #include "platform/log/log.h"
 #include "platform/settings/settings.h"

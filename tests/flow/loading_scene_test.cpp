@@ -1,7 +1,7 @@
 // The start-up scene (assets/Scenes/0.json) as the player sees it: the slider, the
 // reachability check with a scripted ping, the login through the account component with
 // scripted server answers, the retry screen, and the hand-over to the game scene.
-#include "core/loading_scene.h"
+#include "flow/loading_scene.h"
 
 #include <gtest/gtest.h>
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "panels/ui_manager.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/world.h"
 #include "platform/store/key_value_store.h"
@@ -15,7 +16,6 @@
 #include "puzzle/path_model.h"
 #include "puzzle/path_rules.h"
 #include "puzzle/puzzle_fixture.h"
-#include "screens/ui_manager.h"
 #include "services/game_data.h"
 #include "services/game_service.h"
 #include "services/player_service.h"

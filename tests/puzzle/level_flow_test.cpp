@@ -10,7 +10,8 @@
 #include <utility>
 #include <vector>
 
-#include "core/game_manager.h"
+#include "flow/game_manager.h"
+#include "panels/ui_manager.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/world.h"
 #include "platform/store/key_value_store.h"
@@ -20,7 +21,6 @@
 #include "puzzle/path_rules.h"
 #include "puzzle/path_solver.h"
 #include "puzzle/puzzle_fixture.h"
-#include "screens/ui_manager.h"
 #include "services/game_service.h"
 #include "services/player_service.h"
 

@@ -4,7 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "core/game_manager.h"
+#include "flow/game_manager.h"
+#include "panels/base_panel.h"
+#include "panels/ui_manager.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/world.h"
 #include "platform/store/key_value_store.h"
@@ -13,8 +15,6 @@
 #include "puzzle/midfield_panel.h"
 #include "puzzle/puzzle_fixture.h"
 #include "puzzle/scroll_move.h"
-#include "screens/base_panel.h"
-#include "screens/ui_manager.h"
 #include "services/player_service.h"
 
 namespace dg::testing {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "core/game_manager.h"
+#include "flow/game_manager.h"
 #include "platform/engine/event_system.h"
 #include "puzzle/board_control.h"
 #include "puzzle/board_item.h"

@@ -9,12 +9,12 @@
 #include <gtest/gtest.h>
 
 #include "ads/ads_fixture.h"
+#include "panels/ui_manager.h"
 #include "platform/engine/event_system.h"
 #include "platform/store/key_value_store.h"
 #include "platform/time/date_time.h"
 #include "platform/ui/button.h"
 #include "platform/ui/text.h"
-#include "screens/ui_manager.h"
 #include "services/exchange_record.h"
 #include "services/game_service.h"
 #include "services/player_service.h"

@@ -5,7 +5,8 @@
 #include <algorithm>
 #include <string>
 
-#include "core/game_manager.h"
+#include "flow/game_manager.h"
+#include "panels/ui_manager.h"
 #include "platform/engine/game_object.h"
 #include "platform/store/key_value_store.h"
 #include "platform/time/date_time.h"
@@ -13,7 +14,6 @@
 #include "screens/main_manager.h"
 #include "screens/offline_earnings.h"
 #include "screens/screens_fixture.h"
-#include "screens/ui_manager.h"
 #include "services/game_service.h"
 #include "services/player_service.h"
 

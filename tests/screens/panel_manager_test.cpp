@@ -2,13 +2,13 @@
 // banner following it; and the fading tip.
 #include <gtest/gtest.h>
 
+#include "panels/base_panel.h"
+#include "panels/tip_panel.h"
+#include "panels/ui_manager.h"
 #include "platform/engine/game_object.h"
 #include "platform/ui/canvas_group.h"
 #include "platform/ui/text.h"
-#include "screens/base_panel.h"
 #include "screens/screens_fixture.h"
-#include "screens/tip_panel.h"
-#include "screens/ui_manager.h"
 
 namespace dg::testing {
 namespace {

@@ -4,13 +4,13 @@
 
 #include <string>
 
-#include "core/game_manager.h"
+#include "flow/game_manager.h"
+#include "panels/ui_manager.h"
 #include "platform/engine/game_object.h"
 #include "platform/store/key_value_store.h"
 #include "screens/diamond_reward_panel.h"
 #include "screens/paypal_reward_panel.h"
 #include "screens/screens_fixture.h"
-#include "screens/ui_manager.h"
 #include "services/game_service.h"
 #include "services/player_service.h"
 

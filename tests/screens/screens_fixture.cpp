@@ -1,11 +1,13 @@
 #include "screens/screens_fixture.h"
 
-#include "core/game_manager.h"
+#include <stdexcept>
+
+#include "flow/game_manager.h"
+#include "panels/base_panel.h"
+#include "panels/ui_manager.h"
 #include "platform/engine/game_object.h"
 #include "platform/store/key_value_store.h"
 #include "platform/ui/button.h"
-#include "screens/base_panel.h"
-#include "screens/ui_manager.h"
 #include "services/game_service.h"
 #include "services/player_service.h"
 

@@ -7,9 +7,9 @@
 #include <string_view>
 
 #include "core/game_state_id.h"
+#include "panels/ui_panel_type.h"
 #include "platform/ads/scripted_ad_sdk.h"
 #include "platform/log/log.h"
-#include "screens/ui_panel_type.h"
 #include "support/game_test.h"
 
 namespace dg {

@@ -4,12 +4,12 @@
 #include <string>
 #include <vector>
 
+#include "panels/ui_manager.h"
 #include "platform/engine/game_object.h"
 #include "platform/store/key_value_store.h"
 #include "platform/time/date_time.h"
 #include "platform/ui/text.h"
 #include "screens/screens_fixture.h"
-#include "screens/ui_manager.h"
 #include "services/game_service.h"
 #include "services/player_service.h"
 

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "flow/game_wiring.h"
 #include "platform/engine/event_system.h"
 #include "platform/engine/resources.h"
 #include "platform/ui/button.h"
@@ -19,7 +20,13 @@ void Stretch(GameObject* o) {
   o->transform().sizeDelta = {0, 0};
 }
 
-GameTest::GameTest() : savedHooks_(gameHooks()) {
+GameTest::GameTest() {
+  // The game is put together as its main does; the hooks as wired are what each test
+  // starts from and what it leaves behind.
+  RegisterGameComponents();
+  WireGameHooks();
+  savedHooks_ = gameHooks();
+  savedSeams_ = seams();
   store_ = KeyValueStore::Open(dataFolder.path());
   clock::SetWall(&wallClock);
   InstallHost();
@@ -33,6 +40,7 @@ GameTest::~GameTest() {
   store_.reset();
   clock::SetWall(nullptr);
   gameHooks() = savedHooks_;
+  seams() = savedSeams_;
 }
 
 void GameTest::InstallHost() {

@@ -4,7 +4,8 @@
 //   - recording audio, haptics and analytics,
 //   - a ManualWallClock installed as the wall clock (2026-01-01 00:00:00 UTC),
 //   - a World on the repository's assets, and a Host with all of the above installed;
-// the hooks of core/game_hooks.h are restored after the test.
+// the game's components registered and its hooks wired (flow/game_wiring.h); the hooks
+// of flow/game_hooks.h and core/seams.h are restored after the test.
 //
 // Teardown destroys the World (every component's OnDestroy runs, the services' statics
 // are cleared) before the store closes.
@@ -19,7 +20,8 @@
 
 #include <gtest/gtest.h>
 
-#include "core/game_hooks.h"
+#include "core/seams.h"
+#include "flow/game_hooks.h"
 #include "platform/analytics/recording_analytics.h"
 #include "platform/audio/recording_audio.h"
 #include "platform/engine/game_object.h"
@@ -123,6 +125,7 @@ class GameTest : public ::testing::Test {
   std::unique_ptr<ScopedHost> scopedHost_;
   std::unique_ptr<World> world_;
   GameHooks savedHooks_;
+  Seams savedSeams_;
 };
 
 }  // namespace dg::testing

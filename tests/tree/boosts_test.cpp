@@ -4,13 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include "panels/ui_manager.h"
 #include "platform/ads/scripted_ad_sdk.h"
 #include "platform/store/key_value_store.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
 #include "platform/ui/slider.h"
 #include "platform/ui/text.h"
-#include "screens/ui_manager.h"
 #include "services/game_service.h"
 #include "services/player_service.h"
 #include "tree/money_game_board.h"

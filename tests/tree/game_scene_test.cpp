@@ -5,11 +5,11 @@
 
 #include <gtest/gtest.h>
 
-#include "core/game_manager.h"
+#include "flow/game_manager.h"
+#include "panels/base_panel.h"
+#include "panels/ui_manager.h"
 #include "platform/store/key_value_store.h"
 #include "platform/time/date_time.h"
-#include "screens/base_panel.h"
-#include "screens/ui_manager.h"
 #include "services/player_service.h"
 #include "support/game_test.h"
 #include "tree/money_game_board.h"

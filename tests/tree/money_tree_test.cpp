@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "panels/ui_panel_type.h"
 #include "platform/engine/resources.h"
 #include "platform/log/log.h"
 #include "platform/store/key_value_store.h"
@@ -16,7 +17,6 @@
 #include "platform/ui/skeleton_animation.h"
 #include "platform/ui/slider.h"
 #include "platform/ui/text.h"
-#include "screens/ui_panel_type.h"
 #include "services/game_service.h"
 #include "services/player_service.h"
 #include "tree/money_game_board.h"

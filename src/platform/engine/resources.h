@@ -34,19 +34,19 @@ class ComponentRegistry {
   using Factory = std::function<std::unique_ptr<Component>()>;
   static ComponentRegistry& Instance();
   void Register(const std::string& typeName, Factory factory);
+  // Registers T, made by its default constructor, under `typeName`. Every program
+  // registers its types in one explicit list before it loads a template naming them (the
+  // engine's widgets: InstallUi; the game's: RegisterGameComponents).
+  template <class T>
+  void Register(const std::string& typeName) {
+    Register(typeName, [] { return std::make_unique<T>(); });
+  }
   std::unique_ptr<Component> Create(const std::string& typeName) const;
   bool Has(const std::string& typeName) const;
 
  private:
   std::map<std::string, Factory, std::less<>> factories_;
 };
-
-// Registers T under `name` when the program starts:  DG_REGISTER_COMPONENT(BoardControl)
-#define DG_REGISTER_COMPONENT(T)                                                          \
-  static const bool dg_registered_##T = [] {                                              \
-    ::dg::ComponentRegistry::Instance().Register(#T, [] { return std::make_unique<T>(); }); \
-    return true;                                                                          \
-  }()
 
 class Resources {
  public:

@@ -10,6 +10,8 @@ namespace dg {
 
 class Button : public Component, public IPointerDownHandler, public IPointerUpHandler, public IPointerClickHandler, public IPointerExitHandler {
  public:
+  // The name templates give this widget, and the one diagnostics use.
+  static constexpr const char* kTypeName = "Button";
   using Listener = std::function<void()>;
 
   void AddListener(Listener fn) { listeners_.push_back(std::move(fn)); }

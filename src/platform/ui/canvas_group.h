@@ -6,6 +6,8 @@ namespace dg {
 
 class CanvasGroup : public Component {
  public:
+  // The name templates give this widget, and the one diagnostics use.
+  static constexpr const char* kTypeName = "CanvasGroup";
   float alpha() const { return alpha_; }
   void SetAlpha(float a) { alpha_ = a < 0 ? 0 : (a > 1 ? 1 : a); }
   bool interactable = true;    // false: buttons below do not react
@@ -18,7 +20,10 @@ class CanvasGroup : public Component {
 };
 
 // Clips the drawing and the raycasts of its children to its rectangle.
-class RectMask : public Component {};
+class RectMask : public Component {
+ public:
+  static constexpr const char* kTypeName = "RectMask";
+};
 
 // False when a CanvasGroup above turns interaction off.
 bool GroupsInteractable(const GameObject& o);

@@ -8,6 +8,8 @@ namespace dg {
 
 class Image : public Graphic {
  public:
+  // The name templates give this widget, and the one diagnostics use.
+  static constexpr const char* kTypeName = "Image";
   enum class Type { Simple, Filled };
   enum class FillMethod { Horizontal, Vertical, Radial360 };
 

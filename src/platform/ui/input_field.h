@@ -14,6 +14,8 @@ class Text;
 
 class InputField : public Component, public IPointerClickHandler {
  public:
+  // The name templates give this widget, and the one diagnostics use.
+  static constexpr const char* kTypeName = "InputField";
   Text* textComponent = nullptr;
   GameObject* placeholder = nullptr;
   int characterLimit = 0;  // 0: no limit (counted in code points)

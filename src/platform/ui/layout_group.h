@@ -8,6 +8,8 @@ namespace dg {
 
 class VerticalLayoutGroup : public Component {
  public:
+  // The name templates give this widget, and the one diagnostics use.
+  static constexpr const char* kTypeName = "VerticalLayoutGroup";
   float spacing = 0;
   float paddingTop = 0, paddingBottom = 0, paddingLeft = 0, paddingRight = 0;
   bool fitHeight = true;      // resize this object to the children's total height
@@ -21,6 +23,8 @@ class VerticalLayoutGroup : public Component {
 
 class GridLayoutGroup : public Component {
  public:
+  // The name templates give this widget, and the one diagnostics use.
+  static constexpr const char* kTypeName = "GridLayoutGroup";
   Vec2 cellSize{100, 100};
   Vec2 spacing{0, 0};
   int columns = 2;

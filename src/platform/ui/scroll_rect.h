@@ -14,6 +14,8 @@ class RectTransform;
 
 class ScrollRect : public Component, public IDragHandler, public IScrollHandler {
  public:
+  // The name templates give this widget, and the one diagnostics use.
+  static constexpr const char* kTypeName = "ScrollRect";
   RectTransform* content = nullptr;
   RectTransform* viewport = nullptr;  // this object's rectangle when null
   bool horizontal = false;

@@ -40,6 +40,8 @@ class AnimationState {
 
 class SkeletonAnimation : public Component {
  public:
+  // The name templates give this widget, and the one diagnostics use.
+  static constexpr const char* kTypeName = "SkeletonAnimation";
   AnimationState& state() { return state_; }
   std::string startAnimation = "idle";
 

@@ -12,6 +12,8 @@ class RectTransform;
 
 class Slider : public Component {
  public:
+  // The name templates give this widget, and the one diagnostics use.
+  static constexpr const char* kTypeName = "Slider";
   enum class Direction { LeftToRight, RightToLeft, BottomToTop, TopToBottom };
 
   float minValue = 0;

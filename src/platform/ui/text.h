@@ -12,6 +12,8 @@ enum class TextAnchor { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCe
 
 class Text : public Graphic {
  public:
+  // The name templates give this widget, and the one diagnostics use.
+  static constexpr const char* kTypeName = "Text";
   Text() { raycastTarget = false; }
 
   const std::string& text() const { return text_; }

@@ -17,8 +17,8 @@ namespace dg {
 namespace {
 
 template <class T>
-void Reg(const char* name) {
-  ComponentRegistry::Instance().Register(name, [] { return std::make_unique<T>(); });
+void Reg() {
+  ComponentRegistry::Instance().Register<T>(T::kTypeName);
 }
 
 bool InsideMasks(const GameObject& o, Vec2 p) {
@@ -55,17 +55,17 @@ GameObject* RaycastUi(const World& world, Vec2 p) {
 
 void InstallUi(World& world) {
   static const bool registered = [] {
-    Reg<Image>("Image");
-    Reg<Text>("Text");
-    Reg<Button>("Button");
-    Reg<Slider>("Slider");
-    Reg<InputField>("InputField");
-    Reg<ScrollRect>("ScrollRect");
-    Reg<CanvasGroup>("CanvasGroup");
-    Reg<RectMask>("RectMask");
-    Reg<VerticalLayoutGroup>("VerticalLayoutGroup");
-    Reg<GridLayoutGroup>("GridLayoutGroup");
-    Reg<SkeletonAnimation>("SkeletonAnimation");
+    Reg<Image>();
+    Reg<Text>();
+    Reg<Button>();
+    Reg<Slider>();
+    Reg<InputField>();
+    Reg<ScrollRect>();
+    Reg<CanvasGroup>();
+    Reg<RectMask>();
+    Reg<VerticalLayoutGroup>();
+    Reg<GridLayoutGroup>();
+    Reg<SkeletonAnimation>();
     return true;
   }();
   (void)registered;

@@ -47,11 +47,13 @@ class Probe : public Component {
     d.RefList("list", list);
   }
 };
-DG_REGISTER_COMPONENT(Probe);
 
 class EngineTest : public ::testing::Test {
  protected:
-  void SetUp() override { g_calls.clear(); }
+  void SetUp() override {
+    ComponentRegistry::Instance().Register<Probe>("Probe");
+    g_calls.clear();
+  }
   std::vector<std::string> Take() { return std::exchange(g_calls, {}); }
   World world{DG_ENGINE_TEST_ASSETS};
 };

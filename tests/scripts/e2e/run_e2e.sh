@@ -3,17 +3,21 @@
 # secret) in a temporary folder, the account server on an ephemeral port of 127.0.0.1, and
 # the game played headless from its start-up scene through full_game.dgs on a fresh data
 # folder. Exits 0 when the script passed and the server saw the login, 1 otherwise.
+# Another SCRIPT may be played instead; with LOG_LINE, the game's output must also hold
+# that text.
 #
-#   tests/scripts/e2e/run_e2e.sh GAME_BINARY SERVER_BINARY SCREENSHOT_DIR
+#   tests/scripts/e2e/run_e2e.sh GAME_BINARY SERVER_BINARY SCREENSHOT_DIR [SCRIPT [LOG_LINE]]
 set -euo pipefail
-if [ $# -ne 3 ]; then
-  echo "usage: $0 GAME_BINARY SERVER_BINARY SCREENSHOT_DIR" >&2
+if [ $# -lt 3 ] || [ $# -gt 5 ]; then
+  echo "usage: $0 GAME_BINARY SERVER_BINARY SCREENSHOT_DIR [SCRIPT [LOG_LINE]]" >&2
   exit 2
 fi
 game="$1"
 server="$2"
 shots="$3"
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+script="${4:-$here/full_game.dgs}"
+log_line="${5:-}"
 root="$(cd "$here/../../.." && pwd)"
 
 work="$(mktemp -d "${TMPDIR:-/tmp}/dg-e2e-XXXXXX")"
@@ -50,7 +54,7 @@ sed -i "s|^base_url = .*|base_url = \"https://127.0.0.1:$port/\"|" "$profile/gam
 rm -rf "$shots"
 mkdir -p "$shots"
 status=0
-"$game" --headless --script "$here/full_game.dgs" --screenshots "$shots" --settings "$profile/game.toml" \
+"$game" --headless --script "$script" --screenshots "$shots" --settings "$profile/game.toml" \
   --data "$work/data" > "$work/game.log" 2>&1 || status=$?
 
 if [ "$status" -ne 0 ]; then
@@ -67,5 +71,10 @@ for path in /api_v2/auth/register /api_v2/auth/login /api_v2/h5/userinfo; do
     exit 1
   fi
 done
+if [ -n "$log_line" ] && ! grep -qF -- "$log_line" "$work/game.log"; then
+  echo "e2e: the game's output has no \"$log_line\":" >&2
+  grep -v '\[info\]' "$work/game.log" | tail -30 >&2
+  exit 1
+fi
 tail -1 "$work/game.log"
 echo "e2e: screenshots in $shots"

@@ -2,9 +2,9 @@
 // Base of every panel the panel manager opens: a component on the panel's root object.
 // The manager calls OpenPanel to show it and HidePanel to close it; the usual panel
 // activates and deactivates its object, so its OnEnable/OnDisable run at every opening.
+#include "panels/ui_panel_type.h"
 #include "platform/engine/component.h"
 #include "platform/engine/game_object.h"
-#include "screens/ui_panel_type.h"
 
 namespace dg {
 

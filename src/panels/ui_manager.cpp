@@ -1,12 +1,11 @@
-#include "screens/ui_manager.h"
+#include "panels/ui_manager.h"
 
-#include "core/game_hooks.h"
+#include "panels/loading_panel.h"
+#include "panels/panel_banner.h"
+#include "panels/tip_panel.h"
 #include "platform/engine/resources.h"
 #include "platform/engine/world.h"
 #include "platform/log/log.h"
-#include "screens/loading_panel.h"
-#include "screens/panel_banner.h"
-#include "screens/tip_panel.h"
 
 namespace dg {
 
@@ -26,13 +25,6 @@ constexpr UIPanelType kAllTypes[] = {
     UIPanelType::CongratulationAutoPanel, UIPanelType::CongratulationDoublePanel,
     UIPanelType::Notice,
 };
-// The core opens panels (the PayPal reward between levels, the novice offer) through its hook.
-const bool kPushPanelHookWired = [] {
-  gameHooks().pushPanel = [](UIPanelType type) {
-    if (UIManager* manager = UIManager::Instance()) manager->PushPanel(type);
-  };
-  return true;
-}();
 }  // namespace
 
 void UIManager::init() {

@@ -1,10 +1,10 @@
-#include "core/game_manager.h"
+#include "flow/game_manager.h"
 
 #include <memory>
 
-#include "core/game_hooks.h"
-#include "core/game_states.h"
 #include "core/main_thread.h"
+#include "flow/game_hooks.h"
+#include "flow/game_states.h"
 #include "platform/analytics/analytics.h"
 #include "platform/engine/resources.h"
 #include "platform/host/host.h"
@@ -13,8 +13,6 @@
 #include "services/game_service.h"
 
 namespace dg {
-
-DG_REGISTER_COMPONENT(GameManager);
 
 namespace {
 // The analytics app key is a setting of the build.

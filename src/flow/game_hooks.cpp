@@ -1,4 +1,4 @@
-#include "core/game_hooks.h"
+#include "flow/game_hooks.h"
 
 #include "platform/log/log.h"
 

@@ -1,16 +1,16 @@
-#include "screens/balance_texts.h"
+#include "panels/balance_texts.h"
 
 #include "platform/engine/game_object.h"
+#include "platform/ui/find_widget.h"
 #include "platform/ui/text.h"
-#include "screens/find_widget.h"
 #include "services/balance_format.h"
 #include "services/player_service.h"
 
 namespace dg {
 
 void FindBalanceTexts(GameObject& root, std::string_view screen, Text*& paypal, Text*& diamonds) {
-  paypal = FindWidget<Text>(root, "PaypalShow/Paypal", screen, "Text");
-  diamonds = FindWidget<Text>(root, "DiamondShow/Diamond", screen, "Text");
+  paypal = FindWidget<Text>(root, "PaypalShow/Paypal", screen);
+  diamonds = FindWidget<Text>(root, "DiamondShow/Diamond", screen);
 }
 
 void BindBalanceTexts(Text* paypal, Text* diamonds) {

@@ -1,4 +1,4 @@
-#include "core/loading_panel_indicator.h"
+#include "flow/loading_panel_indicator.h"
 
 #include <cmath>
 
@@ -9,8 +9,6 @@
 #include "platform/ui/text.h"
 
 namespace dg {
-
-DG_REGISTER_COMPONENT(LoadingPanelIndicator);
 
 void LoadingPanelIndicator::Deserialize(const ComponentData& d) {
   d.Get("degreesPerSecond", degreesPerSecond);

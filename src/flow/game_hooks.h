@@ -1,20 +1,14 @@
 #pragma once
-// The calls the game's core makes into screens built elsewhere (the panel manager, the
-// money tree), as hooks that those parts wire when they are linked in, so
-// the core compiles and runs on its own:
-//
-//   // in ui_manager.cpp
-//   static const bool wired = [] {
-//     gameHooks().pushPanel = [](UIPanelType t) { if (auto* m = UIManager::Instance()) m->PushPanel(t); };
-//     return true;
-//   }();
+// The calls the game flow's states make into the screens (the panel manager, the money
+// tree), as hooks that WireGameHooks (flow/game_wiring.h) fills, so a test can build the
+// game manager alone and watch what its states ask of the screens.
 //
 // An unwired hook logs a warning naming itself and does nothing. Tests may replace hooks;
 // GameTest restores them afterwards. Main thread only.
 #include <functional>
 #include <string>
 
-#include "screens/ui_panel_type.h"
+#include "panels/ui_panel_type.h"
 
 namespace dg {
 

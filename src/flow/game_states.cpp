@@ -1,7 +1,7 @@
-#include "core/game_states.h"
+#include "flow/game_states.h"
 
-#include "core/game_hooks.h"
-#include "core/game_manager.h"
+#include "flow/game_hooks.h"
+#include "flow/game_manager.h"
 #include "platform/host/host.h"
 #include "platform/log/log.h"
 #include "platform/store/key_value_store.h"

@@ -19,14 +19,15 @@ inline GameObject* FindChild(GameObject& root, std::string_view path, std::strin
 }
 
 // The component T on the object at `path` under `root`; nullptr (logged) when the object
-// or the component is missing. `kind` names T in the log line ("Text", "Button").
+// or the component is missing. The log line names T by its registered name
+// (T::kTypeName: "Text", "Button").
 template <class T>
-T* FindWidget(GameObject& root, std::string_view path, std::string_view screen, std::string_view kind) {
+T* FindWidget(GameObject& root, std::string_view path, std::string_view screen) {
   GameObject* o = FindChild(root, path, screen);
   if (!o) return nullptr;
   T* c = o->GetComponent<T>();
   if (!c)
-    log::Error(std::string(screen) + ": \"" + o->Path() + "\" has no " + std::string(kind));
+    log::Error(std::string(screen) + ": \"" + o->Path() + "\" has no " + T::kTypeName);
   return c;
 }
 

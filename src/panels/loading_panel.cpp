@@ -1,14 +1,12 @@
-#include "screens/loading_panel.h"
+#include "panels/loading_panel.h"
 
-#include "ads/mediation_ads.h"
+#include "core/seams.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/resources.h"
 #include "platform/engine/world.h"
 #include "services/game_service.h"
 
 namespace dg {
-
-DG_REGISTER_COMPONENT(LoadingPanel);
 
 namespace {
 constexpr float kSpinDegreesPerSecond = 270.0f;
@@ -34,7 +32,7 @@ void LoadingPanel::Hide() {
   if (!videoShowing) {
     // Keep the action: showVideo stores it on this overlay again before we close.
     std::function<void()> retry = action;
-    if (MediationAds* ads = MediationAds::Instance()) ads->showVideo(std::move(retry), nullptr);
+    ShowRewardedVideo(std::move(retry));
   }
   gameObject().SetActive(false);
 }

@@ -8,7 +8,7 @@
 // (the main screen, MainManager). Their controllers are read through templates so this
 // file needs neither class:   GameManager::Instance()->menuManager()->…   compiles where
 // menu_manager.h is included. Calls into the panel manager and the money tree go through
-// gameHooks() (core/game_hooks.h).
+// gameHooks() (flow/game_hooks.h).
 //
 // The analytics app key comes from the settings (host().settings->analytics.app_key), the
 // channel is the product name (host().productName).

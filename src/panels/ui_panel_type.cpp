@@ -1,4 +1,4 @@
-#include "screens/ui_panel_type.h"
+#include "panels/ui_panel_type.h"
 
 namespace dg {
 namespace {

@@ -1,4 +1,4 @@
-#include "core/loading_scene.h"
+#include "flow/loading_scene.h"
 
 #include <algorithm>
 #include <memory>
@@ -21,8 +21,6 @@
 #include "platform/ui/ui_tweens.h"
 
 namespace dg {
-
-DG_REGISTER_COMPONENT(LoadingScene);
 
 namespace {
 

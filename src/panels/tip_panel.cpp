@@ -1,4 +1,4 @@
-#include "screens/tip_panel.h"
+#include "panels/tip_panel.h"
 
 #include "platform/engine/game_object.h"
 #include "platform/engine/resources.h"
@@ -8,8 +8,6 @@
 #include "platform/ui/ui_tweens.h"
 
 namespace dg {
-
-DG_REGISTER_COMPONENT(TipPanel);
 
 void TipPanel::Awake() {
   canvasGroup = gameObject().GetComponent<CanvasGroup>();

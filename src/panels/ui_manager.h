@@ -22,9 +22,9 @@
 #include <vector>
 
 #include "core/singleton.h"
+#include "panels/base_panel.h"
+#include "panels/ui_panel_type.h"
 #include "platform/engine/game_object.h"
-#include "screens/base_panel.h"
-#include "screens/ui_panel_type.h"
 
 namespace dg {
 
