@@ -34,19 +34,19 @@ SDL_Color ToSdl(Color c) { return {Byte(c.r), Byte(c.g), Byte(c.b), Byte(c.a)}; 
 
 Matrix ScaleAboutPivot(float sx, float sy) { return Matrix::TRS({}, {}, {sx, sy, 1}); }
 
-// The skeleton stand-in's motion, applied to its object's subtree about the pivot:
-// "idle" sways gently, "tap" squashes quickly and bounces back.
+// The skeleton stand-in's motion, applied to its object's subtree about the pivot: a sway
+// rocks gently, a squash squashes quickly and bounces back.
 bool SkeletonMotion(const AnimationState& s, Matrix& out) {
-  const std::string& name = s.current();
+  const Motion motion = s.MotionOf(s.current());
   float t = std::max(0.0f, s.time());
-  if (name == "idle") {
-    float d = std::max(0.1f, s.idleDuration);
+  if (motion.shape == MotionShape::Sway) {
+    float d = std::max(0.1f, motion.seconds);
     float phase = 2 * kPi * t / d;
     out = Matrix::TRS({}, {0, 0, 2.0f * std::sin(phase)}, {1, 1 + 0.012f * std::sin(2 * phase), 1});
     return true;
   }
-  if (name == "tap") {
-    float p = std::clamp(t / std::max(0.05f, s.tapDuration), 0.0f, 1.0f);
+  if (motion.shape == MotionShape::Squash) {
+    float p = std::clamp(t / std::max(0.05f, motion.seconds), 0.0f, 1.0f);
     float sy = 1 - 0.14f * std::sin(3 * kPi * p) * (1 - p);
     float sx = 1 + (1 - sy) * 0.7f;
     out = ScaleAboutPivot(sx, sy);
