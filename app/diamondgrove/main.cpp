@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "core/game_identity.h"
 #include "core/game_manager.h"
 #include "diamondgrove/ad_services.h"
 #include "diamondgrove/args.h"
@@ -158,6 +159,7 @@ int Run(const Options& o) {
   host.haptics = haptics.get();
   host.analytics = &analytics;
   host.settings = &settings;
+  host.app = GameIdentity();
 #ifndef NDEBUG
   host.debugBuild = true;
 #endif
@@ -179,6 +181,7 @@ int Run(const Options& o) {
     World world;
     RendererOptions ro;
     ro.offscreen = o.headless;
+    ro.title = GameIdentity().productName;
     std::string error;
     std::unique_ptr<Renderer> renderer = Renderer::Create(ro, &error);
     if (!renderer) {

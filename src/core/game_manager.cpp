@@ -40,7 +40,7 @@ void GameManager::Awake() {
 
 void GameManager::Start() {
   Analytics& analytics = host().Stats();
-  analytics.Start(AnalyticsAppKey(), host().productName);
+  analytics.Start(AnalyticsAppKey(), host().app.productName);
   analytics.SetLogEnabled(host().debugBuild);
   log::Info("Analytics SDK initialised");
   stateMachine.SetDefaultState(State::MenuState);

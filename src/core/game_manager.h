@@ -11,7 +11,7 @@
 // gameHooks() (core/game_hooks.h).
 //
 // The analytics app key comes from the settings (host().settings->analytics.app_key), the
-// channel is the product name (host().productName).
+// channel is the product name (host().app.productName).
 //
 // Starts before the screens (ExecutionOrder -50): the records are loaded and the menu
 // shown before the main screen loads the balances.

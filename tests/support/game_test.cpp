@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "core/game_identity.h"
 #include "platform/engine/event_system.h"
 #include "platform/engine/resources.h"
 #include "platform/ui/text.h"
@@ -45,6 +46,7 @@ void GameTest::InstallHost() {
   hostServices.audio = &audio;
   hostServices.haptics = &haptics;
   hostServices.analytics = &analytics;
+  hostServices.app = GameIdentity();
 }
 
 void GameTest::DestroyWorld() { world_.reset(); }

@@ -6,6 +6,8 @@
 #include <functional>
 #include <string>
 
+#include "platform/host/app_identity.h"
+
 namespace dg {
 
 class KeyValueStore;
@@ -32,7 +34,8 @@ struct Host {
   // taking it from here. Empty when all is well.
   std::string storeNotice;
 
-  std::string productName = "Diamond Grove";
+  // The program's identity as it gave it at start (empty names until then).
+  AppIdentity app;
   std::string version = "1.0";
   bool debugBuild = false;
   // Asks the device never to dim or lock the screen while the game runs.
