@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "core/game_clips.h"
 #include "core/game_identity.h"
 #include "core/game_manager.h"
 #include "diamondgrove/ad_services.h"
@@ -142,7 +143,7 @@ int Run(const Options& o) {
     std::fprintf(stderr, "diamondgrove: %s\n", sdl.error().c_str());
     return kExitSetup;
   }
-  MixerAudioPlayer audio;
+  MixerAudioPlayer audio(GameClips());
   std::unique_ptr<Haptics> haptics;
   if (o.headless) haptics = std::make_unique<RecordingHaptics>();
   else haptics = std::make_unique<SdlHaptics>();

@@ -20,6 +20,7 @@
 
 #include "core/game_hooks.h"
 #include "platform/analytics/recording_analytics.h"
+#include "core/game_clips.h"
 #include "platform/audio/recording_audio.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/world.h"
@@ -87,7 +88,7 @@ class GameTest : public ::testing::Test {
   World& world() { return *world_; }
 
   TempDataFolder dataFolder;
-  RecordingAudio audio;
+  RecordingAudio audio{kAudioClipCount};
   RecordingHaptics haptics;
   RecordingAnalytics analytics;
   ManualWallClock wallClock;
