@@ -15,6 +15,7 @@
 #include "core/game_clips.h"
 #include "core/game_identity.h"
 #include "core/game_manager.h"
+#include "core/game_settings.h"
 #include "diamondgrove/ad_services.h"
 #include "diamondgrove/args.h"
 #include "diamondgrove/driver.h"
@@ -33,7 +34,6 @@
 #include "platform/render/sdl_session.h"
 #include "platform/render/window_input.h"
 #include "platform/render/window_loop.h"
-#include "platform/settings/settings.h"
 #include "platform/store/key_value_store.h"
 #include "platform/time/wall_clock.h"
 
@@ -159,7 +159,7 @@ int Run(const Options& o) {
   host.audio = &audio;
   host.haptics = haptics.get();
   host.analytics = &analytics;
-  host.settings = &settings;
+  InstallSettings(&settings);
   host.app = GameIdentity();
 #ifndef NDEBUG
   host.debugBuild = true;
@@ -202,6 +202,7 @@ int Run(const Options& o) {
     }
   }
   clock::SetWall(nullptr);
+  InstallSettings(nullptr);
   return exitCode;
 }
 

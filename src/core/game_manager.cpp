@@ -3,13 +3,13 @@
 #include <memory>
 
 #include "core/game_hooks.h"
+#include "core/game_settings.h"
 #include "core/game_states.h"
 #include "core/main_thread.h"
 #include "platform/analytics/analytics.h"
 #include "platform/engine/resources.h"
 #include "platform/host/host.h"
 #include "platform/log/log.h"
-#include "platform/settings/settings.h"
 #include "services/game_service.h"
 
 namespace dg {
@@ -19,7 +19,7 @@ DG_REGISTER_COMPONENT(GameManager);
 namespace {
 // The analytics app key is a setting of the build.
 std::string AnalyticsAppKey() {
-  if (host().settings) return host().settings->analytics.app_key;
+  if (InstalledSettings()) return InstalledSettings()->analytics.app_key;
   log::Warning("GameManager: no settings installed; analytics starts without an app key");
   return {};
 }

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "core/game_identity.h"
+#include "core/game_settings.h"
 #include "platform/engine/event_system.h"
 #include "platform/engine/resources.h"
 #include "platform/ui/text.h"
@@ -39,6 +40,7 @@ GameTest::~GameTest() {
   store_.reset();
   clock::SetWall(nullptr);
   gameHooks() = savedHooks_;
+  InstallSettings(nullptr);
 }
 
 void GameTest::InstallHost() {

@@ -1,6 +1,6 @@
 #pragma once
 // The platform services a running game uses — the store, sound, vibration, analytics, the
-// network, the ad SDK and the settings — installed by the program (or a test) before the
+// network and the ad SDK — installed by the program (or a test) before the
 // game's scenes run. Game code reaches them through host(); a missing service is a
 // set-up mistake and stops the program with a message naming it.
 #include <functional>
@@ -17,7 +17,6 @@ class Analytics;
 class HttpClient;
 class Ping;
 class AdSdk;
-struct Settings;
 
 struct Host {
   KeyValueStore* store = nullptr;
@@ -27,7 +26,6 @@ struct Host {
   HttpClient* http = nullptr;
   Ping* ping = nullptr;
   AdSdk* ads = nullptr;
-  const Settings* settings = nullptr;
 
   // What the player must be told about their save, as the store put it when it opened
   // (the save was damaged and set aside; progress cannot be kept). The game shows it once,
@@ -50,7 +48,6 @@ struct Host {
   HttpClient& Http() const;
   Ping& Pinger() const;
   AdSdk& Ads() const;
-  const Settings& Config() const;
 };
 
 // The installed host (an empty one until SetHost).
