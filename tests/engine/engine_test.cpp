@@ -10,6 +10,8 @@
 #include "platform/engine/event_system.h"
 #include "platform/engine/resources.h"
 #include "platform/engine/world.h"
+#include "platform/log/log.h"
+#include "platform/ui/skeleton_animation.h"
 #include "platform/ui/text.h"
 
 namespace dg {
@@ -235,6 +237,26 @@ TEST_F(EngineTest, TemplatesKeepPlacementResolveReferencesAndApplyOverrides) {
   // References and fields were in place before any Awake ran.
   EXPECT_EQ(boardProbe->targetTextAtAwake, "2");
   EXPECT_EQ(Take(), (Calls{"board.Awake", "board.OnEnable", "cell.Awake", "cell.OnEnable", "cell.Awake", "cell.OnEnable"}));
+}
+
+TEST_F(EngineTest, ASkeletonsMotionsComeFromItsTemplate) {
+  LogCapture log;
+  GameObject* plant = world.resources().Instantiate("Prefabs/Test/Plant", world.CreateObject("Canvas"));
+  ASSERT_NE(plant, nullptr);
+  AnimationState& state = plant->GetComponent<SkeletonAnimation>()->state();
+  EXPECT_EQ(state.current(), "grow");
+  EXPECT_TRUE(state.loop());
+  EXPECT_EQ(state.MotionOf("grow").shape, MotionShape::Sway);
+  EXPECT_FLOAT_EQ(state.Duration("grow"), 3.0f);
+  EXPECT_EQ(state.MotionOf("shake").shape, MotionShape::Squash);
+  EXPECT_FLOAT_EQ(state.Duration("shake"), 0.5f);
+  // A shape the engine does not draw, or fields of the wrong type, stand still and say so.
+  EXPECT_EQ(state.MotionOf("spin").shape, MotionShape::Still);
+  EXPECT_TRUE(log.Contains("SkeletonAnimation.motions.spin.shape \"twirl\" is none of"));
+  EXPECT_EQ(state.MotionOf("odd").shape, MotionShape::Still);
+  EXPECT_FLOAT_EQ(state.Duration("odd"), 0.0f);
+  EXPECT_TRUE(log.Contains("SkeletonAnimation.motions.odd.seconds is string, expected a number"));
+  EXPECT_EQ(state.MotionOf("idle").shape, MotionShape::Still) << "the engine knows no animation names";
 }
 
 TEST_F(EngineTest, MissingTemplateIsLoggedAndGivesNull) {
