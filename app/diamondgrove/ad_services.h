@@ -9,11 +9,11 @@
 //   hooks.ads = ads.DriverHooks();   // "ads fill on|off", "ads watch", "ads skip"
 #include <memory>
 
+#include "core/game_settings.h"
 #include "diamondgrove/driver.h"
 #include "platform/ads/simulated_ad_network.h"
 #include "platform/host/host.h"
 #include "platform/log/log.h"
-#include "platform/settings/settings.h"
 
 namespace dg {
 
@@ -39,8 +39,22 @@ struct AdServices {
   }
 };
 
+// The simulated network's behaviour from [ads] and [ads.simulated].
+inline SimulatedNetworkOptions SimulatedOptionsFrom(const Settings::Ads& ads) {
+  auto format = [](const Settings::SimulatedFormat& f) { return SimulatedFormatOptions{f.fill_rate, f.latency_seconds}; };
+  SimulatedNetworkOptions o;
+  o.rewarded = format(ads.simulated.rewarded);
+  o.interstitial = format(ads.simulated.interstitial);
+  o.banner = format(ads.simulated.banner);
+  o.native = format(ads.simulated.native);
+  o.videoSeconds = ads.simulated.video_seconds;
+  o.rewardBeforeClose = ads.simulated.reward_before_close;
+  o.region = ads.region;
+  return o;
+}
+
 inline AdServices MakeAdServices(const Settings& settings) {
-  return AdServices{std::make_unique<SimulatedAdNetwork>(settings.ads)};
+  return AdServices{std::make_unique<SimulatedAdNetwork>(SimulatedOptionsFrom(settings.ads))};
 }
 
 }  // namespace dg

@@ -12,6 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "core/game_clips.h"
+#include "core/game_identity.h"
+#include "core/game_settings.h"
 #include "diamondgrove/ad_services.h"
 #include "diamondgrove/args.h"
 #include "diamondgrove/asset_root.h"
@@ -33,7 +36,6 @@
 #include "platform/render/sdl_session.h"
 #include "platform/render/window_input.h"
 #include "platform/render/window_loop.h"
-#include "platform/settings/settings.h"
 #include "platform/store/key_value_store.h"
 #include "platform/time/wall_clock.h"
 
@@ -143,7 +145,7 @@ int Run(const Options& o, const std::string& assetsRoot) {
     std::fprintf(stderr, "diamondgrove: %s\n", sdl.error().c_str());
     return kExitSetup;
   }
-  MixerAudioPlayer audio;
+  MixerAudioPlayer audio(GameClips());
   std::unique_ptr<Haptics> haptics;
   if (o.headless) haptics = std::make_unique<RecordingHaptics>();
   else haptics = std::make_unique<SdlHaptics>();
@@ -159,7 +161,8 @@ int Run(const Options& o, const std::string& assetsRoot) {
   host.audio = &audio;
   host.haptics = haptics.get();
   host.analytics = &analytics;
-  host.settings = &settings;
+  InstallSettings(&settings);
+  host.app = GameIdentity();
 #ifndef NDEBUG
   host.debugBuild = true;
 #endif
@@ -184,6 +187,7 @@ int Run(const Options& o, const std::string& assetsRoot) {
     log::Info("assets: " + world.assetsRoot());
     RendererOptions ro;
     ro.offscreen = o.headless;
+    ro.title = GameIdentity().productName;
     std::string error;
     std::unique_ptr<Renderer> renderer = Renderer::Create(ro, &error);
     if (!renderer) {
@@ -203,6 +207,7 @@ int Run(const Options& o, const std::string& assetsRoot) {
     }
   }
   clock::SetWall(nullptr);
+  InstallSettings(nullptr);
   return exitCode;
 }
 

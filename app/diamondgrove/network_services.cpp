@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/game_identity.h"
 #include "platform/log/log.h"
 #include "platform/net/curl_http_client.h"
 #include "platform/net/icmp_ping.h"
@@ -20,6 +21,7 @@ HttpClientSettings HttpSettingsFrom(const Settings& settings) {
   http.connectTimeout = std::chrono::seconds(account.connect_timeout_seconds);
   http.requestTimeout = std::chrono::seconds(account.request_timeout_seconds);
   http.maxBodyBytes = static_cast<size_t>(account.max_body_bytes);
+  http.userAgent = GameIdentity().userAgent;
   return http;
 }
 
@@ -48,6 +50,7 @@ std::pair<std::string, int> HostAndPort(const std::string& url) {
 PingSettings PingSettingsFrom(const Settings& settings) {
   PingSettings ping;
   ping.attemptTimeout = std::chrono::seconds(settings.network.ping_timeout_seconds);
+  ping.payload = GameIdentity().pingPayload;
   // Where the system permits no ICMP socket a TCP connect stands in for the echo. When the
   // reachability host is the account server's own host (a local profile), the connect goes
   // to the server's port: the one port known to listen there.

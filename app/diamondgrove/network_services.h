@@ -11,11 +11,11 @@
 #include <chrono>
 #include <memory>
 
+#include "core/game_settings.h"
 #include "platform/host/host.h"
 #include "platform/net/http_client.h"
 #include "platform/net/icmp_ping.h"
 #include "platform/net/ping.h"
-#include "platform/settings/settings.h"
 
 namespace dg {
 

@@ -21,6 +21,7 @@
 #include "panels/tip_panel.h"
 #include "platform/ads/scripted_ad_sdk.h"
 #include "platform/analytics/recording_analytics.h"
+#include "core/game_clips.h"
 #include "platform/audio/recording_audio.h"
 #include "platform/engine/event_system.h"
 #include "platform/engine/resources.h"
@@ -95,7 +96,7 @@ class TreeScreen {
   std::string folder_;
   std::unique_ptr<KeyValueStore> store_;
   ManualWallClock wall_;
-  RecordingAudio audio_;
+  RecordingAudio audio_{kAudioClipCount};
   RecordingHaptics haptics_;
   RecordingAnalytics analytics_;
   ScriptedAdSdk ads_;

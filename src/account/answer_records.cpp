@@ -1,9 +1,8 @@
 #include "account/answer_records.h"
 
-#include <limits>
-
 #include <nlohmann/json.hpp>
 
+#include "platform/engine/json_record.h"
 #include "platform/log/log.h"
 
 namespace dg {
@@ -11,80 +10,11 @@ namespace {
 
 using Json = nlohmann::json;
 
-// Reads the members of one JSON object by name, leaving absent ones as they are.
-class MemberReader {
- public:
-  MemberReader(const Json& object, std::string owner) : object_(object), owner_(std::move(owner)) {}
+constexpr char kTopic[] = "account answer";
 
-  void Read(const char* name, std::string& out) const {
-    if (const Json* v = Member(name)) {
-      if (v->is_string()) {
-        out = v->get<std::string>();
-      } else {
-        Mismatch(name, *v, "a string");
-      }
-    }
-  }
-  void Read(const char* name, std::optional<std::string>& out) const {
-    if (const Json* v = Member(name)) {
-      if (v->is_string()) {
-        out = v->get<std::string>();
-      } else {
-        Mismatch(name, *v, "a string");
-      }
-    }
-  }
-  void Read(const char* name, bool& out) const {
-    if (const Json* v = Member(name)) {
-      if (v->is_boolean()) {
-        out = v->get<bool>();
-      } else {
-        Mismatch(name, *v, "true or false");
-      }
-    }
-  }
-  template <class Int>
-  void ReadInteger(const char* name, Int& out) const {
-    if (const Json* v = Member(name)) {
-      if (!FitsInteger<Int>(*v)) {
-        Mismatch(name, *v, sizeof(Int) == 4 ? "a 32-bit whole number" : "a 64-bit whole number");
-        return;
-      }
-      out = v->get<Int>();
-    }
-  }
-  void Read(const char* name, int32_t& out) const { ReadInteger(name, out); }
-  void Read(const char* name, int64_t& out) const { ReadInteger(name, out); }
+void ReadData(const JsonRecord& r, ReqRegister& d) { r.Read("uid", d.uid); }
 
-  template <class Int>
-  static bool FitsInteger(const Json& v) {
-    if (v.is_number_unsigned()) return v.get<uint64_t>() <= static_cast<uint64_t>(std::numeric_limits<Int>::max());
-    if (v.is_number_integer()) {
-      const int64_t n = v.get<int64_t>();
-      return n >= std::numeric_limits<Int>::min() && n <= std::numeric_limits<Int>::max();
-    }
-    return false;
-  }
-
- private:
-  // The member, or nullptr when absent or null (null stands for "none").
-  const Json* Member(const char* name) const {
-    const auto it = object_.find(name);
-    if (it == object_.end() || it->is_null()) return nullptr;
-    return &*it;
-  }
-  void Mismatch(const char* name, const Json& v, const char* expected) const {
-    log::Warning("account answer: " + owner_ + "." + name + " is " + v.type_name() + ", expected " + expected +
-                 "; kept its initial value");
-  }
-
-  const Json& object_;
-  std::string owner_;
-};
-
-void ReadData(const MemberReader& r, ReqRegister& d) { r.Read("uid", d.uid); }
-
-void ReadData(const MemberReader& r, ReqLogin& d) {
+void ReadData(const JsonRecord& r, ReqLogin& d) {
   r.Read("uid", d.uid);
   r.Read("has_black_list", d.has_black_list);
   r.Read("force_version", d.force_version);
@@ -92,7 +22,7 @@ void ReadData(const MemberReader& r, ReqLogin& d) {
   r.Read("has_not_global_draw", d.has_not_global_draw);
 }
 
-void ReadData(const MemberReader& r, RespUserInfo& d) {
+void ReadData(const JsonRecord& r, RespUserInfo& d) {
   r.Read("invitation_code", d.invitation_code);
   r.Read("from_invitation_code", d.from_invitation_code);
   r.Read("invitation_amount", d.invitation_amount);
@@ -119,17 +49,17 @@ bool Read(std::string_view body, ReqContainer<T>& out, std::string* error) {
   }
   const std::string owner = std::string("ReqContainer<") + T::TypeName + ">";
   if (const auto code = json.find("code"); code != json.end() && !code->is_null()) {
-    if (!MemberReader::FitsInteger<int32_t>(*code)) {
+    if (!JsonRecord::FitsInt32(*code)) {
       if (error) *error = std::string("\"code\" is ") + code->type_name() + ", expected a 32-bit whole number";
       return false;
     }
     out.code = code->get<int32_t>();
   }
-  const MemberReader envelope(json, owner);
+  const JsonRecord envelope(json, owner, kTopic);
   envelope.Read("msg", out.msg);
   if (const auto data = json.find("data"); data != json.end() && !data->is_null()) {
     if (data->is_object()) {
-      ReadData(MemberReader(*data, T::TypeName), out.data);
+      ReadData(JsonRecord(*data, T::TypeName, kTopic), out.data);
     } else {
       log::Warning("account answer: " + owner + ".data is " + data->type_name() +
                    ", expected an object; its members kept their initial values");

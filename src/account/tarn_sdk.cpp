@@ -4,13 +4,13 @@
 
 #include "account/http_helper.h"
 #include "core/cache_service.h"
+#include "core/game_settings.h"
 #include "core/time_helper.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/resources.h"
 #include "platform/engine/world.h"
 #include "platform/host/host.h"
 #include "platform/log/log.h"
-#include "platform/settings/settings.h"
 #include "platform/store/key_value_store.h"
 #include "services/game_service.h"
 #include "services/player_service.h"
@@ -27,7 +27,7 @@ const char* TrueFalse(bool value) { return value ? "True" : "False"; }
 
 // The application's version text: sent with every request and compared with the version
 // the server demands.
-std::string AppVersion() { return host().Config().account.version; }
+std::string AppVersion() { return GameConfig().account.version; }
 
 // Waits until the request has finished. Made here rather than braced inside the co_await:
 // GCC 12 destroys a lambda that holds a shared_ptr twice when it is built in the awaited
@@ -70,7 +70,7 @@ TarnSDK* TarnSDK::Instance() {
 void TarnSDK::Awake() {
   if (!_instance) _instance = this;
   SetHideEntrace(false);
-  apiHost = host().Config().account.base_url;
+  apiHost = GameConfig().account.base_url;
 }
 
 void TarnSDK::OnDisable() {
@@ -178,7 +178,7 @@ TarnSDK::LoginFailure TarnSDK::LoginFailureCause() const {
 }
 
 std::shared_ptr<TarnSDK::PendingRequest> TarnSDK::TryRegister() {
-  const Settings::Account& account = host().Config().account;
+  const Settings::Account& account = GameConfig().account;
   if (account.app_key.empty() || account.secret.empty()) {
     log::Error("TarnSDK: account.app_key and account.secret must be set in the settings file; the server will refuse");
   }

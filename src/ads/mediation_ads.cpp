@@ -4,6 +4,7 @@
 
 #include "ads/mediation_ads_listeners.h"
 #include "ads/temp_ads.h"
+#include "core/game_settings.h"
 #include "core/main_thread.h"
 #include "panels/ui_manager.h"
 #include "platform/engine/game_object.h"
@@ -11,7 +12,6 @@
 #include "platform/engine/world.h"
 #include "platform/host/host.h"
 #include "platform/log/log.h"
-#include "platform/settings/settings.h"
 #include "services/game_service.h"
 
 namespace dg {
@@ -20,7 +20,7 @@ namespace {
 
 const Settings::Ads& AdSettings() {
   static const Settings defaults = Settings::Defaults();
-  return host().settings ? host().settings->ads : defaults.ads;
+  return InstalledSettings() ? InstalledSettings()->ads : defaults.ads;
 }
 
 // The custom-data entry and channel labels handed to the SDK before it starts ([ads]).

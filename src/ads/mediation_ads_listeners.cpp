@@ -30,7 +30,9 @@ void MediationAds::InitListener::OnInitSuccess() {
 }
 
 void MediationAds::InitListener::OnInitFailed(const AdError& error) {
-  log::Warning("ad SDK initialisation failed, code " + std::to_string(error.code) + ": " + error.message);
+  // The SDK cannot know where its ids came from; the settings file can be mended.
+  log::Warning("ad SDK initialisation failed, code " + std::to_string(error.code) + ": " + error.message +
+               " (the ids are [ads] mediation_app_id and mediation_app_key)");
 }
 
 void MediationAds::GetLocationListener::OnRegion(const std::string& region) {

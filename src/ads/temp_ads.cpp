@@ -4,13 +4,13 @@
 #include <string>
 
 #include "ads/mediation_ads.h"
+#include "core/game_settings.h"
 #include "platform/engine/component_data.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/resources.h"
 #include "platform/engine/world.h"
 #include "platform/host/host.h"
 #include "platform/log/log.h"
-#include "platform/settings/settings.h"
 #include "platform/ui/button.h"
 
 namespace dg {
@@ -81,7 +81,7 @@ void TempAdsToggle::Update() {
 }
 
 void ShowTempAdsInDebugBuild(World& world) {
-  const bool debug = host().debugBuild || (host().settings && host().settings->game.debug);
+  const bool debug = host().debugBuild || (InstalledSettings() && InstalledSettings()->game.debug);
   if (!debug || world.FindObject("TempAds")) return;
   GameObject* o = world.resources().Instantiate(kTemplate, nullptr);
   if (!o) return;

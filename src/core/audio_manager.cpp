@@ -1,6 +1,6 @@
 #include "core/audio_manager.h"
 
-#include "platform/audio/audio_clips.h"
+#include "core/game_clips.h"
 #include "platform/audio/audio_player.h"
 #include "platform/engine/resources.h"
 #include "platform/host/host.h"

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "core/game_settings.h"
 #include "core/main_thread.h"
 #include "flow/game_hooks.h"
 #include "flow/game_states.h"
@@ -9,7 +10,6 @@
 #include "platform/engine/resources.h"
 #include "platform/host/host.h"
 #include "platform/log/log.h"
-#include "platform/settings/settings.h"
 #include "services/game_service.h"
 
 namespace dg {
@@ -17,7 +17,7 @@ namespace dg {
 namespace {
 // The analytics app key is a setting of the build.
 std::string AnalyticsAppKey() {
-  if (host().settings) return host().settings->analytics.app_key;
+  if (InstalledSettings()) return InstalledSettings()->analytics.app_key;
   log::Warning("GameManager: no settings installed; analytics starts without an app key");
   return {};
 }
@@ -38,7 +38,7 @@ void GameManager::Awake() {
 
 void GameManager::Start() {
   Analytics& analytics = host().Stats();
-  analytics.Start(AnalyticsAppKey(), host().productName);
+  analytics.Start(AnalyticsAppKey(), host().app.productName);
   analytics.SetLogEnabled(host().debugBuild);
   log::Info("Analytics SDK initialised");
   stateMachine.SetDefaultState(State::MenuState);

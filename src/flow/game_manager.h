@@ -10,8 +10,8 @@
 // menu_manager.h is included. Calls into the panel manager and the money tree go through
 // gameHooks() (flow/game_hooks.h).
 //
-// The analytics app key comes from the settings (host().settings->analytics.app_key), the
-// channel is the product name (host().productName).
+// The analytics app key comes from the settings (GameConfig().analytics.app_key), the
+// channel is the product name (host().app.productName).
 //
 // Starts before the screens (ExecutionOrder -50): the records are loaded and the menu
 // shown before the main screen loads the balances.

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "account/tarn_sdk.h"
+#include "core/game_settings.h"
 #include "core/main_thread.h"
 #include "platform/engine/component_data.h"
 #include "platform/engine/game_object.h"
@@ -13,7 +14,6 @@
 #include "platform/host/host.h"
 #include "platform/log/log.h"
 #include "platform/net/ping.h"
-#include "platform/settings/settings.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
 #include "platform/ui/slider.h"
@@ -85,8 +85,8 @@ void LoadingScene::StartCheck() {
 Routine LoadingScene::CheckNetwork() {
   // The ping is looked at once a second from 0 to giveUp - 1 seconds; with the default 7
   // that is 7 looks, and the check gives up 7 seconds after it began.
-  const int giveUp = std::max(1, host().Config().network.ping_timeout_seconds);
-  std::shared_ptr<PingAttempt> ping = host().Pinger().Start(host().Config().network.reachability_host);
+  const int giveUp = std::max(1, GameConfig().network.ping_timeout_seconds);
+  std::shared_ptr<PingAttempt> ping = host().Pinger().Start(GameConfig().network.reachability_host);
   _iCounter = 0;
   examinations_ = 1;
   bool finished = ping->done();

@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/engine/json_record.h"
 #include "platform/engine/resources.h"
 #include "platform/log/log.h"
 
@@ -19,10 +20,11 @@ bool Fail(std::string* error, std::string message) {
   return false;
 }
 
+constexpr char kTopic[] = "data asset";
+
 const nlohmann::json* Array(const nlohmann::json& j, const char* member) {
-  if (!j.is_object()) return nullptr;
-  auto it = j.find(member);
-  return it != j.end() && it->is_array() ? &*it : nullptr;
+  const nlohmann::json* found = JsonRecord(j, member, kTopic).Member(member);
+  return found && found->is_array() ? found : nullptr;
 }
 
 bool StringArray(const nlohmann::json& j, const char* asset, const char* member,
@@ -76,14 +78,14 @@ std::optional<LevelData> LevelDataFromJson(const nlohmann::json& j, std::string*
   }
   LevelData data;
   for (size_t i = 0; i < arr->size(); ++i) {
-    const auto& e = (*arr)[i];
     std::string where = std::string(kLevelDataPath) + ": _LevelProperties[" + std::to_string(i) + "]";
-    if (!e.is_object() || !e.contains("LevelID") || !e["LevelID"].is_string() || !e.contains("LevelInfo") ||
-        !e["LevelInfo"].is_string()) {
+    const JsonRecord e((*arr)[i], where, kTopic);
+    LevelProperty level;
+    if (!e.Take("LevelID", level.LevelID) || !e.Take("LevelInfo", level.LevelInfo)) {
       Fail(error, where + " must hold the texts \"LevelID\" and \"LevelInfo\"");
       return std::nullopt;
     }
-    data.LevelProperties_.push_back({e["LevelID"].get<std::string>(), e["LevelInfo"].get<std::string>()});
+    data.LevelProperties_.push_back(std::move(level));
   }
   return data;
 }
@@ -96,14 +98,15 @@ std::optional<UpgradeData> UpgradeDataFromJson(const nlohmann::json& j, std::str
   }
   UpgradeData data;
   for (size_t i = 0; i < arr->size(); ++i) {
-    const auto& e = (*arr)[i];
-    if (!e.is_object() || !e.contains("ProfitStandard") || !e["ProfitStandard"].is_number_integer() ||
-        !e.contains("UpgradeStandard") || !e["UpgradeStandard"].is_number_integer()) {
-      Fail(error, std::string(kUpgradeDataPath) + ": _LevelProperties[" + std::to_string(i) +
-                      "] must hold the integers \"ProfitStandard\" and \"UpgradeStandard\"");
+    std::string where = std::string(kUpgradeDataPath) + ": _LevelProperties[" + std::to_string(i) + "]";
+    const JsonRecord e((*arr)[i], where, kTopic);
+    UpgradeProperty upgrade;
+    // A cost beyond 32 bits is refused: wrapped, it would turn into a cheap or negative price.
+    if (!e.Take("ProfitStandard", upgrade.ProfitStandard) || !e.Take("UpgradeStandard", upgrade.UpgradeStandard)) {
+      Fail(error, where + " must hold the 32-bit integers \"ProfitStandard\" and \"UpgradeStandard\"");
       return std::nullopt;
     }
-    data.LevelProperties_.push_back({e["ProfitStandard"].get<int>(), e["UpgradeStandard"].get<int>()});
+    data.LevelProperties_.push_back(upgrade);
   }
   return data;
 }

@@ -10,11 +10,11 @@
 #include <string>
 
 #include "account/account_test_env.h"
+#include "core/game_settings.h"
 #include "platform/net/test_pki.h"
 #include "platform/log/log.h"
 #include "platform/net/curl_http_client.h"
 #include "platform/net/fake_http_client.h"
-#include "platform/settings/settings.h"
 #include "platform/store/key_value_store.h"
 #include "services/game_service.h"
 #include "services/stored_keys.h"
@@ -49,7 +49,7 @@ class TarnSdkServerTest : public testing::GameTest {
     settings_.account.version = "1.9";
     curl_ = std::make_unique<CurlHttpClient>(ClientSettings());
     http_ = std::make_unique<test::TrackingHttpClient>(*curl_);
-    hostServices.settings = &settings_;
+    InstallSettings(&settings_);
     hostServices.http = http_.get();
   }
 
@@ -357,7 +357,7 @@ class TarnSdkScriptedTest : public testing::GameTest {
     settings_.account.app_key = "12345678901234";
     settings_.account.secret = "AbCdEf123456";
     settings_.account.version = "1.0";
-    hostServices.settings = &settings_;
+    InstallSettings(&settings_);
     hostServices.http = &fake_;
     fake_.SetAutoComplete(true);
   }
@@ -539,7 +539,7 @@ TEST_F(TarnSdkScriptedTest, InstanceFindsTheComponentInTheSceneOrMakesOneKeptAcr
   EXPECT_EQ(made->gameObject().name(), "TarnSDK");
   EXPECT_EQ(TarnSDK::Instance(), made);
   RestartGame();
-  hostServices.settings = &settings_;
+  InstallSettings(&settings_);
   GameObject* placed = world().CreateObject("Account");
   TarnSDK* inScene = placed->AddComponent<TarnSDK>();
   EXPECT_EQ(TarnSDK::Instance(), inScene);

@@ -8,9 +8,9 @@
 #include <gtest/gtest.h>
 
 #include "ads/mediation_ads.h"
+#include "core/game_settings.h"
 #include "panels/loading_panel.h"
 #include "platform/ads/scripted_ad_sdk.h"
-#include "platform/settings/settings.h"
 #include "services/game_service.h"
 #include "support/game_test.h"
 
@@ -42,7 +42,7 @@ class AdsTest : public AdsHostParts, public GameTest {
   // `minimalCanvas`: a bare "Canvas" with the overlays; otherwise the test loads a scene.
   explicit AdsTest(bool minimalCanvas = true) {
     hostServices.ads = &sdk;
-    hostServices.settings = &settings;
+    InstallSettings(&settings);
     MediationAds::RewardedVideoCallback_ = nullptr;
     if (!minimalCanvas) return;
     canvas = world().CreateObject("Canvas");

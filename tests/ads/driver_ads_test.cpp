@@ -32,7 +32,7 @@ class DriverAdsTest : public SimulatedAdsPart, public GameTest {
  protected:
   DriverAdsTest() {
     ads.InstallInto(hostServices);
-    hostServices.settings = &settings;
+    InstallSettings(&settings);
     LoadScene(1);
   }
 

@@ -120,6 +120,8 @@ TEST_F(MediationAdsTest, InitialisationSuccessLoadsTheBannerOnceMore) {
   Step();
   EXPECT_EQ(sdk.Count("Load", AdFormat::Banner), before + 1);
   EXPECT_TRUE(log.Contains("bad app key"));
+  EXPECT_TRUE(log.Contains("bad app key (the ids are [ads] mediation_app_id and mediation_app_key)"))
+      << "the game, not the SDK, knows which settings hold the ids";
 }
 
 TEST_F(MediationAdsTest, ConsentDialogOnlyForAnUndecidedPlayerInTheEu) {

@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "core/audio_manager.h"
+#include "core/game_settings.h"
 #include "core/main_thread.h"
 #include "flow/game_hooks.h"
 #include "platform/engine/resources.h"
 #include "platform/log/log.h"
-#include "platform/settings/settings.h"
 #include "platform/time/date_time.h"
 #include "services/exchange_record.h"
 #include "services/game_service.h"
@@ -32,7 +32,7 @@ class GameManagerTest : public testing::GameTest {
     gameHooks().pushPanel = [this](UIPanelType t) { panels.push_back(PanelTypeName(t)); };
     gameHooks().initMoneyGameBoard = [this] { ++moneyBoardInits; };
     settings.analytics.app_key = "0123456789abcdef01234567";
-    hostServices.settings = &settings;
+    InstallSettings(&settings);
   }
 
   // Builds the scene root and runs the first frame (Start).
@@ -94,7 +94,7 @@ TEST_F(GameManagerTest, AnalyticsLogStaysOffInReleaseBuilds) {
 }
 
 TEST_F(GameManagerTest, WithoutSettingsAnalyticsStartsWithoutAKey) {
-  hostServices.settings = nullptr;
+  InstallSettings(nullptr);
   LogCapture log;
   BuildScene();
   EXPECT_EQ(analytics.startCount(), 1);

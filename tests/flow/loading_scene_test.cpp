@@ -13,10 +13,10 @@
 #include <vector>
 
 #include "account/tarn_sdk.h"
+#include "core/game_settings.h"
 #include "platform/log/log.h"
 #include "platform/net/fake_http_client.h"
 #include "platform/net/ping.h"
-#include "platform/settings/settings.h"
 #include "platform/ui/image.h"
 #include "platform/ui/slider.h"
 #include "services/game_service.h"
@@ -65,7 +65,7 @@ class LoadingSceneTest : public testing::GameTest {
     settings_.account.app_key = "12345678901234";
     settings_.account.secret = "AbCdEf123456";
     settings_.network.reachability_host = "127.0.0.1";
-    hostServices.settings = &settings_;
+    InstallSettings(&settings_);
     hostServices.http = &http_;
     hostServices.ping = &ping_;
     hostServices.keepScreenAwake = [this] { ++keptAwake_; };

@@ -6,6 +6,7 @@
 
 #include <memory>
 
+#include "core/game_identity.h"
 #include "platform/net/http_client.h"
 #include "platform/net/ping.h"
 
@@ -27,6 +28,13 @@ TEST(NetworkServices, ClientLimitsAndTrustComeFromTheAccountSettings) {
   EXPECT_EQ(http.maxBodyBytes, 2048u);
   EXPECT_EQ(HttpSettingsFrom(Settings{}).requestTimeout, 30s);
   EXPECT_EQ(HttpSettingsFrom(Settings{}).maxBodyBytes, 1024u * 1024u);
+}
+
+TEST(NetworkServices, TheGameNamesItselfOnTheNetworkFromItsIdentity) {
+  EXPECT_EQ(HttpSettingsFrom(Settings{}).userAgent, "DiamondGrove");
+  EXPECT_EQ(HttpSettingsFrom(Settings{}).userAgent, GameIdentity().userAgent);
+  EXPECT_EQ(PingSettingsFrom(Settings{}).payload, "DiamondGroveEcho");
+  EXPECT_EQ(PingSettingsFrom(Settings{}).payload, GameIdentity().pingPayload);
 }
 
 TEST(NetworkServices, ThePingsTcpStandInUsesTheServersPortOnTheServersHost) {

@@ -270,5 +270,36 @@ TEST(GameDataParsing, RecordsNameWhatIsWrong) {
   EXPECT_NE(error.find("ExchangeSprites[1]"), std::string::npos);
 }
 
+TEST(GameDataParsing, NumbersBeyondThirtyTwoBitsAreRefusedNotWrapped) {
+  // Wrapped, 4294967298 would be a price of 2 diamonds.
+  for (const char* text : {R"({"_LevelProperties": [{"ProfitStandard": 1, "UpgradeStandard": 4294967298}]})",
+                           R"({"_LevelProperties": [{"ProfitStandard": -2147483649, "UpgradeStandard": 5}]})",
+                           R"({"_LevelProperties": [{"ProfitStandard": 1.5, "UpgradeStandard": 5}]})"}) {
+    std::string error;
+    EXPECT_FALSE(UpgradeDataFromJson(nlohmann::json::parse(text), &error)) << text;
+    EXPECT_NE(error.find("Data/UpgradeData: _LevelProperties[0]"), std::string::npos) << error;
+  }
+  std::string error;
+  auto edge = UpgradeDataFromJson(
+      nlohmann::json::parse(R"({"_LevelProperties": [{"ProfitStandard": 2147483647, "UpgradeStandard": 0}]})"), &error);
+  ASSERT_TRUE(edge) << error;
+  EXPECT_EQ(edge->LevelProperties_[0].ProfitStandard, 2147483647);
+}
+
+TEST(GameDataParsing, LevelEntriesNeedBothTexts) {
+  std::string error;
+  auto good = LevelDataFromJson(
+      nlohmann::json::parse(R"({"_LevelProperties": [{"LevelID": "3", "LevelInfo": "1-0", "Note": 1}]})"), &error);
+  ASSERT_TRUE(good) << error;
+  EXPECT_EQ(good->LevelProperties_[0].LevelID, "3");
+  EXPECT_EQ(good->LevelProperties_[0].LevelInfo, "1-0");
+  for (const char* text : {R"({"_LevelProperties": [{"LevelID": 3, "LevelInfo": "1-0"}]})",
+                           R"({"_LevelProperties": [{"LevelID": "3", "LevelInfo": null}]})",
+                           R"({"_LevelProperties": ["3"]})"}) {
+    EXPECT_FALSE(LevelDataFromJson(nlohmann::json::parse(text), &error)) << text;
+    EXPECT_NE(error.find("_LevelProperties[0] must hold the texts"), std::string::npos) << error;
+  }
+}
+
 }  // namespace
 }  // namespace dg

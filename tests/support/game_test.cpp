@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include "flow/game_wiring.h"
+#include "core/game_identity.h"
+#include "core/game_settings.h"
 #include "platform/engine/event_system.h"
 #include "platform/engine/resources.h"
 #include "platform/ui/button.h"
@@ -41,6 +43,7 @@ GameTest::~GameTest() {
   clock::SetWall(nullptr);
   gameHooks() = savedHooks_;
   seams() = savedSeams_;
+  InstallSettings(nullptr);
 }
 
 void GameTest::InstallHost() {
@@ -48,6 +51,7 @@ void GameTest::InstallHost() {
   hostServices.audio = &audio;
   hostServices.haptics = &haptics;
   hostServices.analytics = &analytics;
+  hostServices.app = GameIdentity();
 }
 
 void GameTest::DestroyWorld() { world_.reset(); }

@@ -23,6 +23,7 @@
 #include "core/seams.h"
 #include "flow/game_hooks.h"
 #include "platform/analytics/recording_analytics.h"
+#include "core/game_clips.h"
 #include "platform/audio/recording_audio.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/world.h"
@@ -111,7 +112,7 @@ class GameTest : public ::testing::Test {
   World& world() { return *world_; }
 
   TempFolder dataFolder{"dg-game"};
-  RecordingAudio audio;
+  RecordingAudio audio{kAudioClipCount};
   RecordingHaptics haptics;
   RecordingAnalytics analytics;
   ManualWallClock wallClock;

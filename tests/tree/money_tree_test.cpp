@@ -234,6 +234,11 @@ TEST_F(MoneyTreeTest, EveryStageTemplateHasItsOwnArtAndTheTwoAnimations) {
     auto* skeleton = tree->GetComponent<SkeletonAnimation>();
     ASSERT_NE(skeleton, nullptr) << stage;
     EXPECT_EQ(skeleton->state().current(), "idle");
+    // The template, not the renderer, says how each animation moves.
+    EXPECT_EQ(skeleton->state().MotionOf("idle").shape, MotionShape::Sway) << stage;
+    EXPECT_EQ(skeleton->state().MotionOf("tap").shape, MotionShape::Squash) << stage;
+    EXPECT_FLOAT_EQ(skeleton->state().Duration("idle"), 2.4f) << stage;
+    EXPECT_FLOAT_EQ(skeleton->state().Duration("tap"), 0.35f) << stage;
     auto* image = tree->GetComponent<Image>();
     ASSERT_NE(image, nullptr);
     EXPECT_TRUE(std::filesystem::exists(world().resources().FilePath(image->sprite))) << image->sprite;

@@ -270,6 +270,10 @@ def draw(stage):
     return svg.text()
 
 
+# The tree's two animations: it sways while idle and squashes when tapped.
+MOTIONS = {"idle": {"shape": "sway", "seconds": 2.4}, "tap": {"shape": "squash", "seconds": 0.35}}
+
+
 def template(stage):
     """A tree stands on the bottom edge of its parent (TreeParent) and sways around its foot."""
     return {
@@ -277,7 +281,7 @@ def template(stage):
         "rect": {"anchor": "bottom", "pivot": [0.5, 0], "pos": [0, 0], "size": [SIZE + 10, SIZE + 10]},
         "components": [
             {"type": "Image", "sprite": "Art/Tree/tree%d.svg" % stage, "raycastTarget": False, "preserveAspect": True},
-            {"type": "SkeletonAnimation", "startAnimation": "idle"},
+            {"type": "SkeletonAnimation", "startAnimation": "idle", "motions": MOTIONS},
         ],
     }
 

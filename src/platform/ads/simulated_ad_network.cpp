@@ -21,8 +21,7 @@ bool IsLowerHex(const std::string& s, size_t length) {
 // Why an id is not `length` lowercase hexadecimal digits (the value itself is not shown).
 std::string HexProblem(const char* what, const std::string& s, size_t length) {
   return std::string("mediation ") + what + " must be " + std::to_string(length) +
-         " lowercase hexadecimal digits ([ads] " + (length == 14 ? "mediation_app_id" : "mediation_app_key") +
-         "), got " + std::to_string(s.size()) + " characters" +
+         " lowercase hexadecimal digits, got " + std::to_string(s.size()) + " characters" +
          (s.size() == length ? " with others than 0-9 and a-f" : "");
 }
 
@@ -38,8 +37,8 @@ std::function<void()> LoadOutcome(std::shared_ptr<Listener> l, const std::string
 
 }  // namespace
 
-SimulatedAdNetwork::SimulatedAdNetwork(Settings::Ads settings, uint32_t seed)
-    : settings_(std::move(settings)), random_(seed) {}
+SimulatedAdNetwork::SimulatedAdNetwork(SimulatedNetworkOptions options, uint32_t seed)
+    : options_(std::move(options)), random_(seed) {}
 
 SimulatedAdNetwork::~SimulatedAdNetwork() {
   if (GameObject* o = viewObject_.get()) {
@@ -99,14 +98,14 @@ bool SimulatedAdNetwork::Busy() {
 
 // ---------------------------------------------------------------- loads
 
-const Settings::SimulatedFormat& SimulatedAdNetwork::FormatSettings(AdFormat format) const {
+const SimulatedFormatOptions& SimulatedAdNetwork::FormatOptions(AdFormat format) const {
   switch (format) {
-    case AdFormat::RewardedVideo: return settings_.simulated.rewarded;
-    case AdFormat::Interstitial: return settings_.simulated.interstitial;
-    case AdFormat::Banner: return settings_.simulated.banner;
-    case AdFormat::Native: return settings_.simulated.native;
+    case AdFormat::RewardedVideo: return options_.rewarded;
+    case AdFormat::Interstitial: return options_.interstitial;
+    case AdFormat::Banner: return options_.banner;
+    case AdFormat::Native: return options_.native;
   }
-  return settings_.simulated.rewarded;
+  return options_.rewarded;
 }
 
 SimulatedAdNetwork::Slot& SimulatedAdNetwork::SlotLocked(AdFormat format, const std::string& placement) {
@@ -123,7 +122,7 @@ void SimulatedAdNetwork::Load(AdFormat format, const std::string& placement, con
   }
   slot.loading = true;
   Trace(std::string("simulated ad network: loading ") + AdFormatName(format) + " " + placement);
-  ScheduleLocked(FormatSettings(format).latency_seconds,
+  ScheduleLocked(FormatOptions(format).latencySeconds,
                  [this, format, placement](Deliveries& out) { FinishLoadLocked(format, placement, out); });
 }
 
@@ -135,7 +134,7 @@ void SimulatedAdNetwork::FinishLoadLocked(AdFormat format, const std::string& pl
     if (fillOverride_) {
       fills = *fillOverride_;
     } else {
-      double rate = std::clamp(FormatSettings(format).fill_rate, 0.0, 1.0);
+      double rate = std::clamp(FormatOptions(format).fillRate, 0.0, 1.0);
       fills = std::uniform_real_distribution<double>(0.0, 1.0)(random_) < rate;
     }
   }
@@ -214,13 +213,13 @@ void SimulatedAdNetwork::Show(AdFormat format, const std::string& placement) {
               placement, 0, ++nextShowId_, std::nullopt};
   Trace(std::string("simulated ad network: showing ") + AdFormatName(format) + " " + placement);
   if (video) {
-    showing_.endsAt = now_ + std::max(0.0, settings_.simulated.video_seconds);
+    showing_.endsAt = now_ + std::max(0.0, options_.videoSeconds);
     const uint64_t id = showing_.id;
     ScheduleLocked(0, [this, placement](Deliveries& out) {
       out.push_back([l = rewarded_, placement] { if (l) l->OnPlayStart(placement); });
     });
     ScheduleLocked(
-        settings_.simulated.video_seconds,
+        options_.videoSeconds,
         [this, id](Deliveries& out) { FinishVideoLocked(id, out); }, id);
   } else {
     ScheduleLocked(0, [this, placement](Deliveries& out) {
@@ -238,7 +237,7 @@ void SimulatedAdNetwork::FinishVideoLocked(uint64_t showId, Deliveries& out) {
   if (showing_.id != showId || showing_.kind != SimulatedAdScreen::FullScreen::RewardedVideo) return;
   const std::string placement = showing_.placement;
   EndShowingLocked();
-  const bool rewardFirst = settings_.simulated.reward_before_close;
+  const bool rewardFirst = options_.rewardBeforeClose;
   Trace("simulated ad network: rewarded video " + placement + " played to its end");
   out.push_back([l = rewarded_, placement, rewardFirst] {
     if (!l) return;
@@ -329,7 +328,7 @@ SimulatedAdScreen SimulatedAdNetwork::screen() const {
   s.placement = showing_.placement;
   if (showing_.kind == SimulatedAdScreen::FullScreen::RewardedVideo) {
     s.secondsLeft = std::max(0.0, showing_.endsAt - now_);
-    s.videoLength = std::max(0.0, settings_.simulated.video_seconds);
+    s.videoLength = std::max(0.0, options_.videoSeconds);
   }
   s.nativeLayout = showing_.layout;
   auto banner = slots_.find({AdFormat::Banner, bannerPlacement_});
@@ -362,7 +361,7 @@ void SimulatedAdNetwork::Trace(const std::string& line) const {
 
 void SimulatedAdNetwork::RequestRegion(std::shared_ptr<AdLocationEvents> listener) {
   std::lock_guard lock(mutex_);
-  ScheduleLocked(0, [region = settings_.region, listener](Deliveries& out) {
+  ScheduleLocked(0, [region = options_.region, listener](Deliveries& out) {
     out.push_back([listener, region] { if (listener) listener->OnRegion(region); });
   });
 }

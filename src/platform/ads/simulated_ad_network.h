@@ -2,12 +2,12 @@
 // The simulated mediation network: the game's ad SDK when no real ad network exists.
 //
 // - A load finishes after the format's latency and fills with the format's fill rate
-//   (both from [ads.simulated]); a failed load says "no fill".
+//   (both from the options); a failed load says "no fill".
 // - Events are delivered on the network's own thread, never the caller's.
-// - A shown rewarded video plays for video_seconds as a full-screen overlay with a
+// - A shown rewarded video plays for videoSeconds as a full-screen overlay with a
 //   countdown and a close button: closed early it gives "closed" without "reward"; played
 //   to the end it gives "play end", then "reward" and "closed" (the order of those two set
-//   by reward_before_close, since a game must survive either).
+//   by rewardBeforeClose, since a game must survive either).
 // - Interstitial and native ads are full-screen overlays with a close button; a shown
 //   banner is a strip at the bottom (or top); the consent dialog appears when asked for.
 // - The network's clock is the game's: the view (SetViewHost) advances it every frame by
@@ -33,7 +33,6 @@
 #include "platform/ads/ad_event_thread.h"
 #include "platform/ads/ad_sdk.h"
 #include "platform/engine/game_object.h"
-#include "platform/settings/settings.h"
 
 namespace dg {
 
@@ -53,10 +52,23 @@ struct SimulatedAdScreen {
   bool consentDialog = false;
 };
 
+// How the simulated network behaves; the program fills these from its settings.
+struct SimulatedFormatOptions {
+  double fillRate = 1.0;        // share of loads that get an ad, 0..1
+  double latencySeconds = 1.0;  // how long a load takes
+};
+
+struct SimulatedNetworkOptions {
+  SimulatedFormatOptions rewarded, interstitial, banner, native;
+  double videoSeconds = 15.0;     // length of a simulated video
+  bool rewardBeforeClose = true;  // the reward event comes before the close event
+  std::string region = "US";      // the region query's answer
+};
+
 class SimulatedAdNetwork final : public AdSdk {
  public:
   // `seed` drives the fill draws.
-  explicit SimulatedAdNetwork(Settings::Ads settings, uint32_t seed = std::random_device{}());
+  explicit SimulatedAdNetwork(SimulatedNetworkOptions options, uint32_t seed = std::random_device{}());
   ~SimulatedAdNetwork() override;
 
   // ---- The network's clock (main thread) ----
@@ -147,12 +159,12 @@ class SimulatedAdNetwork final : public AdSdk {
   void FinishLoadLocked(AdFormat format, const std::string& placement, Deliveries& out);
   // The video of show `showId` played to its end; nothing when that show is over already.
   void FinishVideoLocked(uint64_t showId, Deliveries& out);
-  const Settings::SimulatedFormat& FormatSettings(AdFormat format) const;
+  const SimulatedFormatOptions& FormatOptions(AdFormat format) const;
   Slot& SlotLocked(AdFormat format, const std::string& placement);
   void Trace(const std::string& line) const;  // a debug log line when the SDK log is on
   void ViewGone(SimulatedAdView* view);
 
-  const Settings::Ads settings_;
+  const SimulatedNetworkOptions options_;
   mutable std::mutex mutex_;
   std::mt19937 random_;
   double now_ = 0;

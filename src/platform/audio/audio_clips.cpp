@@ -6,10 +6,10 @@
 
 namespace dg {
 
-bool CheckClipIndex(int clipIndex) {
-  if (clipIndex >= 0 && clipIndex < kAudioClipCount) return true;
-  log::Error("audio: no clip " + std::to_string(clipIndex) + " (clips are 0 to " +
-             std::to_string(kAudioClipCount - 1) + ")");
+bool CheckClipIndex(int clipIndex, int clipCount) {
+  if (clipIndex >= 0 && clipIndex < clipCount) return true;
+  log::Error("audio: no clip " + std::to_string(clipIndex) + " (clips are 0 to " + std::to_string(clipCount - 1) +
+             ")");
   return false;
 }
 

@@ -1,15 +1,22 @@
 #pragma once
-// The game's sound-effect clips, addressed by index. 2, 3 and 4 are not played by the game
-// but exist, so that the completion fanfare keeps index 5.
+// The clips an audio player plays, addressed by index: the program hands its own list to
+// the player when it makes it. Each clip has a name for log lines and its samples (mono,
+// 16-bit, at kClipSampleRate).
+#include <cstdint>
+#include <string>
+#include <vector>
 
 namespace dg {
 
-inline constexpr int kAudioClipCount = 6;
-inline constexpr int kClipPathStep = 0;   // a cell joins the drawn path
-inline constexpr int kClipButton = 1;     // a button press
-inline constexpr int kClipBoardDone = 5;  // the board is complete
+inline constexpr int kClipSampleRate = 22050;
 
-// True for an index of a clip; otherwise logs "audio: no clip <i> …" and returns false.
-bool CheckClipIndex(int clipIndex);
+struct AudioClip {
+  std::string name;
+  std::vector<int16_t> samples;
+};
+
+// True for an index of one of `clipCount` clips; otherwise logs
+// "audio: no clip <i> (clips are 0 to <clipCount-1>)" and returns false.
+bool CheckClipIndex(int clipIndex, int clipCount);
 
 }  // namespace dg

@@ -1,5 +1,6 @@
 #pragma once
-// Sound effects as the game sees them: play a clip once by index, mute. Main thread only.
+// Sound effects as the game sees them: play one of the clips it was made with once, by
+// index; mute. Main thread only.
 #include "platform/audio/audio_clips.h"
 
 namespace dg {
@@ -8,7 +9,7 @@ class AudioPlayer {
  public:
   virtual ~AudioPlayer() = default;
 
-  // Starts clip `clipIndex` (0 .. kAudioClipCount-1) once. Overlapping plays are allowed:
+  // Starts clip `clipIndex` (0 .. the number of clips - 1) once. Overlapping plays are allowed:
   // a new clip never cuts one that is still sounding. While muted nothing is heard. An
   // index outside the clips is the caller's mistake: it is logged and nothing plays.
   virtual void PlayOnce(int clipIndex) = 0;

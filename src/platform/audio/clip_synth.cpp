@@ -7,12 +7,6 @@
 namespace dg {
 namespace {
 
-struct Note {
-  double frequency;  // Hz; 0 for a rest
-  double seconds;
-  double decay;      // per second; 0 keeps the level
-};
-
 // Adds one note at `start` (in samples), shaped so it neither clicks on nor off.
 void AddNote(std::vector<double>& out, size_t start, const Note& note, int rate, double level) {
   const size_t length = static_cast<size_t>(note.seconds * rate);
@@ -54,25 +48,12 @@ void PutLe(std::vector<uint8_t>& out, uint32_t value, int bytes) {
 
 }  // namespace
 
-std::vector<int16_t> SynthesiseClip(int clipIndex, int rate) {
-  switch (clipIndex) {
-    case 0:  // step: a short, soft rising blip
-      return ToPcm(Sequence({{880.0, 0.06, 40.0}}, rate, 0.35));
-    case 1:  // click: very short and bright
-      return ToPcm(Sequence({{1760.0, 0.025, 120.0}}, rate, 0.4));
-    case 5:  // completion: an arpeggio up to the octave, the last note held
-      return ToPcm(Sequence({{523.25, 0.11, 6.0},
-                             {659.25, 0.11, 6.0},
-                             {783.99, 0.11, 6.0},
-                             {1046.50, 0.35, 4.0}},
-                            rate, 0.3));
-    case 2:
-    case 3:
-    case 4:  // placeholders: silent
-      return std::vector<int16_t>(static_cast<size_t>(rate / 100), 0);
-    default:
-      return {};
-  }
+std::vector<int16_t> SynthesiseNotes(const std::vector<Note>& notes, double level, int rate) {
+  return ToPcm(Sequence(notes, rate, level));
+}
+
+std::vector<int16_t> Silence(double seconds, int rate) {
+  return std::vector<int16_t>(static_cast<size_t>(seconds * rate), 0);
 }
 
 std::vector<uint8_t> MakeWav(const std::vector<int16_t>& samples, int sampleRate) {

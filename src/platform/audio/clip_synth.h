@@ -1,16 +1,25 @@
 #pragma once
-// The sound effects are made at start-up rather than shipped: a few milliseconds of maths
-// each, mono 16-bit PCM.
+// Sound effects made at start-up rather than shipped: notes in sequence, a few
+// milliseconds of maths each, mono 16-bit PCM.
 #include <cstdint>
 #include <vector>
 
+#include "platform/audio/audio_clips.h"
+
 namespace dg {
 
-inline constexpr int kClipSampleRate = 22050;
+struct Note {
+  double frequency;  // Hz; 0 for a rest
+  double seconds;
+  double decay;      // per second; 0 keeps the level
+};
 
-// The samples of clip `clipIndex` (0 step blip, 1 click, 5 completion fanfare; 2, 3, 4 a
-// few milliseconds of silence). Any other index gives no samples.
-std::vector<int16_t> SynthesiseClip(int clipIndex, int sampleRate = kClipSampleRate);
+// The notes one after another at `level` (0..1 of full scale), each faded in and out over
+// 4 ms so that it neither clicks on nor off.
+std::vector<int16_t> SynthesiseNotes(const std::vector<Note>& notes, double level, int sampleRate = kClipSampleRate);
+
+// `seconds` of silence.
+std::vector<int16_t> Silence(double seconds, int sampleRate = kClipSampleRate);
 
 // A RIFF/WAVE file image of mono 16-bit samples, for loaders that read files.
 std::vector<uint8_t> MakeWav(const std::vector<int16_t>& samples, int sampleRate);

@@ -6,13 +6,13 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
-#include <array>
 #include <string>
+#include <vector>
 
 namespace dg {
 
 struct MixerAudioPlayer::Device {
-  std::array<Mix_Chunk*, kAudioClipCount> clips{};
+  std::vector<Mix_Chunk*> clips;
   bool subsystem = false;
   bool open = false;
 
@@ -27,8 +27,10 @@ struct MixerAudioPlayer::Device {
   }
 };
 
-MixerAudioPlayer::MixerAudioPlayer() {
+MixerAudioPlayer::MixerAudioPlayer(const std::vector<AudioClip>& clips)
+    : clipCount_(static_cast<int>(clips.size())) {
   auto device = std::make_unique<Device>();
+  device->clips.assign(clips.size(), nullptr);
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     log::Warning(std::string("audio: no audio device (") + SDL_GetError() + "); sounds are off");
     return;
@@ -42,20 +44,20 @@ MixerAudioPlayer::MixerAudioPlayer() {
   }
   device->open = true;
   Mix_AllocateChannels(kChannels);
-  for (int i = 0; i < kAudioClipCount; ++i) {
-    const std::vector<uint8_t> wav = MakeWav(SynthesiseClip(i), kClipSampleRate);
+  for (size_t i = 0; i < clips.size(); ++i) {
+    const std::vector<uint8_t> wav = MakeWav(clips[i].samples, kClipSampleRate);
     // The mixer copies and converts the samples, so the file image may go afterwards.
     device->clips[i] = Mix_LoadWAV_RW(
         SDL_RWFromConstMem(wav.data(), static_cast<int>(wav.size())), /*freesrc=*/1);
     if (!device->clips[i]) {
-      log::Warning("audio: cannot load synthesised clip " + std::to_string(i) + " (" +
+      log::Warning("audio: cannot load clip " + std::to_string(i) + " \"" + clips[i].name + "\" (" +
                    Mix_GetError() + "); sounds are off");
       return;
     }
   }
   const char* driver = SDL_GetCurrentAudioDriver();
   log::Info(std::string("audio: ready on the \"") + (driver ? driver : "unknown") + "\" driver, " +
-            std::to_string(kAudioClipCount) + " clips");
+            std::to_string(clips.size()) + " clips");
   device_ = std::move(device);
 }
 
@@ -66,7 +68,7 @@ bool MixerAudioPlayer::ready() const { return device_ != nullptr; }
 int MixerAudioPlayer::ChannelsPlaying() const { return device_ ? Mix_Playing(-1) : 0; }
 
 void MixerAudioPlayer::PlayOnce(int clipIndex) {
-  if (!CheckClipIndex(clipIndex) || !device_ || muted_) return;
+  if (!CheckClipIndex(clipIndex, clipCount_) || !device_ || muted_) return;
   // -1: the first free channel. With every channel busy the effect is dropped; a missed
   // blip is better than cutting one that is still sounding.
   if (Mix_PlayChannel(-1, device_->clips[clipIndex], 0) < 0)

@@ -1,11 +1,12 @@
 #pragma once
-// Sound effects through SDL2_mixer. The clips are synthesised when the player is made;
-// each play takes a free mixer channel, so effects overlap. Without an audio device the
+// Sound effects through SDL2_mixer. The player loads the clips it is made with; each play
+// takes a free mixer channel, so effects overlap. Without an audio device the
 // player logs one line and stays silent, still keeping the mute flag. Make at most one,
 // and let it go before SDL_Quit.
 #include "platform/audio/audio_player.h"
 
 #include <memory>
+#include <vector>
 
 namespace dg {
 
@@ -14,7 +15,7 @@ class MixerAudioPlayer final : public AudioPlayer {
   // Mixer channels: enough for every effect the game can start within one clip's length.
   static constexpr int kChannels = 16;
 
-  MixerAudioPlayer();
+  explicit MixerAudioPlayer(const std::vector<AudioClip>& clips);
   ~MixerAudioPlayer() override;
   MixerAudioPlayer(const MixerAudioPlayer&) = delete;
   MixerAudioPlayer& operator=(const MixerAudioPlayer&) = delete;
@@ -32,6 +33,7 @@ class MixerAudioPlayer final : public AudioPlayer {
   struct Device;
   std::unique_ptr<Device> device_;  // null without an audio device
   bool muted_ = false;
+  int clipCount_ = 0;
 };
 
 }  // namespace dg

@@ -3,7 +3,7 @@
 namespace dg {
 
 void RecordingAudio::PlayOnce(int clipIndex) {
-  if (!CheckClipIndex(clipIndex)) return;
+  if (!CheckClipIndex(clipIndex, clipCount_)) return;
   played_.push_back(clipIndex);
   calls_.push_back("play " + std::to_string(clipIndex));
 }

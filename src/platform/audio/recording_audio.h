@@ -10,6 +10,9 @@ namespace dg {
 
 class RecordingAudio final : public AudioPlayer {
  public:
+  // A player of `clipCount` clips (indices 0 .. clipCount-1).
+  explicit RecordingAudio(int clipCount) : clipCount_(clipCount) {}
+
   void PlayOnce(int clipIndex) override;
   void SetMute(bool muted) override;
   bool muted() const override { return muted_; }
@@ -23,6 +26,7 @@ class RecordingAudio final : public AudioPlayer {
   void Clear();
 
  private:
+  int clipCount_;
   bool muted_ = false;
   std::vector<int> played_;
   std::vector<bool> muteHistory_;

@@ -31,6 +31,5 @@ Analytics& Host::Stats() const { return Require(analytics, "analytics"); }
 HttpClient& Host::Http() const { return Require(http, "http"); }
 Ping& Host::Pinger() const { return Require(ping, "ping"); }
 AdSdk& Host::Ads() const { return Require(ads, "ads"); }
-const Settings& Host::Config() const { return Require(settings, "settings"); }
 
 }  // namespace dg

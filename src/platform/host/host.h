@@ -1,10 +1,12 @@
 #pragma once
 // The platform services a running game uses — the store, sound, vibration, analytics, the
-// network, the ad SDK and the settings — installed by the program (or a test) before the
+// network and the ad SDK — installed by the program (or a test) before the
 // game's scenes run. Game code reaches them through host(); a missing service is a
 // set-up mistake and stops the program with a message naming it.
 #include <functional>
 #include <string>
+
+#include "platform/host/app_identity.h"
 
 namespace dg {
 
@@ -15,7 +17,6 @@ class Analytics;
 class HttpClient;
 class Ping;
 class AdSdk;
-struct Settings;
 
 struct Host {
   KeyValueStore* store = nullptr;
@@ -25,14 +26,14 @@ struct Host {
   HttpClient* http = nullptr;
   Ping* ping = nullptr;
   AdSdk* ads = nullptr;
-  const Settings* settings = nullptr;
 
   // What the player must be told about their save, as the store put it when it opened
   // (the save was damaged and set aside; progress cannot be kept). The game shows it once,
   // taking it from here. Empty when all is well.
   std::string storeNotice;
 
-  std::string productName = "Diamond Grove";
+  // The program's identity as it gave it at start (empty names until then).
+  AppIdentity app;
   std::string version = "1.0";
   bool debugBuild = false;
   // Asks the device never to dim or lock the screen while the game runs.
@@ -47,7 +48,6 @@ struct Host {
   HttpClient& Http() const;
   Ping& Pinger() const;
   AdSdk& Ads() const;
-  const Settings& Config() const;
 };
 
 // The installed host (an empty one until SetHost).

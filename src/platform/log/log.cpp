@@ -20,7 +20,7 @@ struct LogState {
 LogState& State() {
   static LogState* state = [] {
     auto* s = new LogState();
-    s->console = spdlog::stderr_color_mt("diamondgrove");
+    s->console = spdlog::stderr_color_mt("console");
     s->console->set_pattern("[%H:%M:%S.%e] [%^%l%$] %v");
     s->console->set_level(spdlog::level::info);
     return s;

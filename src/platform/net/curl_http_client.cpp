@@ -139,7 +139,7 @@ bool Configure(ActiveTransfer& active, const HttpClientSettings& settings) {
   set(curl_easy_setopt(easy, CURLOPT_WRITEDATA, &active));
   set(curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &OnHeader));
   set(curl_easy_setopt(easy, CURLOPT_HEADERDATA, &active));
-  set(curl_easy_setopt(easy, CURLOPT_USERAGENT, "DiamondGrove"));
+  if (!settings.userAgent.empty()) set(curl_easy_setopt(easy, CURLOPT_USERAGENT, settings.userAgent.c_str()));
 
   for (const auto& [name, value] : request.headers) {
     active.headerList = curl_slist_append(active.headerList, (name + ": " + value).c_str());

@@ -104,6 +104,7 @@ struct HttpClientSettings {
   std::chrono::milliseconds connectTimeout{10000};
   std::chrono::milliseconds requestTimeout{30000};  // the whole request, connect included
   size_t maxBodyBytes = 1024 * 1024;
+  std::string userAgent;  // sent as User-Agent; empty: no User-Agent header
 };
 
 class HttpClient {

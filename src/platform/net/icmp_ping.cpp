@@ -8,6 +8,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <condition_variable>
@@ -174,7 +175,7 @@ struct IcmpPing::Shared {
         packet[5] = static_cast<uint8_t>(identifier & 0xff);
         packet[6] = static_cast<uint8_t>(sequence >> 8);
         packet[7] = static_cast<uint8_t>(sequence & 0xff);
-        std::memcpy(packet + kHeaderBytes, "DiamondGroveEcho", kPayloadBytes);
+        std::memcpy(packet + kHeaderBytes, settings.payload.data(), std::min(settings.payload.size(), kPayloadBytes));
         if (v4) {  // the kernel fills in ICMPv6 checksums itself
           const uint16_t sum = InternetChecksum(packet, sizeof packet);
           packet[2] = static_cast<uint8_t>(sum >> 8);

@@ -10,7 +10,7 @@
 #include "platform/render/art_cache.h"
 #include "platform/render/font_library.h"
 #include "platform/render/text_renderer.h"
-#include "platform/render/tree_painter.h"
+#include "platform/render/scene_painter.h"
 
 namespace dg {
 
@@ -22,7 +22,7 @@ struct Renderer::Impl {
   FontLibrary fonts;
   std::unique_ptr<TextRenderer> texts;
   std::unique_ptr<ArtCache> art;
-  std::unique_ptr<TreePainter> painter;
+  std::unique_ptr<ScenePainter> painter;
   std::string artRoot;
   Viewport viewport;
   DrawStats stats;
@@ -85,7 +85,7 @@ void Renderer::Draw(World& world, bool exact) {
     d.painter.reset();
     d.artRoot = world.assetsRoot();
     d.art = std::make_unique<ArtCache>(d.sdl, d.artRoot);
-    d.painter = std::make_unique<TreePainter>(d.sdl, *d.art, *d.texts);
+    d.painter = std::make_unique<ScenePainter>(d.sdl, *d.art, *d.texts);
   }
   d.stats = {};
   d.viewport = d.CurrentViewport(world.CanvasSize());

@@ -22,7 +22,7 @@ struct RendererOptions {
   // Window: its initial size in screen units. Offscreen: the surface's pixels.
   int width = 540;
   int height = 960;
-  std::string title = "Diamond Grove";
+  std::string title;  // the window's title: the program's product name
   bool vsync = true;
 };
 

@@ -1,12 +1,14 @@
-// Reading the settings file: every key the game knows, its type and its range, in one
-// table; anything else in the file is reported.
+// Reading a settings file against the keys a program knows: their types and ranges come
+// with the keys; anything else in the file is reported.
+#include "platform/settings/settings_file.h"
+
 #include "platform/log/log.h"
-#include "platform/settings/settings.h"
 #include "platform/settings/settings_text.h"
 
 #include <toml++/toml.h>
 
-#include <functional>
+#include <map>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <vector>
@@ -36,155 +38,50 @@ std::string Number(double v) {
   return out.str();
 }
 
-// Reads one value into the settings; the fault ("must be …, found …") or "".
-using Reader = std::function<std::string(const toml::node&, Settings&)>;
+// The value of a node as the key readers see it.
+SettingValue ValueOf(const toml::node& node) {
+  SettingValue v;
+  v.found = Found(node);
+  if (const auto* t = node.as_string()) {
+    v.kind = SettingValue::Kind::Text;
+    v.text = t->get();
+  } else if (const auto* i = node.as_integer()) {
+    v.kind = SettingValue::Kind::Integer;
+    v.integer = i->get();
+  } else if (const auto* f = node.as_floating_point()) {
+    v.kind = SettingValue::Kind::Real;
+    v.real = f->get();
+  } else if (const auto* b = node.as_boolean()) {
+    v.kind = SettingValue::Kind::Flag;
+    v.flag = b->get();
+  }
+  return v;
+}
 
-struct Field {
-  std::string path;  // table.key
-  Reader read;
+// The keys by path, and every table that holds known keys ("server", "server.limits", …).
+struct Keys {
+  std::map<std::string, const SettingKey*> byPath;
+  std::set<std::string> tables;
+
+  explicit Keys(const std::vector<SettingKey>& keys) {
+    for (const SettingKey& k : keys) {
+      byPath[k.path] = &k;
+      for (size_t dot = k.path.find('.'); dot != std::string::npos; dot = k.path.find('.', dot + 1))
+        tables.insert(k.path.substr(0, dot));
+    }
+  }
 };
 
-template <typename Get>
-Field Text(std::string path, Get get, std::function<std::string(const std::string&)> check = {}) {
-  return {path, [=](const toml::node& node, Settings& s) -> std::string {
-            const auto* v = node.as_string();
-            if (!v) return path + " must be a string, found " + Found(node);
-            if (check) {
-              std::string fault = check(v->get());
-              if (!fault.empty()) return path + " " + fault;
-            }
-            get(s) = v->get();
-            return {};
-          }};
-}
-
-template <typename Get>
-Field Integer(std::string path, Get get, int64_t min, int64_t max) {
-  return {path, [=](const toml::node& node, Settings& s) -> std::string {
-            const auto* v = node.as_integer();
-            if (!v) return path + " must be an integer, found " + Found(node);
-            if (v->get() < min || v->get() > max)
+template <class Int>
+SettingKey Integer(std::string path, Int& out, int64_t min, int64_t max) {
+  return {path, [path, &out, min, max](const SettingValue& v) -> std::string {
+            if (v.kind != SettingValue::Kind::Integer) return path + " must be an integer, found " + v.found;
+            if (v.integer < min || v.integer > max)
               return path + " must be between " + std::to_string(min) + " and " + std::to_string(max) +
-                     ", found " + std::to_string(v->get());
-            get(s) = static_cast<std::remove_reference_t<decltype(get(s))>>(v->get());
+                     ", found " + std::to_string(v.integer);
+            out = static_cast<Int>(v.integer);
             return {};
           }};
-}
-
-// A number: integers are welcome too ("latency_seconds = 2").
-template <typename Get>
-Field Real(std::string path, Get get, double min, double max) {
-  return {path, [=](const toml::node& node, Settings& s) -> std::string {
-            std::optional<double> v;
-            if (const auto* f = node.as_floating_point()) v = f->get();
-            if (const auto* i = node.as_integer()) v = static_cast<double>(i->get());
-            if (!v) return path + " must be a number, found " + Found(node);
-            if (!(*v >= min && *v <= max))  // also refuses nan
-              return path + " must be between " + Number(min) + " and " + Number(max) + ", found " +
-                     Number(*v);
-            get(s) = *v;
-            return {};
-          }};
-}
-
-template <typename Get>
-Field Flag(std::string path, Get get) {
-  return {path, [=](const toml::node& node, Settings& s) -> std::string {
-            const auto* v = node.as_boolean();
-            if (!v) return path + " must be true or false, found " + Found(node);
-            get(s) = v->get();
-            return {};
-          }};
-}
-
-std::function<std::string(const std::string&)> OneOf(std::vector<std::string> choices) {
-  return [choices](const std::string& value) -> std::string {
-    for (const std::string& c : choices)
-      if (value == c) return {};
-    std::string list;
-    for (const std::string& c : choices) list += (list.empty() ? "\"" : ", \"") + c + "\"";
-    return "must be one of " + list + ", found \"" + value + "\"";
-  };
-}
-
-std::string HttpsAddress(const std::string& value) {
-  if (value.rfind("https://", 0) == 0 && value.size() > 8) return {};
-  return "must be an https:// address, found \"" + value + "\"";
-}
-
-#define DG_AT(member) [](Settings& s) -> auto& { return s.member; }
-
-std::vector<Field> SimulatedFormatFields(const std::string& name,
-                                         Settings::SimulatedFormat& (*get)(Settings&)) {
-  const std::string base = "ads.simulated." + name;
-  return {Real(base + ".fill_rate", [get](Settings& s) -> auto& { return get(s).fill_rate; }, 0.0, 1.0),
-          Real(base + ".latency_seconds", [get](Settings& s) -> auto& { return get(s).latency_seconds; },
-               0.0, 600.0)};
-}
-
-// Every key the game reads. Add a key here, in settings.h and in config/example.toml.
-const std::vector<Field>& Fields() {
-  static const std::vector<Field> fields = [] {
-    std::vector<Field> f = {
-        Text("account.base_url", DG_AT(account.base_url), HttpsAddress),
-        Text("account.app_key", DG_AT(account.app_key)),
-        Text("account.secret", DG_AT(account.secret)),
-        Text("account.ca_bundle", DG_AT(account.ca_bundle)),
-        Integer("account.connect_timeout_seconds", DG_AT(account.connect_timeout_seconds), 1, 3600),
-        Integer("account.request_timeout_seconds", DG_AT(account.request_timeout_seconds), 1, 3600),
-        Integer("account.max_body_bytes", DG_AT(account.max_body_bytes), 1, int64_t{1} << 30),
-        Text("account.version", DG_AT(account.version)),
-        Text("network.reachability_host", DG_AT(network.reachability_host)),
-        Integer("network.ping_timeout_seconds", DG_AT(network.ping_timeout_seconds), 1, 600),
-        Text("ads.mediation_app_id", DG_AT(ads.mediation_app_id)),
-        Text("ads.mediation_app_key", DG_AT(ads.mediation_app_key)),
-        Text("ads.rewarded_placement", DG_AT(ads.rewarded_placement)),
-        Text("ads.interstitial_placement", DG_AT(ads.interstitial_placement)),
-        Text("ads.banner_placement", DG_AT(ads.banner_placement)),
-        Text("ads.native_placement", DG_AT(ads.native_placement)),
-        Text("ads.region", DG_AT(ads.region)),
-        Text("ads.custom_data_key", DG_AT(ads.custom_data_key)),
-        Text("ads.custom_data_value", DG_AT(ads.custom_data_value)),
-        Text("ads.channel", DG_AT(ads.channel)),
-        Text("ads.sub_channel", DG_AT(ads.sub_channel)),
-        Real("ads.simulated.video_seconds", DG_AT(ads.simulated.video_seconds), 0.1, 3600.0),
-        Flag("ads.simulated.reward_before_close", DG_AT(ads.simulated.reward_before_close)),
-        Text("analytics.app_key", DG_AT(analytics.app_key)),
-        Text("analytics.channel", DG_AT(analytics.channel)),
-        Text("data.folder", DG_AT(data.folder)),
-        Text("log.level", DG_AT(log.level), OneOf({"debug", "info", "warning", "error"})),
-        Text("log.file", DG_AT(log.file)),
-        Flag("game.debug", DG_AT(game.debug)),
-    };
-    auto add = [&f](std::vector<Field> more) { f.insert(f.end(), more.begin(), more.end()); };
-    add(SimulatedFormatFields("rewarded", [](Settings& s) -> auto& { return s.ads.simulated.rewarded; }));
-    add(SimulatedFormatFields("interstitial",
-                              [](Settings& s) -> auto& { return s.ads.simulated.interstitial; }));
-    add(SimulatedFormatFields("banner", [](Settings& s) -> auto& { return s.ads.simulated.banner; }));
-    add(SimulatedFormatFields("native", [](Settings& s) -> auto& { return s.ads.simulated.native; }));
-    return f;
-  }();
-  return fields;
-}
-
-#undef DG_AT
-
-const Field* FindField(const std::string& path) {
-  for (const Field& f : Fields())
-    if (f.path == path) return &f;
-  return nullptr;
-}
-
-// Every table that holds known keys: "account", "ads", "ads.simulated", …
-bool IsKnownTable(const std::string& path) {
-  static const std::set<std::string> tables = [] {
-    std::set<std::string> t;
-    for (const Field& f : Fields())
-      for (size_t dot = f.path.find('.'); dot != std::string::npos; dot = f.path.find('.', dot + 1))
-        t.insert(f.path.substr(0, dot));
-    return t;
-  }();
-  return tables.count(path) > 0;
 }
 
 struct Reading {
@@ -196,23 +93,23 @@ struct Reading {
   }
 };
 
-void ReadTable(const toml::table& table, const std::string& prefix, Settings& s, Reading& r) {
+void ReadTable(const toml::table& table, const std::string& prefix, const Keys& keys, Reading& r) {
   for (auto&& [key, node] : table) {
     const std::string path = prefix.empty() ? std::string(key.str()) : prefix + "." + std::string(key.str());
-    if (IsKnownTable(path)) {
+    if (keys.tables.count(path)) {
       if (const toml::table* inner = node.as_table())
-        ReadTable(*inner, path, s, r);
+        ReadTable(*inner, path, keys, r);
       else
         r.errors.push_back(r.At(key.source()) + ": " + path + " must be a table, found " + Found(node));
       continue;
     }
-    const Field* field = FindField(path);
-    if (!field) {
+    const auto field = keys.byPath.find(path);
+    if (field == keys.byPath.end()) {
       log::Warning(r.At(key.source()) + ": unknown " + (node.is_table() ? "table " : "key ") + path +
                    " (ignored)");
       continue;
     }
-    std::string fault = field->read(node, s);
+    std::string fault = field->second->read(ValueOf(node));
     if (!fault.empty()) r.errors.push_back(r.At(key.source()) + ": " + fault);
   }
 }
@@ -232,10 +129,68 @@ std::string OneLine(std::string_view text) {
 
 }  // namespace
 
-std::optional<Settings> Settings::Load(const std::string& path, std::string* error) {
-  auto fail = [&](std::string message) -> std::optional<Settings> {
+SettingKey TextKey(std::string path, std::string& out, TextCheck check) {
+  return {path, [path, &out, check](const SettingValue& v) -> std::string {
+            if (v.kind != SettingValue::Kind::Text) return path + " must be a string, found " + v.found;
+            if (check) {
+              std::string fault = check(v.text);
+              if (!fault.empty()) return path + " " + fault;
+            }
+            out = v.text;
+            return {};
+          }};
+}
+
+SettingKey IntegerKey(std::string path, int& out, int64_t min, int64_t max) {
+  return Integer(std::move(path), out, min, max);
+}
+
+SettingKey IntegerKey(std::string path, int64_t& out, int64_t min, int64_t max) {
+  return Integer(std::move(path), out, min, max);
+}
+
+SettingKey RealKey(std::string path, double& out, double min, double max) {
+  return {path, [path, &out, min, max](const SettingValue& v) -> std::string {
+            std::optional<double> value;
+            if (v.kind == SettingValue::Kind::Real) value = v.real;
+            if (v.kind == SettingValue::Kind::Integer) value = static_cast<double>(v.integer);
+            if (!value) return path + " must be a number, found " + v.found;
+            if (!(*value >= min && *value <= max))  // also refuses nan
+              return path + " must be between " + Number(min) + " and " + Number(max) + ", found " + Number(*value);
+            out = *value;
+            return {};
+          }};
+}
+
+SettingKey FlagKey(std::string path, bool& out) {
+  return {path, [path, &out](const SettingValue& v) -> std::string {
+            if (v.kind != SettingValue::Kind::Flag) return path + " must be true or false, found " + v.found;
+            out = v.flag;
+            return {};
+          }};
+}
+
+TextCheck OneOf(std::vector<std::string> choices) {
+  return [choices](const std::string& value) -> std::string {
+    for (const std::string& c : choices)
+      if (value == c) return {};
+    std::string list;
+    for (const std::string& c : choices) list += (list.empty() ? "\"" : ", \"") + c + "\"";
+    return "must be one of " + list + ", found \"" + value + "\"";
+  };
+}
+
+TextCheck HttpsAddress() {
+  return [](const std::string& value) -> std::string {
+    if (value.rfind("https://", 0) == 0 && value.size() > 8) return {};
+    return "must be an https:// address, found \"" + value + "\"";
+  };
+}
+
+bool LoadSettingsFile(const std::string& path, const std::vector<SettingKey>& keys, std::string* error) {
+  auto fail = [&](std::string message) {
     if (error) *error = std::move(message);
-    return std::nullopt;
+    return false;
   };
   std::string text, why;
   if (!settings_text::ReadWhole(path, &text, &why)) return fail("cannot read settings file " + path + ": " + why);
@@ -251,15 +206,14 @@ std::optional<Settings> Settings::Load(const std::string& path, std::string* err
                 ": not valid TOML: " + OneLine(e.description()));
   }
 
-  Settings settings;
   Reading reading{path, {}};
-  ReadTable(document, "", settings, reading);
+  ReadTable(document, "", Keys(keys), reading);
   if (!reading.errors.empty()) {
     std::string all;
     for (const std::string& e : reading.errors) all += (all.empty() ? "" : "\n") + e;
     return fail(all);
   }
-  return settings;
+  return true;
 }
 
 }  // namespace dg

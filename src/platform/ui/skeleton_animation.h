@@ -1,13 +1,25 @@
 #pragma once
 // Stand-in for skeletal animation: an animation state with tracks, the current animation
-// and a queue. The renderer draws the object with a motion per animation name ("idle": a
-// gentle sway, "tap": a quick squash and bounce).
+// and a queue. The template names the animations and gives each a motion, which the
+// renderer applies to the object's subtree about its pivot:
+//   "motions": {"<name>": {"shape": "sway", "seconds": 2.4}, …}
+// An animation the template does not name stands still and lasts no time.
 #include <deque>
+#include <map>
 #include <string>
 
 #include "platform/engine/component.h"
 
 namespace dg {
+
+// "sway": a gentle rocking, one period per `seconds`; "squash": squashed once and
+// bounced back within `seconds`.
+enum class MotionShape { Still, Sway, Squash };
+
+struct Motion {
+  MotionShape shape = MotionShape::Still;
+  float seconds = 0;
+};
 
 class AnimationState {
  public:
@@ -20,11 +32,12 @@ class AnimationState {
   const std::string& current() const { return current_; }
   bool loop() const { return loop_; }
   float time() const { return time_; }
-  float Duration(const std::string& name) const;
+  float Duration(const std::string& name) const { return MotionOf(name).seconds; }
   void Update(float dt);
 
-  float tapDuration = 0.35f;
-  float idleDuration = 2.4f;
+  void SetMotion(const std::string& name, Motion motion) { motions_[name] = motion; }
+  // The motion of animation `name` (Still, no time, for a name without one).
+  Motion MotionOf(const std::string& name) const;
 
  private:
   struct Queued {
@@ -36,6 +49,7 @@ class AnimationState {
   bool loop_ = false;
   float time_ = 0;
   std::deque<Queued> queue_;
+  std::map<std::string, Motion> motions_;
 };
 
 class SkeletonAnimation : public Component {
@@ -43,7 +57,7 @@ class SkeletonAnimation : public Component {
   // The name templates give this widget, and the one diagnostics use.
   static constexpr const char* kTypeName = "SkeletonAnimation";
   AnimationState& state() { return state_; }
-  std::string startAnimation = "idle";
+  std::string startAnimation;  // looped from Awake; empty: none
 
   void Awake() override;
   void Update() override;

@@ -2,8 +2,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/engine/component_data.h"
 #include "platform/engine/game_object.h"
+#include "platform/engine/json_record.h"
 #include "platform/engine/resources.h"
 #include "platform/engine/world.h"
 #include "platform/ui/button.h"
@@ -15,6 +18,7 @@
 #include "platform/ui/skeleton_animation.h"
 #include "platform/ui/slider.h"
 #include "platform/ui/text.h"
+#include "platform/log/log.h"
 
 namespace dg {
 
@@ -448,7 +452,10 @@ void GridLayoutGroup::Deserialize(const ComponentData& d) {
 
 // ---------------------------------------------------------------- skeleton stand-in
 
-float AnimationState::Duration(const std::string& name) const { return name == "tap" ? tapDuration : idleDuration; }
+Motion AnimationState::MotionOf(const std::string& name) const {
+  auto it = motions_.find(name);
+  return it == motions_.end() ? Motion{} : it->second;
+}
 
 void AnimationState::SetAnimation(int, const std::string& name, bool loop) {
   current_ = name;
@@ -470,7 +477,8 @@ void AnimationState::AddAnimation(int, const std::string& name, bool loop, float
 void AnimationState::Update(float dt) {
   time_ += dt;
   float d = Duration(current_);
-  while (d > 0 && time_ >= d) {
+  // An animation that lasts no time gives way to the queued one at once.
+  while (time_ >= d && (d > 0 || !queue_.empty())) {
     if (!queue_.empty()) {
       Queued q = queue_.front();
       queue_.pop_front();
@@ -479,7 +487,7 @@ void AnimationState::Update(float dt) {
       loop_ = q.loop;
       d = Duration(current_);
     } else if (loop_) {
-      time_ = std::fmod(time_, d);
+      if (d > 0) time_ = std::fmod(time_, d);
       break;
     } else {
       time_ = d;  // holds the last pose
@@ -496,8 +504,30 @@ void SkeletonAnimation::Update() { state_.Update(world().deltaTime()); }
 
 void SkeletonAnimation::Deserialize(const ComponentData& d) {
   d.Get("startAnimation", startAnimation);
-  d.Get("tapDuration", state_.tapDuration);
-  d.Get("idleDuration", state_.idleDuration);
+  const JsonRecord fields(d.fields(), "SkeletonAnimation", "template");
+  const nlohmann::json* motions = fields.Member("motions");
+  if (!motions) return;
+  if (!motions->is_object()) {
+    log::Warning("template: SkeletonAnimation.motions is " + std::string(motions->type_name()) +
+                 ", expected an object of motions by animation name");
+    return;
+  }
+  for (const auto& [name, value] : motions->items()) {
+    const JsonRecord m(value, "SkeletonAnimation.motions." + name, "template");
+    std::string shape;
+    Motion motion;
+    m.Read("shape", shape);
+    m.Read("seconds", motion.seconds);
+    if (shape == "sway") {
+      motion.shape = MotionShape::Sway;
+    } else if (shape == "squash") {
+      motion.shape = MotionShape::Squash;
+    } else if (!shape.empty() && shape != "still") {
+      log::Warning("template: SkeletonAnimation.motions." + name + ".shape \"" + shape +
+                   "\" is none of \"sway\", \"squash\", \"still\"; it stands still");
+    }
+    state_.SetMotion(name, motion);
+  }
 }
 
 }  // namespace dg

@@ -25,20 +25,21 @@ using testing::AdEventRecorder;
 constexpr const char* kId = "0123456789abcd";
 constexpr const char* kKey = "0123456789abcdef0123456789abcdef";
 
-Settings::Ads MakeSettings(double fill = 1.0, double latency = 1.0, double video = 15.0, bool rewardFirst = true) {
-  Settings::Ads s;
-  for (auto* f : {&s.simulated.rewarded, &s.simulated.interstitial, &s.simulated.banner, &s.simulated.native}) {
-    f->fill_rate = fill;
-    f->latency_seconds = latency;
+SimulatedNetworkOptions MakeSettings(double fill = 1.0, double latency = 1.0, double video = 15.0,
+                                     bool rewardFirst = true) {
+  SimulatedNetworkOptions s;
+  for (auto* f : {&s.rewarded, &s.interstitial, &s.banner, &s.native}) {
+    f->fillRate = fill;
+    f->latencySeconds = latency;
   }
-  s.simulated.video_seconds = video;
-  s.simulated.reward_before_close = rewardFirst;
+  s.videoSeconds = video;
+  s.rewardBeforeClose = rewardFirst;
   return s;
 }
 
 class SimulatedNetworkTest : public ::testing::Test {
  protected:
-  void Make(Settings::Ads settings) {
+  void Make(SimulatedNetworkOptions settings) {
     net = std::make_unique<SimulatedAdNetwork>(std::move(settings), 7);
     rec.Attach(*net);
   }
@@ -215,9 +216,9 @@ TEST_F(SimulatedNetworkTest, InitialisationChecksTheIdsWithoutShowingTheKey) {
   const std::string badKey = "SECRETSECRETSECRETSECRETSECRET12";
   const Case cases[] = {
       {kId, kKey, "init success"},
-      {"", kKey, "init failed 101 mediation app id must be 14 lowercase hexadecimal digits ([ads] mediation_app_id), got 0 characters"},
-      {"0123456789ABCD", kKey, "init failed 101 mediation app id must be 14 lowercase hexadecimal digits ([ads] mediation_app_id), got 14 characters with others than 0-9 and a-f"},
-      {kId, badKey, "init failed 102 mediation app key must be 32 lowercase hexadecimal digits ([ads] mediation_app_key), got 32 characters with others than 0-9 and a-f"},
+      {"", kKey, "init failed 101 mediation app id must be 14 lowercase hexadecimal digits, got 0 characters"},
+      {"0123456789ABCD", kKey, "init failed 101 mediation app id must be 14 lowercase hexadecimal digits, got 14 characters with others than 0-9 and a-f"},
+      {kId, badKey, "init failed 102 mediation app key must be 32 lowercase hexadecimal digits, got 32 characters with others than 0-9 and a-f"},
   };
   Make(MakeSettings());
   for (const Case& c : cases) {
@@ -233,7 +234,7 @@ TEST_F(SimulatedNetworkTest, InitialisationChecksTheIdsWithoutShowingTheKey) {
 }
 
 TEST_F(SimulatedNetworkTest, RegionAnswerAndConsentDialog) {
-  Settings::Ads s = MakeSettings();
+  SimulatedNetworkOptions s = MakeSettings();
   s.region = kAdRegionEu;
   Make(s);
   net->RequestRegion(rec.location);

@@ -19,32 +19,23 @@ double Seconds(const std::vector<int16_t>& s) {
   return static_cast<double>(s.size()) / kClipSampleRate;
 }
 
-TEST(ClipSynth, PlayedClipsSoundAndAreShortPlaceholdersAreSilent) {
-  for (int clip : {0, 1, 5}) {
-    const auto s = SynthesiseClip(clip);
-    EXPECT_GT(Peak(s), 3000) << "clip " << clip;
-    EXPECT_LT(Peak(s), 32767) << "clip " << clip << " clips at full scale";
-    EXPECT_LE(Seconds(s), 1.0) << "clip " << clip;
-    // Faded in and out: no click at either end.
-    EXPECT_LT(std::abs(s.front()), 200) << "clip " << clip;
-    EXPECT_LT(std::abs(s.back()), 200) << "clip " << clip;
-  }
-  for (int clip : {2, 3, 4}) {
-    const auto s = SynthesiseClip(clip);
-    EXPECT_FALSE(s.empty()) << "clip " << clip;
-    EXPECT_EQ(Peak(s), 0) << "clip " << clip;
-  }
+TEST(ClipSynth, NotesFollowEachOtherFadedInAndOut) {
+  const auto s = SynthesiseNotes({{440.0, 0.1, 0.0}, {0.0, 0.05, 0.0}, {880.0, 0.1, 10.0}}, 0.5);
+  EXPECT_NEAR(Seconds(s), 0.25, 0.001);
+  EXPECT_GT(Peak(s), 3000);
+  EXPECT_LE(Peak(s), 0.5 * 32767 + 1) << "the level bounds the loudest sample";
+  EXPECT_LT(std::abs(s.front()), 200);
+  EXPECT_LT(std::abs(s.back()), 200);
+  // The rest between the notes is quiet.
+  const size_t restMiddle = static_cast<size_t>(0.125 * kClipSampleRate);
+  EXPECT_EQ(s[restMiddle], 0);
+  EXPECT_TRUE(SynthesiseNotes({}, 0.5).empty());
 }
 
-TEST(ClipSynth, StepAndClickAreBriefTheFanfareIsLonger) {
-  EXPECT_LE(Seconds(SynthesiseClip(0)), 0.1);
-  EXPECT_LE(Seconds(SynthesiseClip(1)), 0.05);
-  EXPECT_GE(Seconds(SynthesiseClip(5)), 0.5);
-}
-
-TEST(ClipSynth, UnknownIndexGivesNothing) {
-  EXPECT_TRUE(SynthesiseClip(6).empty());
-  EXPECT_TRUE(SynthesiseClip(-1).empty());
+TEST(ClipSynth, SilenceIsQuietAndAsLongAsAsked) {
+  const auto s = Silence(0.01);
+  EXPECT_EQ(s.size(), static_cast<size_t>(kClipSampleRate / 100));
+  EXPECT_EQ(Peak(s), 0);
 }
 
 TEST(ClipSynth, WavImageHasHeaderAndSamples) {

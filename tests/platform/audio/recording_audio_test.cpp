@@ -8,11 +8,11 @@ namespace dg {
 namespace {
 
 TEST(RecordingAudio, KeepsPlaysAndMutesInOrder) {
-  RecordingAudio audio;
-  audio.PlayOnce(kClipPathStep);
-  audio.PlayOnce(kClipButton);
+  RecordingAudio audio(6);
+  audio.PlayOnce(0);
+  audio.PlayOnce(1);
   audio.SetMute(true);
-  audio.PlayOnce(kClipBoardDone);
+  audio.PlayOnce(5);
   audio.SetMute(false);
 
   EXPECT_EQ(audio.played(), (std::vector<int>{0, 1, 5}));
@@ -24,7 +24,7 @@ TEST(RecordingAudio, KeepsPlaysAndMutesInOrder) {
 
 TEST(RecordingAudio, IndexOutsideTheClipsIsLoggedAndNotRecorded) {
   LogCapture capture;
-  RecordingAudio audio;
+  RecordingAudio audio(6);
   audio.PlayOnce(6);
   audio.PlayOnce(-1);
   EXPECT_TRUE(audio.played().empty());

@@ -13,6 +13,7 @@
 #include "platform/engine/resources.h"
 #include "platform/engine/world.h"
 #include "platform/log/log.h"
+#include "platform/ui/skeleton_animation.h"
 #include "platform/ui/text.h"
 
 namespace dg {
@@ -289,6 +290,26 @@ TEST_F(EngineTest, InstancesOfInstancesAddTheirComponentsAndSkipUnknownTypes) {
   ASSERT_NE(last, nullptr);
   EXPECT_EQ(last->target, cell->Find("Mask"));
   EXPECT_TRUE(log.Contains("Prefabs/Test/Outer: unknown component type \"NoSuchComponent\""));
+}
+
+TEST_F(EngineTest, ASkeletonsMotionsComeFromItsTemplate) {
+  LogCapture log;
+  GameObject* plant = world.resources().Instantiate("Prefabs/Test/Plant", world.CreateObject("Canvas"));
+  ASSERT_NE(plant, nullptr);
+  AnimationState& state = plant->GetComponent<SkeletonAnimation>()->state();
+  EXPECT_EQ(state.current(), "grow");
+  EXPECT_TRUE(state.loop());
+  EXPECT_EQ(state.MotionOf("grow").shape, MotionShape::Sway);
+  EXPECT_FLOAT_EQ(state.Duration("grow"), 3.0f);
+  EXPECT_EQ(state.MotionOf("shake").shape, MotionShape::Squash);
+  EXPECT_FLOAT_EQ(state.Duration("shake"), 0.5f);
+  // A shape the engine does not draw, or fields of the wrong type, stand still and say so.
+  EXPECT_EQ(state.MotionOf("spin").shape, MotionShape::Still);
+  EXPECT_TRUE(log.Contains("SkeletonAnimation.motions.spin.shape \"twirl\" is none of"));
+  EXPECT_EQ(state.MotionOf("odd").shape, MotionShape::Still);
+  EXPECT_FLOAT_EQ(state.Duration("odd"), 0.0f);
+  EXPECT_TRUE(log.Contains("SkeletonAnimation.motions.odd.seconds is string, expected a number"));
+  EXPECT_EQ(state.MotionOf("idle").shape, MotionShape::Still) << "the engine knows no animation names";
 }
 
 TEST_F(EngineTest, MissingTemplateIsLoggedAndGivesNull) {

@@ -69,6 +69,10 @@ class CurlHttpClientTest : public ::testing::Test {
             return true;
           });
     });
+    s.Get("/agent", [](const httplib::Request& req, httplib::Response& res) {
+      res.set_content(req.has_header("User-Agent") ? "agent=" + req.get_header_value("User-Agent") : "none",
+                      "text/plain");
+    });
     s.Post("/echo", [](const httplib::Request& req, httplib::Response& res) {
       res.set_header("X-Seen-Type", req.get_header_value("Content-Type"));
       res.set_header("X-Seen-Test", req.get_header_value("X-Test"));
@@ -152,6 +156,14 @@ TEST_F(CurlHttpClientTest, PostSendsRawBodyContentTypeAndHeaders) {
   EXPECT_EQ(response.body, body);
   EXPECT_EQ(response.Header("X-Seen-Type"), "application/json");
   EXPECT_EQ(response.Header("X-Seen-Test"), "grove");
+}
+
+TEST_F(CurlHttpClientTest, TheUserAgentIsThePrograms) {
+  HttpClientSettings named = TrustingSettings();
+  named.userAgent = "SomeGame/2";
+  EXPECT_EQ(Finish(CurlHttpClient(named).Start(HttpRequest::Get(Url("/agent")))).body, "agent=SomeGame/2");
+  EXPECT_EQ(Finish(CurlHttpClient(TrustingSettings()).Start(HttpRequest::Get(Url("/agent")))).body, "none")
+      << "the engine sends no name of its own";
 }
 
 TEST_F(CurlHttpClientTest, DownloadImageIsAGetReturningTheBytes) {

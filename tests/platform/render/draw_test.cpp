@@ -208,11 +208,12 @@ TEST_F(RenderTest, SkeletonTapSquashesTheSubtree) {
   Image* tree = Solid("Tree", {0, -100}, {100, 200}, kRed);
   tree->transform().pivot = {0.5f, 0};
   auto* skeleton = tree->gameObject().AddComponent<SkeletonAnimation>();
+  skeleton->state().SetMotion("press", {MotionShape::Squash, 0.35f});
   skeleton->state().SetAnimation(0, "none", true);
   Draw();
   ASSERT_TRUE(Near(At({0, 95}), kRed));
-  skeleton->state().SetAnimation(0, "tap", false);
-  world_.Advance(skeleton->state().tapDuration / 6);  // the deepest squash
+  skeleton->state().SetAnimation(0, "press", false);
+  world_.Advance(skeleton->state().Duration("press") / 6);  // the deepest squash
   renderer_->Draw(world_, true);
   EXPECT_TRUE(IsBackground({0, 95})) << "the top comes down while squashed";
   EXPECT_FALSE(IsBackground({53, 10})) << "and the sides bulge";
@@ -221,15 +222,31 @@ TEST_F(RenderTest, SkeletonTapSquashesTheSubtree) {
 TEST_F(RenderTest, SkeletonIdleSwaysOverTime) {
   Image* tree = Solid("Tree", {0, -200}, {20, 400}, kRed);
   tree->transform().pivot = {0.5f, 0};
-  tree->gameObject().AddComponent<SkeletonAnimation>();
+  auto* skeleton = tree->gameObject().AddComponent<SkeletonAnimation>();
+  skeleton->state().SetMotion("rest", {MotionShape::Sway, 2.4f});
+  skeleton->state().SetAnimation(0, "rest", true);
   Draw();
   EXPECT_TRUE(renderer_->animating());
-  float quarter = tree->gameObject().GetComponent<SkeletonAnimation>()->state().idleDuration / 4;
+  float quarter = skeleton->state().Duration("rest") / 4;
   world_.Advance(quarter);
   renderer_->Draw(world_, true);
   // Two degrees at the top of a 400-pixel trunk move it by about 14 pixels.
   EXPECT_TRUE(IsBackground({0, 195}) || IsBackground({4, 195}) || IsBackground({-4, 195}));
   EXPECT_FALSE(IsBackground({-12, 195}) && IsBackground({12, 195}));
+}
+
+TEST_F(RenderTest, AnAnimationWithoutAMotionStandsStillAndGivesWayToTheQueuedOne) {
+  Image* tree = Solid("Tree", {0, -100}, {100, 200}, kRed);
+  tree->transform().pivot = {0.5f, 0};
+  auto* skeleton = tree->gameObject().AddComponent<SkeletonAnimation>();
+  skeleton->state().SetMotion("rest", {MotionShape::Sway, 2.4f});
+  skeleton->state().SetAnimation(0, "unnamed", false);
+  skeleton->state().AddAnimation(0, "rest", true, 0);
+  Draw();
+  EXPECT_TRUE(Near(At({0, 95}), kRed)) << "no motion for a name without one";
+  world_.Advance(0.1f);
+  EXPECT_EQ(skeleton->state().current(), "rest");
+  EXPECT_TRUE(skeleton->state().loop());
 }
 
 TEST_F(RenderTest, SvgArtIsDrawnAtItsSize) {

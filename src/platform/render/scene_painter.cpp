@@ -1,4 +1,4 @@
-#include "platform/render/tree_painter.h"
+#include "platform/render/scene_painter.h"
 
 #include <algorithm>
 #include <cmath>
@@ -34,19 +34,19 @@ SDL_Color ToSdl(Color c) { return {Byte(c.r), Byte(c.g), Byte(c.b), Byte(c.a)}; 
 
 Matrix ScaleAboutPivot(float sx, float sy) { return Matrix::TRS({}, {}, {sx, sy, 1}); }
 
-// The skeleton stand-in's motion, applied to its object's subtree about the pivot:
-// "idle" sways gently, "tap" squashes quickly and bounces back.
+// The skeleton stand-in's motion, applied to its object's subtree about the pivot: a sway
+// rocks gently, a squash squashes quickly and bounces back.
 bool SkeletonMotion(const AnimationState& s, Matrix& out) {
-  const std::string& name = s.current();
+  const Motion motion = s.MotionOf(s.current());
   float t = std::max(0.0f, s.time());
-  if (name == "idle") {
-    float d = std::max(0.1f, s.idleDuration);
+  if (motion.shape == MotionShape::Sway) {
+    float d = std::max(0.1f, motion.seconds);
     float phase = 2 * kPi * t / d;
     out = Matrix::TRS({}, {0, 0, 2.0f * std::sin(phase)}, {1, 1 + 0.012f * std::sin(2 * phase), 1});
     return true;
   }
-  if (name == "tap") {
-    float p = std::clamp(t / std::max(0.05f, s.tapDuration), 0.0f, 1.0f);
+  if (motion.shape == MotionShape::Squash) {
+    float p = std::clamp(t / std::max(0.05f, motion.seconds), 0.0f, 1.0f);
     float sy = 1 - 0.14f * std::sin(3 * kPi * p) * (1 - p);
     float sx = 1 + (1 - sy) * 0.7f;
     out = ScaleAboutPivot(sx, sy);
@@ -66,22 +66,22 @@ int VAlign(TextAnchor a) { return static_cast<int>(a) / 3; }  // 0 upper, 1 midd
 
 }  // namespace
 
-Vec2 TreePainter::ToPixel(const Matrix& m, Vec2 local) const {
+Vec2 ScenePainter::ToPixel(const Matrix& m, Vec2 local) const {
   Vec3 w = m.Apply({local.x, local.y, 0});
   return viewport_.CanvasToPixel({w.x, w.y});
 }
 
-float TreePainter::PixelScaleX(const Matrix& m) const {
+float ScenePainter::PixelScaleX(const Matrix& m) const {
   Vec3 ax = m.ApplyVector({1, 0, 0});
   return std::hypot(ax.x, ax.y) * viewport_.scale;
 }
 
-float TreePainter::PixelScaleY(const Matrix& m) const {
+float ScenePainter::PixelScaleY(const Matrix& m) const {
   Vec3 ay = m.ApplyVector({0, 1, 0});
   return std::hypot(ay.x, ay.y) * viewport_.scale;
 }
 
-void TreePainter::Paint(World& world, const Viewport& viewport, bool exact, DrawStats& stats) {
+void ScenePainter::Paint(World& world, const Viewport& viewport, bool exact, DrawStats& stats) {
   viewport_ = viewport;
   world_ = &world;
   stats_ = &stats;
@@ -104,7 +104,7 @@ void TreePainter::Paint(World& world, const Viewport& viewport, bool exact, Draw
     std::erase_if(sizes_, [&](const auto& e) { return paintCount_ - e.second.seenAt > 120; });
 }
 
-void TreePainter::PaintObject(GameObject& o, const Matrix& parent, const Rect& parentRect, float alpha) {
+void ScenePainter::PaintObject(GameObject& o, const Matrix& parent, const Rect& parentRect, float alpha) {
   if (!o.activeInHierarchy() || o.destroyed()) return;
   Matrix m = parent * o.transform().LocalMatrixIn(parentRect);
   const Button* button = nullptr;
@@ -171,7 +171,7 @@ void TreePainter::PaintObject(GameObject& o, const Matrix& parent, const Rect& p
   }
 }
 
-bool TreePainter::AnimatingSize(const Image& image, int width, int height) {
+bool ScenePainter::AnimatingSize(const Image& image, int width, int height) {
   SizeTrack& t = sizes_[&image];
   if (t.width != width || t.height != height) {
     t.width = width;
@@ -183,7 +183,7 @@ bool TreePainter::AnimatingSize(const Image& image, int width, int height) {
   return paintCount_ - t.changedAt < 3;
 }
 
-void TreePainter::PaintImage(const Image& image, const Rect& rectIn, const Matrix& m, Color color) {
+void ScenePainter::PaintImage(const Image& image, const Rect& rectIn, const Matrix& m, Color color) {
   if (color.a <= 0.002f) return;
   Rect rect = rectIn;
   float psx = PixelScaleX(m), psy = PixelScaleY(m);
@@ -233,7 +233,7 @@ void TreePainter::PaintImage(const Image& image, const Rect& rectIn, const Matri
   }
 }
 
-void TreePainter::Filled(const Image& image, const Raster* raster, const Rect& r, const Matrix& m, Color color) {
+void ScenePainter::Filled(const Image& image, const Raster* raster, const Rect& r, const Matrix& m, Color color) {
   float f = image.fillAmount();
   if (image.type != Image::Type::Filled || f >= 1) {
     Quad(raster, nullptr, r, m, color);
@@ -266,7 +266,7 @@ void TreePainter::Filled(const Image& image, const Raster* raster, const Rect& r
   Quad(raster, raster ? &src : nullptr, part, m, color);
 }
 
-void TreePainter::Quad(const Raster* raster, const SDL_Rect* src, const Rect& local, const Matrix& m, Color color) {
+void ScenePainter::Quad(const Raster* raster, const SDL_Rect* src, const Rect& local, const Matrix& m, Color color) {
   Vec3 ax = m.ApplyVector({1, 0, 0}), ay = m.ApplyVector({0, 1, 0});
   float w = local.width * std::hypot(ax.x, ax.y) * viewport_.scale;
   float h = local.height * std::hypot(ay.x, ay.y) * viewport_.scale;
@@ -306,7 +306,7 @@ void TreePainter::Quad(const Raster* raster, const SDL_Rect* src, const Rect& lo
   SDL_RenderGeometry(renderer_, nullptr, v, 4, idx, 6);
 }
 
-void TreePainter::Radial(const Raster* raster, const Rect& r, const Matrix& m, Color color, float amount, int origin,
+void ScenePainter::Radial(const Raster* raster, const Rect& r, const Matrix& m, Color color, float amount, int origin,
                          bool clockwise) {
   // The swept part of the rectangle, as a fan around its centre: corners the sweep passes
   // are fan vertices, so the outline stays the rectangle's.
@@ -352,7 +352,7 @@ void TreePainter::Radial(const Raster* raster, const Rect& r, const Matrix& m, C
   SDL_RenderGeometry(renderer_, tex, verts.data(), static_cast<int>(verts.size()), idx.data(), static_cast<int>(idx.size()));
 }
 
-void TreePainter::PaintText(const Text& text, const Rect& rect, const Matrix& m, Color color) {
+void ScenePainter::PaintText(const Text& text, const Rect& rect, const Matrix& m, Color color) {
   bool caretHere = caretText_ == &text;
   if (color.a <= 0.002f && !caretHere) return;
   float k = PixelScaleY(m);

@@ -1,8 +1,10 @@
 #pragma once
-// The build's settings: one TOML file read at start-up (config/example.toml documents
-// every key). Everything that differs between builds or installs lives here, never in
-// code: server address and credentials, ad placements, the simulated ad network, the
-// data folder. The defaults below are what a key that the file leaves out gets.
+// The game's settings: one TOML file read at start-up (config/example.toml documents
+// every key) through the engine's settings reader. Everything that differs between builds
+// or installs lives here, never in code: server address and credentials, ad placements,
+// the simulated ad network, the data folder. The defaults below are what a key that the
+// file leaves out gets. The program reads them once and installs them for the game's
+// components (InstallSettings); they read them through GameConfig().
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -91,8 +93,17 @@ struct Settings {
 
   // The folder for the store and other per-install files: data.folder when set (a leading
   // "~/" is the home folder), else $XDG_DATA_HOME/diamondgrove, else
-  // ~/.local/share/diamondgrove (and ./diamondgrove-data when there is no home at all).
+  // ~/.local/share/diamondgrove (and ./diamondgrove-data when there is no home at all);
+  // the folder name is the game's (GameIdentity).
   std::string DataFolder() const;
 };
+
+// The settings the program installed (the caller keeps them alive); nullptr until then and
+// after InstallSettings(nullptr).
+void InstallSettings(const Settings* settings);
+const Settings* InstalledSettings();
+// The installed settings. None installed is a set-up mistake: the program stops with a
+// message saying so.
+const Settings& GameConfig();
 
 }  // namespace dg

@@ -21,9 +21,9 @@ class Image;
 class Text;
 struct Raster;
 
-class TreePainter {
+class ScenePainter {
  public:
-  TreePainter(SDL_Renderer* renderer, ArtCache& art, TextRenderer& texts) : renderer_(renderer), art_(art), texts_(texts) {}
+  ScenePainter(SDL_Renderer* renderer, ArtCache& art, TextRenderer& texts) : renderer_(renderer), art_(art), texts_(texts) {}
 
   // Paints every root of `world` (the target already cleared); `exact`: see Renderer::Draw.
   void Paint(World& world, const Viewport& viewport, bool exact, DrawStats& stats);

@@ -1,0 +1,15 @@
+#include "core/game_identity.h"
+
+namespace dg {
+
+const AppIdentity& GameIdentity() {
+  static const AppIdentity identity{
+      .productName = "Diamond Grove",
+      .userAgent = "DiamondGrove",
+      .pingPayload = "DiamondGroveEcho",
+      .dataFolderName = "diamondgrove",
+  };
+  return identity;
+}
+
+}  // namespace dg
