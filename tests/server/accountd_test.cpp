@@ -337,6 +337,11 @@ TEST(AccountdSettings, ResolvesRelativePathsAndNamesBadKeys) {
       {"port = 70000\ncert = \"c\"\nkey = \"k\"\ndatabase = \"d\"\napp_key = \"a\"\nsecret = \"s\"\n", "'port'"},
       {"port = 1\ncert = \"\"\nkey = \"k\"\ndatabase = \"d\"\napp_key = \"a\"\nsecret = \"s\"\n", "'cert'"},
       {"port = = 1\n", "line 1"},
+      // Beyond the 64-bit range: refused, not converted.
+      {"port = 8e72\ncert = \"c\"\nkey = \"k\"\ndatabase = \"d\"\napp_key = \"a\"\nsecret = \"s\"\n", "'port'"},
+      {"port = 1\ncert = \"c\"\nkey = \"k\"\ndatabase = \"d\"\napp_key = \"a\"\nsecret = \"s\"\n"
+       "timestamp_window_seconds = -1e300\n",
+       "'timestamp_window_seconds'"},
   };
   for (const auto& c : cases) {
     const std::string path = folder + "/bad.toml";
