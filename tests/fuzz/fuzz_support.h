@@ -1,6 +1,7 @@
 #pragma once
 // What the fuzz targets share: a quiet log, a scratch file for readers that take a path,
 // and a check that stops the run with a message when a property fails.
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <cstddef>
@@ -28,33 +29,27 @@ inline std::string_view Text(const uint8_t* data, size_t size) {
   return {reinterpret_cast<const char*>(data), size};
 }
 
-// A file of this process's own in a scratch folder, rewritten for every input, for readers
-// that only take a path. The folder lives in memory (/dev/shm) where there is one: on a disk
-// the writes alone cost a fuzz run most of its speed. It is removed when the run ends.
+// A file in memory, rewritten for every input, for readers that only take a path. Its path
+// is /proc/self/fd/N: no disk writes (which would cost a run most of its speed), and the
+// same path in every run, so no random folder name reaches the reader's messages and
+// comparisons (the fixed-seed pass then mutates the same way every time).
 class ScratchFile {
  public:
-  explicit ScratchFile(const char* name) {
-    const char* tmp = std::getenv("TMPDIR");
-    std::string base = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : (tmp && *tmp ? tmp : "/tmp");
-    std::string pattern = base + "/dg-fuzz-XXXXXX";
-    if (mkdtemp(pattern.data()) == nullptr) {
-      std::perror("mkdtemp");
+  explicit ScratchFile(const char* name) : fd_(memfd_create(name, 0)) {
+    if (fd_ < 0) {
+      std::perror("memfd_create");
       std::abort();
     }
-    folder_ = pattern;
-    path_ = folder_ + "/" + name;
+    path_ = "/proc/self/fd/" + std::to_string(fd_);
   }
-  ~ScratchFile() {
-    unlink(path_.c_str());
-    rmdir(folder_.c_str());
-  }
+  ~ScratchFile() { close(fd_); }
   ScratchFile(const ScratchFile&) = delete;
   ScratchFile& operator=(const ScratchFile&) = delete;
 
-  // Writes the bytes and returns the path.
+  // Replaces the contents with the bytes and returns the path.
   const std::string& Write(std::string_view bytes) {
-    std::FILE* f = std::fopen(path_.c_str(), "wb");
-    if (f == nullptr || std::fwrite(bytes.data(), 1, bytes.size(), f) != bytes.size() || std::fclose(f) != 0) {
+    if (ftruncate(fd_, 0) != 0 ||
+        pwrite(fd_, bytes.data(), bytes.size(), 0) != static_cast<ssize_t>(bytes.size())) {
       std::perror(path_.c_str());
       std::abort();
     }
@@ -62,7 +57,7 @@ class ScratchFile {
   }
 
  private:
-  std::string folder_;
+  int fd_;
   std::string path_;
 };
 
