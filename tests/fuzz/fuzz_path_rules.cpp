@@ -4,8 +4,10 @@
 // order, and has paid each diamond once; a board is complete only when the path and the
 // obstacles cover it.
 // Input: 16 level values (byte % 9 - 1, so -1..7), then one offered grid id per byte
-// (byte % 18 - 1, so -1..16 with ids off the board).
-#include <set>
+// (byte % 18 - 1, so -1..16 with ids off the board); offers past the first kMaxOffers are
+// left out, since a longer stroke only repeats what a shorter one reaches.
+#include <array>
+#include <algorithm>
 
 #include "fuzz_support.h"
 #include "puzzle/path_model.h"
@@ -14,14 +16,17 @@ namespace {
 
 namespace pr = dg::path_rules;
 
+constexpr size_t kMaxOffers = 512;
+
 void CheckPath(const dg::PathModel& model, const pr::LevelLayout& layout) {
   const std::vector<int>& path = model.path();
-  std::set<int> seen;
+  std::array<bool, pr::kBoardCells + 1> seen{};
   int numbers = 0;
   for (size_t i = 0; i < path.size(); ++i) {
     const int id = path[i];
     dg::fuzz::Require(id >= 1 && id <= model.cellCount(), "path cells are on the board");
-    dg::fuzz::Require(seen.insert(id).second, "no cell is on the path twice");
+    dg::fuzz::Require(!seen[static_cast<size_t>(id)], "no cell is on the path twice");
+    seen[static_cast<size_t>(id)] = true;
     dg::fuzz::Require(model.cell(id).occupied, "path cells are marked occupied");
     if (i > 0) dg::fuzz::Require(pr::Adjacent(path[i - 1], id), "each step goes to a neighbour");
     const pr::CellSetup& setup = layout.cells[static_cast<size_t>(id - 1)];
@@ -49,7 +54,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (int j = 0; j < pr::kBoardCells; ++j) values.push_back(data[j] % 9 - 1);
   const pr::LevelLayout layout = pr::LayoutFromValues(values);
   dg::PathModel model(layout);
-  for (size_t i = pr::kBoardCells; i < size; ++i) {
+  const size_t end = std::min(size, pr::kBoardCells + kMaxOffers);
+  for (size_t i = pr::kBoardCells; i < end; ++i) {
     const bool wasComplete = model.completed();
     const pr::OfferOutcome outcome = model.OfferCell(data[i] % 18 - 1);
     CheckPath(model, layout);
