@@ -14,6 +14,17 @@ std::string Resolve(const std::filesystem::path& folder, const std::string& valu
   return path.is_absolute() ? value : (folder / path).lexically_normal().string();
 }
 
+// The TOML library's integer reading (integers, whole numbers with a fraction, true/false),
+// except that a number beyond the 64-bit range is refused before the library converts it
+// (which it does without a range check).
+std::optional<int64_t> IntegerValue(const toml::node& node) {
+  if (const auto* real = node.as_floating_point()) {
+    const double v = real->get();
+    if (!(v >= -9223372036854775808.0 && v < 9223372036854775808.0)) return std::nullopt;
+  }
+  return node.value<int64_t>();
+}
+
 }  // namespace
 
 std::optional<ServerSettings> LoadServerSettings(const std::string& path, std::string* error) {
@@ -53,14 +64,14 @@ std::optional<ServerSettings> LoadServerSettings(const std::string& path, std::s
   if (!text("log_file", false, true, settings.logFile)) return fail("key 'log_file' must be a text (a path)");
 
   if (const toml::node* node = table.get("port")) {
-    const auto port = node->value<int64_t>();
+    const auto port = IntegerValue(*node);
     if (!port || *port < 0 || *port > 65535) return fail("key 'port' must be an integer from 0 to 65535");
     settings.port = static_cast<int>(*port);
   } else {
     return fail("key 'port' is missing (an integer from 0 to 65535)");
   }
   if (const toml::node* node = table.get("timestamp_window_seconds")) {
-    const auto window = node->value<int64_t>();
+    const auto window = IntegerValue(*node);
     if (!window || *window < 0) return fail("key 'timestamp_window_seconds' must be a non-negative integer");
     settings.timestampWindowSeconds = *window;
   }

@@ -135,7 +135,10 @@ std::optional<RequestParams> BuildSignedParams(const SigningKeys& keys, const Re
   if (keys.userId) params.emplace_back("uid", *keys.userId);
   if (data != nullptr) {
     std::set<std::string> seen;
-    for (const auto& [key, value] : *data) {
+    for (const auto& entry : *data) {
+      // A plain reference, not a structured binding: clang 14 (the fuzz build) cannot
+      // capture a binding in the lambda below.
+      const std::string& key = entry.first;
       const bool repeatsBase = key == "sign" || std::any_of(params.begin(), params.end(), [&](const auto& p) {
                                  return p.first == key;
                                });

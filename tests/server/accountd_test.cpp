@@ -339,6 +339,11 @@ TEST(AccountdSettings, ResolvesRelativePathsAndNamesBadKeys) {
       {"port = = 1\n", "line 1 (key 'port')"},
       {"[[\nb\xb4", "line 2"},
       {"[\nb\xb4\n", "line 2"},
+      // Beyond the 64-bit range: refused, not converted.
+      {"port = 8e72\ncert = \"c\"\nkey = \"k\"\ndatabase = \"d\"\napp_key = \"a\"\nsecret = \"s\"\n", "'port'"},
+      {"port = 1\ncert = \"c\"\nkey = \"k\"\ndatabase = \"d\"\napp_key = \"a\"\nsecret = \"s\"\n"
+       "timestamp_window_seconds = -1e300\n",
+       "'timestamp_window_seconds'"},
   };
   for (const auto& c : cases) {
     const std::string path = folder + "/bad.toml";

@@ -134,8 +134,9 @@ bool ReadColor(const json& j, Color& out) {
     out = Color::FromHex(j.get<std::string>().c_str());
     return true;
   }
-  if (j.is_array() && j.size() >= 3) {
-    out = {j[0].get<float>(), j[1].get<float>(), j[2].get<float>(), j.size() > 3 ? j[3].get<float>() : 1.0f};
+  if (j.is_array() && j.size() >= 3 && j[0].is_number() && j[1].is_number() && j[2].is_number()) {
+    out = {j[0].get<float>(), j[1].get<float>(), j[2].get<float>(),
+           j.size() > 3 && j[3].is_number() ? j[3].get<float>() : 1.0f};
     return true;
   }
   return false;
@@ -279,7 +280,10 @@ class TemplateBuilder {
       return nullptr;
     }
     if (j.contains("template") && j["template"].is_string()) return BuildInstance(j, parent, depth);
-    GameObject* o = NewObject(j.value("name", std::string("GameObject")), parent);
+    // A name that is not text is treated as no name, as an instance's is.
+    GameObject* o = NewObject(j.contains("name") && j["name"].is_string() ? j["name"].get<std::string>()
+                                                                          : std::string("GameObject"),
+                              parent);
     if (j.contains("rect")) ApplyRect(j["rect"], o->transform());
     if (j.contains("active") && j["active"].is_boolean()) o->activeSelf_ = j["active"].get<bool>();
     if (j.contains("components") && j["components"].is_array())

@@ -14,7 +14,10 @@
 #include "platform/engine/world.h"
 #include "platform/log/log.h"
 #include "platform/ui/skeleton_animation.h"
+#include "platform/ui/image.h"
 #include "platform/ui/text.h"
+
+#include <nlohmann/json.hpp>
 
 namespace dg {
 namespace {
@@ -310,6 +313,24 @@ TEST_F(EngineTest, ASkeletonsMotionsComeFromItsTemplate) {
   EXPECT_FLOAT_EQ(state.Duration("odd"), 0.0f);
   EXPECT_TRUE(log.Contains("SkeletonAnimation.motions.odd.seconds is string, expected a number"));
   EXPECT_EQ(state.MotionOf("idle").shape, MotionShape::Still) << "the engine knows no animation names";
+}
+
+// Template text comes from files: a field of the wrong type is skipped like a missing
+// one, never an exception out of the loader.
+TEST_F(EngineTest, TemplateFieldsOfTheWrongTypeAreTreatedAsAbsent) {
+  const auto object = nlohmann::json::parse(R"({
+    "name": {"anchor": "stretch"},
+    "components": [{"type": "Image", "color": ["red", null, {}]}],
+    "children": [{"name": 5}, {"name": "Kept", "components": [{"type": "Image", "color": [0, 1, 0, "x"]}]}]
+  })");
+  GameObject* o = world.resources().InstantiateJson(object, nullptr, "test");
+  ASSERT_NE(o, nullptr);
+  EXPECT_EQ(o->name(), "GameObject");
+  EXPECT_EQ(o->GetComponent<Image>()->color, Color::White());
+  ASSERT_EQ(o->childCount(), 2);
+  EXPECT_EQ(o->child(0)->name(), "GameObject");
+  EXPECT_EQ(o->child(1)->name(), "Kept");
+  EXPECT_EQ(o->child(1)->GetComponent<Image>()->color, (Color{0, 1, 0, 1}));
 }
 
 TEST_F(EngineTest, MissingTemplateIsLoggedAndGivesNull) {
