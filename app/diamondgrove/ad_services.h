@@ -41,7 +41,9 @@ struct AdServices {
 
 // The simulated network's behaviour from [ads] and [ads.simulated].
 inline SimulatedNetworkOptions SimulatedOptionsFrom(const Settings::Ads& ads) {
-  auto format = [](const Settings::SimulatedFormat& f) { return SimulatedFormatOptions{f.fill_rate, f.latency_seconds}; };
+  auto format = [](const Settings::SimulatedFormat& f) {
+    return SimulatedFormatOptions{f.fill_rate, f.latency_seconds};
+  };
   SimulatedNetworkOptions o;
   o.rewarded = format(ads.simulated.rewarded);
   o.interstitial = format(ads.simulated.interstitial);

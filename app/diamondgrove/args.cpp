@@ -44,8 +44,10 @@ std::optional<Options> ParseArgs(const std::vector<std::string>& args, std::stri
     } else if (arg == "--headless") {
       o.headless = true;
     } else if (arg == "--script" || arg == "--screenshots" || arg == "--settings" || arg == "--data") {
-      std::string& target = arg == "--script" ? o.script : arg == "--screenshots" ? o.screenshots
-                            : arg == "--settings" ? o.settings : o.data;
+      std::string& target = arg == "--script"        ? o.script
+                            : arg == "--screenshots" ? o.screenshots
+                            : arg == "--settings"    ? o.settings
+                                                     : o.data;
       if (!takeValue(target)) return fail(arg + " needs a path");
     } else if (arg == "--scene") {
       std::string n;

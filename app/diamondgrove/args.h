@@ -10,11 +10,11 @@ namespace dg {
 
 struct Options {
   bool headless = false;
-  std::string script;       // headless: the script to play
-  std::string screenshots;  // where `shot` lines write their PNGs
-  std::string settings;     // the settings file; empty: built-in defaults
-  std::string data;         // the data folder; empty: the settings' one
-  std::optional<int> scene; // start scene; none: the start-up scene
+  std::string script;        // headless: the script to play
+  std::string screenshots;   // where `shot` lines write their PNGs
+  std::string settings;      // the settings file; empty: built-in defaults
+  std::string data;          // the data folder; empty: the settings' one
+  std::optional<int> scene;  // start scene; none: the start-up scene
   bool help = false;
 };
 

@@ -202,8 +202,8 @@ bool Driver::RunAction(const ScriptAction& a, std::string* message) {
       if (ambiguous) return fail("path " + Quote(a.paths[0]) + " names more than one object; give more of its path");
       bool active = o && o->activeInHierarchy();
       if (active == a.flag) return true;
-      return fail(std::string("expected active ") + (a.flag ? "true" : "false") + ", is " + (active ? "true" : "false") +
-                  (o ? "" : " (no object at that path)"));
+      return fail(std::string("expected active ") + (a.flag ? "true" : "false") + ", is " +
+                  (active ? "true" : "false") + (o ? "" : " (no object at that path)"));
     }
     case K::ExpectInteractable: {
       GameObject* o = Find(a.paths[0], message);
@@ -212,7 +212,8 @@ bool Driver::RunAction(const ScriptAction& a, std::string* message) {
       if (!b) return fail(Quote(a.paths[0]) + " has no Button");
       bool is = b->IsInteractable();
       if (is == a.flag) return true;
-      return fail(std::string("expected interactable ") + (a.flag ? "true" : "false") + ", is " + (is ? "true" : "false"));
+      return fail(std::string("expected interactable ") + (a.flag ? "true" : "false") + ", is " +
+                  (is ? "true" : "false"));
     }
     case K::ExpectNumber: {
       std::string text;
@@ -221,7 +222,8 @@ bool Driver::RunAction(const ScriptAction& a, std::string* message) {
       plain.SetText(text);
       double v = 0;
       if (!ReadDisplayedNumber(plain.PlainText(), v))
-        return fail("expected a number in " + Num(a.min) + ".." + Num(a.max) + ", reads " + Quote(text) + " (not a number)");
+        return fail("expected a number in " + Num(a.min) + ".." + Num(a.max) + ", reads " + Quote(text) +
+                    " (not a number)");
       if (v >= a.min && v <= a.max) return true;
       return fail("expected a number in " + Num(a.min) + ".." + Num(a.max) + ", reads " + Quote(text));
     }
@@ -236,9 +238,11 @@ bool Driver::RunAction(const ScriptAction& a, std::string* message) {
                     (stored ? Quote(value) : std::string("absent")));
       }
       double v = 0;
-      if (!stored) return fail("expected stored " + Quote(a.paths[0]) + " in " + Num(a.min) + ".." + Num(a.max) + ", is absent");
+      if (!stored)
+        return fail("expected stored " + Quote(a.paths[0]) + " in " + Num(a.min) + ".." + Num(a.max) + ", is absent");
       if (!ReadDisplayedNumber(value, v))
-        return fail("expected stored " + Quote(a.paths[0]) + " in " + Num(a.min) + ".." + Num(a.max) + ", is " + Quote(value) + " (not a number)");
+        return fail("expected stored " + Quote(a.paths[0]) + " in " + Num(a.min) + ".." + Num(a.max) + ", is " +
+                    Quote(value) + " (not a number)");
       if (v >= a.min && v <= a.max) return true;
       return fail("expected stored " + Quote(a.paths[0]) + " in " + Num(a.min) + ".." + Num(a.max) + ", is " + value);
     }

@@ -22,9 +22,9 @@ class ManualWallClock;
 
 // What the simulated ad network offers the driver; a null slot is "not available".
 struct DriverAds {
-  std::function<void(bool)> fill;   // ads are (or are not) ready from now on
-  std::function<void()> watch;      // the rewarded video on screen plays to its end
-  std::function<void()> skip;       // the rewarded video on screen is closed early
+  std::function<void(bool)> fill;  // ads are (or are not) ready from now on
+  std::function<void()> watch;     // the rewarded video on screen plays to its end
+  std::function<void()> skip;      // the rewarded video on screen is closed early
 };
 
 struct DriverHooks {
@@ -36,9 +36,9 @@ struct DriverHooks {
   std::function<std::string()> gameState;
   // Runs before every frame (headless play waits here for network answers already asked for).
   std::function<void()> beforeFrame;
-  ManualWallClock* clock = nullptr;    // moved by frames and `clock` lines
+  ManualWallClock* clock = nullptr;  // moved by frames and `clock` lines
   const KeyValueStore* store = nullptr;
-  const LogCapture* log = nullptr;     // every line since the start, for `expect log`
+  const LogCapture* log = nullptr;  // every line since the start, for `expect log`
 };
 
 struct DriverResult {

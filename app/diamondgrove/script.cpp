@@ -53,7 +53,8 @@ bool SplitScriptLine(std::string_view line, std::vector<std::string>& words, std
         return false;
       }
     } else {
-      while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '\r' && line[i] != '#') word += line[i++];
+      while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '\r' && line[i] != '#')
+        word += line[i++];
     }
     words.push_back(std::move(word));
   }
@@ -127,7 +128,8 @@ bool ParseScript(std::string_view text, const std::string& name, Script& out, st
         return fail("frames needs a whole number N (0 or more)");
       a.kind = K::Frames;
     } else if (verb == "clock") {
-      if (n != 1 || !ParseDuration(w[1], a.number)) return fail("clock needs +DURATION such as +30s, +25h, +8d or +1d2h");
+      if (n != 1 || !ParseDuration(w[1], a.number))
+        return fail("clock needs +DURATION such as +30s, +25h, +8d or +1d2h");
       a.kind = K::Clock;
     } else if (verb == "ads") {
       if (n == 2 && w[1] == "fill" && (w[2] == "on" || w[2] == "off")) {
@@ -150,7 +152,8 @@ bool ParseScript(std::string_view text, const std::string& name, Script& out, st
       a.kind = K::Shot;
       a.text = s;
     } else if (verb == "expect") {
-      if (n < 1) return fail("expect needs what to check: text, active, interactable, number, storenum, store, state or log");
+      if (n < 1)
+        return fail("expect needs what to check: text, active, interactable, number, storenum, store, state or log");
       const std::string& what = w[1];
       if (what == "text") {
         if (n != 3) return fail("expect text needs PATH and \"TEXT\"");
@@ -182,7 +185,8 @@ bool ParseScript(std::string_view text, const std::string& name, Script& out, st
         a.kind = K::ExpectLog;
         a.text = w[2];
       } else {
-        return fail("expect " + what + ": unknown check (text, active, interactable, number, storenum, store, state, log)");
+        return fail("expect " + what +
+                    ": unknown check (text, active, interactable, number, storenum, store, state, log)");
       }
     } else {
       return fail("unknown action \"" + verb + "\"");

@@ -20,17 +20,33 @@ namespace dg {
 
 struct ScriptAction {
   enum class Kind {
-    Press, Drag, Type, Wait, Frames, Clock, AdsFill, AdsWatch, AdsSkip, Shot,
-    ExpectText, ExpectActive, ExpectInteractable, ExpectNumber, ExpectStoreNum, ExpectStore, ExpectState, ExpectLog,
+    Press,
+    Drag,
+    Type,
+    Wait,
+    Frames,
+    Clock,
+    AdsFill,
+    AdsWatch,
+    AdsSkip,
+    Shot,
+    ExpectText,
+    ExpectActive,
+    ExpectInteractable,
+    ExpectNumber,
+    ExpectStoreNum,
+    ExpectStore,
+    ExpectState,
+    ExpectLog,
   };
   Kind kind = Kind::Frames;
-  int line = 0;              // 1-based line number in the script
-  std::string source;        // the line as written, for messages
+  int line = 0;                    // 1-based line number in the script
+  std::string source;              // the line as written, for messages
   std::vector<std::string> paths;  // object paths (press, drag, type, expect …) or the store key
-  std::string text;          // type/expect text, store value, state name, log text, shot name
-  double number = 0;         // wait seconds, frame count, clock seconds
-  double min = 0, max = 0;   // expect number/storenum
-  bool flag = false;         // ads fill on, expect active/interactable true
+  std::string text;                // type/expect text, store value, state name, log text, shot name
+  double number = 0;               // wait seconds, frame count, clock seconds
+  double min = 0, max = 0;         // expect number/storenum
+  bool flag = false;               // ads fill on, expect active/interactable true
 };
 
 struct Script {

@@ -34,7 +34,9 @@ class IdleWidget final : public Component {
 class Waiter final : public Component {
  public:
   Routine WaitLong() { co_await WaitSeconds{1.0e6f}; }
-  Routine WaitForSignal() { co_await WaitUntil{[this] { return signalled; }}; }
+  Routine WaitForSignal() {
+    co_await WaitUntil{[this] { return signalled; }};
+  }
   bool signalled = false;
 };
 

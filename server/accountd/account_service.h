@@ -14,13 +14,13 @@ namespace dg::accountd {
 // Codes of the envelope. 0 is success; the rest say which check failed.
 enum class AnswerCode : int {
   Ok = 0,
-  MalformedQuery = 1001,   // not key=value pairs, a broken escape, a repeated key, a missing parameter
+  MalformedQuery = 1001,  // not key=value pairs, a broken escape, a repeated key, a missing parameter
   UnknownAppKey = 1002,
   BadSign = 1003,
-  StaleTimestamp = 1004,   // more than the window away from the server's clock
+  StaleTimestamp = 1004,  // more than the window away from the server's clock
   UnknownUid = 1005,
   UidRequired = 1006,
-  ServerError = 1500,      // the database failed
+  ServerError = 1500,  // the database failed
   UnknownPath = 404,
 };
 
@@ -28,7 +28,7 @@ struct ServiceAnswer {
   int httpStatus = 200;
   std::string body;  // the JSON envelope
   AnswerCode code = AnswerCode::Ok;
-  std::string uid;   // the account the request concerned, when known (for the log)
+  std::string uid;  // the account the request concerned, when known (for the log)
   std::string msg;
 };
 

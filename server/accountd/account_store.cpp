@@ -33,8 +33,8 @@ class Statement {
   Statement& operator=(const Statement&) = delete;
 
   Statement& Bind(int index, const std::string& text) {
-    ok_ = ok_ && sqlite3_bind_text(stmt_, index, text.data(), static_cast<int>(text.size()),
-                                   SQLITE_TRANSIENT) == SQLITE_OK;
+    ok_ = ok_ &&
+          sqlite3_bind_text(stmt_, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT) == SQLITE_OK;
     return *this;
   }
   Statement& Bind(int index, int64_t number) {
@@ -66,8 +66,8 @@ std::string RandomText(size_t length, std::string_view alphabet) {
 
 std::unique_ptr<AccountStore> AccountStore::Open(const std::string& path, std::string* error) {
   sqlite3* db = nullptr;
-  const int rc = sqlite3_open_v2(path.c_str(), &db,
-                                 SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr);
+  const int rc =
+      sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr);
   auto fail = [&](const std::string& what) -> std::unique_ptr<AccountStore> {
     if (error != nullptr) {
       *error = "database " + path + ": " + what + ": " + (db != nullptr ? sqlite3_errmsg(db) : "out of memory");

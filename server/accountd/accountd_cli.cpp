@@ -126,8 +126,8 @@ int RunAdmin(const std::vector<std::string>& arguments, std::ostream& out, std::
   if (command == "show" && args.size() == 2) {
     const auto account = findAccount(args[1]);
     if (!account) return 1;
-    out << "uid=" << account->uid << " black_listed=" << (account->blackListed ? 1 : 0)
-        << " logins=" << account->logins << " userinfo_requests=" << account->userInfoRequests << "\n";
+    out << "uid=" << account->uid << " black_listed=" << (account->blackListed ? 1 : 0) << " logins=" << account->logins
+        << " userinfo_requests=" << account->userInfoRequests << "\n";
     return 0;
   }
   return Usage(err);

@@ -40,12 +40,11 @@ bool HttpsServer::Start(std::string* error) {
     response.status = answer.httpStatus;
     response.set_content(answer.body, "application/json; charset=utf-8");
   });
-  server_->set_exception_handler(
-      [](const httplib::Request&, httplib::Response& response, std::exception_ptr) {
-        log::Error("accountd: a request failed inside the server");
-        response.status = 500;
-        response.set_content(R"({"code":1500,"msg":"server error"})", "application/json; charset=utf-8");
-      });
+  server_->set_exception_handler([](const httplib::Request&, httplib::Response& response, std::exception_ptr) {
+    log::Error("accountd: a request failed inside the server");
+    response.status = 500;
+    response.set_content(R"({"code":1500,"msg":"server error"})", "application/json; charset=utf-8");
+  });
 
   const char* host = "127.0.0.1";
   if (settings_.port == 0) {

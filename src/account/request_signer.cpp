@@ -103,8 +103,7 @@ std::string SignedText(const RequestParams& data, std::string_view appSecret) {
   sorted.reserve(data.size());
   for (const auto& entry : data) sorted.push_back(&entry);
   // Byte order of the keys (std::string compares its chars as unsigned).
-  std::stable_sort(sorted.begin(), sorted.end(),
-                   [](const auto* a, const auto* b) { return a->first < b->first; });
+  std::stable_sort(sorted.begin(), sorted.end(), [](const auto* a, const auto* b) { return a->first < b->first; });
   std::string text;
   for (const auto* entry : sorted) {
     if (!text.empty()) text.push_back('&');
@@ -126,8 +125,7 @@ std::string GetSign(const RequestParams& data, std::string_view appSecret) {
   return Sha1Hex(SignedText(data, appSecret));
 }
 
-std::optional<RequestParams> BuildSignedParams(const SigningKeys& keys, const RequestParams* data,
-                                               int64_t timestamp) {
+std::optional<RequestParams> BuildSignedParams(const SigningKeys& keys, const RequestParams* data, int64_t timestamp) {
   RequestParams params;
   params.emplace_back("timestamp", NumberText(timestamp + keys.timediff));
   params.emplace_back("app_key", keys.appKey);
@@ -139,9 +137,8 @@ std::optional<RequestParams> BuildSignedParams(const SigningKeys& keys, const Re
       // A plain reference, not a structured binding: clang 14 (the fuzz build) cannot
       // capture a binding in the lambda below.
       const std::string& key = entry.first;
-      const bool repeatsBase = key == "sign" || std::any_of(params.begin(), params.end(), [&](const auto& p) {
-                                 return p.first == key;
-                               });
+      const bool repeatsBase =
+          key == "sign" || std::any_of(params.begin(), params.end(), [&](const auto& p) { return p.first == key; });
       if (repeatsBase || !seen.insert(key).second) return std::nullopt;
     }
     params.insert(params.end(), data->begin(), data->end());
@@ -182,15 +179,14 @@ std::string ToJsonObject(const RequestParams& params) {
   return json;
 }
 
-std::optional<std::string> BuildRequestData(const SigningKeys& keys, const RequestParams* data,
-                                            bool json, int64_t timestamp) {
+std::optional<std::string> BuildRequestData(const SigningKeys& keys, const RequestParams* data, bool json,
+                                            int64_t timestamp) {
   const std::optional<RequestParams> params = BuildSignedParams(keys, data, timestamp);
   if (!params) return std::nullopt;
   return json ? ToJsonObject(*params) : ToQueryString(*params);
 }
 
-std::optional<std::string> BuildRequestData(const SigningKeys& keys, const RequestParams* data,
-                                            bool json) {
+std::optional<std::string> BuildRequestData(const SigningKeys& keys, const RequestParams* data, bool json) {
   return BuildRequestData(keys, data, json, GetTimestamp());
 }
 

@@ -45,8 +45,7 @@ std::string GetSign(const RequestParams& data, std::string_view appSecret);
 // The assembled map: "timestamp", "app_key", "version", "uid" (when known), the caller's
 // entries in their order, then "sign". nullopt when an extra key repeats a base key or
 // another extra (a request with two values for one key cannot be signed soundly).
-std::optional<RequestParams> BuildSignedParams(const SigningKeys& keys, const RequestParams* data,
-                                               int64_t timestamp);
+std::optional<RequestParams> BuildSignedParams(const SigningKeys& keys, const RequestParams* data, int64_t timestamp);
 // "k=v&k=v…" in map order, every key and value percent-encoded (a value holding "&" or "="
 // cannot add parameters; letters, digits and - . _ ~ go out unchanged).
 std::string ToQueryString(const RequestParams& params);
@@ -55,10 +54,9 @@ std::string ToJsonObject(const RequestParams& params);
 
 // The signed parameter set as a query string (json false) or a JSON object text (json
 // true), stamped with GetTimestamp() + timediff. nullopt: refused, nothing to send.
-std::optional<std::string> BuildRequestData(const SigningKeys& keys, const RequestParams* data,
-                                            bool json);
+std::optional<std::string> BuildRequestData(const SigningKeys& keys, const RequestParams* data, bool json);
 // The same, stamped with `timestamp` (seconds, before timediff is added).
-std::optional<std::string> BuildRequestData(const SigningKeys& keys, const RequestParams* data,
-                                            bool json, int64_t timestamp);
+std::optional<std::string> BuildRequestData(const SigningKeys& keys, const RequestParams* data, bool json,
+                                            int64_t timestamp);
 
 }  // namespace dg

@@ -151,8 +151,7 @@ Routine TarnSDK::WaitForLogin() {
   // The server no longer knows the stored account (its records were lost or reset): the
   // stored id can never log in again, so the install gets a new account, once per flow.
   // Everything the player has earned is in the device's store and stays as it is.
-  if (!loginAnswered_ && UserId_ && loginFailure_ && !loginFailure_->http &&
-      loginFailure_->code == kUnknownUidCode) {
+  if (!loginAnswered_ && UserId_ && loginFailure_ && !loginFailure_->http && loginFailure_->code == kUnknownUidCode) {
     log::Warning("TarnSDK: the server does not know user id " + *UserId_ + "; registering anew");
     SetUserId(std::nullopt);
     const std::shared_ptr<PendingRequest> again = Register();
@@ -198,8 +197,9 @@ std::shared_ptr<TarnSDK::PendingRequest> TarnSDK::TryRegister() {
 
 std::shared_ptr<TarnSDK::PendingRequest> TarnSDK::Register() {
   const RequestParams extras = CacheExtras();
-  return requestGet<ReqRegister>(kRegisterPath, BuildRequestData(&extras, false),
-                                 [this](const ReqRegister& answer) { OnRegisterAnswer(answer); }, nullptr);
+  return requestGet<ReqRegister>(
+      kRegisterPath, BuildRequestData(&extras, false), [this](const ReqRegister& answer) { OnRegisterAnswer(answer); },
+      nullptr);
 }
 
 void TarnSDK::OnRegisterAnswer(const ReqRegister& answer) {
@@ -256,9 +256,9 @@ void TarnSDK::SyncUserInfo(UserInfoCallback callback, ErrorCallback onerror) {
 
 template <class T>
 std::shared_ptr<TarnSDK::PendingRequest> TarnSDK::requestGet(const std::string& path,
-                                                            const std::optional<std::string>& param,
-                                                            std::function<void(const T&)> onSuccess,
-                                                            FailureCallback onError) {
+                                                             const std::optional<std::string>& param,
+                                                             std::function<void(const T&)> onSuccess,
+                                                             FailureCallback onError) {
   auto pending = std::make_shared<PendingRequest>();
   if (!param) {
     log::Error("TarnSDK: the parameters of " + path + " repeat a base key; nothing sent");

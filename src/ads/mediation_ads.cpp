@@ -152,8 +152,8 @@ void MediationAds::showVideo(Action reward, Action notReady) {
     loadVideo();
     return;
   }
-  log::Info("奖励广告 " + (sdk ? sdk->StatusText(AdFormat::RewardedVideo, mPlacementId_rewardvideo_all)
-                              : std::string("no ad SDK")));
+  log::Info("奖励广告 " +
+            (sdk ? sdk->StatusText(AdFormat::RewardedVideo, mPlacementId_rewardvideo_all) : std::string("no ad SDK")));
   loadVideo();
   if (game) game->_bVideo = false;
   if (notReady) notReady();

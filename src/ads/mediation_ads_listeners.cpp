@@ -14,8 +14,8 @@ void Line(const char* format, const char* event, const std::string& placement) {
 }
 
 void Failure(const char* format, const char* event, const std::string& placement, const AdError& e) {
-  log::Warning(std::string(format) + " " + event + ", placement " + placement + ", code " +
-               std::to_string(e.code) + ": " + e.message);
+  log::Warning(std::string(format) + " " + event + ", placement " + placement + ", code " + std::to_string(e.code) +
+               ": " + e.message);
 }
 
 }  // namespace
@@ -56,7 +56,9 @@ void MediationAds::RewardedVideoListener::OnLoadFailed(const std::string& p, con
   });
 }
 
-void MediationAds::RewardedVideoListener::OnPlayStart(const std::string& p) { Line("rewarded video", "play started", p); }
+void MediationAds::RewardedVideoListener::OnPlayStart(const std::string& p) {
+  Line("rewarded video", "play started", p);
+}
 void MediationAds::RewardedVideoListener::OnPlayEnd(const std::string& p) { Line("rewarded video", "play ended", p); }
 void MediationAds::RewardedVideoListener::OnClicked(const std::string& p) { Line("rewarded video", "clicked", p); }
 
@@ -139,7 +141,9 @@ void MediationAds::BannerCallback::OnAutoRefreshFailed(const std::string& p, con
 void MediationAds::BannerCallback::OnClicked(const std::string& p) { Line("banner", "clicked", p); }
 void MediationAds::BannerCallback::OnClosed(const std::string& p) { Line("banner", "closed", p); }
 void MediationAds::BannerCallback::OnImpression(const std::string& p) { Line("banner", "impression", p); }
-void MediationAds::BannerCallback::OnCloseButtonTapped(const std::string& p) { Line("banner", "close button tapped", p); }
+void MediationAds::BannerCallback::OnCloseButtonTapped(const std::string& p) {
+  Line("banner", "close button tapped", p);
+}
 
 // ---------------------------------------------------------------- native
 

@@ -11,8 +11,7 @@ namespace dg {
 void ShowCardPicture(Image& image, ExchangeType type, std::string_view screen) {
   const auto& pictures = GameService::Instance()->ExchangeSprites;
   auto picture = pictures.find(type);
-  if (picture != pictures.end())
-    image.sprite = picture->second;
+  if (picture != pictures.end()) image.sprite = picture->second;
   else
     log::Error(std::string(screen) + ": no card picture for \"" + std::string(ExchangeTypeName(type)) +
                "\" in Data/GameResources; the template's picture stays");

@@ -37,18 +37,15 @@ void DiamondExchangeItem::Deserialize(const ComponentData& d) {
       int v = j.get<int>();
       if (v >= 0 && v < kExchangeTypeCount) type = static_cast<ExchangeType>(v);
     }
-    if (type)
-      Type = *type;
-    else
-      log::Error(where + "\"Type\" " + FieldText(j) + " is not a card type (Paypal … Google)");
+    if (type) Type = *type;
+    else log::Error(where + "\"Type\" " + FieldText(j) + " is not a card type (Paypal … Google)");
   }
   if (fields.contains("Num")) {
     const nlohmann::json& j = fields["Num"];
     std::optional<ExchangeDiamondNum> num;
     if (j.is_string()) num = ParseExchangeDiamondNum(j.get<std::string>());
     if (j.is_number_integer()) num = DiamondNumFromValue(j.get<int>());
-    if (num)
-      Num = *num;
+    if (num) Num = *num;
     else
       log::Error(where + "\"Num\" " + FieldText(j) +
                  " is not a denomination (Standard_50 … Standard_600); the card stays at $" +

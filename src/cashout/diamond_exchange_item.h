@@ -23,9 +23,9 @@ class DiamondExchangeItem final : public Component {
   ExchangeType Type = ExchangeType::PS;
   ExchangeDiamondNum Num = ExchangeDiamondNum::Standard_100;
 
-  Image* _imgType = nullptr;   // "TypeSprite"
-  Text* _txtPrice = nullptr;   // "Price"
-  Text* _txtProcess = nullptr; // "Process"
+  Image* _imgType = nullptr;    // "TypeSprite"
+  Text* _txtPrice = nullptr;    // "Price"
+  Text* _txtProcess = nullptr;  // "Process"
   Button* _btnExchange = nullptr;
 
   // The card's button (see above).

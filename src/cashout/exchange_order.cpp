@@ -18,10 +18,8 @@ bool CanPay(const Amount& price) {
 
 void Debit(const Amount& price) {
   PlayerService* wallet = PlayerService::Instance();
-  if (price.currency == Currency::Diamonds)
-    wallet->AddDiamonds(-price.value);
-  else
-    wallet->SetPaypalNum(wallet->PaypalNum() - static_cast<float>(price.value));
+  if (price.currency == Currency::Diamonds) wallet->AddDiamonds(-price.value);
+  else wallet->SetPaypalNum(wallet->PaypalNum() - static_cast<float>(price.value));
 }
 
 void Record(ExchangeType type, int value) {

@@ -20,13 +20,13 @@ class Text;
 
 class NoviceRedeemPanel final : public BasePanel {
  public:
-  Button* _btnCashOut = nullptr;   // "BG/Confirm"
-  Button* _btnExit = nullptr;      // "BG/Exit"
-  Slider* _sldSlider = nullptr;    // "BG/PaypalExchangeItem/NotCan/Processing/Slider"
-  Text* _txtSliderShow = nullptr;  // "BG/PaypalExchangeItem/NotCan/Processing/Slider/Process"
-  Text* _txtTimeShow = nullptr;    // "BG/TimeShow"
-  Text* _txtPaypalShow = nullptr;  // "PaypalShow/Paypal"
-  Text* _txtDiamondShow = nullptr; // "DiamondShow/Diamond"
+  Button* _btnCashOut = nullptr;    // "BG/Confirm"
+  Button* _btnExit = nullptr;       // "BG/Exit"
+  Slider* _sldSlider = nullptr;     // "BG/PaypalExchangeItem/NotCan/Processing/Slider"
+  Text* _txtSliderShow = nullptr;   // "BG/PaypalExchangeItem/NotCan/Processing/Slider/Process"
+  Text* _txtTimeShow = nullptr;     // "BG/TimeShow"
+  Text* _txtPaypalShow = nullptr;   // "PaypalShow/Paypal"
+  Text* _txtDiamondShow = nullptr;  // "DiamondShow/Diamond"
   // Seconds left until the deadline.
   double _dTime = 0;
   // The two sub-views, children of this panel, assigned in the template.

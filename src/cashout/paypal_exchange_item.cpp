@@ -62,8 +62,8 @@ void PaypalExchangeItem::Awake() {
   _txtNotCanPendingCountDown = FindWidget<Text>(self, "NotCan/Pending/CountDown", kScreen);
   _txtNotCanParValue = FindWidget<Text>(self, "NotCan/Denomination", kScreen);
   if (_iCurParValue <= 0)
-    log::Error(std::string(kScreen) + ": \"" + self.Path() + "\" has no tier value (_iCurParValue = " +
-               std::to_string(_iCurParValue) + ")");
+    log::Error(std::string(kScreen) + ": \"" + self.Path() +
+               "\" has no tier value (_iCurParValue = " + std::to_string(_iCurParValue) + ")");
   if (_btnRedeem) _btnRedeem->AddListener([this] { OnRedeem(); });
 }
 

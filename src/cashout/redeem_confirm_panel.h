@@ -20,14 +20,14 @@ class Text;
 
 class RedeemConfirmPanel final : public BasePanel {
  public:
-  Text* _txtRedeemValue = nullptr;         // "BG/CardValue"
-  Image* _imgRedeemType = nullptr;         // "BG/CardType"
-  InputField* _infRedeemEmail = nullptr;   // "BG/EmailInputField1"
+  Text* _txtRedeemValue = nullptr;             // "BG/CardValue"
+  Image* _imgRedeemType = nullptr;             // "BG/CardType"
+  InputField* _infRedeemEmail = nullptr;       // "BG/EmailInputField1"
   InputField* _infRedeemEmailAgain = nullptr;  // "BG/EmailInputField2"
-  Button* _btnRedeemConfirm = nullptr;     // "BG/RedeemConfirm"
-  Button* _btnExit = nullptr;              // "BG/Exit"
-  Text* _txtPaypalShow = nullptr;          // "PaypalShow/Paypal"
-  Text* _txtDiamondShow = nullptr;         // "DiamondShow/Diamond"
+  Button* _btnRedeemConfirm = nullptr;         // "BG/RedeemConfirm"
+  Button* _btnExit = nullptr;                  // "BG/Exit"
+  Text* _txtPaypalShow = nullptr;              // "PaypalShow/Paypal"
+  Text* _txtDiamondShow = nullptr;             // "DiamondShow/Diamond"
   // The withdrawal being confirmed, taken from GameService at each opening.
   ExchangeType _RedeemType = ExchangeType::Paypal;
   int _iRedeemValue = 0;

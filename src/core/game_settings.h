@@ -35,7 +35,7 @@ struct Settings {
   };
   struct SimulatedAds {
     SimulatedFormat rewarded, interstitial, banner, native;
-    double video_seconds = 15.0;     // length of a simulated video
+    double video_seconds = 15.0;      // length of a simulated video
     bool reward_before_close = true;  // the reward event comes before the close event
     friend bool operator==(const SimulatedAds&, const SimulatedAds&) = default;
   };

@@ -28,9 +28,7 @@ PauseEvent::SubscriptionId PauseEvent::Subscribe(Handler handler) {
   node->id = nextId_.fetch_add(1, std::memory_order_relaxed);
   node->handler = std::move(handler);
   node->next = head_.load(std::memory_order_relaxed);
-  while (!head_.compare_exchange_weak(node->next, node, std::memory_order_release,
-                                      std::memory_order_relaxed)) {
-  }
+  while (!head_.compare_exchange_weak(node->next, node, std::memory_order_release, std::memory_order_relaxed)) {}
   return node->id;
 }
 
@@ -99,9 +97,7 @@ void MainThread::Execute(std::function<void()> callback, float seconds) {
     return;
   }
   // Routines belong to the main thread's frame loop: start this one from the next drain.
-  Execute([this, callback = std::move(callback), seconds]() mutable {
-    StartDelayed(std::move(callback), seconds);
-  });
+  Execute([this, callback = std::move(callback), seconds]() mutable { StartDelayed(std::move(callback), seconds); });
 }
 
 void MainThread::StartDelayed(std::function<void()> callback, float seconds) {

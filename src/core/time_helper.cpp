@@ -21,9 +21,7 @@ std::string Part(int value, bool pad) {
 
 }  // namespace
 
-DateTime TimeHelper::StartTime() {
-  return DateTime{int64_t{clock::Wall().LocalOffsetSeconds(0)} * 1000};
-}
+DateTime TimeHelper::StartTime() { return DateTime{int64_t{clock::Wall().LocalOffsetSeconds(0)} * 1000}; }
 
 int64_t TimeHelper::ServerTimeDiff() { return kServerTimeDiff; }
 
@@ -40,9 +38,7 @@ int64_t TimeHelper::GetTimeStamp(DateTime date) { return GetTimeStampMilliSecond
 
 int64_t TimeHelper::GetTimeStampMilliSecond() { return GetTimeStampMilliSecond(NowDate()); }
 
-int64_t TimeHelper::GetTimeStampMilliSecond(DateTime date) {
-  return date.millis - StartTime().millis;
-}
+int64_t TimeHelper::GetTimeStampMilliSecond(DateTime date) { return date.millis - StartTime().millis; }
 
 int64_t TimeHelper::GetTimeStampUUID() {
   static std::mt19937 random{std::random_device{}()};
@@ -50,9 +46,7 @@ int64_t TimeHelper::GetTimeStampUUID() {
   return GetTimeStampMilliSecond() * 1000 + part(random);
 }
 
-DateTime TimeHelper::GetUnixDateTime(int64_t unix) {
-  return DateTime{StartTime().millis + unix * 1000};
-}
+DateTime TimeHelper::GetUnixDateTime(int64_t unix) { return DateTime{StartTime().millis + unix * 1000}; }
 
 DateTime TimeHelper::GetMilliDateTime(int64_t unix) { return DateTime{StartTime().millis + unix}; }
 
@@ -76,8 +70,7 @@ std::optional<int64_t> TimeHelper::GetRandomId(int len) {
     return std::nullopt;
   }
   const std::string stamp = std::to_string(GetTimeStampMilliSecond());
-  const size_t take =
-      len < 0 ? stamp.size() : std::min(stamp.size(), static_cast<size_t>(len));
+  const size_t take = len < 0 ? stamp.size() : std::min(stamp.size(), static_cast<size_t>(len));
   const std::string digits(stamp.rbegin(), stamp.rbegin() + static_cast<std::ptrdiff_t>(take));
   int64_t id = 0;
   const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), id);

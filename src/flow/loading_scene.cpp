@@ -155,8 +155,7 @@ void LoadingScene::LoginFailed(TarnSDK::LoginFailure why) {
     case TarnSDK::LoginFailure::Refused:
       ShowRetryScreen(kRefusedMessage, kRefusedPicture, "Status:LoginFailed");
       return;
-    case TarnSDK::LoginFailure::NoConnection:
-      break;
+    case TarnSDK::LoginFailure::NoConnection: break;
   }
   ShowRetryScreen(kServerUnreachableMessage, kNoNetworkPicture, "Status:LoginFailed");
 }

@@ -14,7 +14,9 @@ constexpr float kSpinDegreesPerSecond = 270.0f;
 
 void LoadingPanel::Awake() { spinner_ = gameObject().Find("Spinner"); }
 
-void LoadingPanel::OnEnable() { Invoke([this] { Hide(); }, kRetrySeconds); }
+void LoadingPanel::OnEnable() {
+  Invoke([this] { Hide(); }, kRetrySeconds);
+}
 
 void LoadingPanel::OnDisable() {
   CancelInvoke();

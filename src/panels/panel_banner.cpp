@@ -4,12 +4,8 @@
 
 namespace dg::panel_banner {
 
-void Show() {
-  ShowBannerAd();
-}
+void Show() { ShowBannerAd(); }
 
-void Hide() {
-  HideBannerAd();
-}
+void Hide() { HideBannerAd(); }
 
 }  // namespace dg::panel_banner

@@ -15,14 +15,22 @@ constexpr const char* kSubPanels = "SubPanels";
 constexpr const char* kTipPanel = "TipPanel";
 constexpr const char* kLoadingPanel = "LoadingPanel";
 constexpr UIPanelType kAllTypes[] = {
-    UIPanelType::Midfield,          UIPanelType::LuckySpin,
-    UIPanelType::PrizeRedeem,       UIPanelType::Gift,
-    UIPanelType::Set,               UIPanelType::LevelSelect,
-    UIPanelType::ExchangeRecord,    UIPanelType::Redeem,
-    UIPanelType::RedeemConfirmPanel, UIPanelType::PaypalReward,
-    UIPanelType::DiamondReward,     UIPanelType::NoviceRedeem,
-    UIPanelType::AutoEarnPanel,     UIPanelType::ClickDoublePanel,
-    UIPanelType::CongratulationAutoPanel, UIPanelType::CongratulationDoublePanel,
+    UIPanelType::Midfield,
+    UIPanelType::LuckySpin,
+    UIPanelType::PrizeRedeem,
+    UIPanelType::Gift,
+    UIPanelType::Set,
+    UIPanelType::LevelSelect,
+    UIPanelType::ExchangeRecord,
+    UIPanelType::Redeem,
+    UIPanelType::RedeemConfirmPanel,
+    UIPanelType::PaypalReward,
+    UIPanelType::DiamondReward,
+    UIPanelType::NoviceRedeem,
+    UIPanelType::AutoEarnPanel,
+    UIPanelType::ClickDoublePanel,
+    UIPanelType::CongratulationAutoPanel,
+    UIPanelType::CongratulationDoublePanel,
     UIPanelType::Notice,
 };
 }  // namespace
@@ -97,8 +105,8 @@ BasePanel* UIManager::GetPanel(UIPanelType type) {
   if (!parent) return nullptr;
   GameObject* object = gameObject().world().resources().Instantiate(path->second, parent);
   if (!object) {
-    log::Error("UIManager: panel " + std::string(PanelTypeName(type)) + " could not be created from \"" +
-               path->second + "\"");
+    log::Error("UIManager: panel " + std::string(PanelTypeName(type)) + " could not be created from \"" + path->second +
+               "\"");
     return nullptr;
   }
   object->SetName(PanelTypeName(type));

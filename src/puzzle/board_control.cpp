@@ -92,12 +92,11 @@ void BoardControl::InitChessBoard() {
     // Logged by the progress service; the board stays empty and cannot be finished.
     log::Error("BoardControl: level " + std::to_string(builtLevel_) + " has no layout; the board stays empty");
   } else {
-    path_rules::LevelLayout layout =
-        path_rules::LayoutFromValues(*values, static_cast<int>(_aryBoardItems.size()));
+    path_rules::LevelLayout layout = path_rules::LayoutFromValues(*values, static_cast<int>(_aryBoardItems.size()));
     if (layout.missingValues > 0)
       log::Error("BoardControl: the layout of level " + std::to_string(builtLevel_) + " has " +
-                 std::to_string(values->size()) + " cell codes, expected " +
-                 std::to_string(_aryBoardItems.size()) + "; the cells without one stay empty");
+                 std::to_string(values->size()) + " cell codes, expected " + std::to_string(_aryBoardItems.size()) +
+                 "; the cells without one stay empty");
     for (size_t j = 0; j < _aryBoardItems.size(); ++j)
       _aryBoardItems[j]->SetBoardItem(layout.cells[j].type, layout.cells[j].numberPoint);
     _iMaxProcessCount = layout.maxProcessCount;
@@ -153,8 +152,8 @@ void BoardControl::StepTo(BoardItem* item) {
 }
 
 void BoardControl::DrawSegment(BoardItem* from, BoardItem* to) {
-  GameObject* line = _tfItemParent ? world().resources().Instantiate(kLineTemplate, &_tfItemParent->gameObject())
-                                   : nullptr;
+  GameObject* line =
+      _tfItemParent ? world().resources().Instantiate(kLineTemplate, &_tfItemParent->gameObject()) : nullptr;
   // A missing template is logged by the loader; the step still counts, without a picture.
   _stcLines.push_back(line);
   if (!line) return;

@@ -74,7 +74,8 @@ void BoardItem::GetDiamond() {
   // The flight is only a picture: without its template or layer the diamond is still paid.
   if (!DiamondParent || !DiamondTarget) {
     log::Error("BoardItem: \"" + gameObject().Path() + "\" has no DiamondParent or DiamondTarget; no diamond flies");
-  } else if (GameObject* flying = world().resources().Instantiate(kFlyingDiamondTemplate, &DiamondParent->gameObject())) {
+  } else if (GameObject* flying =
+                 world().resources().Instantiate(kFlyingDiamondTemplate, &DiamondParent->gameObject())) {
     flying->transform().SetPosition(transform().position());
     ObjectRef ref = flying;
     tween::Move(flying->transform(), DiamondTarget->position(), kDiamondFlightSeconds)

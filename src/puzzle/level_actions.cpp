@@ -16,10 +16,8 @@ namespace dg::level_actions {
 namespace {
 
 void RebuildBoard(const char* action) {
-  if (BoardControl* board = BoardControl::Instance())
-    board->InitChessBoard();
-  else
-    log::Error(std::string(action) + ": there is no board in the scene");
+  if (BoardControl* board = BoardControl::Instance()) board->InitChessBoard();
+  else log::Error(std::string(action) + ": there is no board in the scene");
 }
 
 }  // namespace

@@ -58,8 +58,7 @@ OfferOutcome JudgeOffer(const CellFacts* end, const CellFacts& offered, int curN
   switch (offered.type) {
     case GridType::Empty:
     case GridType::Obstacles: return OfferOutcome::Ignore;
-    case GridType::Number:
-      return offered.numberPoint == curNumberPoint + 1 ? OfferOutcome::Step : OfferOutcome::Ignore;
+    case GridType::Number: return offered.numberPoint == curNumberPoint + 1 ? OfferOutcome::Step : OfferOutcome::Ignore;
     case GridType::Diamond_GetN:
     case GridType::Diamond_GetY: return OfferOutcome::Step;
   }

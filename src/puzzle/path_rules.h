@@ -33,8 +33,8 @@ struct LevelLayout {
   std::vector<CellSetup> cells;  // cell j has grid id j + 1
   int maxProcessCount = 0;       // numbered cells plus diamond cells
   int obstaclesCount = 0;
-  int diamonds = 0;              // the level's diamond total
-  int missingValues = 0;         // cells the record gave no value for (left Empty)
+  int diamonds = 0;       // the level's diamond total
+  int missingValues = 0;  // cells the record gave no value for (left Empty)
 };
 
 // Value j sets up cell j for the first `cellCount` cells; values beyond are ignored, and

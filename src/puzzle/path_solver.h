@@ -10,10 +10,10 @@
 namespace dg {
 
 struct SolveReport {
-  int64_t solutions = 0;            // distinct finishing paths
+  int64_t solutions = 0;             // distinct finishing paths
   int64_t solutionsWithoutWrap = 0;  // of those, paths with no row-end → row-start step
-  int64_t deadEnds = 0;             // paths that stop short with no cell left to enter
-  int64_t positions = 0;            // paths looked at (every prefix counted once)
+  int64_t deadEnds = 0;              // paths that stop short with no cell left to enter
+  int64_t positions = 0;             // paths looked at (every prefix counted once)
   // The chance that a player who picks each next cell at random among those the rules
   // accept finishes the level; 0 when it cannot be finished.
   double randomWinChance = 0;

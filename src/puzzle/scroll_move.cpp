@@ -69,10 +69,8 @@ void ScrollMove::BuildItems() {
 void ScrollMove::ShowRow(GameObject* item, int row) {
   item->transform().anchoredPosition = {0, -itemHeight * static_cast<float>(row)};
   GameObject* label = item->Find("Text");
-  if (Text* text = label ? label->GetComponent<Text>() : nullptr)
-    text->SetText(std::to_string(row));
-  else
-    log::Error("ScrollMove: row \"" + item->Path() + "\" has no \"Text\" child with a Text");
+  if (Text* text = label ? label->GetComponent<Text>() : nullptr) text->SetText(std::to_string(row));
+  else log::Error("ScrollMove: row \"" + item->Path() + "\" has no \"Text\" child with a Text");
 }
 
 void ScrollMove::OnScroll() {

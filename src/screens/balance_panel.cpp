@@ -22,10 +22,8 @@ constexpr const char* kFailedState = "Normal";
 
 void SetChildText(GameObject* row, const char* child, const std::string& text) {
   GameObject* o = row->Find(child);
-  if (Text* t = o ? o->GetComponent<Text>() : nullptr)
-    t->SetText(text);
-  else
-    log::Error(std::string(kScreen) + ": history row \"" + row->Path() + "\" has no Text \"" + child + "\"");
+  if (Text* t = o ? o->GetComponent<Text>() : nullptr) t->SetText(text);
+  else log::Error(std::string(kScreen) + ": history row \"" + row->Path() + "\" has no Text \"" + child + "\"");
 }
 }  // namespace
 

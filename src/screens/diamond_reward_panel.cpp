@@ -57,8 +57,8 @@ void DiamondRewardPanel::OnGetDiamond() {
   GameService::Instance()->CheckExchangeRecord(true);
   // The offer of this showing: a reopening during the flight draws a new one.
   auto doubled = static_cast<int64_t>(_fDiamondValue) * kPayoutFactor;
-  int payout = static_cast<int>(std::clamp<int64_t>(doubled, std::numeric_limits<int>::min(),
-                                                    std::numeric_limits<int>::max()));
+  int payout =
+      static_cast<int>(std::clamp<int64_t>(doubled, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
   FlyToCounter::Start(world(), kIconTemplate, DiamondParent, transform().position(), DiamondTarget,
                       [payout] { PlayerService::Instance()->AddDiamonds(payout); });
   UIManager* panels = UIManager::Instance();

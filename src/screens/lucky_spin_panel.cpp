@@ -231,9 +231,7 @@ void LuckySpinPanel::PayDrawnPrize(KeyValueStore& store) {
       game->RewardCount = 3;
       ui->PushPanel(UIPanelType::CongratulationDoublePanel);
       break;
-    default:
-      log::Error("LuckySpinPanel: prize id " + std::to_string(_iRewardID) + " is not 0-7; nothing paid");
-      break;
+    default: log::Error("LuckySpinPanel: prize id " + std::to_string(_iRewardID) + " is not 0-7; nothing paid"); break;
   }
   game->_iLuckySpinCount += 1;
   store.SetInt(stored_key::LuckySpinCountKey(DateTime::UtcNow()), game->_iLuckySpinCount);

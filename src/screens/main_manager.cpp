@@ -79,9 +79,7 @@ void MainManager::OnDestroy() {
   if (Instance_ == this) Instance_ = nullptr;
 }
 
-void MainManager::PlayClick() {
-  AudioManager::Play(kButtonClickClip);
-}
+void MainManager::PlayClick() { AudioManager::Play(kButtonClickClip); }
 
 void MainManager::ConnectGiftButtons() {
   if (_btnLuckySpin)
@@ -164,8 +162,7 @@ void MainManager::ShowBalances() {
     if (picked != 0)
       _txtDiamondShow->SetText(std::to_string(static_cast<long long>(diamonds) - picked) + "+" +
                                std::to_string(picked));
-    else
-      _txtDiamondShow->SetText(FormatDiamonds(diamonds));
+    else _txtDiamondShow->SetText(FormatDiamonds(diamonds));
   });
   wallet->SetDiamondNum(store.GetInt(stored_key::kDiamond, 0));
   GameService* game = GameService::Instance();

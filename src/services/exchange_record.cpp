@@ -19,8 +19,7 @@ bool Problem(std::string* problem, std::string text) {
 
 }  // namespace
 
-ExchangeRecordFields Make(DateTime created, ExchangeType type, int amount, PaypalExchangeState state,
-                          int videos) {
+ExchangeRecordFields Make(DateTime created, ExchangeType type, int amount, PaypalExchangeState state, int videos) {
   return {created.ToStoredText(), std::string(ExchangeTypeName(type)), std::to_string(amount),
           std::string(PaypalExchangeStateName(state)), std::to_string(videos)};
 }

@@ -35,8 +35,7 @@ struct Parsed {
 };
 
 // The fields of a new record.
-ExchangeRecordFields Make(DateTime created, ExchangeType type, int amount, PaypalExchangeState state,
-                          int videos = 0);
+ExchangeRecordFields Make(DateTime created, ExchangeType type, int amount, PaypalExchangeState state, int videos = 0);
 // The stored text: the fields joined by '-'.
 std::string Join(const ExchangeRecordFields& fields);
 // The stored text split on '-' (an empty text gives one empty field).

@@ -4,8 +4,8 @@
 
 namespace dg {
 namespace {
-constexpr std::array<std::string_view, kExchangeTypeCount> kTypeNames{
-    "Paypal", "PS", "Steam", "Xbox", "MasterCard", "Amazon", "Apple", "Google"};
+constexpr std::array<std::string_view, kExchangeTypeCount> kTypeNames{"Paypal",     "PS",     "Steam", "Xbox",
+                                                                      "MasterCard", "Amazon", "Apple", "Google"};
 constexpr std::array<std::string_view, 4> kStateNames{"Normal", "Processing", "Pending", "Success"};
 }  // namespace
 

@@ -27,8 +27,8 @@ const nlohmann::json* Array(const nlohmann::json& j, const char* member) {
   return found && found->is_array() ? found : nullptr;
 }
 
-bool StringArray(const nlohmann::json& j, const char* asset, const char* member,
-                 std::vector<std::string>& out, std::string* error) {
+bool StringArray(const nlohmann::json& j, const char* asset, const char* member, std::vector<std::string>& out,
+                 std::string* error) {
   const nlohmann::json* arr = Array(j, member);
   if (!arr) return Fail(error, std::string(asset) + ": \"" + member + "\" must be an array of texts");
   for (size_t i = 0; i < arr->size(); ++i) {

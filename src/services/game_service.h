@@ -48,7 +48,7 @@ class GameService final : public Singleton<GameService> {
 
   // ---- Data assets (loaded in init) ----
   dg::LevelData LevelData;
-  std::map<int, std::vector<int>> LevelInfo;             // layouts by level identifier
+  std::map<int, std::vector<int>> LevelInfo;            // layouts by level identifier
   std::map<ExchangeType, std::string> ExchangeSprites;  // card picture (sprite path) per type
   std::vector<std::string> ExchangeSpritesIcon;         // small card icons
 
@@ -91,12 +91,12 @@ class GameService final : public Singleton<GameService> {
   // ---- Hand-over values (never stored) ----
   ExchangeType curExchangeType = ExchangeType::Paypal;  // the card being redeemed
   int curExchangeValue = 0;                             // the amount being redeemed
-  int _iLuckySpinCount = 0;       // lucky spins used today (loaded in init)
-  bool _bVideo = false;           // a rewarded video is showing
-  bool _bPaypalVideo = false;     // the next PayPal reward panel may ask for a video
-  int _iLevelMaxDiamonds = 0;     // diamond cells of the current level
-  int RewardCount = 0;            // boost charges won on the lucky spin
-  int DiamondRewardValue = 0;     // fixed prize of the next diamond panel; 0: it draws one
+  int _iLuckySpinCount = 0;                             // lucky spins used today (loaded in init)
+  bool _bVideo = false;                                 // a rewarded video is showing
+  bool _bPaypalVideo = false;                           // the next PayPal reward panel may ask for a video
+  int _iLevelMaxDiamonds = 0;                           // diamond cells of the current level
+  int RewardCount = 0;                                  // boost charges won on the lucky spin
+  int DiamondRewardValue = 0;                           // fixed prize of the next diamond panel; 0: it draws one
 
   // ---- Reward draws ----
   // A uniformly drawn dollar offer, both ends included, by the current PayPal balance:

@@ -21,9 +21,7 @@ namespace rec = exchange_record;
 constexpr int kProcessingVideosAtStart = 100;
 
 // A period of `days` days, counted from the record's creation, has ended.
-bool PeriodEnded(DateTime created, int days, DateTime now) {
-  return created.AddDays(days).Seconds() <= now.Seconds();
-}
+bool PeriodEnded(DateTime created, int days, DateTime now) { return created.AddDays(days).Seconds() <= now.Seconds(); }
 
 void SetState(ExchangeRecordFields& fields, PaypalExchangeState state) {
   fields[rec::kState] = std::string(PaypalExchangeStateName(state));
@@ -42,8 +40,7 @@ void GameService::SaveExchangeRecord() {
   host().Store().Batch([this](KeyValueStore& store) { WriteRecords(store); });
 }
 
-void GameService::SetEntryAside(KeyValueStore& store, int index, const std::string& text,
-                                const std::string& problem) {
+void GameService::SetEntryAside(KeyValueStore& store, int index, const std::string& text, const std::string& problem) {
   int aside = store.GetInt(stored_key::kExchangeRecordAside, 0);
   std::string asideKey = stored_key::ExchangeRecordAside(aside);
   store.SetString(asideKey, text);
@@ -200,8 +197,7 @@ double GameService::GetSubSeconds(int targetIndex, int days) const {
   const ExchangeRecordFields& fields = ExchangeRecord[static_cast<size_t>(targetIndex)];
   auto created = fields.empty() ? std::nullopt : DateTime::ParseStoredText(fields[rec::kCreated]);
   if (!created) {
-    log::Error("GetSubSeconds: withdrawal record " + std::to_string(targetIndex) +
-               " has no stored creation time");
+    log::Error("GetSubSeconds: withdrawal record " + std::to_string(targetIndex) + " has no stored creation time");
     return 0;
   }
   double left = created->AddDays(days).Seconds() - DateTime::UtcNow().Seconds();

@@ -18,7 +18,7 @@ inline constexpr char kDoubleClick[] = "DoubleClick";  // int, default 3
 inline constexpr char kMoneyStandard[] = "MoneyStandard";            // int, default 2
 inline constexpr char kCurUpgradeStandard[] = "CurUpgradeStandard";  // int, default 12
 inline constexpr char kPaypalIndex[] = "PaypalIndex";                // int, default 0
-inline constexpr char kLastTime[] = "LastTime";  // stored date-time text, UTC, default empty
+inline constexpr char kLastTime[] = "LastTime";                      // stored date-time text, UTC, default empty
 
 // ---- Progress ----
 inline constexpr char kCurLevel[] = "curlevel";  // int, default 1

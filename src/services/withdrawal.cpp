@@ -8,8 +8,8 @@ namespace dg::withdrawal {
 Amount Price(ExchangeType type, int value) {
   if (type != ExchangeType::Paypal) {
     const int64_t diamonds = static_cast<int64_t>(value) * kDiamondsPerDollar;
-    return {Currency::Diamonds, diamonds > std::numeric_limits<int>::max() ? std::numeric_limits<int>::max()
-                                                                            : static_cast<int>(diamonds)};
+    return {Currency::Diamonds,
+            diamonds > std::numeric_limits<int>::max() ? std::numeric_limits<int>::max() : static_cast<int>(diamonds)};
   }
   if (value == kNoviceValue) return {Currency::Diamonds, value};
   return {Currency::Dollars, value};

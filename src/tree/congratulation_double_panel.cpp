@@ -2,6 +2,4 @@
 
 #include "platform/engine/resources.h"
 
-namespace dg {
-
-}  // namespace dg
+namespace dg {}  // namespace dg

@@ -121,10 +121,8 @@ void MoneyGameBoard::Deserialize(const ComponentData& d) {
 void MoneyGameBoard::Awake() {
   Instance_ = this;
   FindChildren();
-  if (auto table = LoadUpgradeData(world().resources()))
-    Upgrade = std::move(*table);
-  else
-    log::Error("MoneyGameBoard: no upgrade table at \"Data/UpgradeData\"; upgrades use the first cost");
+  if (auto table = LoadUpgradeData(world().resources())) Upgrade = std::move(*table);
+  else log::Error("MoneyGameBoard: no upgrade table at \"Data/UpgradeData\"; upgrades use the first cost");
   WireButtons();
   LoadBoostCounters();
 }
@@ -150,7 +148,9 @@ void MoneyGameBoard::FindChildren() {
   _imgRainbow = FindWidget<Image>(root, kRainbow, kBoard);
   if (!TreeParent) log::Error("MoneyGameBoard: TreeParent is not set; the tree is made under \"" + root.Path() + "\"");
   if (!TreePos) log::Error("MoneyGameBoard: TreePos is not set; amounts float up from the tree's centre");
-  if (PaypalRward.size() < 4) log::Error("MoneyGameBoard: the PayPal bar has " + std::to_string(PaypalRward.size()) + " stage markers, 4 expected");
+  if (PaypalRward.size() < 4)
+    log::Error("MoneyGameBoard: the PayPal bar has " + std::to_string(PaypalRward.size()) +
+               " stage markers, 4 expected");
 }
 
 void MoneyGameBoard::WireButtons() {
@@ -358,8 +358,8 @@ int MoneyGameBoard::NextUpgradeCost(int after, int current) const {
       cost = table[static_cast<size_t>(entry)].UpgradeStandard;
     } else {
       cost = current;
-      log::Error("MoneyGameBoard: \"Data/UpgradeData\" has no entry " + std::to_string(entry) +
-                 " for payout " + std::to_string(after) + "; the cost stays " + std::to_string(cost));
+      log::Error("MoneyGameBoard: \"Data/UpgradeData\" has no entry " + std::to_string(entry) + " for payout " +
+                 std::to_string(after) + "; the cost stays " + std::to_string(cost));
     }
   }
   return cost;

@@ -55,8 +55,8 @@ TEST(AnswerRecords, MissingMembersKeepTheirInitialValues) {
 TEST(AnswerRecords, MembersOfTheWrongTypeKeepTheirInitialValuesAndAreLogged) {
   LogCapture log;
   ReqContainer<ReqLogin> login;
-  ASSERT_TRUE(ReadReqContainer(
-      R"({"code":0,"msg":5,"data":{"uid":42,"has_black_list":"yes","has_not_global_draw":1}})", login, nullptr));
+  ASSERT_TRUE(ReadReqContainer(R"({"code":0,"msg":5,"data":{"uid":42,"has_black_list":"yes","has_not_global_draw":1}})",
+                               login, nullptr));
   EXPECT_FALSE(login.msg.has_value());
   EXPECT_EQ(login.data.uid, "");
   EXPECT_FALSE(login.data.has_black_list);

@@ -120,14 +120,17 @@ class HttpHelperTest : public testing::GameTest {
       }
       r.set_content("{\"ok\":true}", "application/json");
     });
-    s.Get("/big", [](const httplib::Request&, httplib::Response& r) { r.set_content(std::string(4096, 'x'), "text/plain"); });
+    s.Get("/big",
+          [](const httplib::Request&, httplib::Response& r) { r.set_content(std::string(4096, 'x'), "text/plain"); });
     s.Get("/slow", [this](const httplib::Request&, httplib::Response& r) {
       std::unique_lock lock(mutex_);
       released_.wait_for(lock, 10s, [this] { return slowReleased_; });
       r.set_content("late", "text/plain");
     });
-    s.Get("/picture.png", [](const httplib::Request&, httplib::Response& r) { r.set_content(PngOf(64, 32), "image/png"); });
-    s.Get("/not-a-picture", [](const httplib::Request&, httplib::Response& r) { r.set_content("<html>", "text/html"); });
+    s.Get("/picture.png",
+          [](const httplib::Request&, httplib::Response& r) { r.set_content(PngOf(64, 32), "image/png"); });
+    s.Get("/not-a-picture",
+          [](const httplib::Request&, httplib::Response& r) { r.set_content("<html>", "text/html"); });
     s.Get("/counted", [this](const httplib::Request&, httplib::Response& r) {
       std::lock_guard lock(mutex_);
       ++counted_;
@@ -213,7 +216,8 @@ TEST_F(HttpHelperTest, GetLogsTheBodyAndAnEmptyBodyGivesTheBareLine) {
   LogCapture log;
   Outcome ok, empty;
   ASSERT_TRUE(Run(HttpHelper::RequestGet(Url("/ok"), ok.Text(), ok.Error()), [&] { return ok.Reported(); }));
-  ASSERT_TRUE(Run(HttpHelper::RequestGet(Url("/empty"), empty.Text(), empty.Error()), [&] { return empty.Reported(); }));
+  ASSERT_TRUE(
+      Run(HttpHelper::RequestGet(Url("/empty"), empty.Text(), empty.Error()), [&] { return empty.Reported(); }));
   EXPECT_EQ(ok.body, "hello");
   EXPECT_EQ(empty.texts, 1);
   EXPECT_EQ(empty.body, "");
@@ -225,8 +229,8 @@ TEST_F(HttpHelperTest, GetLogsTheBodyAndAnEmptyBodyGivesTheBareLine) {
 
 TEST_F(HttpHelperTest, PostSendsItsBodyAsJson) {
   Outcome out;
-  ASSERT_TRUE(Run(HttpHelper::RequestPost(Url("/echo"), "{\"a\":1}", out.Text(), out.Error()),
-                  [&] { return out.Reported(); }));
+  ASSERT_TRUE(
+      Run(HttpHelper::RequestPost(Url("/echo"), "{\"a\":1}", out.Text(), out.Error()), [&] { return out.Reported(); }));
   EXPECT_EQ(out.body, "{\"ok\":true}");
   std::lock_guard lock(mutex_);
   EXPECT_EQ(postedBody_, "{\"a\":1}");

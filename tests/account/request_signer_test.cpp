@@ -109,8 +109,9 @@ TEST(RequestSigner, TimestampRoundsHalvesToEven) {
     int64_t seconds;
   };
   const Case cases[] = {
-      {12500, 12}, {13500, 14}, {12499, 12}, {12501, 13}, {0, 0},
-      {-500, 0},   {-1500, -2}, {-1499, -1}, {kT * 1000 + 999, kT + 1},
+      {12500, 12}, {13500, 14}, {12499, 12},
+      {12501, 13}, {0, 0},      {-500, 0},
+      {-1500, -2}, {-1499, -1}, {kT * 1000 + 999, kT + 1},
   };
   for (const auto& c : cases) EXPECT_EQ(TimestampFromUnixMillis(c.millis), c.seconds) << c.millis;
 
@@ -164,17 +165,16 @@ TEST(RequestSigner, RefusesExtrasThatRepeatAKey) {
 }
 
 TEST(RequestSigner, JsonFormQuotesTextAndLeavesNumbersBare) {
-  const RequestParams extra = {{"n", int32_t{7}},
-                               {"big", int64_t{-9000000000}},
-                               {"f", 0.5},
-                               {"text", std::string("say \"hi\"\\\n\x01")}};
+  const RequestParams extra = {
+      {"n", int32_t{7}}, {"big", int64_t{-9000000000}}, {"f", 0.5}, {"text", std::string("say \"hi\"\\\n\x01")}};
   const auto params = BuildSignedParams(Keys("u1"), &extra, kT);
   ASSERT_TRUE(params.has_value());
   const std::string sign = std::get<std::string>(params->back().second);
   EXPECT_EQ(ToJsonObject(*params),
             "{\"timestamp\":\"1767225600\",\"app_key\":\"12345678901234\",\"version\":\"1.0.0\","
             "\"uid\":\"u1\",\"n\":7,\"big\":-9000000000,\"f\":0.5,"
-            "\"text\":\"say \\\"hi\\\"\\\\\\n\\u0001\",\"sign\":\"" + sign + "\"}");
+            "\"text\":\"say \\\"hi\\\"\\\\\\n\\u0001\",\"sign\":\"" +
+                sign + "\"}");
   EXPECT_EQ(Build(Keys("u1"), &extra, true), ToJsonObject(*params));
   // Numbers are signed in the same decimal form.
   RequestParams unsigned_(params->begin(), params->end() - 1);

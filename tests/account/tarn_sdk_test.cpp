@@ -115,7 +115,8 @@ TEST_F(TarnSdkServerTest, FirstLaunchRegistersThenLogsInWithTheNewUserId) {
   const auto registrations = Urls("/api_v2/auth/register");
   ASSERT_EQ(registrations.size(), 1u);
   EXPECT_FALSE(HasParam(registrations[0], "uid"));
-  for (const char* key : {"timestamp", "app_key", "version", "sign"}) EXPECT_TRUE(HasParam(registrations[0], key)) << key;
+  for (const char* key : {"timestamp", "app_key", "version", "sign"})
+    EXPECT_TRUE(HasParam(registrations[0], key)) << key;
   // The base URL ends in a slash and the path begins with one.
   EXPECT_NE(registrations[0].find(":" + std::to_string(server_.port()) + "//api_v2/auth/register?"), std::string::npos);
 
@@ -429,8 +430,10 @@ TEST_F(TarnSdkScriptedTest, AnswersThatAreNoEnvelopeEndTheRequestWithALogLine) {
     const char* logged;
   };
   const Case cases[] = {
-      {"invalid JSON", FakeHttpClient::Ok("<html>busy</html>"), "the answer of /api_v2/auth/login is unusable: not valid JSON"},
-      {"refused", FakeHttpClient::Ok(R"({"code":1003,"msg":"bad sign"})"), "/api_v2/auth/login refused with code 1003 (bad sign)"},
+      {"invalid JSON", FakeHttpClient::Ok("<html>busy</html>"),
+       "the answer of /api_v2/auth/login is unusable: not valid JSON"},
+      {"refused", FakeHttpClient::Ok(R"({"code":1003,"msg":"bad sign"})"),
+       "/api_v2/auth/login refused with code 1003 (bad sign)"},
       {"HTTP error", FakeHttpClient::Status(503), "/api_v2/auth/login failed: -1 HTTP/1.1 503 Service Unavailable"},
       {"time-out", FakeHttpClient::Fails(HttpTransportError::Timeout, "Operation timed out"),
        "/api_v2/auth/login failed: -1 Operation timed out"},

@@ -22,8 +22,8 @@ std::string Png(uint32_t w, uint32_t h) {
 
 // A JPEG with an APP0 segment before its baseline start-of-frame.
 std::string Jpeg(int w, int h) {
-  return Bytes({0xFF, 0xD8, 0xFF, 0xE0, 0x00, 0x06, 'J', 'F', 'I', 'F', 0xFF, 0xC0, 0x00, 0x0B, 0x08, h >> 8,
-                h & 0xFF, w >> 8, w & 0xFF, 0x01, 0x01, 0x11, 0x00});
+  return Bytes({0xFF, 0xD8, 0xFF, 0xE0,   0x00,     0x06,   'J',      'F',  'I',  'F',  0xFF, 0xC0,
+                0x00, 0x0B, 0x08, h >> 8, h & 0xFF, w >> 8, w & 0xFF, 0x01, 0x01, 0x11, 0x00});
 }
 
 TEST(WebSprite, ReadsTheSizeOfPngJpegAndGif) {
@@ -56,10 +56,10 @@ TEST(WebSprite, RefusesWhatIsNoPicture) {
   const std::string cases[] = {
       "",
       "<html>",
-      Png(64, 32).substr(0, 20),   // cut short
-      Png(0, 10),                  // no pixels
-      Png(20000, 10),              // beyond any sprite the game shows
-      Bytes({0xFF, 0xD8, 0xFF, 0xD9}),  // a JPEG that ends before its frame
+      Png(64, 32).substr(0, 20),                    // cut short
+      Png(0, 10),                                   // no pixels
+      Png(20000, 10),                               // beyond any sprite the game shows
+      Bytes({0xFF, 0xD8, 0xFF, 0xD9}),              // a JPEG that ends before its frame
       Bytes({0xFF, 0xD8, 0xFF, 0xE0, 0x00, 0x01}),  // a segment length below its own size
       "GIF89a",
   };

@@ -49,9 +49,9 @@ TEST_F(MediationAdsTest, InitialisesTheSdkAndStartsTheFirstLoads) {
     if (c.what != "IsReady" && c.what != "StatusText")
       order.push_back(c.what + (c.format ? std::string(" ") + AdFormatName(*c.format) : std::string()));
   // Listeners are registered once per service; the first creation did that already.
-  EXPECT_THAT(order, ElementsAre("SetViewHost", "PrepareTools", "SetCustomData", "SetChannel", "SetSubChannel",
-                                 "SetDebugLog", "RequestRegion", "Initialize", "Load banner",
-                                 "Load rewarded video", "Load interstitial"));
+  EXPECT_THAT(order,
+              ElementsAre("SetViewHost", "PrepareTools", "SetCustomData", "SetChannel", "SetSubChannel", "SetDebugLog",
+                          "RequestRegion", "Initialize", "Load banner", "Load rewarded video", "Load interstitial"));
   EXPECT_EQ(sdk.appId(), kAppId);
   EXPECT_EQ(sdk.appKey(), kAppKey);
   EXPECT_TRUE(sdk.debugLog());
@@ -153,8 +153,9 @@ TEST(MediationAdsSettings, PerNetworkSettingsKeepTheirOrderAndJson) {
                           Pair("7", "{}"), Pair("9", "{}"), Pair("10", "{}"), Pair("11", "{}"), Pair("12", "{}"),
                           Pair("13", R"({"orientation":1,"isSoundEnable":true,"isBackButtonImmediatelyEnable":false})"),
                           Pair("14", R"({"enableConfirmationDialog":false,"enableResultsDialog":false})"),
-                          Pair("15", "{\"requirePermission\":true,\"orientation\":1,\"supportDeepLink\":true,"
-                                     "\"rewardName\":\"\xE9\x87\x91\xE5\xB8\x81\",\"rewardCount\":1}")));
+                          Pair("15",
+                               "{\"requirePermission\":true,\"orientation\":1,\"supportDeepLink\":true,"
+                               "\"rewardName\":\"\xE9\x87\x91\xE5\xB8\x81\",\"rewardCount\":1}")));
 }
 
 // ---------------------------------------------------------------- rewarded video: ready
@@ -432,7 +433,7 @@ TEST_F(MediationAdsTest, AReloadLeftByAServiceThatIsGoneStartsNoSecondChain) {
   Step();
   world().Destroy(&ads->gameObject());
   Step();
-  ASSERT_NE(MediationAds::Instance(), nullptr);  // loads at once
+  ASSERT_NE(MediationAds::Instance(), nullptr);                      // loads at once
   sdk.DeliverLoadFailed(AdFormat::RewardedVideo, {204, "no fill"});  // and its chain begins
   constexpr int kSeconds = 48;
   EXPECT_LE(LoadsWithoutFill(AdFormat::RewardedVideo, kSeconds, nullptr), kSeconds / 8 + 1);

@@ -76,7 +76,8 @@ void CashoutTest::AddRecord(ExchangeType type, int amount, PaypalExchangeState s
 std::vector<ExchangeRecordFields> CashoutTest::StoredRecords() {
   std::vector<ExchangeRecordFields> out;
   int n = store().GetInt(stored_key::kExchangeRecord, 0);
-  for (int i = 0; i < n; ++i) out.push_back(exchange_record::Split(store().GetString(stored_key::ExchangeRecordEntry(i))));
+  for (int i = 0; i < n; ++i)
+    out.push_back(exchange_record::Split(store().GetString(stored_key::ExchangeRecordEntry(i))));
   return out;
 }
 

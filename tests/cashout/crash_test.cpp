@@ -44,9 +44,9 @@ TEST_F(CashoutCrashTest, KilledBetweenChargeAndRecordLeavesNeither) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const exchange_order::Amount price = exchange_order::Price(c.type, c.value);
-    ASSERT_EQ(KilledAtWalletChange(price.currency == exchange_order::Currency::Dollars ? WalletValue::Dollars
-                                                                                     : WalletValue::Diamonds,
-                                   [&] { exchange_order::Place(c.type, c.value, price); }),
+    ASSERT_EQ(KilledAtWalletChange(
+                  price.currency == exchange_order::Currency::Dollars ? WalletValue::Dollars : WalletValue::Diamonds,
+                  [&] { exchange_order::Place(c.type, c.value, price); }),
               "");
     auto disk = OnDisk();
     EXPECT_FLOAT_EQ(disk->GetFloat(stored_key::kPaypal, -1), 250.0f);

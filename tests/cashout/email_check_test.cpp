@@ -43,9 +43,11 @@ TEST(EmailCheck, AcceptsAddressesByThePattern) {
 
 TEST(EmailCheck, TextThatIsNotUtf8FailsInsteadOfErroring) {
   const std::string broken[] = {
-      std::string("pl\xFF" "ayer@example.com"),
-      std::string("player@exa\xC3" "mple.com"),  // a lead byte without its continuation
-      std::string("\xED\xA0\x80@example.com"),    // an encoded surrogate
+      std::string("pl\xFF"
+                  "ayer@example.com"),
+      std::string("player@exa\xC3"
+                  "mple.com"),                  // a lead byte without its continuation
+      std::string("\xED\xA0\x80@example.com"),  // an encoded surrogate
   };
   for (const std::string& s : broken) EXPECT_FALSE(IsEmailAddress(s));
 }

@@ -82,8 +82,10 @@ TEST_F(NoviceRedeemTest, ProgressTowardsTheThousandDollars) {
     float paypal;
     const char* text;
     float bar;
-  } cases[] = {{1500, "1500.00/1000", 1.0f},      {999.99f, "999.99/1000", 0.99999f},
-               {12.5f, "12.50/1000", 0.0125f},    {0, "0.00/1000", 0},
+  } cases[] = {{1500, "1500.00/1000", 1.0f},
+               {999.99f, "999.99/1000", 0.99999f},
+               {12.5f, "12.50/1000", 0.0125f},
+               {0, "0.00/1000", 0},
                {395.44986f, "395.45/1000", 0.39545f}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);

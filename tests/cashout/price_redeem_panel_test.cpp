@@ -112,10 +112,11 @@ TEST(ExchangeDiamondNum, FaceValuesAndPrices) {
     ExchangeDiamondNum num;
     const char* name;
     int dollars;
-  } cases[] = {{ExchangeDiamondNum::Standard_50, "Standard_50", 50},   {ExchangeDiamondNum::Standard_100, "Standard_100", 100},
-               {ExchangeDiamondNum::Standard_200, "Standard_200", 200}, {ExchangeDiamondNum::Standard_300, "Standard_300", 300},
-               {ExchangeDiamondNum::Standard_400, "Standard_400", 400}, {ExchangeDiamondNum::Standard_500, "Standard_500", 500},
-               {ExchangeDiamondNum::Standard_600, "Standard_600", 600}};
+  } cases[] = {
+      {ExchangeDiamondNum::Standard_50, "Standard_50", 50},    {ExchangeDiamondNum::Standard_100, "Standard_100", 100},
+      {ExchangeDiamondNum::Standard_200, "Standard_200", 200}, {ExchangeDiamondNum::Standard_300, "Standard_300", 300},
+      {ExchangeDiamondNum::Standard_400, "Standard_400", 400}, {ExchangeDiamondNum::Standard_500, "Standard_500", 500},
+      {ExchangeDiamondNum::Standard_600, "Standard_600", 600}};
   for (const Case& c : cases) {
     EXPECT_EQ(FaceValue(c.num), c.dollars);
     EXPECT_EQ(DiamondsRequired(c.num), c.dollars * 20);

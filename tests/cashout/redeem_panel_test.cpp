@@ -94,9 +94,7 @@ class OrderEndingTest : public RedeemPanelTest, public ::testing::WithParamInter
         Step();
         ui().PopPanel(UIPanelType::Redeem);
         break;
-      case DecidedBy::CheckAfterAVideo:
-        GameService::Instance()->CheckExchangeRecord(true);
-        break;
+      case DecidedBy::CheckAfterAVideo: GameService::Instance()->CheckExchangeRecord(true); break;
       case DecidedBy::NextStart:
         RestartGame();
         GameService::Instance()->ReadExchangeRecord();
@@ -113,10 +111,8 @@ TEST_P(OrderEndingTest, SameOutcomeWhateverIsOpenAtTheDeadline) {
     float paypalAfter;
     const char* novice;
   } cases[] = {
-      {200, 0, "Normal", 50.0f + 200.0f, ""},
-      {200, 99, "Normal", 50.0f + 200.0f, ""},
-      {200, 100, "Success", 50.0f, ""},
-      {1000, 499, "Normal", 1050.0f, "fail"},
+      {200, 0, "Normal", 50.0f + 200.0f, ""},   {200, 99, "Normal", 50.0f + 200.0f, ""},
+      {200, 100, "Success", 50.0f, ""},         {1000, 499, "Normal", 1050.0f, "fail"},
       {1000, 500, "Success", 50.0f, "success"},
   };
   for (const Case& c : cases) {
@@ -124,10 +120,8 @@ TEST_P(OrderEndingTest, SameOutcomeWhateverIsOpenAtTheDeadline) {
     Records().clear();
     SetPaypal(50);
     SetDiamonds(7);
-    if (c.value == 1000)
-      store().SetString(stored_key::kNoviceRewardsState, stored_key::kNoviceStateProcess);
-    else
-      store().DeleteKey(stored_key::kNoviceRewardsState);
+    if (c.value == 1000) store().SetString(stored_key::kNoviceRewardsState, stored_key::kNoviceStateProcess);
+    else store().DeleteKey(stored_key::kNoviceRewardsState);
     AddRecord(ExchangeType::Paypal, c.value, State::Pending, c.videos);
     AdvanceWallDays(8);
     Decide();

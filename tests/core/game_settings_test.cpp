@@ -45,8 +45,8 @@ TEST_F(SettingsTest, Defaults) {
   EXPECT_EQ(s.network.ping_timeout_seconds, 7);
   EXPECT_EQ(s.ads.region, "US");
   EXPECT_EQ(s.ads.rewarded_placement, "");
-  for (const Settings::SimulatedFormat* f : {&s.ads.simulated.rewarded, &s.ads.simulated.interstitial,
-                                             &s.ads.simulated.banner, &s.ads.simulated.native}) {
+  for (const Settings::SimulatedFormat* f :
+       {&s.ads.simulated.rewarded, &s.ads.simulated.interstitial, &s.ads.simulated.banner, &s.ads.simulated.native}) {
     EXPECT_EQ(f->fill_rate, 1.0);
     EXPECT_EQ(f->latency_seconds, 1.0);
   }
@@ -245,7 +245,8 @@ TEST_F(SettingsTest, EveryFaultIsListed) {
   std::string error;
   const std::string path = Write("[account]\nconnect_timeout_seconds = \"x\"\n[game]\ndebug = 1\n");
   EXPECT_FALSE(Settings::Load(path, &error));
-  EXPECT_EQ(error, "settings file " + path + " line 2: account.connect_timeout_seconds must be an integer, found a string\n" +
+  EXPECT_EQ(error, "settings file " + path +
+                       " line 2: account.connect_timeout_seconds must be an integer, found a string\n" +
                        "settings file " + path + " line 4: game.debug must be true or false, found an integer");
 }
 

@@ -207,7 +207,8 @@ TEST_F(MainThreadTest, SubscriptionFromManyThreadsLosesNone) {
       for (int i = 0; i < kPerThread; ++i)
         ids[t].push_back(dispatcher->OnApplicationPauseEvent.Subscribe([&](bool) { calls.fetch_add(1); }));
       // Every other one leaves again, racing with the other threads' subscriptions.
-      for (int i = 0; i < kPerThread; i += 2) dispatcher->OnApplicationPauseEvent.Unsubscribe(ids[t][static_cast<size_t>(i)]);
+      for (int i = 0; i < kPerThread; i += 2)
+        dispatcher->OnApplicationPauseEvent.Unsubscribe(ids[t][static_cast<size_t>(i)]);
     });
   for (auto& w : workers) w.join();
   world().SendApplicationPause(true);

@@ -13,6 +13,7 @@ namespace {
 class CounterA final : public Singleton<CounterA> {
  public:
   static inline int inits = 0;
+
  protected:
   void init() override { ++inits; }
 };
@@ -20,6 +21,7 @@ class CounterA final : public Singleton<CounterA> {
 class CounterB final : public Singleton<CounterB> {
  public:
   static inline int inits = 0;
+
  protected:
   void init() override { ++inits; }
 };

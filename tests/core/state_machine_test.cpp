@@ -71,7 +71,8 @@ TEST_F(StateMachineTest, NestedChangeFromAnEntryExitsTheStateAlreadyCurrent) {
   midfieldState->onEnter = [&] { machine.ChangeState(State::GameState); };
   machine.SetDefaultState(State::GameState);
   machine.ChangeState(State::MidfieldState);
-  EXPECT_EQ(log, (std::vector<std::string>{"enter game", "exit game", "enter midfield", "exit midfield", "enter game"}));
+  EXPECT_EQ(log,
+            (std::vector<std::string>{"enter game", "exit game", "enter midfield", "exit midfield", "enter game"}));
   EXPECT_EQ(machine.CurState(), State::GameState);
 }
 

@@ -23,9 +23,7 @@ class TimeHelperTest : public ::testing::Test {
 class SummerTimeClock final : public WallClock {
  public:
   int64_t NowUnixMillis() const override { return kNewYear2026; }
-  int32_t LocalOffsetSeconds(int64_t unixSeconds) const override {
-    return unixSeconds < 86400 ? 3600 : 7200;
-  }
+  int32_t LocalOffsetSeconds(int64_t unixSeconds) const override { return unixSeconds < 86400 ? 3600 : 7200; }
 };
 
 TEST_F(TimeHelperTest, StartTimeIsTheEpochInLocalWallClockTime) {
@@ -67,9 +65,8 @@ struct StampCase {
 TEST_F(TimeHelperTest, StampOfADateDropsTheFractionTowardsZero) {
   clock_.SetLocalOffsetSeconds(3 * 3600);
   const DateTime start = TimeHelper::StartTime();
-  for (const StampCase& c : {StampCase{0.0, 0, 0}, StampCase{90.999, 90, 90999},
-                             StampCase{-1.5, -1, -1500}, StampCase{-0.999, 0, -999},
-                             StampCase{86400.25, 86400, 86400250}}) {
+  for (const StampCase& c : {StampCase{0.0, 0, 0}, StampCase{90.999, 90, 90999}, StampCase{-1.5, -1, -1500},
+                             StampCase{-0.999, 0, -999}, StampCase{86400.25, 86400, 86400250}}) {
     const DateTime date = start.AddSeconds(c.secondsAfterStart);
     EXPECT_EQ(TimeHelper::GetTimeStamp(date), c.seconds) << c.secondsAfterStart;
     EXPECT_EQ(TimeHelper::GetTimeStampMilliSecond(date), c.millis) << c.secondsAfterStart;
@@ -79,8 +76,7 @@ TEST_F(TimeHelperTest, StampOfADateDropsTheFractionTowardsZero) {
 TEST_F(TimeHelperTest, DatesFromStampsCountFromStartTime) {
   clock_.SetLocalOffsetSeconds(8 * 3600);
   EXPECT_EQ(TimeHelper::GetUnixDateTime(0).ToStoredText(), "1970/01/01 08:00:00");
-  EXPECT_EQ(TimeHelper::GetUnixDateTime(kNewYear2026 / 1000).ToStoredText(),
-            "2026/01/01 08:00:00");
+  EXPECT_EQ(TimeHelper::GetUnixDateTime(kNewYear2026 / 1000).ToStoredText(), "2026/01/01 08:00:00");
   EXPECT_EQ(TimeHelper::GetMilliDateTime(1500), TimeHelper::StartTime().AddSeconds(1.5));
   for (int64_t unix : {int64_t{0}, int64_t{1}, kNewYear2026 / 1000, int64_t{-86400}}) {
     EXPECT_EQ(TimeHelper::GetTimeStamp(TimeHelper::GetUnixDateTime(unix)), unix);
@@ -99,22 +95,16 @@ struct DayCase {
 TEST(TimeHelper, NotSameDay) {
   const DateTime base = DateTime::FromCivil(2026, 3, 14);
   const DayCase cases[] = {
-      {"23:59 and 00:01 of the next day", base.AddSeconds(23 * 3600 + 59 * 60),
-       base.AddDays(1).AddSeconds(60), true},
-      {"08:00 and 20:00 of one day", base.AddSeconds(8 * 3600), base.AddSeconds(20 * 3600),
-       false},
+      {"23:59 and 00:01 of the next day", base.AddSeconds(23 * 3600 + 59 * 60), base.AddDays(1).AddSeconds(60), true},
+      {"08:00 and 20:00 of one day", base.AddSeconds(8 * 3600), base.AddSeconds(20 * 3600), false},
       {"36 hours apart", base.AddSeconds(6 * 3600), base.AddSeconds(42 * 3600), true},
-      {"36 hours apart, later first", base.AddSeconds(42 * 3600), base.AddSeconds(6 * 3600),
-       true},
+      {"36 hours apart, later first", base.AddSeconds(42 * 3600), base.AddSeconds(6 * 3600), true},
       {"the same instant", base, base, false},
       {"exactly one day apart", base.AddSeconds(3600), base.AddDays(1).AddSeconds(3600), true},
-      {"same day of another month", DateTime::FromCivil(2026, 3, 14, 12),
-       DateTime::FromCivil(2026, 4, 14, 12), true},
-      {"across a month end", DateTime::FromCivil(2026, 1, 31, 23),
-       DateTime::FromCivil(2026, 2, 1, 1), true},
+      {"same day of another month", DateTime::FromCivil(2026, 3, 14, 12), DateTime::FromCivil(2026, 4, 14, 12), true},
+      {"across a month end", DateTime::FromCivil(2026, 1, 31, 23), DateTime::FromCivil(2026, 2, 1, 1), true},
   };
-  for (const DayCase& c : cases)
-    EXPECT_EQ(TimeHelper::NotSameDay(c.d1, c.d2), c.notSameDay) << c.what;
+  for (const DayCase& c : cases) EXPECT_EQ(TimeHelper::NotSameDay(c.d1, c.d2), c.notSameDay) << c.what;
 }
 
 struct TextCase {
@@ -125,12 +115,17 @@ struct TextCase {
 
 TEST(TimeHelper, SecondToTime) {
   const TextCase cases[] = {
-      {3725, false, "01:02:05"},  {3725, true, "02:05"},
+      {3725, false, "01:02:05"},
+      {3725, true, "02:05"},
       {12 * 3600 + 34 * 60 + 56, false, "12:34:56"},
-      {59, false, "00:00:59"},    {0, false, "00:00:00"},
-      {36000, false, "10:00:00"}, {35999, false, "09:59:59"},
-      {600, true, "10:00"},       {599, true, "09:59"},
-      {9, true, "00:09"},         {10, true, "00:10"},
+      {59, false, "00:00:59"},
+      {0, false, "00:00:00"},
+      {36000, false, "10:00:00"},
+      {35999, false, "09:59:59"},
+      {600, true, "10:00"},
+      {599, true, "09:59"},
+      {9, true, "00:09"},
+      {10, true, "00:10"},
       {3 * 3600 + 125, true, "02:05"},  // hours left out, not folded into the minutes
       {100 * 3600 + 1, false, "100:00:01"},
   };

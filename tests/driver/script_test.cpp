@@ -38,8 +38,8 @@ TEST(ScriptSplit, QuotesEscapesAndComments) {
 }
 
 TEST(ScriptDuration, Units) {
-  const std::pair<const char*, double> good[] = {{"+30s", 30}, {"+25h", 90000}, {"+8d", 691200}, {"+1d2h", 93600},
-                                                 {"+1h30m", 5400}, {"+1.5h", 5400}};
+  const std::pair<const char*, double> good[] = {{"+30s", 30},     {"+25h", 90000},  {"+8d", 691200},
+                                                 {"+1d2h", 93600}, {"+1h30m", 5400}, {"+1.5h", 5400}};
   for (auto& [text, seconds] : good) {
     double s = -1;
     EXPECT_TRUE(ParseDuration(text, s)) << text;
@@ -137,12 +137,9 @@ TEST(GameArgs, OptionsAndMistakes) {
   EXPECT_FALSE(window->headless);
   EXPECT_FALSE(window->scene);
   const std::pair<std::vector<std::string>, const char*> bad[] = {
-      {{"--headless"}, "needs --script"},
-      {{"--script", "a.dgs"}, "only with --headless"},
-      {{"--scene", "x"}, "scene number"},
-      {{"--scene", "-1"}, "scene number"},
-      {{"--data"}, "needs a path"},
-      {{"--fast"}, "unknown option"},
+      {{"--headless"}, "needs --script"}, {{"--script", "a.dgs"}, "only with --headless"},
+      {{"--scene", "x"}, "scene number"}, {{"--scene", "-1"}, "scene number"},
+      {{"--data"}, "needs a path"},       {{"--fast"}, "unknown option"},
   };
   for (auto& [args, message] : bad) {
     EXPECT_FALSE(ParseArgs(args, &error));

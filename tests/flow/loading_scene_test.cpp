@@ -79,8 +79,8 @@ class LoadingSceneTest : public testing::GameTest {
     http_.ScriptPrefix(std::string(kBase) + path + "?", FakeHttpClient::Ok(body));
   }
   void Refuse(const std::string& path) {
-    http_.ScriptPrefix(std::string(kBase) + path + "?", FakeHttpClient::Fails(HttpTransportError::ConnectionFailed,
-                                                                              "Couldn't connect to server"));
+    http_.ScriptPrefix(std::string(kBase) + path + "?",
+                       FakeHttpClient::Fails(HttpTransportError::ConnectionFailed, "Couldn't connect to server"));
   }
 
   // Loads scene 0 and runs frames until the slider's first move is over and the check has

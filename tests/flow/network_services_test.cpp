@@ -47,7 +47,7 @@ TEST(NetworkServices, ThePingsTcpStandInUsesTheServersPortOnTheServersHost) {
       {"https://127.0.0.1:8443/", "127.0.0.1", 8443},
       {"https://127.0.0.1:18443", "127.0.0.1", 18443},
       {"https://127.0.0.1/", "127.0.0.1", 443},
-      {"https://127.0.0.1:8443/", "example.com", 443},   // another host: the usual port
+      {"https://127.0.0.1:8443/", "example.com", 443},  // another host: the usual port
       {"https://127.0.0.1:99999/", "127.0.0.1", 443},   // not a port
       {"https://127.0.0.1:84x3/", "127.0.0.1", 443},
   };

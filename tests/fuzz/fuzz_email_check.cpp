@@ -10,9 +10,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (ok) {
     dg::fuzz::Require(text.find('@') != std::string_view::npos, "an address has an at sign");
     const unsigned char last = static_cast<unsigned char>(text.back());
-    dg::fuzz::Require(last == ']' || (last >= '0' && last <= '9') || (last >= 'a' && last <= 'z') ||
-                          (last >= 'A' && last <= 'Z'),
-                      "an address ends in a letter, a digit or a bracket");
+    dg::fuzz::Require(
+        last == ']' || (last >= '0' && last <= '9') || (last >= 'a' && last <= 'z') || (last >= 'A' && last <= 'Z'),
+        "an address ends in a letter, a digit or a bracket");
   }
   dg::fuzz::Require(dg::EmailPairTip(text, text).empty() == ok, "the pair check agrees with the single check");
   if (ok && size > 0) {

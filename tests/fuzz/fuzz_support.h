@@ -25,9 +25,7 @@ inline void Require(bool ok, const char* what) {
   std::abort();
 }
 
-inline std::string_view Text(const uint8_t* data, size_t size) {
-  return {reinterpret_cast<const char*>(data), size};
-}
+inline std::string_view Text(const uint8_t* data, size_t size) { return {reinterpret_cast<const char*>(data), size}; }
 
 // A file in memory, rewritten for every input, for readers that only take a path. Its path
 // is /proc/self/fd/N: no disk writes (which would cost a run most of its speed), and the
@@ -48,8 +46,7 @@ class ScratchFile {
 
   // Replaces the contents with the bytes and returns the path.
   const std::string& Write(std::string_view bytes) {
-    if (ftruncate(fd_, 0) != 0 ||
-        pwrite(fd_, bytes.data(), bytes.size(), 0) != static_cast<ssize_t>(bytes.size())) {
+    if (ftruncate(fd_, 0) != 0 || pwrite(fd_, bytes.data(), bytes.size(), 0) != static_cast<ssize_t>(bytes.size())) {
       std::perror(path_.c_str());
       std::abort();
     }

@@ -49,9 +49,11 @@ TEST(JsonFormat, OpensAContainerOnlyWhenItsLineWouldPassTheWidth) {
             "{\n"
             "  \"k\": {\n"
             "    \"inner\": {\"a\": 1, \"b\": [1, 2]},\n"
-            "    \"long\": \"" + wide + "\"\n"
-            "  }\n"
-            "}\n");
+            "    \"long\": \"" +
+                wide +
+                "\"\n"
+                "  }\n"
+                "}\n");
 }
 
 // The style depends on the values alone: any layout of the same data gives the same
@@ -107,8 +109,8 @@ TEST_F(JsonFormatFiles, TheCheckNamesEachUnformattedAssetAndTouchesNothing) {
   Put("Scenes/0.json", "{\n \"roots\": []\n}\n");
   Put("Art/notes.txt", "not json");
   EXPECT_EQ(jsonfmt::Run({folder.path()}, Mode::Check, report), 1);
-  EXPECT_EQ(report.str(), PathOf("Prefabs/Panel/Bad.json") + ": not formatted\n" + PathOf("Scenes/0.json") +
-                              ": not formatted\n");
+  EXPECT_EQ(report.str(),
+            PathOf("Prefabs/Panel/Bad.json") + ": not formatted\n" + PathOf("Scenes/0.json") + ": not formatted\n");
   EXPECT_EQ(Get("Prefabs/Panel/Bad.json"), "{\"a\":1}");
 
   report.str("");

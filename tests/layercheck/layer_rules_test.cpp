@@ -49,9 +49,7 @@ class LayerRulesTest : public ::testing::Test {
   testing::TempFolder folder_;
 };
 
-TEST_F(LayerRulesTest, IncludesOfLowerLayersAndOfTheSameFolderPass) {
-  EXPECT_EQ(Joined(Run()), "");
-}
+TEST_F(LayerRulesTest, IncludesOfLowerLayersAndOfTheSameFolderPass) { EXPECT_EQ(Joined(Run()), ""); }
 
 TEST_F(LayerRulesTest, AnIncludeOfAHigherLayerIsNamedWithItsFileAndLine) {
   Write("src/core/state_machine.cpp", "#include \"core/state_machine.h\"\n\n  #  include \"flow/game_manager.h\"\n");
@@ -91,9 +89,7 @@ TEST_F(LayerRulesTest, IncludesInCommentsOrStringsAreNotIncludes) {
   EXPECT_EQ(Joined(Run()), "");
 }
 
-TEST(LayerRulesOnTheCheckout, TheGameKeepsItsLayers) {
-  EXPECT_EQ(Joined(Check(DG_SOURCE_DIR)), "");
-}
+TEST(LayerRulesOnTheCheckout, TheGameKeepsItsLayers) { EXPECT_EQ(Joined(Check(DG_SOURCE_DIR)), ""); }
 
 }  // namespace
 }  // namespace dg::layers

@@ -72,12 +72,12 @@ TEST_F(BoardTest, SegmentsPointFromCellToCell) {
     const char* layout;
     int from, to;
   } steps[] = {
-      {"7-1-7-7-7-7-7-7-7-7-7-7-7-7-7-7", 2, 3},   // right
-      {"7-1-7-7-7-7-7-7-7-7-7-7-7-7-7-7", 2, 1},   // left
-      {"7-1-7-7-7-7-7-7-7-7-7-7-7-7-7-7", 2, 6},   // down
-      {"7-7-7-7-7-1-7-7-7-7-7-7-7-7-7-7", 6, 2},   // up
-      {"7-7-7-1-7-7-7-7-7-7-7-7-7-7-7-7", 4, 5},   // wrap, down-left across the board
-      {"7-7-7-7-1-7-7-7-7-7-7-7-7-7-7-7", 5, 4},   // wrap, up-right
+      {"7-1-7-7-7-7-7-7-7-7-7-7-7-7-7-7", 2, 3},  // right
+      {"7-1-7-7-7-7-7-7-7-7-7-7-7-7-7-7", 2, 1},  // left
+      {"7-1-7-7-7-7-7-7-7-7-7-7-7-7-7-7", 2, 6},  // down
+      {"7-7-7-7-7-1-7-7-7-7-7-7-7-7-7-7", 6, 2},  // up
+      {"7-7-7-1-7-7-7-7-7-7-7-7-7-7-7-7", 4, 5},  // wrap, down-left across the board
+      {"7-7-7-7-1-7-7-7-7-7-7-7-7-7-7-7", 5, 4},  // wrap, up-right
   };
   for (const Step& s : steps) {
     UseLayout(s.layout);
@@ -89,8 +89,9 @@ TEST_F(BoardTest, SegmentsPointFromCellToCell) {
     Vec3 up = line.up();
     EXPECT_NEAR(Vec3::Dot(up, along), 1.0f, 1e-4f) << s.from << " → " << s.to << ": the segment points elsewhere";
     EXPECT_NEAR(Vec3::Distance(line.position(), a), 0.0f, 1e-3f) << "the segment starts on the cell it leaves";
-    float expectedLength = (Cell(s.to).transform().anchoredPosition - Cell(s.from).transform().anchoredPosition).Length() +
-                           BoardControl::kLineExtraLength;
+    float expectedLength =
+        (Cell(s.to).transform().anchoredPosition - Cell(s.from).transform().anchoredPosition).Length() +
+        BoardControl::kLineExtraLength;
     EXPECT_NEAR(line.rect().height, expectedLength, 1e-3f);
     EXPECT_FLOAT_EQ(line.rect().width, BoardControl::kLineWidth);
   }

@@ -81,7 +81,7 @@ TEST_P(SkipTest, APaidSkipTopsTheAttemptUpToTheLevelsDiamonds) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, SkipTest,
-                         ::testing::Values(SkipCase{1, 13},   // 1 of 3 picked up: all 3 paid
+                         ::testing::Values(SkipCase{1, 13},    // 1 of 3 picked up: all 3 paid
                                            SkipCase{0, 10}));  // none picked up: none paid
 
 TEST_F(LevelFlowTest, ASkipWithoutAVideoChangesNothing) {
@@ -323,9 +323,9 @@ TEST_F(LevelFlowTest, TheTwentiethLevelUsesTheFirstLayoutAgain) {
 // change it makes leaves on disk the state from before it or the one after it, never a mix.
 struct KillCase {
   const char* what;
-  Leave leave;      // unused when `finish`
-  bool finish;      // the way out is the last step of the path, which completes the level
-  int picked;       // diamonds picked up before
+  Leave leave;  // unused when `finish`
+  bool finish;  // the way out is the last step of the path, which completes the level
+  int picked;   // diamonds picked up before
   int diamondsAfter;
   int levelAfter;
 };
@@ -384,14 +384,13 @@ TEST_P(KilledLeavingTest, AKillLeavesTheStateFromBeforeOrAfterNeverAMix) {
   EXPECT_GT(kills, 0) << "the way out changed no diamonds";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, KilledLeavingTest,
-    ::testing::Values(KillCase{"skip after one of three", Leave::Skip, false, 1, 13, 2},
-                      KillCase{"skip with none picked up", Leave::Skip, false, 0, 10, 2},
-                      KillCase{"home", Leave::Home, false, 2, 10, 1},
-                      KillCase{"restart", Leave::Restart, false, 2, 10, 1},
-                      KillCase{"the last step completes the level", Leave::Skip, true, 3, 13, 2}),
-    NameOfCase<KillCase>);
+INSTANTIATE_TEST_SUITE_P(Cases, KilledLeavingTest,
+                         ::testing::Values(KillCase{"skip after one of three", Leave::Skip, false, 1, 13, 2},
+                                           KillCase{"skip with none picked up", Leave::Skip, false, 0, 10, 2},
+                                           KillCase{"home", Leave::Home, false, 2, 10, 1},
+                                           KillCase{"restart", Leave::Restart, false, 2, 10, 1},
+                                           KillCase{"the last step completes the level", Leave::Skip, true, 3, 13, 2}),
+                         NameOfCase<KillCase>);
 
 }  // namespace
 }  // namespace dg::testing

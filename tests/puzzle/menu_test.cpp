@@ -82,7 +82,8 @@ TEST_F(MenuTest, TheLevelSelectShowsTheBalancesAndClosesOnExit) {
   // Opened again, it is the same panel and its list is not built twice.
   panels().PushPanel(UIPanelType::LevelSelect);
   Step();
-  EXPECT_EQ(Find(path + "/List/Content")->childCount(), Find(path + "/List")->GetComponent<ScrollMove>()->instantiatCount);
+  EXPECT_EQ(Find(path + "/List/Content")->childCount(),
+            Find(path + "/List")->GetComponent<ScrollMove>()->instantiatCount);
 }
 
 TEST_F(MenuTest, WithTheSwitchOffTheLevelSelectHidesThePaypalDisplay) {

@@ -27,10 +27,9 @@ TEST(PathRules, NeighboursDifferByOneOrFourIncludingTheRowWrap) {
     int a, b;
     bool adjacent, wrap;
   } cases[] = {
-      {1, 2, true, false},   {2, 1, true, false},  {1, 5, true, false},  {5, 1, true, false},
-      {4, 5, true, true},    {5, 4, true, true},   {8, 9, true, true},   {12, 13, true, true},
-      {1, 6, false, false},  {1, 3, false, false}, {6, 6, false, false}, {3, 7, true, false},
-      {16, 12, true, false}, {1, 9, false, false}, {15, 16, true, false},
+      {1, 2, true, false},  {2, 1, true, false}, {1, 5, true, false},   {5, 1, true, false},  {4, 5, true, true},
+      {5, 4, true, true},   {8, 9, true, true},  {12, 13, true, true},  {1, 6, false, false}, {1, 3, false, false},
+      {6, 6, false, false}, {3, 7, true, false}, {16, 12, true, false}, {1, 9, false, false}, {15, 16, true, false},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(path_rules::Adjacent(c.a, c.b), c.adjacent) << c.a << " and " << c.b;
@@ -44,9 +43,9 @@ TEST(PathRules, LevelValuesSetUpCellsAndCounts) {
     GridType type;
     int number;
   } cases[] = {
-      {1, GridType::Number, 1},       {4, GridType::Number, 4},    {5, GridType::Obstacles, 0},
+      {1, GridType::Number, 1},       {4, GridType::Number, 4},       {5, GridType::Obstacles, 0},
       {6, GridType::Diamond_GetN, 0}, {7, GridType::Diamond_GetY, 0}, {0, GridType::Empty, 0},
-      {-3, GridType::Empty, 0},       {8, GridType::Empty, 0},     {99, GridType::Empty, 0},
+      {-3, GridType::Empty, 0},       {8, GridType::Empty, 0},        {99, GridType::Empty, 0},
   };
   for (const Case& c : cases) {
     path_rules::CellSetup cell = path_rules::CellFromLevelValue(c.value);

@@ -118,14 +118,10 @@ TEST_F(LuckySpinTest, EveryPrizeLandsUnderThePointerAndPaysByTheTable) {
     int autoDelta, doubleDelta, rewardCount;
   };
   const Case cases[] = {
-      {0, UIPanelType::PaypalReward, -1, 0, 0, -1},
-      {1, UIPanelType::DiamondReward, 1000, 0, 0, -1},
-      {2, UIPanelType::DiamondReward, 2000, 0, 0, -1},
-      {3, UIPanelType::DiamondReward, 5000, 0, 0, -1},
-      {4, UIPanelType::DiamondReward, 1000, 0, 0, -1},
-      {5, UIPanelType::CongratulationDoublePanel, -1, 0, 1, 1},
-      {6, UIPanelType::CongratulationAutoPanel, -1, 1, 0, 1},
-      {7, UIPanelType::CongratulationDoublePanel, -1, 0, 3, 3},
+      {0, UIPanelType::PaypalReward, -1, 0, 0, -1},           {1, UIPanelType::DiamondReward, 1000, 0, 0, -1},
+      {2, UIPanelType::DiamondReward, 2000, 0, 0, -1},        {3, UIPanelType::DiamondReward, 5000, 0, 0, -1},
+      {4, UIPanelType::DiamondReward, 1000, 0, 0, -1},        {5, UIPanelType::CongratulationDoublePanel, -1, 0, 1, 1},
+      {6, UIPanelType::CongratulationAutoPanel, -1, 1, 0, 1}, {7, UIPanelType::CongratulationDoublePanel, -1, 0, 3, 3},
   };
   GameService* game = GameService::Instance();
   PlayerService* wallet = PlayerService::Instance();
@@ -347,7 +343,7 @@ TEST_F(LuckySpinCrashTest, AKillWhileABoostPrizeIsPaidKeepsPrizeAndSpinCountToge
     EXPECT_EQ(disk->GetInt(c.key, -1), charges + c.gained);
     EXPECT_EQ(disk->GetInt(day, 0), spins + 1);
     panels->PopPanel(panels->IsOpen(UIPanelType::CongratulationAutoPanel) ? UIPanelType::CongratulationAutoPanel
-                                                                         : UIPanelType::CongratulationDoublePanel);
+                                                                          : UIPanelType::CongratulationDoublePanel);
     Advance(0.1);
   }
 }
@@ -359,8 +355,8 @@ TEST_F(LuckySpinCrashTest, AKillWhileTheSpinsVideoIsCountedLeavesTheSpinUnused) 
   store().SetInt(stored_key::kSpinIndex, 2);
   PlayerService::Instance()->SetPaypalNum(10.0f);
   GameService* game = GameService::Instance();
-  game->ExchangeRecord = {exchange_record::Make(DateTime::UtcNow(), ExchangeType::Paypal, 200,
-                                                PaypalExchangeState::Pending, 0)};
+  game->ExchangeRecord = {
+      exchange_record::Make(DateTime::UtcNow(), ExchangeType::Paypal, 200, PaypalExchangeState::Pending, 0)};
   game->SaveExchangeRecord();
   wallClock.AdvanceSeconds(8 * 86400.0);
   panels->PushPanel(UIPanelType::LuckySpin);

@@ -95,8 +95,8 @@ TEST_P(OfflineEarningsTest, OneTapsWorthForEveryTenSecondsAway) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, OfflineEarningsTest,
                          ::testing::Values(OfflineCase{95, 2, 19}, OfflineCase{125, 2, 25},
-                                           OfflineCase{15, 1, 2},   // 1.5 goes to the even neighbour
-                                           OfflineCase{25, 1, 2},   // and so does 2.5
+                                           OfflineCase{15, 1, 2},  // 1.5 goes to the even neighbour
+                                           OfflineCase{25, 1, 2},  // and so does 2.5
                                            OfflineCase{3, 2, 1}, OfflineCase{0, 2, 0},
                                            OfflineCase{-600, 2, 0}));  // clock set back: nothing
 
@@ -264,7 +264,7 @@ TEST_P(SkipRewardTest, APaidSkipCompletesTheLevelAndCountsTheVideo) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, SkipRewardTest,
-                         ::testing::Values(SkipCase{1, 12},   // 10 - 1 + all 3 of the level
+                         ::testing::Values(SkipCase{1, 12},    // 10 - 1 + all 3 of the level
                                            SkipCase{0, 10}));  // none picked up: none paid
 
 TEST_F(MainScreenTest, SkipWithoutAVideoChangesNothing) {

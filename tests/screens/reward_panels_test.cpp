@@ -29,9 +29,7 @@ class RewardPanelTest : public ScreensTest {
     Play();
     ads.ClearCalls();
   }
-  PaypalRewardPanel& Paypal() {
-    return *static_cast<PaypalRewardPanel*>(panels().GetPanel(UIPanelType::PaypalReward));
-  }
+  PaypalRewardPanel& Paypal() { return *static_cast<PaypalRewardPanel*>(panels().GetPanel(UIPanelType::PaypalReward)); }
   DiamondRewardPanel& Diamond() {
     return *static_cast<DiamondRewardPanel*>(panels().GetPanel(UIPanelType::DiamondReward));
   }
@@ -230,8 +228,7 @@ TEST_P(DiamondOfferTest, TheDrawnOfferDependsOnTheDiamonds) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Boundaries, DiamondOfferTest,
-                         ::testing::Values(DiamondRange{500, 1, 4}, DiamondRange{499, 5, 7},
-                                           DiamondRange{49, 20, 29}));
+                         ::testing::Values(DiamondRange{500, 1, 4}, DiamondRange{499, 5, 7}, DiamondRange{49, 20, 29}));
 
 TEST_F(RewardPanelTest, APresetDiamondPrizeIsPaidDoubleAfterTheVideo) {
   Start(0, 100);

@@ -40,9 +40,7 @@ std::string ScreensTest::OpenPanel() {
 
 bool ScreensTest::IsOpen(UIPanelType type) { return panels().IsOpen(type); }
 
-std::string ScreensTest::PanelPath(UIPanelType type) {
-  return std::string("/Canvas/SubPanels/") + PanelTypeName(type);
-}
+std::string ScreensTest::PanelPath(UIPanelType type) { return std::string("/Canvas/SubPanels/") + PanelTypeName(type); }
 
 bool ScreensTest::Interactable(std::string_view path) { return ButtonAt(path).IsInteractable(); }
 

@@ -218,8 +218,7 @@ TEST_F(AccountdTest, FailedChecksAnswerACodeAndAMessage) {
       {"no equals", "/api_v2/auth/login", "timestamp", AnswerCode::MalformedQuery},
       {"no key", "/api_v2/auth/login", "=1&app_key=1", AnswerCode::MalformedQuery},
       {"trailing ampersand", "/api_v2/auth/login", Query(Keys(uid)) + "&", AnswerCode::MalformedQuery},
-      {"broken escape", "/api_v2/auth/login", "timestamp=%zz&app_key=1&version=1&sign=1",
-       AnswerCode::MalformedQuery},
+      {"broken escape", "/api_v2/auth/login", "timestamp=%zz&app_key=1&version=1&sign=1", AnswerCode::MalformedQuery},
       {"repeated key", "/api_v2/auth/login", repeated, AnswerCode::MalformedQuery},
       {"missing sign", "/api_v2/auth/login", "timestamp=1767225600&app_key=12345678901234&version=1",
        AnswerCode::MalformedQuery},
@@ -430,8 +429,8 @@ TEST(AccountdProgram, ServesAndTakesAdminCommandsFromTheCommandLine) {
   keys.appSecret = kSecret;
   keys.version = "1.0.0";
   auto get = [&](const std::string& path) {
-    const std::string url = "https://127.0.0.1:" + std::to_string(port) + path + "?" +
-                            BuildRequestData(keys, nullptr, false).value();
+    const std::string url =
+        "https://127.0.0.1:" + std::to_string(port) + path + "?" + BuildRequestData(keys, nullptr, false).value();
     const auto transfer = client->Start(HttpRequest::Get(url));
     EXPECT_TRUE(transfer->WaitFor(20s));
     return Json::parse(transfer->result().body, nullptr, false);

@@ -37,11 +37,14 @@ class ExchangeRecordsTest : public testing::GameTest {
   // Writes the count and the entries as an earlier run of the game would have.
   void StoreRecords(const std::vector<std::string>& texts) {
     store().SetInt(stored_key::kExchangeRecord, static_cast<int>(texts.size()));
-    for (size_t i = 0; i < texts.size(); ++i) store().SetString(stored_key::ExchangeRecordEntry(static_cast<int>(i)), texts[i]);
+    for (size_t i = 0; i < texts.size(); ++i)
+      store().SetString(stored_key::ExchangeRecordEntry(static_cast<int>(i)), texts[i]);
   }
   std::string Stored(int i) { return store().GetString(stored_key::ExchangeRecordEntry(i)); }
   int StoredCount() { return store().GetInt(stored_key::kExchangeRecord, -1); }
-  std::string Field(size_t record, int field) { return game().ExchangeRecord.at(record).at(static_cast<size_t>(field)); }
+  std::string Field(size_t record, int field) {
+    return game().ExchangeRecord.at(record).at(static_cast<size_t>(field));
+  }
   std::string NoviceState() { return store().GetString(stored_key::kNoviceRewardsState); }
 };
 
@@ -52,8 +55,7 @@ TEST_F(ExchangeRecordsTest, NewRecordIsStoredAtOnceInItsTextForm) {
   EXPECT_EQ(StoredCount(), 1);
   EXPECT_EQ(Stored(0), "2026/01/01 00:00:00-Paypal-1000-Pending-0");
   ASSERT_EQ(game().ExchangeRecord.size(), 1u);
-  EXPECT_EQ(game().ExchangeRecord[0],
-            (ExchangeRecordFields{"2026/01/01 00:00:00", "Paypal", "1000", "Pending", "0"}));
+  EXPECT_EQ(game().ExchangeRecord[0], (ExchangeRecordFields{"2026/01/01 00:00:00", "Paypal", "1000", "Pending", "0"}));
 }
 
 TEST_F(ExchangeRecordsTest, SaveWritesTheCountAndEveryEntry) {
@@ -133,8 +135,8 @@ TEST_P(OrderEndingTest, OneRuleWhereverTheWaitEnds) {
   AdvanceWall(8 * kDay + 60);
   Decide(by);
   EXPECT_EQ(Field(0, rec::kState), c.state);
-  EXPECT_EQ(Stored(0), Text(DateTime::FromCivil(2026, 1, 1), c.type, c.amount,
-                            *ParsePaypalExchangeState(c.state), c.videos));
+  EXPECT_EQ(Stored(0),
+            Text(DateTime::FromCivil(2026, 1, 1), c.type, c.amount, *ParsePaypalExchangeState(c.state), c.videos));
   EXPECT_FLOAT_EQ(store().GetFloat(stored_key::kPaypal), 20.0f + c.dollarsBack);
   EXPECT_EQ(store().GetInt(stored_key::kDiamond), 5) << "no order is paid for with diamonds here";
   EXPECT_EQ(NoviceState(), c.novice);
@@ -156,8 +158,7 @@ INSTANTIATE_TEST_SUITE_P(
                           Ending{"PayPal 200 without videos", ExchangeType::Paypal, 200, 0, "Normal", 200, ""},
                           Ending{"gift card without videos", ExchangeType::Amazon, 100, 0, "Success", 0, ""},
                           Ending{"novice with 499 videos", ExchangeType::Paypal, 1000, 499, "Normal", 1000, "fail"},
-                          Ending{"novice with 500 videos", ExchangeType::Paypal, 1000, 500, "Success", 0,
-                                 "success"})),
+                          Ending{"novice with 500 videos", ExchangeType::Paypal, 1000, 500, "Success", 0, "success"})),
     [](const auto& info) {
       std::string name = std::string(std::get<0>(info.param) == DecidedBy::CheckInPlay ? "InPlay_" : "AtStart_") +
                          std::get<1>(info.param).what;
@@ -312,10 +313,8 @@ TEST_F(ExchangeRecordsTest, ProcessingRecordsAtStart) {
     double daysLater;
     const char* outcome;  // the state loaded, or nullptr when the record is dropped
   } cases[] = {
-      {ExchangeType::Paypal, 99, 3, nullptr},
-      {ExchangeType::Paypal, 100, 3, "Pending"},
-      {ExchangeType::Steam, 0, 3, "Pending"},
-      {ExchangeType::Paypal, 0, 2.9, "Processing"},
+      {ExchangeType::Paypal, 99, 3, nullptr},    {ExchangeType::Paypal, 100, 3, "Pending"},
+      {ExchangeType::Steam, 0, 3, "Pending"},    {ExchangeType::Paypal, 0, 2.9, "Processing"},
       {ExchangeType::Paypal, 100, 8, "Success"},
   };
   for (const Case& c : cases) {
@@ -509,7 +508,6 @@ TEST(ExchangeRecordCrash, KilledDuringSavesCountAlwaysMatchesEntries) {
     EXPECT_GE(tag, last) << "a reported save was lost";
   }
 }
-
 
 // The child fails one expired PayPal withdrawal after another: each round stores a fresh
 // "Pending" record without videos (round n created n seconds after the first), then lets

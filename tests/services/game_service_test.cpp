@@ -65,7 +65,8 @@ TEST_F(GameServiceTest, DataAssetsAreLoaded) {
   EXPECT_GE(g.ExchangeSpritesIcon.size(), 8u);
   for (const std::string& sprite : g.ExchangeSpritesIcon)
     EXPECT_TRUE(std::filesystem::exists(world().resources().FilePath(sprite))) << sprite;
-  for (auto& [type, sprite] : g.ExchangeSprites) EXPECT_TRUE(std::filesystem::exists(world().resources().FilePath(sprite))) << sprite;
+  for (auto& [type, sprite] : g.ExchangeSprites)
+    EXPECT_TRUE(std::filesystem::exists(world().resources().FilePath(sprite))) << sprite;
 }
 
 // The layouts are authored content: each is a 4 × 4 board with the numbers 1 to 4 once
@@ -154,9 +155,9 @@ TEST(GameServiceTimeTexts, FullAndCountDownForms) {
     const char* full;
     const char* countdown;
   } cases[] = {
-      {0, "00:00:00", "00:00"},     {59, "00:00:59", "00:59"},   {60, "00:01:00", "01:00"},
-      {120, "00:02:00", "02:00"},   {3599, "00:59:59", "59:59"}, {3600, "01:00:00", "00:00"},
-      {3725, "01:02:05", "02:05"},  {59.9f, "00:00:59", "00:59"}, {86399, "23:59:59", "59:59"},
+      {0, "00:00:00", "00:00"},       {59, "00:00:59", "00:59"},    {60, "00:01:00", "01:00"},
+      {120, "00:02:00", "02:00"},     {3599, "00:59:59", "59:59"},  {3600, "01:00:00", "00:00"},
+      {3725, "01:02:05", "02:05"},    {59.9f, "00:00:59", "00:59"}, {86399, "23:59:59", "59:59"},
       {360000, "100:00:00", "00:00"},
   };
   for (const Case& c : cases) {
@@ -171,8 +172,8 @@ TEST_F(GameServiceTest, PaypalOfferRangeFollowsTheBalance) {
   struct Case {
     float balance, low, high;
   } cases[] = {
-      {0, 280, 300},   {249.99f, 280, 300}, {250, 80, 100}, {499, 80, 100}, {500, 50, 80},
-      {799, 50, 80},   {800, 20, 30},       {899, 20, 30},  {900, 2, 5},    {5000, 2, 5},
+      {0, 280, 300}, {249.99f, 280, 300}, {250, 80, 100}, {499, 80, 100}, {500, 50, 80},
+      {799, 50, 80}, {800, 20, 30},       {899, 20, 30},  {900, 2, 5},    {5000, 2, 5},
   };
   game().SeedRandom(7);
   for (const Case& c : cases) {
@@ -195,9 +196,8 @@ TEST_F(GameServiceTest, DiamondOfferFollowsTheBalanceOrThePreset) {
   struct Case {
     int diamonds, low, high;  // high included
   } cases[] = {
-      {0, 20, 29},    {49, 20, 29},   {50, 15, 24},   {99, 15, 24},  {100, 10, 19}, {150, 10, 14},
-      {200, 10, 11},  {249, 10, 11},  {250, 8, 10},   {300, 5, 7},   {499, 5, 7},   {500, 1, 4},
-      {100000, 1, 4},
+      {0, 20, 29},   {49, 20, 29}, {50, 15, 24}, {99, 15, 24}, {100, 10, 19}, {150, 10, 14},  {200, 10, 11},
+      {249, 10, 11}, {250, 8, 10}, {300, 5, 7},  {499, 5, 7},  {500, 1, 4},   {100000, 1, 4},
   };
   game().SeedRandom(11);
   for (const Case& c : cases) {
@@ -293,9 +293,9 @@ TEST(GameDataParsing, LevelEntriesNeedBothTexts) {
   ASSERT_TRUE(good) << error;
   EXPECT_EQ(good->LevelProperties_[0].LevelID, "3");
   EXPECT_EQ(good->LevelProperties_[0].LevelInfo, "1-0");
-  for (const char* text : {R"({"_LevelProperties": [{"LevelID": 3, "LevelInfo": "1-0"}]})",
-                           R"({"_LevelProperties": [{"LevelID": "3", "LevelInfo": null}]})",
-                           R"({"_LevelProperties": ["3"]})"}) {
+  for (const char* text :
+       {R"({"_LevelProperties": [{"LevelID": 3, "LevelInfo": "1-0"}]})",
+        R"({"_LevelProperties": [{"LevelID": "3", "LevelInfo": null}]})", R"({"_LevelProperties": ["3"]})"}) {
     EXPECT_FALSE(LevelDataFromJson(nlohmann::json::parse(text), &error)) << text;
     EXPECT_NE(error.find("_LevelProperties[0] must hold the texts"), std::string::npos) << error;
   }

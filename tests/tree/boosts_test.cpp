@@ -257,9 +257,10 @@ TEST_F(BoostTest, EachOfferShowsItsOwnBoostAndStartsIt) {
   store().SetInt("AutoClick", 5);
   store().SetInt("DoubleClick", 7);
   Build();
-  for (OfferCase c : {OfferCase{UIPanelType::AutoEarnPanel, "AutoEarnPanel", "AUTO TAP", "Art/Tree/offer_auto.svg", 5, true},
-                      OfferCase{UIPanelType::ClickDoublePanel, "ClickDoublePanel", "DOUBLE TAP",
-                                "Art/Tree/offer_double.svg", 7, false}}) {
+  for (OfferCase c :
+       {OfferCase{UIPanelType::AutoEarnPanel, "AutoEarnPanel", "AUTO TAP", "Art/Tree/offer_auto.svg", 5, true},
+        OfferCase{UIPanelType::ClickDoublePanel, "ClickDoublePanel", "DOUBLE TAP", "Art/Tree/offer_double.svg", 7,
+                  false}}) {
     SCOPED_TRACE(c.path);
     const std::string panel = std::string("/Canvas/SubPanels/") + c.path;
     UIManager::Instance()->PushPanel(c.type);

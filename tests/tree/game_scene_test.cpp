@@ -113,8 +113,8 @@ TEST_F(TreeInGameSceneTest, WhatTheTreeStoresIsThereAtTheNextStart) {
   RestartGame();
   LoadScene(1);
   EXPECT_EQ(PlayerService::Instance()->CurMoneyStandard, 5);
-  EXPECT_EQ(TextAt(kTree + "/Upgrade/UpgradeNeedMoney"), MoneyGameBoard::FormatUpgradeCost(
-                                                             PlayerService::Instance()->CurUpgradeStandard));
+  EXPECT_EQ(TextAt(kTree + "/Upgrade/UpgradeNeedMoney"),
+            MoneyGameBoard::FormatUpgradeCost(PlayerService::Instance()->CurUpgradeStandard));
   EXPECT_EQ(TextAt(kTree + "/AutoClick/Badge/Count"), "2");
   EXPECT_FALSE(MoneyGameBoard::Instance()->autoBoostRunning());
   // No wall time passed, so at most the half second since the last stamp is paid.

@@ -100,12 +100,12 @@ TEST_F(MoneyTreeTest, ATapPaysThePayoutPlaysTapAndFloatsTheAmount) {
 struct UpgradeCase {
   const char* name;
   int payout;
-  int cost;              // 0: the cost read from the table for `payout`
+  int cost;  // 0: the cost read from the table for `payout`
   int stageBefore;
   int stageAfter;
   bool treeReplaced;
-  int costAfterEntry;    // the next cost from the table entry … (or -1)
-  int costAfterPlus;     // … or the old cost plus this
+  int costAfterEntry;  // the next cost from the table entry … (or -1)
+  int costAfterPlus;   // … or the old cost plus this
 };
 
 class UpgradeTableTest : public MoneyTreeTest, public ::testing::WithParamInterface<UpgradeCase> {};
@@ -212,15 +212,15 @@ TEST_F(MoneyTreeTest, UpgradingWithoutEnoughDiamondsShowsTheTipAndChangesNothing
 }
 
 TEST(UpgradeCostText, BelowAThousandPlainFromAThousandInK) {
-  const std::pair<int, const char*> cases[] = {{0, "0"},       {12, "12"},      {999, "999"},
-                                               {1000, "1.00k"}, {2550, "2.55k"}, {12720, "12.72k"},
-                                               {999999, "1000.00k"}, {2000000, "2000.00k"}};
+  const std::pair<int, const char*> cases[] = {
+      {0, "0"},        {12, "12"},        {999, "999"},         {1000, "1.00k"},
+      {2550, "2.55k"}, {12720, "12.72k"}, {999999, "1000.00k"}, {2000000, "2000.00k"}};
   for (auto [cost, text] : cases) EXPECT_EQ(MoneyGameBoard::FormatUpgradeCost(cost), text) << cost;
 }
 
 TEST(TreeStages, PayoutPicksTheStage) {
-  const std::pair<int, int> cases[] = {{0, 1},    {2, 1},    {9, 1},    {10, 2},   {19, 2},  {29, 3},
-                                       {30, 4},   {180, 19}, {189, 19}, {190, 20}, {199, 20}, {5000, 20}};
+  const std::pair<int, int> cases[] = {{0, 1},  {2, 1},    {9, 1},    {10, 2},   {19, 2},   {29, 3},
+                                       {30, 4}, {180, 19}, {189, 19}, {190, 20}, {199, 20}, {5000, 20}};
   for (auto [payout, stage] : cases)
     EXPECT_EQ(MoneyGameBoard::TreeTemplatePath(payout), "Prefabs/FrondTree/tree" + std::to_string(stage)) << payout;
 }

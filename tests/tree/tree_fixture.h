@@ -18,7 +18,7 @@ class Button;
 class Slider;
 class Image;
 class GameObject;
-}
+}  // namespace dg
 
 namespace dg::testing {
 

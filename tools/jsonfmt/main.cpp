@@ -16,10 +16,8 @@ int main(int argc, char** argv) {
   std::vector<std::string> paths;
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
-    if (arg == "--check")
-      mode = dg::jsonfmt::Mode::Check;
-    else
-      paths.push_back(std::move(arg));
+    if (arg == "--check") mode = dg::jsonfmt::Mode::Check;
+    else paths.push_back(std::move(arg));
   }
   if (paths.empty()) {
     std::cerr << "usage: jsonfmt [--check] PATH...\n";

@@ -73,9 +73,8 @@ void ScanFile(const fs::path& file, const std::string& shown, const std::string&
 
 // Scans every source file under root/dir; `folderOf` names the layer of a file by its path
 // below dir ("" to skip the file).
-void ScanTree(const fs::path& root, const std::string& dir,
-              const std::function<std::string(const fs::path&)>& folderOf, Graph& graph,
-              std::vector<std::string>& problems) {
+void ScanTree(const fs::path& root, const std::string& dir, const std::function<std::string(const fs::path&)>& folderOf,
+              Graph& graph, std::vector<std::string>& problems) {
   const fs::path base = root / dir;
   std::error_code ec;
   if (!fs::is_directory(base, ec)) return;
@@ -158,20 +157,22 @@ std::vector<std::string> Check(const std::string& rootText) {
   std::vector<std::string> problems;
   Graph graph;
   std::set<std::string> unknown;
-  ScanTree(root, "src",
-           [&](const fs::path& relative) -> std::string {
-             auto first = relative.begin();
-             if (std::next(first) == relative.end()) return "";  // a file directly in src/
-             const std::string folder = first->string();
-             if (Rank(folder) < 0 || folder == "app") {
-               if (unknown.insert(folder).second)
-                 problems.push_back("src/" + folder + " has no place in the layer order (" + OrderLine() + ")");
-               return "";
-             }
-             return folder;
-           },
-           graph, problems);
-  ScanTree(root, "app", [](const fs::path&) { return std::string("app"); }, graph, problems);
+  ScanTree(
+      root, "src",
+      [&](const fs::path& relative) -> std::string {
+        auto first = relative.begin();
+        if (std::next(first) == relative.end()) return "";  // a file directly in src/
+        const std::string folder = first->string();
+        if (Rank(folder) < 0 || folder == "app") {
+          if (unknown.insert(folder).second)
+            problems.push_back("src/" + folder + " has no place in the layer order (" + OrderLine() + ")");
+          return "";
+        }
+        return folder;
+      },
+      graph, problems);
+  ScanTree(
+      root, "app", [](const fs::path&) { return std::string("app"); }, graph, problems);
   FindCycles(graph, problems);
   CheckDocument(root, problems);
   return problems;

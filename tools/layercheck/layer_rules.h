@@ -12,8 +12,8 @@ namespace dg::layers {
 // The one order of the layers, lowest first. "platform" is the engine layer (all of
 // src/platform), "app" the program (app/, whose headers are included as "diamondgrove/…").
 inline const std::vector<std::string>& Order() {
-  static const std::vector<std::string> order = {"platform", "core",    "services", "panels", "account", "ads",
-                                                 "puzzle",   "tree",    "cashout",  "screens", "flow",   "app"};
+  static const std::vector<std::string> order = {"platform", "core", "services", "panels",  "account", "ads",
+                                                 "puzzle",   "tree", "cashout",  "screens", "flow",    "app"};
   return order;
 }
 

@@ -144,8 +144,8 @@ int main(int argc, char** argv) {
       std::snprintf(difficulty, sizeof difficulty, "%.2f", std::max(0.0, r.difficultyBits()));
     std::printf("%5d  %-19s  %-8s  %9lld  %7lld  %-9s  %10s  %14s  %9lld\n", id, Layout(layout).c_str(),
                 r.solvable() ? "yes" : "NO", static_cast<long long>(r.solutions),
-                static_cast<long long>(r.solutionsWithoutWrap), r.needsRowWrap() ? "YES" : "no", difficulty,
-                chance, static_cast<long long>(r.deadEnds));
+                static_cast<long long>(r.solutionsWithoutWrap), r.needsRowWrap() ? "YES" : "no", difficulty, chance,
+                static_cast<long long>(r.deadEnds));
     for (const auto& path : r.examples) std::printf("       path %s\n", PathText(path).c_str());
 
     bool needed = id >= kFirstLevel && id <= kLastLevel;

@@ -45,10 +45,10 @@ using AdCustomData = std::map<std::string, std::string>;
 
 // The SDK's own extra keys and constants.
 namespace ad_extra {
-inline constexpr const char* kBannerSize = "banner_ad_size";                    // AdSize
-inline constexpr const char* kInlineAdaptiveWidth = "inline_adaptive_width";    // int64_t
+inline constexpr const char* kBannerSize = "banner_ad_size";                              // AdSize
+inline constexpr const char* kInlineAdaptiveWidth = "inline_adaptive_width";              // int64_t
 inline constexpr const char* kInlineAdaptiveOrientation = "inline_adaptive_orientation";  // int64_t
-inline constexpr const char* kNativeAdSize = "native_ad_size";                  // AdSize
+inline constexpr const char* kNativeAdSize = "native_ad_size";                            // AdSize
 inline constexpr int64_t kOrientationCurrent = 0;
 inline constexpr int64_t kOrientationPortrait = 1;
 inline constexpr int64_t kOrientationLandscape = 2;

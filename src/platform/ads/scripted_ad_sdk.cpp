@@ -34,13 +34,23 @@ void ScriptedAdSdk::Deliver(std::function<void()> event) {
 }
 
 void ScriptedAdSdk::DeliverInitSuccess() {
-  auto l = [this] { std::lock_guard lock(mutex_); return initListener_; }();
-  Deliver([l] { if (l) l->OnInitSuccess(); });
+  auto l = [this] {
+    std::lock_guard lock(mutex_);
+    return initListener_;
+  }();
+  Deliver([l] {
+    if (l) l->OnInitSuccess();
+  });
 }
 
 void ScriptedAdSdk::DeliverInitFailed(const AdError& error) {
-  auto l = [this] { std::lock_guard lock(mutex_); return initListener_; }();
-  Deliver([l, error] { if (l) l->OnInitFailed(error); });
+  auto l = [this] {
+    std::lock_guard lock(mutex_);
+    return initListener_;
+  }();
+  Deliver([l, error] {
+    if (l) l->OnInitFailed(error);
+  });
 }
 
 void ScriptedAdSdk::DeliverRegion(const std::string& region) {
@@ -58,25 +68,59 @@ void ScriptedAdSdk::DeliverRegion(const std::string& region) {
 void ScriptedAdSdk::DeliverLoaded(AdFormat format) {
   std::string p = PlacementOf(format);
   switch (format) {
-    case AdFormat::RewardedVideo: Deliver([l = rewardedListener(), p] { if (l) l->OnLoaded(p); }); break;
-    case AdFormat::Interstitial: Deliver([l = interstitialListener(), p] { if (l) l->OnLoaded(p); }); break;
-    case AdFormat::Banner: Deliver([l = bannerListener(), p] { if (l) l->OnLoaded(p); }); break;
-    case AdFormat::Native: Deliver([l = nativeListener(), p] { if (l) l->OnLoaded(p); }); break;
+    case AdFormat::RewardedVideo:
+      Deliver([l = rewardedListener(), p] {
+        if (l) l->OnLoaded(p);
+      });
+      break;
+    case AdFormat::Interstitial:
+      Deliver([l = interstitialListener(), p] {
+        if (l) l->OnLoaded(p);
+      });
+      break;
+    case AdFormat::Banner:
+      Deliver([l = bannerListener(), p] {
+        if (l) l->OnLoaded(p);
+      });
+      break;
+    case AdFormat::Native:
+      Deliver([l = nativeListener(), p] {
+        if (l) l->OnLoaded(p);
+      });
+      break;
   }
 }
 
 void ScriptedAdSdk::DeliverLoadFailed(AdFormat format, const AdError& e) {
   std::string p = PlacementOf(format);
   switch (format) {
-    case AdFormat::RewardedVideo: Deliver([l = rewardedListener(), p, e] { if (l) l->OnLoadFailed(p, e); }); break;
-    case AdFormat::Interstitial: Deliver([l = interstitialListener(), p, e] { if (l) l->OnLoadFailed(p, e); }); break;
-    case AdFormat::Banner: Deliver([l = bannerListener(), p, e] { if (l) l->OnLoadFailed(p, e); }); break;
-    case AdFormat::Native: Deliver([l = nativeListener(), p, e] { if (l) l->OnLoadFailed(p, e); }); break;
+    case AdFormat::RewardedVideo:
+      Deliver([l = rewardedListener(), p, e] {
+        if (l) l->OnLoadFailed(p, e);
+      });
+      break;
+    case AdFormat::Interstitial:
+      Deliver([l = interstitialListener(), p, e] {
+        if (l) l->OnLoadFailed(p, e);
+      });
+      break;
+    case AdFormat::Banner:
+      Deliver([l = bannerListener(), p, e] {
+        if (l) l->OnLoadFailed(p, e);
+      });
+      break;
+    case AdFormat::Native:
+      Deliver([l = nativeListener(), p, e] {
+        if (l) l->OnLoadFailed(p, e);
+      });
+      break;
   }
 }
 
 void ScriptedAdSdk::DeliverReward() {
-  Deliver([l = rewardedListener(), p = PlacementOf(AdFormat::RewardedVideo)] { if (l) l->OnReward(p); });
+  Deliver([l = rewardedListener(), p = PlacementOf(AdFormat::RewardedVideo)] {
+    if (l) l->OnReward(p);
+  });
 }
 
 void ScriptedAdSdk::DeliverClosed(bool rewarded) {
@@ -91,15 +135,21 @@ void ScriptedAdSdk::CompleteVideo() {
 }
 
 void ScriptedAdSdk::DeliverPlayStart() {
-  Deliver([l = rewardedListener(), p = PlacementOf(AdFormat::RewardedVideo)] { if (l) l->OnPlayStart(p); });
+  Deliver([l = rewardedListener(), p = PlacementOf(AdFormat::RewardedVideo)] {
+    if (l) l->OnPlayStart(p);
+  });
 }
 
 void ScriptedAdSdk::DeliverPlayFailed(const AdError& e) {
-  Deliver([l = rewardedListener(), p = PlacementOf(AdFormat::RewardedVideo), e] { if (l) l->OnPlayFailed(p, e); });
+  Deliver([l = rewardedListener(), p = PlacementOf(AdFormat::RewardedVideo), e] {
+    if (l) l->OnPlayFailed(p, e);
+  });
 }
 
 void ScriptedAdSdk::DeliverInterstitialClosed() {
-  Deliver([l = interstitialListener(), p = PlacementOf(AdFormat::Interstitial)] { if (l) l->OnClosed(p); });
+  Deliver([l = interstitialListener(), p = PlacementOf(AdFormat::Interstitial)] {
+    if (l) l->OnClosed(p);
+  });
 }
 
 // ---------------------------------------------------------------- what the game did
@@ -135,14 +185,38 @@ void ScriptedAdSdk::ClearCalls() {
   calls_.clear();
 }
 
-std::string ScriptedAdSdk::appId() const { std::lock_guard lock(mutex_); return appId_; }
-std::string ScriptedAdSdk::appKey() const { std::lock_guard lock(mutex_); return appKey_; }
-AdCustomData ScriptedAdSdk::customData() const { std::lock_guard lock(mutex_); return customData_; }
-std::string ScriptedAdSdk::channel() const { std::lock_guard lock(mutex_); return channel_; }
-std::string ScriptedAdSdk::subChannel() const { std::lock_guard lock(mutex_); return subChannel_; }
-bool ScriptedAdSdk::debugLog() const { std::lock_guard lock(mutex_); return debugLog_; }
-std::optional<NativeLayout> ScriptedAdSdk::lastNativeLayout() const { std::lock_guard lock(mutex_); return nativeLayout_; }
-World* ScriptedAdSdk::viewHost() const { std::lock_guard lock(mutex_); return viewHost_; }
+std::string ScriptedAdSdk::appId() const {
+  std::lock_guard lock(mutex_);
+  return appId_;
+}
+std::string ScriptedAdSdk::appKey() const {
+  std::lock_guard lock(mutex_);
+  return appKey_;
+}
+AdCustomData ScriptedAdSdk::customData() const {
+  std::lock_guard lock(mutex_);
+  return customData_;
+}
+std::string ScriptedAdSdk::channel() const {
+  std::lock_guard lock(mutex_);
+  return channel_;
+}
+std::string ScriptedAdSdk::subChannel() const {
+  std::lock_guard lock(mutex_);
+  return subChannel_;
+}
+bool ScriptedAdSdk::debugLog() const {
+  std::lock_guard lock(mutex_);
+  return debugLog_;
+}
+std::optional<NativeLayout> ScriptedAdSdk::lastNativeLayout() const {
+  std::lock_guard lock(mutex_);
+  return nativeLayout_;
+}
+World* ScriptedAdSdk::viewHost() const {
+  std::lock_guard lock(mutex_);
+  return viewHost_;
+}
 
 AdNetworkSettings ScriptedAdSdk::networkSettings(const std::string& placement) const {
   std::lock_guard lock(mutex_);
@@ -150,10 +224,22 @@ AdNetworkSettings ScriptedAdSdk::networkSettings(const std::string& placement) c
   return it == networkSettings_.end() ? AdNetworkSettings{} : it->second;
 }
 
-std::shared_ptr<RewardedVideoEvents> ScriptedAdSdk::rewardedListener() const { std::lock_guard lock(mutex_); return rewarded_; }
-std::shared_ptr<InterstitialEvents> ScriptedAdSdk::interstitialListener() const { std::lock_guard lock(mutex_); return interstitial_; }
-std::shared_ptr<BannerEvents> ScriptedAdSdk::bannerListener() const { std::lock_guard lock(mutex_); return banner_; }
-std::shared_ptr<NativeEvents> ScriptedAdSdk::nativeListener() const { std::lock_guard lock(mutex_); return native_; }
+std::shared_ptr<RewardedVideoEvents> ScriptedAdSdk::rewardedListener() const {
+  std::lock_guard lock(mutex_);
+  return rewarded_;
+}
+std::shared_ptr<InterstitialEvents> ScriptedAdSdk::interstitialListener() const {
+  std::lock_guard lock(mutex_);
+  return interstitial_;
+}
+std::shared_ptr<BannerEvents> ScriptedAdSdk::bannerListener() const {
+  std::lock_guard lock(mutex_);
+  return banner_;
+}
+std::shared_ptr<NativeEvents> ScriptedAdSdk::nativeListener() const {
+  std::lock_guard lock(mutex_);
+  return native_;
+}
 
 std::string ScriptedAdSdk::placement(AdFormat format) const { return PlacementOf(format); }
 
@@ -168,27 +254,42 @@ std::string ScriptedAdSdk::PlacementOf(AdFormat format) const {
 void ScriptedAdSdk::PrepareTools() { Record({"PrepareTools", {}, {}, {}, {}}); }
 
 void ScriptedAdSdk::SetCustomData(const AdCustomData& data) {
-  { std::lock_guard lock(mutex_); customData_ = data; }
+  {
+    std::lock_guard lock(mutex_);
+    customData_ = data;
+  }
   Record({"SetCustomData", {}, {}, {}, {}});
 }
 
 void ScriptedAdSdk::SetChannel(const std::string& channel) {
-  { std::lock_guard lock(mutex_); channel_ = channel; }
+  {
+    std::lock_guard lock(mutex_);
+    channel_ = channel;
+  }
   Record({"SetChannel", {}, {}, {}, {}});
 }
 
 void ScriptedAdSdk::SetSubChannel(const std::string& subChannel) {
-  { std::lock_guard lock(mutex_); subChannel_ = subChannel; }
+  {
+    std::lock_guard lock(mutex_);
+    subChannel_ = subChannel;
+  }
   Record({"SetSubChannel", {}, {}, {}, {}});
 }
 
 void ScriptedAdSdk::SetDebugLog(bool enabled) {
-  { std::lock_guard lock(mutex_); debugLog_ = enabled; }
+  {
+    std::lock_guard lock(mutex_);
+    debugLog_ = enabled;
+  }
   Record({"SetDebugLog", {}, {}, {}, {}});
 }
 
 void ScriptedAdSdk::RequestRegion(std::shared_ptr<AdLocationEvents> listener) {
-  { std::lock_guard lock(mutex_); regionRequests_.push_back(std::move(listener)); }
+  {
+    std::lock_guard lock(mutex_);
+    regionRequests_.push_back(std::move(listener));
+  }
   Record({"RequestRegion", {}, {}, {}, {}});
 }
 
@@ -211,27 +312,42 @@ void ScriptedAdSdk::Initialize(const std::string& appId, const std::string& appK
 }
 
 void ScriptedAdSdk::SetViewHost(World* world) {
-  { std::lock_guard lock(mutex_); viewHost_ = world; }
+  {
+    std::lock_guard lock(mutex_);
+    viewHost_ = world;
+  }
   Record({"SetViewHost", {}, {}, {}, {}});
 }
 
 void ScriptedAdSdk::SetRewardedVideoListener(std::shared_ptr<RewardedVideoEvents> listener) {
-  { std::lock_guard lock(mutex_); rewarded_ = std::move(listener); }
+  {
+    std::lock_guard lock(mutex_);
+    rewarded_ = std::move(listener);
+  }
   Record({"SetListener", AdFormat::RewardedVideo, {}, {}, {}});
 }
 
 void ScriptedAdSdk::SetInterstitialListener(std::shared_ptr<InterstitialEvents> listener) {
-  { std::lock_guard lock(mutex_); interstitial_ = std::move(listener); }
+  {
+    std::lock_guard lock(mutex_);
+    interstitial_ = std::move(listener);
+  }
   Record({"SetListener", AdFormat::Interstitial, {}, {}, {}});
 }
 
 void ScriptedAdSdk::SetBannerListener(std::shared_ptr<BannerEvents> listener) {
-  { std::lock_guard lock(mutex_); banner_ = std::move(listener); }
+  {
+    std::lock_guard lock(mutex_);
+    banner_ = std::move(listener);
+  }
   Record({"SetListener", AdFormat::Banner, {}, {}, {}});
 }
 
 void ScriptedAdSdk::SetNativeListener(std::shared_ptr<NativeEvents> listener) {
-  { std::lock_guard lock(mutex_); native_ = std::move(listener); }
+  {
+    std::lock_guard lock(mutex_);
+    native_ = std::move(listener);
+  }
   Record({"SetListener", AdFormat::Native, {}, {}, {}});
 }
 
@@ -260,7 +376,10 @@ void ScriptedAdSdk::Show(AdFormat format, const std::string& placement) {
 }
 
 void ScriptedAdSdk::SetNetworkSettings(const std::string& placement, const AdNetworkSettings& settings) {
-  { std::lock_guard lock(mutex_); networkSettings_[placement] = settings; }
+  {
+    std::lock_guard lock(mutex_);
+    networkSettings_[placement] = settings;
+  }
   Record({"SetNetworkSettings", AdFormat::RewardedVideo, placement, {}, {}});
 }
 
@@ -281,7 +400,10 @@ void ScriptedAdSdk::RemoveBanner(const std::string& placement) {
 }
 
 std::shared_ptr<NativeAdView> ScriptedAdSdk::CreateNativeAdView(const NativeLayout& layout) {
-  { std::lock_guard lock(mutex_); nativeLayout_ = layout; }
+  {
+    std::lock_guard lock(mutex_);
+    nativeLayout_ = layout;
+  }
   Record({"CreateNativeAdView", AdFormat::Native, {}, {}, {}});
   return std::make_shared<NativeAdView>(NativeAdView{layout});
 }

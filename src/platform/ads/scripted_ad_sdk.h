@@ -93,8 +93,7 @@ class ScriptedAdSdk final : public AdSdk {
   void RequestRegion(std::shared_ptr<AdLocationEvents> listener) override;
   GdprLevel ConsentLevel() const override;
   void ShowConsentDialog() override;
-  void Initialize(const std::string& appId, const std::string& appKey,
-                  std::shared_ptr<AdInitEvents> listener) override;
+  void Initialize(const std::string& appId, const std::string& appKey, std::shared_ptr<AdInitEvents> listener) override;
   void SetViewHost(World* world) override;
   void SetRewardedVideoListener(std::shared_ptr<RewardedVideoEvents> listener) override;
   void SetInterstitialListener(std::shared_ptr<InterstitialEvents> listener) override;

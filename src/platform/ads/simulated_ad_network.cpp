@@ -31,7 +31,8 @@ std::function<void()> LoadOutcome(std::shared_ptr<Listener> l, const std::string
                                   const AdError& noFill) {
   return [l = std::move(l), placement, fills, noFill] {
     if (!l) return;
-    if (fills) l->OnLoaded(placement); else l->OnLoadFailed(placement, noFill);
+    if (fills) l->OnLoaded(placement);
+    else l->OnLoadFailed(placement, noFill);
   };
 }
 
@@ -143,25 +144,22 @@ void SimulatedAdNetwork::FinishLoadLocked(AdFormat format, const std::string& pl
         (fills ? " loaded" : " no fill"));
   const AdError noFill{kNoFill, "no fill"};
   switch (format) {
-    case AdFormat::RewardedVideo:
-      out.push_back(LoadOutcome(rewarded_, placement, fills, noFill));
-      break;
-    case AdFormat::Interstitial:
-      out.push_back(LoadOutcome(interstitial_, placement, fills, noFill));
-      break;
+    case AdFormat::RewardedVideo: out.push_back(LoadOutcome(rewarded_, placement, fills, noFill)); break;
+    case AdFormat::Interstitial: out.push_back(LoadOutcome(interstitial_, placement, fills, noFill)); break;
     case AdFormat::Banner: {
       bool onScreen = fills && bannerWanted_ && bannerPlacement_ == placement;
       out.push_back([l = banner_, placement, fills, noFill, onScreen] {
         if (!l) return;
-        if (!fills) { l->OnLoadFailed(placement, noFill); return; }
+        if (!fills) {
+          l->OnLoadFailed(placement, noFill);
+          return;
+        }
         l->OnLoaded(placement);
         if (onScreen) l->OnImpression(placement);
       });
       break;
     }
-    case AdFormat::Native:
-      out.push_back(LoadOutcome(native_, placement, fills, noFill));
-      break;
+    case AdFormat::Native: out.push_back(LoadOutcome(native_, placement, fills, noFill)); break;
   }
 }
 
@@ -201,10 +199,17 @@ void SimulatedAdNetwork::Show(AdFormat format, const std::string& placement) {
   if (showing_.kind != SimulatedAdScreen::FullScreen::None) refused = AdError{kBusy, "another ad is on screen"};
   else if (!slot.ready) refused = AdError{kNotReady, "no ad ready"};
   if (refused) {
-    Trace(std::string("simulated ad network: ") + AdFormatName(format) + " " + placement + " not shown: " + refused->message);
+    Trace(std::string("simulated ad network: ") + AdFormatName(format) + " " + placement +
+          " not shown: " + refused->message);
     ScheduleLocked(0, [this, video, placement, e = *refused](Deliveries& out) {
-      if (video) out.push_back([l = rewarded_, placement, e] { if (l) l->OnPlayFailed(placement, e); });
-      else out.push_back([l = interstitial_, placement, e] { if (l) l->OnShowFailed(placement, e); });
+      if (video)
+        out.push_back([l = rewarded_, placement, e] {
+          if (l) l->OnPlayFailed(placement, e);
+        });
+      else
+        out.push_back([l = interstitial_, placement, e] {
+          if (l) l->OnShowFailed(placement, e);
+        });
     });
     return;
   }
@@ -216,11 +221,12 @@ void SimulatedAdNetwork::Show(AdFormat format, const std::string& placement) {
     showing_.endsAt = now_ + std::max(0.0, options_.videoSeconds);
     const uint64_t id = showing_.id;
     ScheduleLocked(0, [this, placement](Deliveries& out) {
-      out.push_back([l = rewarded_, placement] { if (l) l->OnPlayStart(placement); });
+      out.push_back([l = rewarded_, placement] {
+        if (l) l->OnPlayStart(placement);
+      });
     });
     ScheduleLocked(
-        options_.videoSeconds,
-        [this, id](Deliveries& out) { FinishVideoLocked(id, out); }, id);
+        options_.videoSeconds, [this, id](Deliveries& out) { FinishVideoLocked(id, out); }, id);
   } else {
     ScheduleLocked(0, [this, placement](Deliveries& out) {
       out.push_back([l = interstitial_, placement] {
@@ -273,7 +279,9 @@ bool SimulatedAdNetwork::CloseFullScreen() {
       const std::string& p = closing.placement;
       switch (closing.kind) {
         case SimulatedAdScreen::FullScreen::RewardedVideo:
-          out.push_back([l = rewarded_, p] { if (l) l->OnClosed(p, false); });
+          out.push_back([l = rewarded_, p] {
+            if (l) l->OnClosed(p, false);
+          });
           break;
         case SimulatedAdScreen::FullScreen::Interstitial:
           out.push_back([l = interstitial_, p] {
@@ -283,10 +291,11 @@ bool SimulatedAdNetwork::CloseFullScreen() {
           });
           break;
         case SimulatedAdScreen::FullScreen::Native:
-          out.push_back([l = native_, p] { if (l) l->OnCloseButtonClicked(p); });
+          out.push_back([l = native_, p] {
+            if (l) l->OnCloseButtonClicked(p);
+          });
           break;
-        case SimulatedAdScreen::FullScreen::None:
-          break;
+        case SimulatedAdScreen::FullScreen::None: break;
       }
     });
   }
@@ -303,16 +312,24 @@ bool SimulatedAdNetwork::ClickAd() {
     ScheduleLocked(0, [this, s, bannerP = bannerPlacement_](Deliveries& out) {
       switch (s.kind) {
         case SimulatedAdScreen::FullScreen::RewardedVideo:
-          out.push_back([l = rewarded_, p = s.placement] { if (l) l->OnClicked(p); });
+          out.push_back([l = rewarded_, p = s.placement] {
+            if (l) l->OnClicked(p);
+          });
           break;
         case SimulatedAdScreen::FullScreen::Interstitial:
-          out.push_back([l = interstitial_, p = s.placement] { if (l) l->OnClicked(p); });
+          out.push_back([l = interstitial_, p = s.placement] {
+            if (l) l->OnClicked(p);
+          });
           break;
         case SimulatedAdScreen::FullScreen::Native:
-          out.push_back([l = native_, p = s.placement] { if (l) l->OnClicked(p); });
+          out.push_back([l = native_, p = s.placement] {
+            if (l) l->OnClicked(p);
+          });
           break;
         case SimulatedAdScreen::FullScreen::None:
-          out.push_back([l = banner_, p = bannerP] { if (l) l->OnClicked(p); });
+          out.push_back([l = banner_, p = bannerP] {
+            if (l) l->OnClicked(p);
+          });
           break;
       }
     });
@@ -362,7 +379,9 @@ void SimulatedAdNetwork::Trace(const std::string& line) const {
 void SimulatedAdNetwork::RequestRegion(std::shared_ptr<AdLocationEvents> listener) {
   std::lock_guard lock(mutex_);
   ScheduleLocked(0, [region = options_.region, listener](Deliveries& out) {
-    out.push_back([listener, region] { if (listener) listener->OnRegion(region); });
+    out.push_back([listener, region] {
+      if (listener) listener->OnRegion(region);
+    });
   });
 }
 
@@ -392,7 +411,8 @@ void SimulatedAdNetwork::Initialize(const std::string& appId, const std::string&
   ScheduleLocked(0, [listener, problem](Deliveries& out) {
     out.push_back([listener, problem] {
       if (!listener) return;
-      if (problem) listener->OnInitFailed(*problem); else listener->OnInitSuccess();
+      if (problem) listener->OnInitFailed(*problem);
+      else listener->OnInitSuccess();
     });
   });
 }
@@ -456,7 +476,9 @@ void SimulatedAdNetwork::ShowBanner(const std::string& placement, BannerPosition
   bannerPosition_ = position;
   if (SlotLocked(AdFormat::Banner, placement).ready)
     ScheduleLocked(0, [this, placement](Deliveries& out) {
-      out.push_back([l = banner_, placement] { if (l) l->OnImpression(placement); });
+      out.push_back([l = banner_, placement] {
+        if (l) l->OnImpression(placement);
+      });
     });
 }
 
@@ -493,7 +515,9 @@ void SimulatedAdNetwork::RenderNative(const std::string& placement, std::shared_
   slot.ready = false;
   showing_ = {SimulatedAdScreen::FullScreen::Native, placement, 0, ++nextShowId_, view->layout};
   ScheduleLocked(0, [this, placement](Deliveries& out) {
-    out.push_back([l = native_, placement] { if (l) l->OnImpression(placement); });
+    out.push_back([l = native_, placement] {
+      if (l) l->OnImpression(placement);
+    });
   });
 }
 

@@ -42,11 +42,11 @@ class SimulatedAdView;
 struct SimulatedAdScreen {
   enum class FullScreen { None, RewardedVideo, Interstitial, Native };
   FullScreen fullScreen = FullScreen::None;
-  std::string placement;       // of the full-screen ad
-  double secondsLeft = 0;      // of a playing video
-  double videoLength = 0;      // of a playing video, in seconds
+  std::string placement;   // of the full-screen ad
+  double secondsLeft = 0;  // of a playing video
+  double videoLength = 0;  // of a playing video, in seconds
   std::optional<NativeLayout> nativeLayout;
-  bool bannerShown = false;    // a loaded banner is on screen
+  bool bannerShown = false;  // a loaded banner is on screen
   BannerPosition bannerPosition = BannerPosition::Bottom;
   std::string bannerPlacement;
   bool consentDialog = false;
@@ -104,8 +104,7 @@ class SimulatedAdNetwork final : public AdSdk {
   void RequestRegion(std::shared_ptr<AdLocationEvents> listener) override;
   GdprLevel ConsentLevel() const override;
   void ShowConsentDialog() override;
-  void Initialize(const std::string& appId, const std::string& appKey,
-                  std::shared_ptr<AdInitEvents> listener) override;
+  void Initialize(const std::string& appId, const std::string& appKey, std::shared_ptr<AdInitEvents> listener) override;
   void SetViewHost(World* world) override;
   void SetRewardedVideoListener(std::shared_ptr<RewardedVideoEvents> listener) override;
   void SetInterstitialListener(std::shared_ptr<InterstitialEvents> listener) override;

@@ -100,14 +100,16 @@ void SimulatedAdView::SyncFullScreen(const SimulatedAdScreen& screen) {
   fullScreenKind_ = screen.fullScreen;
   if (screen.fullScreen == Kind::None) return;
   if (!fullScreen_) {
-    const char* path = screen.fullScreen == Kind::RewardedVideo ? kVideoTemplate
+    const char* path = screen.fullScreen == Kind::RewardedVideo  ? kVideoTemplate
                        : screen.fullScreen == Kind::Interstitial ? kInterstitialTemplate
                                                                  : kNativeTemplate;
     GameObject* o = Make(path);
     if (!o) return;
     fullScreen_ = ObjectRef(o);
     // The close button belongs to the network, whose lifetime the view tracks.
-    Wire(o, "Close", [this] { if (network_) network_->CloseFullScreen(); });
+    Wire(o, "Close", [this] {
+      if (network_) network_->CloseFullScreen();
+    });
     if (screen.fullScreen == Kind::Native && screen.nativeLayout) BuildNativeCard(o, *screen.nativeLayout);
     if (screen.fullScreen == Kind::RewardedVideo) {
       // Found once here: the video updates them every frame it plays.
@@ -122,9 +124,8 @@ void SimulatedAdView::SyncFullScreen(const SimulatedAdScreen& screen) {
     // The bar fills from the left as the video plays.
     if (GameObject* bar = progressFill_.get())
       if (auto* img = bar->GetComponent<Image>())
-        img->SetFillAmount(screen.videoLength > 0
-                               ? static_cast<float>(1.0 - screen.secondsLeft / screen.videoLength)
-                               : 1.0f);
+        img->SetFillAmount(screen.videoLength > 0 ? static_cast<float>(1.0 - screen.secondsLeft / screen.videoLength)
+                                                  : 1.0f);
   }
 }
 
@@ -146,8 +147,10 @@ void SimulatedAdView::BuildNativeCard(GameObject* overlay, const NativeLayout& l
     const char* label;
   };
   const Part parts[] = {
-      {"AdLogo", &layout.adLogo, "Ad"},           {"AppIcon", &layout.appIcon, "Icon"},
-      {"MainImage", &layout.mainImage, "Image"},  {"Title", &layout.title, "Grove Friends"},
+      {"AdLogo", &layout.adLogo, "Ad"},
+      {"AppIcon", &layout.appIcon, "Icon"},
+      {"MainImage", &layout.mainImage, "Image"},
+      {"Title", &layout.title, "Grove Friends"},
       {"Description", &layout.description, "A simulated native ad."},
       {"CallToAction", &layout.callToAction, "Install"},
   };
@@ -179,7 +182,9 @@ void SimulatedAdView::SyncBanner(const SimulatedAdScreen& screen) {
     GameObject* o = Make(kBannerTemplate);
     if (!o) return;
     banner_ = ObjectRef(o);
-    Wire(o, "Ad", [this] { if (network_) network_->ClickAd(); });
+    Wire(o, "Ad", [this] {
+      if (network_) network_->ClickAd();
+    });
   }
   RectTransform& t = banner_->transform();
   const float y = screen.bannerPosition == BannerPosition::Top ? 1.0f : 0.0f;
@@ -199,8 +204,12 @@ void SimulatedAdView::SyncConsent(const SimulatedAdScreen& screen) {
   GameObject* o = Make(kConsentTemplate);
   if (!o) return;
   consent_ = ObjectRef(o);
-  Wire(o, "Card/Agree", [this] { if (network_) network_->AnswerConsent(true); });
-  Wire(o, "Card/Decline", [this] { if (network_) network_->AnswerConsent(false); });
+  Wire(o, "Card/Agree", [this] {
+    if (network_) network_->AnswerConsent(true);
+  });
+  Wire(o, "Card/Decline", [this] {
+    if (network_) network_->AnswerConsent(false);
+  });
 }
 
 }  // namespace dg

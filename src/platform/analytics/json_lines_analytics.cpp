@@ -17,8 +17,8 @@ namespace {
 std::string IsoUtc(DateTime t) {
   const int64_t ms = ((t.millis % 1000) + 1000) % 1000;
   char buf[40];
-  std::snprintf(buf, sizeof buf, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", t.Year(), t.Month(),
-                t.Day(), t.Hour(), t.Minute(), t.Second(), static_cast<int>(ms));
+  std::snprintf(buf, sizeof buf, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", t.Year(), t.Month(), t.Day(), t.Hour(),
+                t.Minute(), t.Second(), static_cast<int>(ms));
   return buf;
 }
 
@@ -49,8 +49,7 @@ void JsonLinesAnalytics::Event(std::string_view name, const AnalyticsProperties&
   out << text << '\n';
   out.flush();
   if (!out) {
-    if (!writeFailing_)
-      log::Error("analytics: cannot append to " + path_.string() + "; events are dropped");
+    if (!writeFailing_) log::Error("analytics: cannot append to " + path_.string() + "; events are dropped");
     writeFailing_ = true;
     return;
   }

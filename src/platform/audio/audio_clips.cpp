@@ -8,8 +8,7 @@ namespace dg {
 
 bool CheckClipIndex(int clipIndex, int clipCount) {
   if (clipIndex >= 0 && clipIndex < clipCount) return true;
-  log::Error("audio: no clip " + std::to_string(clipIndex) + " (clips are 0 to " + std::to_string(clipCount - 1) +
-             ")");
+  log::Error("audio: no clip " + std::to_string(clipIndex) + " (clips are 0 to " + std::to_string(clipCount - 1) + ")");
   return false;
 }
 

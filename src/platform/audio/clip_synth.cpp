@@ -36,9 +36,8 @@ std::vector<double> Sequence(const std::vector<Note>& notes, int rate, double le
 
 std::vector<int16_t> ToPcm(const std::vector<double>& wave) {
   std::vector<int16_t> pcm(wave.size());
-  std::transform(wave.begin(), wave.end(), pcm.begin(), [](double v) {
-    return static_cast<int16_t>(std::lround(std::clamp(v, -1.0, 1.0) * 32767.0));
-  });
+  std::transform(wave.begin(), wave.end(), pcm.begin(),
+                 [](double v) { return static_cast<int16_t>(std::lround(std::clamp(v, -1.0, 1.0) * 32767.0)); });
   return pcm;
 }
 
@@ -68,9 +67,9 @@ std::vector<uint8_t> MakeWav(const std::vector<int16_t>& samples, int sampleRate
   PutLe(out, 36 + dataBytes, 4);
   tag("WAVE");
   tag("fmt ");
-  PutLe(out, 16, 4);                                     // format chunk size
-  PutLe(out, 1, 2);                                      // PCM
-  PutLe(out, 1, 2);                                      // mono
+  PutLe(out, 16, 4);  // format chunk size
+  PutLe(out, 1, 2);   // PCM
+  PutLe(out, 1, 2);   // mono
   PutLe(out, static_cast<uint32_t>(sampleRate), 4);
   PutLe(out, static_cast<uint32_t>(sampleRate) * 2, 4);  // bytes per second
   PutLe(out, 2, 2);                                      // bytes per frame

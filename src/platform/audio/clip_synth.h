@@ -11,7 +11,7 @@ namespace dg {
 struct Note {
   double frequency;  // Hz; 0 for a rest
   double seconds;
-  double decay;      // per second; 0 keeps the level
+  double decay;  // per second; 0 keeps the level
 };
 
 // The notes one after another at `level` (0..1 of full scale), each faded in and out over

@@ -27,8 +27,7 @@ struct MixerAudioPlayer::Device {
   }
 };
 
-MixerAudioPlayer::MixerAudioPlayer(const std::vector<AudioClip>& clips)
-    : clipCount_(static_cast<int>(clips.size())) {
+MixerAudioPlayer::MixerAudioPlayer(const std::vector<AudioClip>& clips) : clipCount_(static_cast<int>(clips.size())) {
   auto device = std::make_unique<Device>();
   device->clips.assign(clips.size(), nullptr);
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
@@ -38,8 +37,7 @@ MixerAudioPlayer::MixerAudioPlayer(const std::vector<AudioClip>& clips)
   device->subsystem = true;
   // No changes allowed: SDL converts to the device, and our clips are converted on load.
   if (Mix_OpenAudioDevice(44100, AUDIO_S16SYS, 2, 1024, nullptr, 0) != 0) {
-    log::Warning(std::string("audio: cannot open the audio device (") + Mix_GetError() +
-                 "); sounds are off");
+    log::Warning(std::string("audio: cannot open the audio device (") + Mix_GetError() + "); sounds are off");
     return;
   }
   device->open = true;
@@ -47,11 +45,10 @@ MixerAudioPlayer::MixerAudioPlayer(const std::vector<AudioClip>& clips)
   for (size_t i = 0; i < clips.size(); ++i) {
     const std::vector<uint8_t> wav = MakeWav(clips[i].samples, kClipSampleRate);
     // The mixer copies and converts the samples, so the file image may go afterwards.
-    device->clips[i] = Mix_LoadWAV_RW(
-        SDL_RWFromConstMem(wav.data(), static_cast<int>(wav.size())), /*freesrc=*/1);
+    device->clips[i] = Mix_LoadWAV_RW(SDL_RWFromConstMem(wav.data(), static_cast<int>(wav.size())), /*freesrc=*/1);
     if (!device->clips[i]) {
-      log::Warning("audio: cannot load clip " + std::to_string(i) + " \"" + clips[i].name + "\" (" +
-                   Mix_GetError() + "); sounds are off");
+      log::Warning("audio: cannot load clip " + std::to_string(i) + " \"" + clips[i].name + "\" (" + Mix_GetError() +
+                   "); sounds are off");
       return;
     }
   }

@@ -23,8 +23,7 @@ SDL_Haptic* OpenFirstRumble() {
 
 SdlHaptics::SdlHaptics() {
   if (SDL_InitSubSystem(SDL_INIT_HAPTIC) != 0) {
-    log::Info(std::string("haptics: no haptic support (") + SDL_GetError() +
-              "); vibration is off");
+    log::Info(std::string("haptics: no haptic support (") + SDL_GetError() + "); vibration is off");
     return;
   }
   subsystem_ = true;
@@ -45,8 +44,7 @@ SdlHaptics::~SdlHaptics() {
 
 void SdlHaptics::Vibrate() {
   if (!device_) return;
-  if (SDL_HapticRumblePlay(static_cast<SDL_Haptic*>(device_), kStrength, kMilliseconds) != 0 &&
-      !playFailed_) {
+  if (SDL_HapticRumblePlay(static_cast<SDL_Haptic*>(device_), kStrength, kMilliseconds) != 0 && !playFailed_) {
     // Said once: a device that fails once (unplugged pad) will usually keep failing.
     playFailed_ = true;
     log::Warning(std::string("haptics: rumble failed (") + SDL_GetError() + ")");

@@ -8,9 +8,7 @@ namespace dg {
 RectTransform& Component::transform() const { return owner_->transform(); }
 World& Component::world() const { return owner_->world(); }
 
-bool Component::isActiveAndEnabled() const {
-  return enabled_ && !destroyed_ && owner_ && owner_->activeInHierarchy();
-}
+bool Component::isActiveAndEnabled() const { return enabled_ && !destroyed_ && owner_ && owner_->activeInHierarchy(); }
 
 void Component::SetEnabled(bool enabled) {
   if (enabled_ == enabled) return;
@@ -35,9 +33,7 @@ void Component::SetEnabled(bool enabled) {
 RoutineId Component::StartRoutine(Routine routine) { return world().StartRoutine(this, std::move(routine)); }
 void Component::StopRoutine(RoutineId id) { world().StopRoutine(id); }
 void Component::StopAllRoutines() { world().StopRoutines(this); }
-void Component::Invoke(std::function<void()> fn, float seconds) {
-  world().Invoke(this, std::move(fn), seconds);
-}
+void Component::Invoke(std::function<void()> fn, float seconds) { world().Invoke(this, std::move(fn), seconds); }
 void Component::CancelInvoke() { world().CancelInvokes(this); }
 
 }  // namespace dg

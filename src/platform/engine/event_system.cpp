@@ -154,8 +154,7 @@ void EventSystem::MouseUp(Vec2 pos) {
 void EventSystem::Scroll(Vec2 pos, Vec2 delta) {
   PointerEventData e = At(pos);
   e.scrollDelta = delta;
-  if (GameObject* hit = Raycast(pos))
-    ExecuteOnHandlers<IScrollHandler>(hit, [&](IScrollHandler& h) { h.OnScroll(e); });
+  if (GameObject* hit = Raycast(pos)) ExecuteOnHandlers<IScrollHandler>(hit, [&](IScrollHandler& h) { h.OnScroll(e); });
 }
 
 }  // namespace dg

@@ -13,9 +13,9 @@
 namespace dg {
 
 struct PointerEventData {
-  Vec2 position{};       // canvas position
-  Vec2 delta{};          // movement since the last event (drag, scroll)
-  Vec2 scrollDelta{};    // wheel
+  Vec2 position{};     // canvas position
+  Vec2 delta{};        // movement since the last event (drag, scroll)
+  Vec2 scrollDelta{};  // wheel
   GameObject* pressed = nullptr;
 };
 

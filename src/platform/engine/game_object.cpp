@@ -38,10 +38,8 @@ void GameObject::SetParent(GameObject* newParent, bool worldPositionStays) {
   std::unique_ptr<GameObject> self = std::move(*it);
   from.erase(it);
   parent_ = newParent;
-  if (newParent)
-    newParent->children_.push_back(std::move(self));
-  else
-    world_.roots_.push_back(std::move(self));
+  if (newParent) newParent->children_.push_back(std::move(self));
+  else world_.roots_.push_back(std::move(self));
   if (worldPositionStays) transform_.SetPosition(worldPos);
   if (building_) return;
   UpdateActiveInHierarchy(newParent ? newParent->activeInHierarchy_ && !newParent->building_ : true);
@@ -106,10 +104,8 @@ void GameObject::UpdateActiveInHierarchy(bool parentActive) {
   bool now = parentActive && activeSelf_ && !building_;
   if (now == activeInHierarchy_) return;
   activeInHierarchy_ = now;
-  if (now)
-    ActivateComponents();
-  else
-    DeactivateComponents();
+  if (now) ActivateComponents();
+  else DeactivateComponents();
   // A handler above may have flipped this object again; children follow its current state.
   for (size_t i = 0; i < children_.size(); ++i) children_[i]->UpdateActiveInHierarchy(activeInHierarchy_);
 }

@@ -20,16 +20,14 @@ Color Color::FromHex(const char* hex) {
 Matrix operator*(const Matrix& a, const Matrix& b) {
   Matrix r;
   for (int i = 0; i < 3; ++i)
-    for (int j = 0; j < 3; ++j)
-      r.m[i][j] = a.m[i][0] * b.m[0][j] + a.m[i][1] * b.m[1][j] + a.m[i][2] * b.m[2][j];
+    for (int j = 0; j < 3; ++j) r.m[i][j] = a.m[i][0] * b.m[0][j] + a.m[i][1] * b.m[1][j] + a.m[i][2] * b.m[2][j];
   r.t = a.Apply(b.t);
   return r;
 }
 
 Matrix Matrix::Inverse() const {
   const auto& a = m;
-  float det = a[0][0] * (a[1][1] * a[2][2] - a[1][2] * a[2][1]) -
-              a[0][1] * (a[1][0] * a[2][2] - a[1][2] * a[2][0]) +
+  float det = a[0][0] * (a[1][1] * a[2][2] - a[1][2] * a[2][1]) - a[0][1] * (a[1][0] * a[2][2] - a[1][2] * a[2][0]) +
               a[0][2] * (a[1][0] * a[2][1] - a[1][1] * a[2][0]);
   Matrix r;
   if (std::abs(det) < 1e-12f) return r;
@@ -54,9 +52,18 @@ Matrix Matrix::TRS(Vec3 translation, Vec3 e, Vec3 s) {
   float cy = std::cos(e.y * kRad), sy = std::sin(e.y * kRad);
   float cz = std::cos(e.z * kRad), sz = std::sin(e.z * kRad);
   Matrix rx, ry, rz;
-  rx.m[1][1] = cx; rx.m[1][2] = -sx; rx.m[2][1] = sx; rx.m[2][2] = cx;
-  ry.m[0][0] = cy; ry.m[0][2] = sy; ry.m[2][0] = -sy; ry.m[2][2] = cy;
-  rz.m[0][0] = cz; rz.m[0][1] = -sz; rz.m[1][0] = sz; rz.m[1][1] = cz;
+  rx.m[1][1] = cx;
+  rx.m[1][2] = -sx;
+  rx.m[2][1] = sx;
+  rx.m[2][2] = cx;
+  ry.m[0][0] = cy;
+  ry.m[0][2] = sy;
+  ry.m[2][0] = -sy;
+  ry.m[2][2] = cy;
+  rz.m[0][0] = cz;
+  rz.m[0][1] = -sz;
+  rz.m[1][0] = sz;
+  rz.m[1][1] = cz;
   Matrix r = ry * rx * rz;  // z first, then x, then y
   for (int i = 0; i < 3; ++i) {
     r.m[i][0] *= s.x;

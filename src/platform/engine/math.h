@@ -27,9 +27,7 @@ struct Vec3 {
     return l > 1e-6f ? Vec3{x / l, y / l, z / l} : Vec3{};
   }
   static float Dot(Vec3 a, Vec3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-  static Vec3 Cross(Vec3 a, Vec3 b) {
-    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
-  }
+  static Vec3 Cross(Vec3 a, Vec3 b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
   static float Distance(Vec3 a, Vec3 b) { return (a - b).Length(); }
   Vec2 xy() const { return {x, y}; }
 };
@@ -50,13 +48,11 @@ struct Matrix {
   Vec3 t{};
 
   Vec3 Apply(Vec3 p) const {
-    return {m[0][0] * p.x + m[0][1] * p.y + m[0][2] * p.z + t.x,
-            m[1][0] * p.x + m[1][1] * p.y + m[1][2] * p.z + t.y,
+    return {m[0][0] * p.x + m[0][1] * p.y + m[0][2] * p.z + t.x, m[1][0] * p.x + m[1][1] * p.y + m[1][2] * p.z + t.y,
             m[2][0] * p.x + m[2][1] * p.y + m[2][2] * p.z + t.z};
   }
   Vec3 ApplyVector(Vec3 v) const {
-    return {m[0][0] * v.x + m[0][1] * v.y + m[0][2] * v.z,
-            m[1][0] * v.x + m[1][1] * v.y + m[1][2] * v.z,
+    return {m[0][0] * v.x + m[0][1] * v.y + m[0][2] * v.z, m[1][0] * v.x + m[1][1] * v.y + m[1][2] * v.z,
             m[2][0] * v.x + m[2][1] * v.y + m[2][2] * v.z};
   }
   friend Matrix operator*(const Matrix& a, const Matrix& b);

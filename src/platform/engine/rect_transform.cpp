@@ -25,10 +25,8 @@ Rect RectTransform::RectIn(const Rect& pr) const {
 
 void RectTransform::SetSizeWithCurrentAnchors(int axis, float size) {
   Rect pr = ParentRect();
-  if (axis == 0)
-    sizeDelta.x = size - pr.width * (anchorMax.x - anchorMin.x);
-  else
-    sizeDelta.y = size - pr.height * (anchorMax.y - anchorMin.y);
+  if (axis == 0) sizeDelta.x = size - pr.width * (anchorMax.x - anchorMin.x);
+  else sizeDelta.y = size - pr.height * (anchorMax.y - anchorMin.y);
 }
 
 // The point of the parent's rectangle that the anchored position is measured from.
@@ -67,10 +65,8 @@ Matrix RectTransform::WorldMatrix() const {
 Vec3 RectTransform::position() const { return WorldMatrix().t; }
 
 void RectTransform::SetPosition(Vec3 world) {
-  if (RectTransform* p = parent())
-    SetLocalPosition(p->WorldMatrix().Inverse().Apply(world));
-  else
-    SetLocalPosition(world);
+  if (RectTransform* p = parent()) SetLocalPosition(p->WorldMatrix().Inverse().Apply(world));
+  else SetLocalPosition(world);
 }
 
 Vec3 RectTransform::up() const { return WorldMatrix().ApplyVector({0, 1, 0}).Normalized(); }

@@ -55,7 +55,9 @@ class RectTransform {
   Rect RectIn(const Rect& parentRect) const;
   Matrix LocalMatrixIn(const Rect& parentRect) const;
   // The rectangle a root object is placed in: the whole canvas.
-  static Rect CanvasRect(Vec2 canvasSize) { return Rect{-canvasSize.x / 2, -canvasSize.y / 2, canvasSize.x, canvasSize.y}; }
+  static Rect CanvasRect(Vec2 canvasSize) {
+    return Rect{-canvasSize.x / 2, -canvasSize.y / 2, canvasSize.x, canvasSize.y};
+  }
   // The world direction of the object's local +y axis.
   Vec3 up() const;
   // World positions of the rectangle's corners: lower-left, upper-left, upper-right, lower-right.

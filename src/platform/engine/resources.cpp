@@ -55,14 +55,10 @@ class InstantiateContext {
   GameObject* Resolve(const PendingRef& r, const std::string& path) const {
     if (path.empty() || path == ".") return r.owner;
     GameObject* found = nullptr;
-    if (path[0] == '/')
-      found = world_.FindByPath(path);
-    else if (path.rfind("~/", 0) == 0)
-      found = r.templateRoot ? r.templateRoot->Find(path.substr(2)) : nullptr;
-    else if (path == "~")
-      found = r.templateRoot;
-    else
-      found = r.owner->Find(path);
+    if (path[0] == '/') found = world_.FindByPath(path);
+    else if (path.rfind("~/", 0) == 0) found = r.templateRoot ? r.templateRoot->Find(path.substr(2)) : nullptr;
+    else if (path == "~") found = r.templateRoot;
+    else found = r.owner->Find(path);
     if (!found)
       log::Error("template " + r.where + ": reference \"" + path + "\" from \"" + r.owner->Path() +
                  "\" finds no object");
@@ -144,13 +140,13 @@ bool ReadColor(const json& j, Color& out) {
 
 }  // namespace
 
-#define DG_FIELD(check, expr)                                      \
-  if (!Has(key)) return;                                           \
-  const nlohmann::json& j = fields_[key];                                    \
-  if (!(check)) {                                                  \
+#define DG_FIELD(check, expr)                                                                                  \
+  if (!Has(key)) return;                                                                                       \
+  const nlohmann::json& j = fields_[key];                                                                      \
+  if (!(check)) {                                                                                              \
     log::Error(std::string("template field \"") + key + "\" of \"" + owner_.Path() + "\" has the wrong type"); \
-    return;                                                        \
-  }                                                                \
+    return;                                                                                                    \
+  }                                                                                                            \
   expr;
 
 void ComponentData::Get(const char* key, bool& out) const { DG_FIELD(j.is_boolean(), out = j.get<bool>()) }
@@ -176,8 +172,9 @@ void ComponentData::Get(const char* key, std::vector<float>& out) const {
 
 void ComponentData::RefWith(const char* key, std::function<void(GameObject*)> assign) const {
   if (!Has(key) || !fields_[key].is_string()) return;
-  PendingRef r{&owner_, context_ ? context_->templateRoot : nullptr, {fields_[key].get<std::string>()},
-               false, std::move(assign), nullptr, context_ ? context_->source : std::string()};
+  PendingRef r{
+      &owner_, context_ ? context_->templateRoot : nullptr, {fields_[key].get<std::string>()}, false, std::move(assign),
+      nullptr, context_ ? context_->source : std::string()};
   SubmitRef(context_, owner_, std::move(r));
 }
 
@@ -186,7 +183,7 @@ void ComponentData::RefListWith(const char* key, std::function<void(std::vector<
   std::vector<std::string> paths;
   for (auto& e : fields_[key])
     if (e.is_string()) paths.push_back(e.get<std::string>());
-  PendingRef r{&owner_, context_ ? context_->templateRoot : nullptr, std::move(paths), true, nullptr,
+  PendingRef r{&owner_,           context_ ? context_->templateRoot : nullptr, std::move(paths), true, nullptr,
                std::move(assign), context_ ? context_->source : std::string()};
   SubmitRef(context_, owner_, std::move(r));
 }
@@ -215,14 +212,22 @@ void ApplyRect(const json& r, RectTransform& t) {
       Vec2 min, max;
     };
     static const Preset kPresets[] = {
-        {"center", {0.5f, 0.5f}, {0.5f, 0.5f}},   {"stretch", {0, 0}, {1, 1}},
-        {"top", {0.5f, 1}, {0.5f, 1}},            {"bottom", {0.5f, 0}, {0.5f, 0}},
-        {"left", {0, 0.5f}, {0, 0.5f}},           {"right", {1, 0.5f}, {1, 0.5f}},
-        {"topleft", {0, 1}, {0, 1}},              {"topright", {1, 1}, {1, 1}},
-        {"bottomleft", {0, 0}, {0, 0}},           {"bottomright", {1, 0}, {1, 0}},
-        {"topstretch", {0, 1}, {1, 1}},           {"bottomstretch", {0, 0}, {1, 0}},
-        {"hstretch", {0, 0.5f}, {1, 0.5f}},       {"vstretch", {0.5f, 0}, {0.5f, 1}},
-        {"leftstretch", {0, 0}, {0, 1}},          {"rightstretch", {1, 0}, {1, 1}},
+        {"center", {0.5f, 0.5f}, {0.5f, 0.5f}},
+        {"stretch", {0, 0}, {1, 1}},
+        {"top", {0.5f, 1}, {0.5f, 1}},
+        {"bottom", {0.5f, 0}, {0.5f, 0}},
+        {"left", {0, 0.5f}, {0, 0.5f}},
+        {"right", {1, 0.5f}, {1, 0.5f}},
+        {"topleft", {0, 1}, {0, 1}},
+        {"topright", {1, 1}, {1, 1}},
+        {"bottomleft", {0, 0}, {0, 0}},
+        {"bottomright", {1, 0}, {1, 0}},
+        {"topstretch", {0, 1}, {1, 1}},
+        {"bottomstretch", {0, 0}, {1, 0}},
+        {"hstretch", {0, 0.5f}, {1, 0.5f}},
+        {"vstretch", {0.5f, 0}, {0.5f, 1}},
+        {"leftstretch", {0, 0}, {0, 1}},
+        {"rightstretch", {1, 0}, {1, 1}},
     };
     bool known = false;
     for (const Preset& p : kPresets)
@@ -244,17 +249,13 @@ void ApplyRect(const json& r, RectTransform& t) {
   if (sized) ReadVec2(r["size"], t.sizeDelta);
   if (r.contains("z") && r["z"].is_number()) t.localZ = r["z"].get<float>();
   if (r.contains("rot")) {
-    if (r["rot"].is_number())
-      t.localEulerAngles = {0, 0, r["rot"].get<float>()};
-    else
-      ReadVec3(r["rot"], t.localEulerAngles);
+    if (r["rot"].is_number()) t.localEulerAngles = {0, 0, r["rot"].get<float>()};
+    else ReadVec3(r["rot"], t.localEulerAngles);
   }
   if (r.contains("scale")) {
     const json& s = r["scale"];
-    if (s.is_number())
-      t.localScale = {s.get<float>(), s.get<float>(), 1};
-    else if (Vec3 v; ReadVec3(s, v))
-      t.localScale = {v.x, v.y, s.size() > 2 ? v.z : 1.0f};
+    if (s.is_number()) t.localScale = {s.get<float>(), s.get<float>(), 1};
+    else if (Vec3 v; ReadVec3(s, v)) t.localScale = {v.x, v.y, s.size() > 2 ? v.z : 1.0f};
   }
 }
 
@@ -281,9 +282,8 @@ class TemplateBuilder {
     }
     if (j.contains("template") && j["template"].is_string()) return BuildInstance(j, parent, depth);
     // A name that is not text is treated as no name, as an instance's is.
-    GameObject* o = NewObject(j.contains("name") && j["name"].is_string() ? j["name"].get<std::string>()
-                                                                          : std::string("GameObject"),
-                              parent);
+    GameObject* o = NewObject(
+        j.contains("name") && j["name"].is_string() ? j["name"].get<std::string>() : std::string("GameObject"), parent);
     if (j.contains("rect")) ApplyRect(j["rect"], o->transform());
     if (j.contains("active") && j["active"].is_boolean()) o->activeSelf_ = j["active"].get<bool>();
     if (j.contains("components") && j["components"].is_array())
@@ -369,8 +369,8 @@ class TemplateBuilder {
           }
           Component* comp = FindComponentByType(target, type);
           if (!comp) {
-            log::Error("template " + ctx_.source + ": override of \"" + childPath + "\" names component \"" +
-                       type + "\" that it does not have");
+            log::Error("template " + ctx_.source + ": override of \"" + childPath + "\" names component \"" + type +
+                       "\" that it does not have");
             continue;
           }
           GameObject* saved = ctx_.templateRoot;

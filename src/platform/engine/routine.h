@@ -51,14 +51,12 @@ class Routine {
 
   struct promise_type {
     WaitKind waitKind = WaitKind::None;
-    double wakeAt = 0;                 // game time, for Seconds
-    uint64_t wakeFrame = 0;            // frame number, for Frame
-    std::function<bool()> until;       // for Until
+    double wakeAt = 0;            // game time, for Seconds
+    uint64_t wakeFrame = 0;       // frame number, for Frame
+    std::function<bool()> until;  // for Until
     std::exception_ptr error;
 
-    Routine get_return_object() {
-      return Routine(std::coroutine_handle<promise_type>::from_promise(*this));
-    }
+    Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
     std::suspend_always initial_suspend() noexcept { return {}; }
     std::suspend_always final_suspend() noexcept { return {}; }
     void return_void() {}

@@ -150,10 +150,8 @@ void Tween::GoTo(double elapsed) {
     started_ = true;
     CaptureStart();
   }
-  if (done)
-    Finish();
-  else
-    Render(elapsed_ - delay_);
+  if (done) Finish();
+  else Render(elapsed_ - delay_);
 }
 
 void Tween::JumpToEnd() {
@@ -200,7 +198,7 @@ Sequence& Sequence::Insert(float atPosition, TweenPtr tween) {
   if (!tween || tween.get() == this || tween->parent_) return *this;
   for (Sequence* s = parent_; s; s = s->parent_)
     if (s == tween.get()) return *this;  // would drive itself
-  tween->parent_ = this;  // the manager drops it from its own list at its next update
+  tween->parent_ = this;                 // the manager drops it from its own list at its next update
   entries_.push_back(Entry{std::max(0.0, static_cast<double>(atPosition)), std::move(tween), nullptr});
   return *this;
 }
@@ -238,10 +236,8 @@ void Sequence::RenderStart() {
   // Latest first, so where two elements move the same value the earliest one's start wins.
   for (size_t i = entries_.size(); i-- > 0;) {
     Entry& e = entries_[i];
-    if (e.tween)
-      e.tween->Restart(true);
-    else
-      e.fired = false;
+    if (e.tween) e.tween->Restart(true);
+    else e.fired = false;
   }
 }
 
@@ -272,7 +268,7 @@ void Sequence::Drive(double position, bool toEnd) {
   std::stable_sort(events.begin(), events.end(), [](const Event& a, const Event& b) { return a.time < b.time; });
   for (const Event& ev : events) {
     if (killed_ || generation != generation_) return;  // a callback killed or restarted us
-    Entry& e = entries_[ev.index];  // looked up again: callbacks may insert elements
+    Entry& e = entries_[ev.index];                     // looked up again: callbacks may insert elements
     if (e.tween) {
       TweenPtr keep = e.tween;
       keep->JumpToEnd();
@@ -383,15 +379,13 @@ namespace {
 
 template <class T>
 std::shared_ptr<T> Register(std::shared_ptr<T> t) {
-  if (World::HasCurrent())
-    World::Current().tweens().Add(t);
-  else
-    log::Error("tweens: a tween was created with no World to run it");
+  if (World::HasCurrent()) World::Current().tweens().Add(t);
+  else log::Error("tweens: a tween was created with no World to run it");
   return t;
 }
 
-TweenPtr TransformTween(RectTransform& transform, std::function<Vec3()> get, std::function<void(Vec3)> set,
-                        Vec3 end, float duration, bool snapping) {
+TweenPtr TransformTween(RectTransform& transform, std::function<Vec3()> get, std::function<void(Vec3)> set, Vec3 end,
+                        float duration, bool snapping) {
   auto t = std::make_shared<ValueTween<Vec3>>(std::move(get), std::move(set), end, duration, snapping);
   t->SetTarget(&transform.gameObject());
   return Register(std::move(t));
@@ -410,27 +404,25 @@ TweenPtr ToVec3(std::function<Vec3()> get, std::function<void(Vec3)> set, Vec3 e
 TweenPtr Move(RectTransform& transform, Vec3 worldEnd, float duration, bool snapping) {
   RectTransform* tr = &transform;
   return TransformTween(
-      transform, [tr] { return tr->position(); }, [tr](Vec3 p) { tr->SetPosition(p); }, worldEnd, duration,
-      snapping);
+      transform, [tr] { return tr->position(); }, [tr](Vec3 p) { tr->SetPosition(p); }, worldEnd, duration, snapping);
 }
 
 TweenPtr LocalMove(RectTransform& transform, Vec3 localEnd, float duration) {
   RectTransform* tr = &transform;
   return TransformTween(
-      transform, [tr] { return tr->localPosition(); }, [tr](Vec3 p) { tr->SetLocalPosition(p); }, localEnd,
-      duration, false);
+      transform, [tr] { return tr->localPosition(); }, [tr](Vec3 p) { tr->SetLocalPosition(p); }, localEnd, duration,
+      false);
 }
 
 TweenPtr LocalMoveY(RectTransform& transform, float y, float duration) {
   RectTransform* tr = &transform;
-  auto t = std::make_shared<ValueTween<float>>(
-      [tr] { return tr->localPosition().y; },
-      [tr](float v) {
-        Vec3 p = tr->localPosition();
-        p.y = v;
-        tr->SetLocalPosition(p);
-      },
-      y, duration, false);
+  auto t = std::make_shared<ValueTween<float>>([tr] { return tr->localPosition().y; },
+                                               [tr](float v) {
+                                                 Vec3 p = tr->localPosition();
+                                                 p.y = v;
+                                                 tr->SetLocalPosition(p);
+                                               },
+                                               y, duration, false);
   t->SetTarget(&transform.gameObject());
   return Register(std::move(t));
 }
@@ -439,8 +431,8 @@ TweenPtr LocalRotate(RectTransform& transform, Vec3 eulerEnd, float duration) {
   RectTransform* tr = &transform;
   // The angles are not wrapped: the whole numeric difference is turned.
   return TransformTween(
-      transform, [tr] { return tr->localEulerAngles; }, [tr](Vec3 e) { tr->localEulerAngles = e; }, eulerEnd,
-      duration, false);
+      transform, [tr] { return tr->localEulerAngles; }, [tr](Vec3 e) { tr->localEulerAngles = e; }, eulerEnd, duration,
+      false);
 }
 
 std::shared_ptr<Sequence> NewSequence() { return Register(std::make_shared<Sequence>()); }

@@ -129,7 +129,7 @@ class Tween : public std::enable_shared_from_this<Tween> {
   Sequence* parent_ = nullptr;  // the sequence that drives this tween, if any
   uint64_t addedFrame_ = 0;     // frame in which the manager took the tween
   bool hasAddedFrame_ = false;
-  bool managed_ = false;        // in a manager's list
+  bool managed_ = false;  // in a manager's list
   // Bumped by Restart and Kill so that code running callbacks can tell that one of them
   // restarted or ended this tween.
   uint32_t generation_ = 0;
@@ -172,8 +172,8 @@ class Sequence : public Tween {
  private:
   struct Entry {
     double at;
-    TweenPtr tween;               // or
-    std::function<void()> call;   // a callback
+    TweenPtr tween;              // or
+    std::function<void()> call;  // a callback
     bool fired = false;
   };
   // Brings every element to `position`; `toEnd` forces every element to finish.

@@ -62,8 +62,7 @@ void SetFile(const std::string& path) {
   s.file.reset();
   if (path.empty()) return;
   try {
-    s.file = std::make_shared<spdlog::logger>(
-        "file", std::make_shared<spdlog::sinks::basic_file_sink_mt>(path, true));
+    s.file = std::make_shared<spdlog::logger>("file", std::make_shared<spdlog::sinks::basic_file_sink_mt>(path, true));
     s.file->set_pattern("[%Y-%m-%d %H:%M:%S.%e] [%l] %v");
     s.file->set_level(spdlog::level::debug);
     s.file->flush_on(spdlog::level::info);
@@ -100,9 +99,8 @@ bool LogCapture::Contains(std::string_view text) const { return Count(text) > 0;
 
 int LogCapture::Count(std::string_view text) const {
   std::lock_guard lock(mutex_);
-  return static_cast<int>(std::count_if(lines_.begin(), lines_.end(), [&](const std::string& l) {
-    return l.find(text) != std::string::npos;
-  }));
+  return static_cast<int>(std::count_if(lines_.begin(), lines_.end(),
+                                        [&](const std::string& l) { return l.find(text) != std::string::npos; }));
 }
 
 void LogCapture::Clear() {

@@ -46,8 +46,7 @@ size_t OnBody(char* data, size_t size, size_t count, void* user) {
 
 std::string_view Trim(std::string_view text) {
   while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-  while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r' ||
-                           text.back() == '\n')) {
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r' || text.back() == '\n')) {
     text.remove_suffix(1);
   }
   return text;
@@ -71,23 +70,17 @@ size_t OnHeader(char* data, size_t size, size_t count, void* user) {
 
 HttpTransportError Classify(CURLcode code, bool bodyTooLarge) {
   switch (code) {
-    case CURLE_OK:
-      return HttpTransportError::None;
-    case CURLE_FILESIZE_EXCEEDED:
-      return HttpTransportError::BodyTooLarge;
-    case CURLE_WRITE_ERROR:
-      return bodyTooLarge ? HttpTransportError::BodyTooLarge : HttpTransportError::Other;
+    case CURLE_OK: return HttpTransportError::None;
+    case CURLE_FILESIZE_EXCEEDED: return HttpTransportError::BodyTooLarge;
+    case CURLE_WRITE_ERROR: return bodyTooLarge ? HttpTransportError::BodyTooLarge : HttpTransportError::Other;
     case CURLE_COULDNT_CONNECT:
     case CURLE_SEND_ERROR:
     case CURLE_RECV_ERROR:
     case CURLE_GOT_NOTHING:
-    case CURLE_PARTIAL_FILE:
-      return HttpTransportError::ConnectionFailed;
+    case CURLE_PARTIAL_FILE: return HttpTransportError::ConnectionFailed;
     case CURLE_COULDNT_RESOLVE_HOST:
-    case CURLE_COULDNT_RESOLVE_PROXY:
-      return HttpTransportError::ResolveFailed;
-    case CURLE_OPERATION_TIMEDOUT:
-      return HttpTransportError::Timeout;
+    case CURLE_COULDNT_RESOLVE_PROXY: return HttpTransportError::ResolveFailed;
+    case CURLE_OPERATION_TIMEDOUT: return HttpTransportError::Timeout;
     case CURLE_SSL_CONNECT_ERROR:
     case CURLE_PEER_FAILED_VERIFICATION:
     case CURLE_SSL_CERTPROBLEM:
@@ -101,12 +94,9 @@ HttpTransportError Classify(CURLcode code, bool bodyTooLarge) {
     case CURLE_SSL_ENGINE_SETFAILED:
     case CURLE_SSL_ENGINE_INITFAILED:
     case CURLE_SSL_SHUTDOWN_FAILED:
-    case CURLE_USE_SSL_FAILED:
-      return HttpTransportError::Tls;
-    case CURLE_ABORTED_BY_CALLBACK:
-      return HttpTransportError::Cancelled;
-    default:
-      return HttpTransportError::Other;
+    case CURLE_USE_SSL_FAILED: return HttpTransportError::Tls;
+    case CURLE_ABORTED_BY_CALLBACK: return HttpTransportError::Cancelled;
+    default: return HttpTransportError::Other;
   }
 }
 
@@ -130,11 +120,9 @@ bool Configure(ActiveTransfer& active, const HttpClientSettings& settings) {
     set(curl_easy_setopt(easy, CURLOPT_CAINFO, settings.caBundlePath.c_str()));
     set(curl_easy_setopt(easy, CURLOPT_CAPATH, nullptr));
   }
-  set(curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS,
-                       static_cast<long>(settings.connectTimeout.count())));
+  set(curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(settings.connectTimeout.count())));
   set(curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(settings.requestTimeout.count())));
-  set(curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE,
-                       static_cast<curl_off_t>(settings.maxBodyBytes)));
+  set(curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(settings.maxBodyBytes)));
   set(curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &OnBody));
   set(curl_easy_setopt(easy, CURLOPT_WRITEDATA, &active));
   set(curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &OnHeader));
@@ -147,11 +135,9 @@ bool Configure(ActiveTransfer& active, const HttpClientSettings& settings) {
   if (request.method == HttpMethod::Post) {
     set(curl_easy_setopt(easy, CURLOPT_POST, 1L));
     set(curl_easy_setopt(easy, CURLOPT_POSTFIELDS, request.body.data()));
-    set(curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE,
-                         static_cast<curl_off_t>(request.body.size())));
+    set(curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size())));
     if (!request.contentType.empty()) {
-      active.headerList =
-          curl_slist_append(active.headerList, ("Content-Type: " + request.contentType).c_str());
+      active.headerList = curl_slist_append(active.headerList, ("Content-Type: " + request.contentType).c_str());
     }
     // Send the body straight away instead of waiting for an interim 100 answer.
     active.headerList = curl_slist_append(active.headerList, "Expect:");
@@ -305,8 +291,7 @@ std::shared_ptr<HttpTransfer> CurlHttpClient::Start(HttpRequest request) {
   active->maxBodyBytes = worker_->settings.maxBodyBytes;
   active->easy = curl_easy_init();
   if (active->easy == nullptr || !Configure(*active, worker_->settings)) {
-    transfer->Complete(Failure(HttpTransportError::Other,
-                               "curl refused the request options"));
+    transfer->Complete(Failure(HttpTransportError::Other, "curl refused the request options"));
     return transfer;
   }
   transfer->SetCancelHook([weak = std::weak_ptr<Worker>(worker_)] {

@@ -76,8 +76,7 @@ std::string_view ReasonPhrase(int status) {
 bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i) {
-    if (std::tolower(static_cast<unsigned char>(a[i])) !=
-        std::tolower(static_cast<unsigned char>(b[i]))) {
+    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) {
       return false;
     }
   }
@@ -131,8 +130,6 @@ void HttpTransfer::SetCancelHook(std::function<void()> hook) {
   cancelHook_ = std::move(hook);
 }
 
-std::shared_ptr<HttpTransfer> HttpClient::DownloadImage(const std::string& url) {
-  return Start(HttpRequest::Get(url));
-}
+std::shared_ptr<HttpTransfer> HttpClient::DownloadImage(const std::string& url) { return Start(HttpRequest::Get(url)); }
 
 }  // namespace dg

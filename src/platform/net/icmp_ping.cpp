@@ -117,14 +117,12 @@ uint16_t InternetChecksum(const uint8_t* data, size_t length) {
 }
 
 int MillisSince(SteadyClock::time_point start) {
-  const auto elapsed =
-      std::chrono::duration_cast<std::chrono::milliseconds>(SteadyClock::now() - start).count();
+  const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(SteadyClock::now() - start).count();
   return elapsed < 0 ? 0 : static_cast<int>(elapsed);
 }
 
 int MillisUntil(SteadyClock::time_point when) {
-  const auto left =
-      std::chrono::duration_cast<std::chrono::milliseconds>(when - SteadyClock::now()).count();
+  const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(when - SteadyClock::now()).count();
   return left < 0 ? 0 : static_cast<int>(left) + 1;
 }
 
@@ -158,9 +156,8 @@ struct IcmpPing::Shared {
   // Sends echoes every resend interval until one is answered; the reply time, or -1.
   int EchoLoop(int fd, IcmpAccess kind, const Address& address) {
     const bool v4 = address.family == AF_INET;
-    const uint16_t identifier = static_cast<uint16_t>(
-        (static_cast<uint32_t>(getpid()) * 2654435761u + nextIdentifier++) &
-        0xffff);
+    const uint16_t identifier =
+        static_cast<uint16_t>((static_cast<uint32_t>(getpid()) * 2654435761u + nextIdentifier++) & 0xffff);
     const auto deadline = SteadyClock::now() + settings.attemptTimeout;
     std::vector<SteadyClock::time_point> sentAt;  // by sequence number
     auto nextSend = SteadyClock::now();
@@ -182,8 +179,7 @@ struct IcmpPing::Shared {
           packet[3] = static_cast<uint8_t>(sum & 0xff);
         }
         sentAt.push_back(now);
-        sendto(fd, packet, sizeof packet, 0, reinterpret_cast<const sockaddr*>(&address.storage),
-               address.length);
+        sendto(fd, packet, sizeof packet, 0, reinterpret_cast<const sockaddr*>(&address.storage), address.length);
         nextSend = now + settings.resendInterval;
       }
       const int revents = Wait(fd, POLLIN, MillisUntil(std::min(deadline, nextSend)));

@@ -24,7 +24,7 @@ struct PingSettings {
   std::chrono::milliseconds attemptTimeout{10000};  // how long one attempt keeps trying
   std::chrono::milliseconds resendInterval{1000};   // a lost echo is sent again this often
   uint16_t tcpPort = 443;                           // the port the TCP connect tries
-  std::string payload;  // what each echo request carries, cut or zero-padded to 16 bytes
+  std::string payload;                              // what each echo request carries, cut or zero-padded to 16 bytes
 };
 
 // Which ICMP socket the system lets this process open.

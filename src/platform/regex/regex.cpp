@@ -29,12 +29,11 @@ Regex::Regex(std::string_view pattern) : pattern_(pattern) {
   PCRE2_SIZE offset = 0;
   // UTF: the pattern and subjects are UTF-8, and subjects are checked at match time.
   // UCP: \w, \d, \b and the POSIX classes follow Unicode properties.
-  pcre2_code* code =
-      pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern_.data()), pattern_.size(),
-                    PCRE2_UTF | PCRE2_UCP, &error, &offset, nullptr);
+  pcre2_code* code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern_.data()), pattern_.size(),
+                                   PCRE2_UTF | PCRE2_UCP, &error, &offset, nullptr);
   if (code == nullptr) {
-    log::Error("regex: cannot compile pattern \"" + pattern_ + "\" at offset " +
-               std::to_string(offset) + ": " + ErrorText(error));
+    log::Error("regex: cannot compile pattern \"" + pattern_ + "\" at offset " + std::to_string(offset) + ": " +
+               ErrorText(error));
     return;
   }
   impl_ = std::make_unique<Impl>();
@@ -58,8 +57,8 @@ bool Regex::Match(std::string_view subject, bool whole) const {
   const uint32_t options = whole ? (PCRE2_ANCHORED | PCRE2_ENDANCHORED) : 0;
   // PCRE2 validates the subject as UTF-8 here (we never pass PCRE2_NO_UTF_CHECK); an
   // invalid subject comes back as a negative UTF error code, which is "no match".
-  const int rc = pcre2_match(impl_->code, reinterpret_cast<PCRE2_SPTR>(subject.data()),
-                             subject.size(), 0, options, data, nullptr);
+  const int rc =
+      pcre2_match(impl_->code, reinterpret_cast<PCRE2_SPTR>(subject.data()), subject.size(), 0, options, data, nullptr);
   pcre2_match_data_free(data);
   if (rc >= 0 || rc == PCRE2_ERROR_NOMATCH) return rc >= 0;
   const bool badUtf8 = rc <= PCRE2_ERROR_UTF8_ERR1 && rc >= PCRE2_ERROR_UTF8_ERR21;

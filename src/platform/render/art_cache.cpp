@@ -74,9 +74,12 @@ std::string SvgAtSize(const std::string& svg, int width, int height) {
   if (!FindAttr(attrs, "viewBox")) {
     const Attribute* w = FindAttr(attrs, "width");
     const Attribute* h = FindAttr(attrs, "height");
-    if (w && h) tag += " viewBox=\"0 0 " + std::to_string(std::atof(w->value.c_str())) + " " + std::to_string(std::atof(h->value.c_str())) + "\"";
+    if (w && h)
+      tag += " viewBox=\"0 0 " + std::to_string(std::atof(w->value.c_str())) + " " +
+             std::to_string(std::atof(h->value.c_str())) + "\"";
   }
-  tag += " width=\"" + std::to_string(width) + "\" height=\"" + std::to_string(height) + "\" preserveAspectRatio=\"none\"";
+  tag +=
+      " width=\"" + std::to_string(width) + "\" height=\"" + std::to_string(height) + "\" preserveAspectRatio=\"none\"";
   bool selfClosing = end > 0 && svg[end - 1] == '/';
   tag += selfClosing ? "/>" : ">";
   return svg.substr(0, begin) + tag + svg.substr(end + 1);
@@ -102,7 +105,8 @@ float SvgAspect(const std::string& svg) {
   return 0;
 }
 
-ArtCache::ArtCache(SDL_Renderer* renderer, std::string assetsRoot) : renderer_(renderer), root_(std::move(assetsRoot)) {}
+ArtCache::ArtCache(SDL_Renderer* renderer, std::string assetsRoot)
+    : renderer_(renderer), root_(std::move(assetsRoot)) {}
 
 ArtCache::~ArtCache() {
   for (auto& [key, e] : rasters_) SDL_DestroyTexture(e.raster.texture);
@@ -196,7 +200,8 @@ const Raster* ArtCache::Get(const std::string& path, int width, int height, bool
   if (nearestIsFine) {
     Entry* best = nullptr;
     double bestScore = 0;
-    for (auto it = rasters_.lower_bound(Key{path, 0, 0}); it != rasters_.end() && std::get<0>(it->first) == path; ++it) {
+    for (auto it = rasters_.lower_bound(Key{path, 0, 0}); it != rasters_.end() && std::get<0>(it->first) == path;
+         ++it) {
       double score = std::abs(std::log(static_cast<double>(it->second.raster.width) / width)) +
                      std::abs(std::log(static_cast<double>(it->second.raster.height) / height));
       if (!best || score < bestScore) best = &it->second, bestScore = score;

@@ -59,7 +59,8 @@ std::unique_ptr<Renderer> Renderer::Create(const RendererOptions& o, std::string
     return nullptr;
   };
   if (o.offscreen) {
-    impl->surface = SDL_CreateRGBSurfaceWithFormat(0, std::max(1, o.width), std::max(1, o.height), 32, SDL_PIXELFORMAT_ARGB8888);
+    impl->surface =
+        SDL_CreateRGBSurfaceWithFormat(0, std::max(1, o.width), std::max(1, o.height), 32, SDL_PIXELFORMAT_ARGB8888);
     if (!impl->surface) return fail("cannot make the offscreen surface");
     impl->sdl = SDL_CreateSoftwareRenderer(impl->surface);
     if (!impl->sdl) return fail("cannot make the software renderer");
@@ -92,7 +93,8 @@ void Renderer::Draw(World& world, bool exact) {
   SDL_RenderSetClipRect(d.sdl, nullptr);
   SDL_SetRenderDrawBlendMode(d.sdl, SDL_BLENDMODE_NONE);
   auto set = [&](Color c) {
-    SDL_SetRenderDrawColor(d.sdl, static_cast<Uint8>(c.r * 255), static_cast<Uint8>(c.g * 255), static_cast<Uint8>(c.b * 255), 255);
+    SDL_SetRenderDrawColor(d.sdl, static_cast<Uint8>(c.r * 255), static_cast<Uint8>(c.g * 255),
+                           static_cast<Uint8>(c.b * 255), 255);
   };
   SDL_FRect canvas{d.viewport.offsetX, d.viewport.offsetY, d.viewport.canvas.x * d.viewport.scale,
                    d.viewport.canvas.y * d.viewport.scale};

@@ -100,8 +100,7 @@ void ScenePainter::Paint(World& world, const Viewport& viewport, bool exact, Dra
   const Rect canvas = RectTransform::CanvasRect(world.CanvasSize());
   for (auto& root : world.roots()) PaintObject(*root, Matrix{}, canvas, 1.0f);
   SDL_RenderSetClipRect(renderer_, nullptr);
-  if (paintCount_ % 120 == 0)
-    std::erase_if(sizes_, [&](const auto& e) { return paintCount_ - e.second.seenAt > 120; });
+  if (paintCount_ % 120 == 0) std::erase_if(sizes_, [&](const auto& e) { return paintCount_ - e.second.seenAt > 120; });
 }
 
 void ScenePainter::PaintObject(GameObject& o, const Matrix& parent, const Rect& parentRect, float alpha) {
@@ -154,7 +153,8 @@ void ScenePainter::PaintObject(GameObject& o, const Matrix& parent, const Rect& 
     Vec2 corners[4] = {ToPixel(m, rect.min()), ToPixel(m, {rect.x, rect.y + rect.height}), ToPixel(m, rect.max()),
                        ToPixel(m, {rect.x + rect.width, rect.y})};
     float x0 = corners[0].x, x1 = x0, y0 = corners[0].y, y1 = y0;
-    for (auto& p : corners) x0 = std::min(x0, p.x), x1 = std::max(x1, p.x), y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
+    for (auto& p : corners)
+      x0 = std::min(x0, p.x), x1 = std::max(x1, p.x), y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
     SDL_Rect own{static_cast<int>(std::lround(x0)), static_cast<int>(std::lround(y0)),
                  static_cast<int>(std::lround(x1 - x0)), static_cast<int>(std::lround(y1 - y0))};
     clip_ = Intersect(clip_, own);
@@ -285,10 +285,10 @@ void ScenePainter::Quad(const Raster* raster, const SDL_Rect* src, const Rect& l
   if (raster) {
     SDL_SetTextureColorMod(raster->texture, Byte(color.r), Byte(color.g), Byte(color.b));
     SDL_SetTextureAlphaMod(raster->texture, Byte(color.a));
-    if (!turned && !mirrored)
-      SDL_RenderCopyF(renderer_, raster->texture, src, &dst);
+    if (!turned && !mirrored) SDL_RenderCopyF(renderer_, raster->texture, src, &dst);
     else
-      SDL_RenderCopyExF(renderer_, raster->texture, src, &dst, angle, nullptr, mirrored ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE);
+      SDL_RenderCopyExF(renderer_, raster->texture, src, &dst, angle, nullptr,
+                        mirrored ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE);
     return;
   }
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
@@ -307,7 +307,7 @@ void ScenePainter::Quad(const Raster* raster, const SDL_Rect* src, const Rect& l
 }
 
 void ScenePainter::Radial(const Raster* raster, const Rect& r, const Matrix& m, Color color, float amount, int origin,
-                         bool clockwise) {
+                          bool clockwise) {
   // The swept part of the rectangle, as a fan around its centre: corners the sweep passes
   // are fan vertices, so the outline stays the rectangle's.
   const float startDeg[4] = {-90, 0, 90, 180};  // bottom, right, top, left (y up)
@@ -317,7 +317,8 @@ void ScenePainter::Radial(const Raster* raster, const Rect& r, const Matrix& m, 
   float hw = r.width / 2, hh = r.height / 2;
   auto boundary = [&](float a) {
     float cx = std::cos(a), cy = std::sin(a);
-    float t = std::min(std::abs(cx) > 1e-6f ? hw / std::abs(cx) : 1e30f, std::abs(cy) > 1e-6f ? hh / std::abs(cy) : 1e30f);
+    float t =
+        std::min(std::abs(cx) > 1e-6f ? hw / std::abs(cx) : 1e30f, std::abs(cy) > 1e-6f ? hh / std::abs(cy) : 1e30f);
     return Vec2{centre.x + cx * t, centre.y + cy * t};
   };
   std::vector<float> angles{start};
@@ -343,13 +344,15 @@ void ScenePainter::Radial(const Raster* raster, const Rect& r, const Matrix& m, 
   std::vector<SDL_Vertex> verts{vertex(centre)};
   for (float a : angles) verts.push_back(vertex(boundary(a)));
   std::vector<int> idx;
-  for (size_t i = 1; i + 1 < verts.size(); ++i) idx.insert(idx.end(), {0, static_cast<int>(i), static_cast<int>(i + 1)});
+  for (size_t i = 1; i + 1 < verts.size(); ++i)
+    idx.insert(idx.end(), {0, static_cast<int>(i), static_cast<int>(i + 1)});
   SDL_Texture* tex = raster ? raster->texture : art_.White();
   if (tex) {
     SDL_SetTextureColorMod(tex, 255, 255, 255);
     SDL_SetTextureAlphaMod(tex, 255);
   }
-  SDL_RenderGeometry(renderer_, tex, verts.data(), static_cast<int>(verts.size()), idx.data(), static_cast<int>(idx.size()));
+  SDL_RenderGeometry(renderer_, tex, verts.data(), static_cast<int>(verts.size()), idx.data(),
+                     static_cast<int>(idx.size()));
 }
 
 void ScenePainter::PaintText(const Text& text, const Rect& rect, const Matrix& m, Color color) {
@@ -370,7 +373,8 @@ void ScenePainter::PaintText(const Text& text, const Rect& rect, const Matrix& m
   const TextBlock* block = texts_.Get(key, [&](TextRequest& r) {
     ++stats_->textsRendered;
     if (text.richText) {
-      for (auto& run : text.Runs()) r.runs.push_back({run.text, run.color.WithAlpha(text.color.a > 0 ? run.color.a / text.color.a : 1)});
+      for (auto& run : text.Runs())
+        r.runs.push_back({run.text, run.color.WithAlpha(text.color.a > 0 ? run.color.a / text.color.a : 1)});
     } else {
       r.runs.push_back({text.text(), text.color.WithAlpha(1)});
     }

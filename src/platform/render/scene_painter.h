@@ -23,7 +23,8 @@ struct Raster;
 
 class ScenePainter {
  public:
-  ScenePainter(SDL_Renderer* renderer, ArtCache& art, TextRenderer& texts) : renderer_(renderer), art_(art), texts_(texts) {}
+  ScenePainter(SDL_Renderer* renderer, ArtCache& art, TextRenderer& texts)
+      : renderer_(renderer), art_(art), texts_(texts) {}
 
   // Paints every root of `world` (the target already cleared); `exact`: see Renderer::Draw.
   void Paint(World& world, const Viewport& viewport, bool exact, DrawStats& stats);
@@ -49,7 +50,8 @@ class ScenePainter {
   // `local` the part of the object's rectangle it covers.
   void Quad(const Raster* raster, const SDL_Rect* src, const Rect& local, const Matrix& m, Color color);
   void Filled(const Image& image, const Raster* raster, const Rect& rect, const Matrix& m, Color color);
-  void Radial(const Raster* raster, const Rect& rect, const Matrix& m, Color color, float amount, int origin, bool clockwise);
+  void Radial(const Raster* raster, const Rect& rect, const Matrix& m, Color color, float amount, int origin,
+              bool clockwise);
   Vec2 ToPixel(const Matrix& m, Vec2 local) const;
   float PixelScaleX(const Matrix& m) const;
   float PixelScaleY(const Matrix& m) const;

@@ -33,8 +33,8 @@ struct Token {
 // cut off its last glyph.
 struct Line {
   std::vector<Segment> segments;
-  bool hasWord = false;    // holds more than spaces
-  int width = 0;           // trailing spaces left out
+  bool hasWord = false;  // holds more than spaces
+  int width = 0;         // trailing spaces left out
   int widthWithSpaces = 0;
 };
 
@@ -66,7 +66,8 @@ std::string_view TrimEnd(std::string_view text) {
 
 // Measures the segments from `from` on again and sums the line's widths.
 void Remeasure(Line& line, size_t from) {
-  for (size_t i = from; i < line.segments.size(); ++i) line.segments[i].width = Measure(line.segments[i].font, line.segments[i].text);
+  for (size_t i = from; i < line.segments.size(); ++i)
+    line.segments[i].width = Measure(line.segments[i].font, line.segments[i].text);
   line.widthWithSpaces = 0;
   for (const Segment& s : line.segments) line.widthWithSpaces += s.width;
   line.width = 0;
@@ -134,8 +135,7 @@ void Append(Line& line, const Token& t) {
   for (const Segment& s : t.segments) {
     if (!line.segments.empty() && line.segments.back().font == s.font && line.segments.back().color == s.color)
       line.segments.back().text += s.text;
-    else
-      line.segments.push_back(s);
+    else line.segments.push_back(s);
   }
   if (t.kind == Token::Kind::Word) line.hasWord = true;
   Remeasure(line, from);
@@ -290,7 +290,9 @@ TextBlock TextRenderer::Build(const TextRequest& r) {
   int width = 0;
   for (const Line& l : lines) width = std::max(width, l.width);
   int height = skip * static_cast<int>(lines.size() - 1) + fontHeight;
-  auto lineX = [&](const Line& l) { return r.hAlign == 0 ? 0 : r.hAlign == 1 ? (width - l.width) / 2 : width - l.width; };
+  auto lineX = [&](const Line& l) {
+    return r.hAlign == 0 ? 0 : r.hAlign == 1 ? (width - l.width) / 2 : width - l.width;
+  };
   const Line& last = lines.back();
   block.caretX = outline + lineX(last) + last.widthWithSpaces;
   block.caretY = outline + skip * static_cast<int>(lines.size() - 1);

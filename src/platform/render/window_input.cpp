@@ -63,15 +63,12 @@ bool WindowInput::Pump(int waitMs) {
       case SDL_MOUSEBUTTONUP:
         if (e.button.button == SDL_BUTTON_LEFT) PointerUp(pixel(e.button.x, e.button.y));
         break;
-      case SDL_MOUSEMOTION:
-        PointerMove(pixel(e.motion.x, e.motion.y));
-        break;
+      case SDL_MOUSEMOTION: PointerMove(pixel(e.motion.x, e.motion.y)); break;
       case SDL_MOUSEWHEEL:
-        Wheel(lastPixel_, {e.wheel.preciseX, e.wheel.preciseY * (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f)});
+        Wheel(lastPixel_,
+              {e.wheel.preciseX, e.wheel.preciseY * (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f)});
         break;
-      case SDL_TEXTINPUT:
-        TypeText(e.text.text);
-        break;
+      case SDL_TEXTINPUT: TypeText(e.text.text); break;
       case SDL_KEYDOWN:
         if (e.key.keysym.sym == SDLK_BACKSPACE) Backspace();
         else if (e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER) Enter();

@@ -77,8 +77,8 @@ SettingKey Integer(std::string path, Int& out, int64_t min, int64_t max) {
   return {path, [path, &out, min, max](const SettingValue& v) -> std::string {
             if (v.kind != SettingValue::Kind::Integer) return path + " must be an integer, found " + v.found;
             if (v.integer < min || v.integer > max)
-              return path + " must be between " + std::to_string(min) + " and " + std::to_string(max) +
-                     ", found " + std::to_string(v.integer);
+              return path + " must be between " + std::to_string(min) + " and " + std::to_string(max) + ", found " +
+                     std::to_string(v.integer);
             out = static_cast<Int>(v.integer);
             return {};
           }};
@@ -97,16 +97,13 @@ void ReadTable(const toml::table& table, const std::string& prefix, const Keys& 
   for (auto&& [key, node] : table) {
     const std::string path = prefix.empty() ? std::string(key.str()) : prefix + "." + std::string(key.str());
     if (keys.tables.count(path)) {
-      if (const toml::table* inner = node.as_table())
-        ReadTable(*inner, path, keys, r);
-      else
-        r.errors.push_back(r.At(key.source()) + ": " + path + " must be a table, found " + Found(node));
+      if (const toml::table* inner = node.as_table()) ReadTable(*inner, path, keys, r);
+      else r.errors.push_back(r.At(key.source()) + ": " + path + " must be a table, found " + Found(node));
       continue;
     }
     const auto field = keys.byPath.find(path);
     if (field == keys.byPath.end()) {
-      log::Warning(r.At(key.source()) + ": unknown " + (node.is_table() ? "table " : "key ") + path +
-                   " (ignored)");
+      log::Warning(r.At(key.source()) + ": unknown " + (node.is_table() ? "table " : "key ") + path + " (ignored)");
       continue;
     }
     std::string fault = field->second->read(ValueOf(node));

@@ -16,8 +16,8 @@ const char* const kCompanions[] = {"-wal", "-shm", "-journal"};
 std::string Stamp() {
   DateTime now = DateTime::UtcNow();
   char buf[32];
-  std::snprintf(buf, sizeof buf, "%04d%02d%02d-%02d%02d%02d", now.Year(), now.Month(), now.Day(),
-                now.Hour(), now.Minute(), now.Second());
+  std::snprintf(buf, sizeof buf, "%04d%02d%02d-%02d%02d%02d", now.Year(), now.Month(), now.Day(), now.Hour(),
+                now.Minute(), now.Second());
   return buf;
 }
 
@@ -45,8 +45,7 @@ std::optional<std::string> SetAsideDamaged(const std::string& path, std::string*
   // would replay into it.
   std::vector<std::pair<std::string, std::string>> moved;
   auto undo = [&] {
-    for (auto it = moved.rbegin(); it != moved.rend(); ++it)
-      std::rename(it->second.c_str(), it->first.c_str());
+    for (auto it = moved.rbegin(); it != moved.rend(); ++it) std::rename(it->second.c_str(), it->first.c_str());
   };
   for (const char* c : kCompanions) {
     std::string from = path + c, to = target + c;

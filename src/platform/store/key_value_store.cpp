@@ -146,8 +146,8 @@ struct KeyValueStore::Impl {
 Attempt KeyValueStore::Impl::Connect(const std::string& file) {
   const bool inMemory = file == ":memory:";
   path = inMemory ? "" : file;
-  int rc = sqlite3_open_v2(file.c_str(), &db,
-                           SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+  int rc =
+      sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
   if (rc != SQLITE_OK) return Failed(rc, std::string("cannot open it: ") + sqlite3_errstr(rc));
   sqlite3_busy_timeout(db, 2000);
   // Until the file has passed its checks, closing must not fold the -wal into it or delete
@@ -197,8 +197,7 @@ Attempt KeyValueStore::Impl::Check(bool inMemory, int* version) {
   const int latest = store_detail::LatestSchemaVersion();
   if (*version > latest || *version < 0)
     return Attempt{OpenStatus::Damaged, "it has layout version " + std::to_string(*version) +
-                                            ", newer than this game knows (" +
-                                            std::to_string(latest) + ")"};
+                                            ", newer than this game knows (" + std::to_string(latest) + ")"};
   if (!inMemory) {
     rows.clear();
     rc = QueryTexts(db, "PRAGMA integrity_check(5)", &rows, &error);
@@ -232,8 +231,8 @@ Attempt KeyValueStore::Impl::ConnectReadOnly(const std::string& file) {
     a = Check(false, &version);
     // Version 0 is a file that was created but never given its layout: nothing saved yet.
     if (a.status == OpenStatus::Ok && version > 0 && version < store_detail::LatestSchemaVersion())
-      a = Attempt{OpenStatus::Unavailable, "its layout version " + std::to_string(version) +
-                                               " needs an update that cannot be written"};
+      a = Attempt{OpenStatus::Unavailable,
+                  "its layout version " + std::to_string(version) + " needs an update that cannot be written"};
     if (a.status == OpenStatus::Ok && version > 0) a = Load();
     if (a.status != OpenStatus::Unavailable) break;  // read, or damaged either way
   }
@@ -256,8 +255,7 @@ Attempt KeyValueStore::Impl::Prepare() {
                            "ON CONFLICT(key) DO UPDATE SET type = excluded.type, value = excluded.value",
                            &error) &&
             erase.Prepare(db, "DELETE FROM kv WHERE key = ?1", &error) &&
-            savepoint.Prepare(db, "SAVEPOINT kv_batch", &error) &&
-            release.Prepare(db, "RELEASE kv_batch", &error) &&
+            savepoint.Prepare(db, "SAVEPOINT kv_batch", &error) && release.Prepare(db, "RELEASE kv_batch", &error) &&
             rollbackTo.Prepare(db, "ROLLBACK TO kv_batch", &error);
   if (!ok) return Attempt{OpenStatus::Damaged, "its kv table is missing or has another layout: " + error};
   return {};
@@ -420,8 +418,7 @@ void KeyValueStore::Impl::EndFrame(bool keep) {
 KeyValueStore::KeyValueStore(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 KeyValueStore::~KeyValueStore() = default;
 
-std::unique_ptr<KeyValueStore> KeyValueStore::Open(const std::string& folder, std::string* problem,
-                                                   Access access) {
+std::unique_ptr<KeyValueStore> KeyValueStore::Open(const std::string& folder, std::string* problem, Access access) {
   if (problem) problem->clear();
   auto tell = [&](const char* sentence) {
     if (problem) *problem = sentence;
@@ -479,18 +476,16 @@ std::unique_ptr<KeyValueStore> KeyValueStore::Open(const std::string& folder, st
   std::string moveError;
   std::optional<std::string> aside = store_detail::SetAsideDamaged(file, &moveError);
   if (!aside) {
-    log::Error("store: " + file + " is damaged (" + a.reason + ") and cannot be set aside (" +
-               moveError + "); it is left as it is and progress is kept in memory only");
+    log::Error("store: " + file + " is damaged (" + a.reason + ") and cannot be set aside (" + moveError +
+               "); it is left as it is and progress is kept in memory only");
     return inMemory();
   }
-  log::Error("store: " + file + " is damaged (" + a.reason + "); moved it to " + *aside +
-             " and started a fresh store");
+  log::Error("store: " + file + " is damaged (" + a.reason + "); moved it to " + *aside + " and started a fresh store");
   impl = std::make_unique<Impl>();
   a = impl->Connect(file);
   if (a.status != OpenStatus::Ok) {
     impl.reset();
-    log::Error("store: cannot start a fresh store at " + file + " (" + a.reason +
-               "); progress is kept in memory only");
+    log::Error("store: cannot start a fresh store at " + file + " (" + a.reason + "); progress is kept in memory only");
     return inMemory();
   }
   tell(kStartedAfresh);

@@ -7,8 +7,7 @@ Statement::~Statement() { sqlite3_finalize(stmt_); }
 bool Statement::Prepare(sqlite3* db, const char* sql, std::string* error) {
   sqlite3_finalize(stmt_);
   stmt_ = nullptr;
-  if (sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &stmt_, nullptr) == SQLITE_OK)
-    return true;
+  if (sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &stmt_, nullptr) == SQLITE_OK) return true;
   if (error) *error = sqlite3_errmsg(db);
   return false;
 }

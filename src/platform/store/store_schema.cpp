@@ -29,8 +29,8 @@ int LatestSchemaVersion() { return std::end(kSchemaSteps)[-1].version; }
 bool UpgradeSchema(sqlite3* db, int fromVersion, int* rc, std::string* error) {
   for (const SchemaStep& step : kSchemaSteps) {
     if (step.version <= fromVersion) continue;
-    std::string sql = std::string("BEGIN IMMEDIATE; ") + step.sql + "; PRAGMA user_version = " +
-                      std::to_string(step.version) + "; COMMIT;";
+    std::string sql = std::string("BEGIN IMMEDIATE; ") + step.sql +
+                      "; PRAGMA user_version = " + std::to_string(step.version) + "; COMMIT;";
     *rc = Exec(db, sql.c_str(), error);
     if (*rc != SQLITE_OK) {
       *error = "layout step " + std::to_string(step.version) + " (" + step.note + ") failed: " + *error;

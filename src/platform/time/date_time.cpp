@@ -34,9 +34,9 @@ Civil CivilFromMillis(int64_t millis) {
   const unsigned mp = (5 * doy + 2) / 153;
   const unsigned d = doy - (153 * mp + 2) / 5 + 1;
   const unsigned m = mp + (mp < 10 ? 3 : -9);
-  return Civil{static_cast<int>(y + (m <= 2)), static_cast<int>(m), static_cast<int>(d),
-               static_cast<int>(rem / 3600), static_cast<int>(rem % 3600 / 60),
-               static_cast<int>(rem % 60)};
+  return Civil{
+      static_cast<int>(y + (m <= 2)),    static_cast<int>(m),       static_cast<int>(d), static_cast<int>(rem / 3600),
+      static_cast<int>(rem % 3600 / 60), static_cast<int>(rem % 60)};
 }
 
 bool ReadNumber(std::string_view& s, int minDigits, int maxDigits, int& out) {
@@ -86,8 +86,7 @@ int DateTime::Second() const { return CivilFromMillis(millis).second; }
 std::string DateTime::ToStoredText() const {
   Civil c = CivilFromMillis(millis);
   char buf[40];
-  std::snprintf(buf, sizeof buf, "%04d/%02d/%02d %02d:%02d:%02d", c.year, c.month, c.day, c.hour,
-                c.minute, c.second);
+  std::snprintf(buf, sizeof buf, "%04d/%02d/%02d %02d:%02d:%02d", c.year, c.month, c.day, c.hour, c.minute, c.second);
   return buf;
 }
 
@@ -101,13 +100,11 @@ std::string DateTime::ToDayKey() const {
 std::optional<DateTime> DateTime::ParseStoredText(std::string_view text) {
   std::string_view s = text;
   int y, mo, d, h, mi, se;
-  if (!ReadNumber(s, 4, 4, y) || !ReadChar(s, '/') || !ReadNumber(s, 1, 2, mo) ||
-      !ReadChar(s, '/') || !ReadNumber(s, 1, 2, d) || !ReadChar(s, ' ') ||
-      !ReadNumber(s, 1, 2, h) || !ReadChar(s, ':') || !ReadNumber(s, 1, 2, mi) ||
-      !ReadChar(s, ':') || !ReadNumber(s, 1, 2, se) || !s.empty())
+  if (!ReadNumber(s, 4, 4, y) || !ReadChar(s, '/') || !ReadNumber(s, 1, 2, mo) || !ReadChar(s, '/') ||
+      !ReadNumber(s, 1, 2, d) || !ReadChar(s, ' ') || !ReadNumber(s, 1, 2, h) || !ReadChar(s, ':') ||
+      !ReadNumber(s, 1, 2, mi) || !ReadChar(s, ':') || !ReadNumber(s, 1, 2, se) || !s.empty())
     return std::nullopt;
-  if (mo < 1 || mo > 12 || d < 1 || d > DaysInMonth(y, mo) || h > 23 || mi > 59 || se > 59)
-    return std::nullopt;
+  if (mo < 1 || mo > 12 || d < 1 || d > DaysInMonth(y, mo) || h > 23 || mi > 59 || se > 59) return std::nullopt;
   return FromCivil(y, mo, d, h, mi, se);
 }
 

@@ -24,8 +24,7 @@ class SystemWallClock final : public WallClock {
 // A clock that only moves when told to: tests use it so "eight days later" costs nothing.
 class ManualWallClock final : public WallClock {
  public:
-  explicit ManualWallClock(int64_t unixMillis = 1767225600000 /* 2026-01-01 00:00:00 UTC */)
-      : now_(unixMillis) {}
+  explicit ManualWallClock(int64_t unixMillis = 1767225600000 /* 2026-01-01 00:00:00 UTC */) : now_(unixMillis) {}
   int64_t NowUnixMillis() const override { return now_; }
   int32_t LocalOffsetSeconds(int64_t) const override { return offset_; }
   void SetUnixMillis(int64_t ms) { now_ = ms; }

@@ -8,7 +8,11 @@
 
 namespace dg {
 
-class Button : public Component, public IPointerDownHandler, public IPointerUpHandler, public IPointerClickHandler, public IPointerExitHandler {
+class Button : public Component,
+               public IPointerDownHandler,
+               public IPointerUpHandler,
+               public IPointerClickHandler,
+               public IPointerExitHandler {
  public:
   // The name templates give this widget, and the one diagnostics use.
   static constexpr const char* kTypeName = "Button";
@@ -19,7 +23,10 @@ class Button : public Component, public IPointerDownHandler, public IPointerUpHa
   int listenerCount() const { return static_cast<int>(listeners_.size()); }
 
   bool interactable() const { return interactable_; }
-  void SetInteractable(bool value) { interactable_ = value; if (!value) pressed_ = false; }
+  void SetInteractable(bool value) {
+    interactable_ = value;
+    if (!value) pressed_ = false;
+  }
   // Interactable, and no CanvasGroup above turns interaction off.
   bool IsInteractable() const;
   bool pressed() const { return pressed_; }

@@ -13,8 +13,7 @@ namespace dg {
 // The object at `path` under `root`; nullptr (logged) when there is none.
 inline GameObject* FindChild(GameObject& root, std::string_view path, std::string_view screen) {
   GameObject* o = root.Find(path);
-  if (!o)
-    log::Error(std::string(screen) + ": no object \"" + root.Path() + "/" + std::string(path) + "\"");
+  if (!o) log::Error(std::string(screen) + ": no object \"" + root.Path() + "/" + std::string(path) + "\"");
   return o;
 }
 
@@ -26,8 +25,7 @@ T* FindWidget(GameObject& root, std::string_view path, std::string_view screen) 
   GameObject* o = FindChild(root, path, screen);
   if (!o) return nullptr;
   T* c = o->GetComponent<T>();
-  if (!c)
-    log::Error(std::string(screen) + ": \"" + o->Path() + "\" has no " + T::kTypeName);
+  if (!c) log::Error(std::string(screen) + ": \"" + o->Path() + "\" has no " + T::kTypeName);
   return c;
 }
 

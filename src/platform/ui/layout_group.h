@@ -12,8 +12,8 @@ class VerticalLayoutGroup : public Component {
   static constexpr const char* kTypeName = "VerticalLayoutGroup";
   float spacing = 0;
   float paddingTop = 0, paddingBottom = 0, paddingLeft = 0, paddingRight = 0;
-  bool fitHeight = true;      // resize this object to the children's total height
-  bool stretchWidth = true;   // children span the width less the padding
+  bool fitHeight = true;     // resize this object to the children's total height
+  bool stretchWidth = true;  // children span the width less the padding
 
   void Rebuild();
   void Update() override { Rebuild(); }

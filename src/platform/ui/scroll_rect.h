@@ -25,7 +25,10 @@ class ScrollRect : public Component, public IDragHandler, public IScrollHandler 
   using Listener = std::function<void(Vec2)>;
   // The change listeners; ReplaceListeners gives the view a fresh event with one listener.
   void AddListener(Listener fn) { listeners_.push_back(std::move(fn)); }
-  void ReplaceListeners(Listener fn) { listeners_.clear(); listeners_.push_back(std::move(fn)); }
+  void ReplaceListeners(Listener fn) {
+    listeners_.clear();
+    listeners_.push_back(std::move(fn));
+  }
 
   // Moves the content (clamped) and tells the listeners the normalised position.
   void SetContentPosition(Vec2 anchored);

@@ -39,8 +39,8 @@ bool Blocked(const GameObject& o) {
 // Depth-first in drawing order; the last hit is the topmost.
 void Visit(const GameObject& o, Vec2 p, GameObject*& hit) {
   if (!o.activeInHierarchy()) return;
-  if (auto* g = o.GetComponent<Graphic>(); g && g->enabled() && g->raycastTarget && g->HitTest(p) &&
-                                           InsideMasks(o, p) && !Blocked(o))
+  if (auto* g = o.GetComponent<Graphic>();
+      g && g->enabled() && g->raycastTarget && g->HitTest(p) && InsideMasks(o, p) && !Blocked(o))
     hit = const_cast<GameObject*>(&o);
   for (int i = 0; i < o.childCount(); ++i) Visit(*o.child(i), p, hit);
 }

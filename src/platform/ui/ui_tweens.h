@@ -8,7 +8,8 @@
 namespace dg::tween {
 
 inline TweenPtr Fill(Image& image, float end, float duration) {
-  TweenPtr t = To([&image] { return image.fillAmount(); }, [&image](float v) { image.SetFillAmount(v); }, end, duration);
+  TweenPtr t =
+      To([&image] { return image.fillAmount(); }, [&image](float v) { image.SetFillAmount(v); }, end, duration);
   t->SetTarget(&image.gameObject());
   return t;
 }

@@ -49,7 +49,9 @@ void Image::Deserialize(const ComponentData& d) {
   }
   if (d.Has("fillMethod")) {
     d.Get("fillMethod", s);
-    fillMethod = s == "Vertical" ? FillMethod::Vertical : s == "Radial360" ? FillMethod::Radial360 : FillMethod::Horizontal;
+    fillMethod = s == "Vertical"    ? FillMethod::Vertical
+                 : s == "Radial360" ? FillMethod::Radial360
+                                    : FillMethod::Horizontal;
   }
   d.Get("fillOrigin", fillOrigin);
   d.Get("fillClockwise", fillClockwise);
@@ -76,8 +78,8 @@ void Text::Deserialize(const ComponentData& d) {
   if (d.Has("alignment")) {
     std::string a;
     d.Get("alignment", a);
-    static const char* kNames[] = {"UpperLeft", "UpperCenter", "UpperRight", "MiddleLeft", "MiddleCenter",
-                                   "MiddleRight", "LowerLeft", "LowerCenter", "LowerRight"};
+    static const char* kNames[] = {"UpperLeft",   "UpperCenter", "UpperRight",  "MiddleLeft", "MiddleCenter",
+                                   "MiddleRight", "LowerLeft",   "LowerCenter", "LowerRight"};
     for (int i = 0; i < 9; ++i)
       if (a == kNames[i]) alignment = static_cast<TextAnchor>(i);
   }
@@ -94,10 +96,10 @@ bool ParseTagColor(const std::string& v, Color& out) {
   static const struct {
     const char* name;
     Color c;
-  } kNamed[] = {{"red", {1, 0, 0, 1}},      {"green", {0, 0.5f, 0, 1}},   {"blue", {0, 0, 1, 1}},
-                {"white", {1, 1, 1, 1}},    {"black", {0, 0, 0, 1}},      {"yellow", {1, 0.92f, 0.016f, 1}},
+  } kNamed[] = {{"red", {1, 0, 0, 1}},        {"green", {0, 0.5f, 0, 1}},      {"blue", {0, 0, 1, 1}},
+                {"white", {1, 1, 1, 1}},      {"black", {0, 0, 0, 1}},         {"yellow", {1, 0.92f, 0.016f, 1}},
                 {"orange", {1, 0.65f, 0, 1}}, {"grey", {0.5f, 0.5f, 0.5f, 1}}, {"gray", {0.5f, 0.5f, 0.5f, 1}},
-                {"lime", {0, 1, 0, 1}},     {"cyan", {0, 1, 1, 1}},       {"magenta", {1, 0, 1, 1}}};
+                {"lime", {0, 1, 0, 1}},       {"cyan", {0, 1, 1, 1}},          {"magenta", {1, 0, 1, 1}}};
   for (auto& n : kNamed)
     if (v == n.name) {
       out = n.c;
@@ -203,9 +205,7 @@ void Slider::SetValue(float v) {
   for (auto& fn : copy) fn(value_);
 }
 
-float Slider::normalizedValue() const {
-  return maxValue == minValue ? 0 : (value_ - minValue) / (maxValue - minValue);
-}
+float Slider::normalizedValue() const { return maxValue == minValue ? 0 : (value_ - minValue) / (maxValue - minValue); }
 
 void Slider::UpdateVisuals() {
   float n = normalizedValue();
@@ -214,19 +214,31 @@ void Slider::UpdateVisuals() {
     switch (direction) {
       case Direction::LeftToRight:
         if (isHandle) r->anchorMin.x = r->anchorMax.x = n;
-        else { r->anchorMin.x = 0; r->anchorMax.x = n; }
+        else {
+          r->anchorMin.x = 0;
+          r->anchorMax.x = n;
+        }
         break;
       case Direction::RightToLeft:
         if (isHandle) r->anchorMin.x = r->anchorMax.x = 1 - n;
-        else { r->anchorMin.x = 1 - n; r->anchorMax.x = 1; }
+        else {
+          r->anchorMin.x = 1 - n;
+          r->anchorMax.x = 1;
+        }
         break;
       case Direction::BottomToTop:
         if (isHandle) r->anchorMin.y = r->anchorMax.y = n;
-        else { r->anchorMin.y = 0; r->anchorMax.y = n; }
+        else {
+          r->anchorMin.y = 0;
+          r->anchorMax.y = n;
+        }
         break;
       case Direction::TopToBottom:
         if (isHandle) r->anchorMin.y = r->anchorMax.y = 1 - n;
-        else { r->anchorMin.y = 1 - n; r->anchorMax.y = 1; }
+        else {
+          r->anchorMin.y = 1 - n;
+          r->anchorMax.y = 1;
+        }
         break;
     }
   };
@@ -243,7 +255,7 @@ void Slider::Deserialize(const ComponentData& d) {
   if (d.Has("direction")) {
     std::string s;
     d.Get("direction", s);
-    direction = s == "RightToLeft" ? Direction::RightToLeft
+    direction = s == "RightToLeft"   ? Direction::RightToLeft
                 : s == "BottomToTop" ? Direction::BottomToTop
                 : s == "TopToBottom" ? Direction::TopToBottom
                                      : Direction::LeftToRight;
@@ -438,7 +450,8 @@ void GridLayoutGroup::Rebuild() {
     ++n;
   }
   int rows = (n + std::max(1, columns) - 1) / std::max(1, columns);
-  if (fitHeight) transform().SetSizeWithCurrentAnchors(1, paddingTop * 2 + rows * cellSize.y + std::max(0, rows - 1) * spacing.y);
+  if (fitHeight)
+    transform().SetSizeWithCurrentAnchors(1, paddingTop * 2 + rows * cellSize.y + std::max(0, rows - 1) * spacing.y);
 }
 
 void GridLayoutGroup::Deserialize(const ComponentData& d) {

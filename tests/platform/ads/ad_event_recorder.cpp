@@ -38,14 +38,20 @@ struct Interstitial final : InterstitialEvents {
   AdEventRecorder* r;
   explicit Interstitial(AdEventRecorder* rec) : r(rec) {}
   void OnLoaded(const std::string& p) override { r->Add("interstitial loaded " + p); }
-  void OnLoadFailed(const std::string& p, const AdError& e) override { r->Add("interstitial load failed " + p + Err(e)); }
+  void OnLoadFailed(const std::string& p, const AdError& e) override {
+    r->Add("interstitial load failed " + p + Err(e));
+  }
   void OnShow(const std::string& p) override { r->Add("interstitial show " + p); }
-  void OnShowFailed(const std::string& p, const AdError& e) override { r->Add("interstitial show failed " + p + Err(e)); }
+  void OnShowFailed(const std::string& p, const AdError& e) override {
+    r->Add("interstitial show failed " + p + Err(e));
+  }
   void OnClicked(const std::string& p) override { r->Add("interstitial clicked " + p); }
   void OnClosed(const std::string& p) override { r->Add("interstitial closed " + p); }
   void OnVideoStart(const std::string& p) override { r->Add("interstitial video start " + p); }
   void OnVideoEnd(const std::string& p) override { r->Add("interstitial video end " + p); }
-  void OnVideoPlayFailed(const std::string& p, const AdError& e) override { r->Add("interstitial video failed " + p + Err(e)); }
+  void OnVideoPlayFailed(const std::string& p, const AdError& e) override {
+    r->Add("interstitial video failed " + p + Err(e));
+  }
 };
 
 struct Banner final : BannerEvents {
@@ -54,7 +60,9 @@ struct Banner final : BannerEvents {
   void OnLoaded(const std::string& p) override { r->Add("banner loaded " + p); }
   void OnLoadFailed(const std::string& p, const AdError& e) override { r->Add("banner load failed " + p + Err(e)); }
   void OnAutoRefreshed(const std::string& p) override { r->Add("banner refreshed " + p); }
-  void OnAutoRefreshFailed(const std::string& p, const AdError& e) override { r->Add("banner refresh failed " + p + Err(e)); }
+  void OnAutoRefreshFailed(const std::string& p, const AdError& e) override {
+    r->Add("banner refresh failed " + p + Err(e));
+  }
   void OnClicked(const std::string& p) override { r->Add("banner clicked " + p); }
   void OnClosed(const std::string& p) override { r->Add("banner closed " + p); }
   void OnImpression(const std::string& p) override { r->Add("banner impression " + p); }

@@ -10,8 +10,8 @@
 namespace dg {
 namespace {
 
-using ::testing::ElementsAre;
 using testing::AdEventRecorder;
+using ::testing::ElementsAre;
 
 class ScriptedSdkTest : public ::testing::Test {
  protected:
@@ -36,9 +36,8 @@ TEST_F(ScriptedSdkTest, EventsRunOnItsOwnThreadBeforeDeliverReturns) {
   sdk.Show(AdFormat::RewardedVideo, "rv");
   sdk.CompleteVideo();
   sdk.DeliverClosed(false);
-  EXPECT_THAT(rec.Events(), ElementsAre("rewarded loaded rv", "rewarded load failed rv 3 timeout",
-                                        "rewarded reward rv", "rewarded closed rv rewarded",
-                                        "rewarded closed rv unrewarded"));
+  EXPECT_THAT(rec.Events(), ElementsAre("rewarded loaded rv", "rewarded load failed rv 3 timeout", "rewarded reward rv",
+                                        "rewarded closed rv rewarded", "rewarded closed rv unrewarded"));
   EXPECT_TRUE(rec.AllOffCreatorThread());
 }
 

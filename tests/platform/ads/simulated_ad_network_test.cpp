@@ -18,9 +18,9 @@
 namespace dg {
 namespace {
 
+using testing::AdEventRecorder;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
-using testing::AdEventRecorder;
 
 constexpr const char* kId = "0123456789abcd";
 constexpr const char* kKey = "0123456789abcdef0123456789abcdef";
@@ -110,8 +110,8 @@ TEST_F(SimulatedNetworkTest, ShowingWithoutAReadyAdFails) {
   net->Show(AdFormat::RewardedVideo, "rv");
   net->Show(AdFormat::Interstitial, "it");
   net->AdvanceTime(0);
-  EXPECT_THAT(rec.Events(), ElementsAre("rewarded play failed rv 1001 no ad ready",
-                                        "interstitial show failed it 1001 no ad ready"));
+  EXPECT_THAT(rec.Events(),
+              ElementsAre("rewarded play failed rv 1001 no ad ready", "interstitial show failed it 1001 no ad ready"));
 }
 
 struct VideoCase {
@@ -151,13 +151,16 @@ TEST_P(VideoOutcome, EndsAsThePlayerAndTheSettingsDecide) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, VideoOutcome,
-    ::testing::Values(
-        VideoCase{"WatchedRewardFirst", true, false,
-                  {"rewarded play end rv", "rewarded reward rv", "rewarded closed rv rewarded"}},
-        VideoCase{"WatchedCloseFirst", false, false,
-                  {"rewarded play end rv", "rewarded closed rv rewarded", "rewarded reward rv"}},
-        VideoCase{"ClosedEarly", true, true, {"rewarded closed rv unrewarded"}},
-        VideoCase{"ClosedEarlyCloseFirstSetting", false, true, {"rewarded closed rv unrewarded"}}),
+    ::testing::Values(VideoCase{"WatchedRewardFirst",
+                                true,
+                                false,
+                                {"rewarded play end rv", "rewarded reward rv", "rewarded closed rv rewarded"}},
+                      VideoCase{"WatchedCloseFirst",
+                                false,
+                                false,
+                                {"rewarded play end rv", "rewarded closed rv rewarded", "rewarded reward rv"}},
+                      VideoCase{"ClosedEarly", true, true, {"rewarded closed rv unrewarded"}},
+                      VideoCase{"ClosedEarlyCloseFirstSetting", false, true, {"rewarded closed rv unrewarded"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SimulatedNetworkTest, WatchToEndFinishesAPlayingVideoAtOnce) {
@@ -183,10 +186,9 @@ TEST_F(SimulatedNetworkTest, InterstitialShowsUntilClosed) {
   LoadAndWait(AdFormat::RewardedVideo, "rv");
   net->Show(AdFormat::RewardedVideo, "rv");
   EXPECT_TRUE(net->CloseFullScreen());
-  EXPECT_THAT(rec.Events(),
-              ElementsAre("interstitial show it", "interstitial video start it", "rewarded loaded rv",
-                          "rewarded play failed rv 1002 another ad is on screen", "interstitial video end it",
-                          "interstitial closed it"));
+  EXPECT_THAT(rec.Events(), ElementsAre("interstitial show it", "interstitial video start it", "rewarded loaded rv",
+                                        "rewarded play failed rv 1002 another ad is on screen",
+                                        "interstitial video end it", "interstitial closed it"));
   EXPECT_FALSE(net->CloseFullScreen());
 }
 
@@ -217,8 +219,12 @@ TEST_F(SimulatedNetworkTest, InitialisationChecksTheIdsWithoutShowingTheKey) {
   const Case cases[] = {
       {kId, kKey, "init success"},
       {"", kKey, "init failed 101 mediation app id must be 14 lowercase hexadecimal digits, got 0 characters"},
-      {"0123456789ABCD", kKey, "init failed 101 mediation app id must be 14 lowercase hexadecimal digits, got 14 characters with others than 0-9 and a-f"},
-      {kId, badKey, "init failed 102 mediation app key must be 32 lowercase hexadecimal digits, got 32 characters with others than 0-9 and a-f"},
+      {"0123456789ABCD", kKey,
+       "init failed 101 mediation app id must be 14 lowercase hexadecimal digits, got 14 characters with others than "
+       "0-9 and a-f"},
+      {kId, badKey,
+       "init failed 102 mediation app key must be 32 lowercase hexadecimal digits, got 32 characters with others than "
+       "0-9 and a-f"},
   };
   Make(MakeSettings());
   for (const Case& c : cases) {

@@ -20,13 +20,11 @@ namespace fs = std::filesystem;
 class JsonLinesAnalyticsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    clock_.SetUnixMillis(1767261005250);  // 2026-01-01 09:50:05.250 UTC
+    clock_.SetUnixMillis(1767261005250);     // 2026-01-01 09:50:05.250 UTC
     clock_.SetLocalOffsetSeconds(8 * 3600);  // local time must not leak into the stamp
     clock::SetWall(&clock_);
   }
-  void TearDown() override {
-    clock::SetWall(nullptr);
-  }
+  void TearDown() override { clock::SetWall(nullptr); }
 
   std::vector<nlohmann::json> ReadLines() const {
     std::vector<nlohmann::json> out;
@@ -115,8 +113,7 @@ TEST_F(JsonLinesAnalyticsTest, UnwritableFolderLogsOnceNamingThePathAndRecovers)
   analytics.Start("key", "channel");
   analytics.Event("one");
   analytics.Event("two");
-  EXPECT_EQ(capture.Count("analytics: cannot append to " + (blocker / "analytics.jsonl").string()),
-            1);
+  EXPECT_EQ(capture.Count("analytics: cannot append to " + (blocker / "analytics.jsonl").string()), 1);
 
   fs::remove(blocker);
   analytics.Event("three");

@@ -15,9 +15,7 @@ int Peak(const std::vector<int16_t>& s) {
   return peak;
 }
 
-double Seconds(const std::vector<int16_t>& s) {
-  return static_cast<double>(s.size()) / kClipSampleRate;
-}
+double Seconds(const std::vector<int16_t>& s) { return static_cast<double>(s.size()) / kClipSampleRate; }
 
 TEST(ClipSynth, NotesFollowEachOtherFadedInAndOut) {
   const auto s = SynthesiseNotes({{440.0, 0.1, 0.0}, {0.0, 0.05, 0.0}, {880.0, 0.1, 10.0}}, 0.5);

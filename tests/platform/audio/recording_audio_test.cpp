@@ -17,8 +17,7 @@ TEST(RecordingAudio, KeepsPlaysAndMutesInOrder) {
 
   EXPECT_EQ(audio.played(), (std::vector<int>{0, 1, 5}));
   EXPECT_EQ(audio.muteHistory(), (std::vector<bool>{true, false}));
-  EXPECT_EQ(audio.calls(),
-            (std::vector<std::string>{"play 0", "play 1", "mute on", "play 5", "mute off"}));
+  EXPECT_EQ(audio.calls(), (std::vector<std::string>{"play 0", "play 1", "mute on", "play 5", "mute off"}));
   EXPECT_FALSE(audio.muted());
 }
 

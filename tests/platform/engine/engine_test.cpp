@@ -243,7 +243,8 @@ TEST_F(EngineTest, TemplatesKeepPlacementResolveReferencesAndApplyOverrides) {
   EXPECT_EQ(cellProbe->root, b);  // "~" is the nested template's own root
   // References and fields were in place before any Awake ran.
   EXPECT_EQ(boardProbe->targetTextAtAwake, "2");
-  EXPECT_EQ(Take(), (Calls{"board.Awake", "board.OnEnable", "cell.Awake", "cell.OnEnable", "cell.Awake", "cell.OnEnable"}));
+  EXPECT_EQ(Take(),
+            (Calls{"board.Awake", "board.OnEnable", "cell.Awake", "cell.OnEnable", "cell.Awake", "cell.OnEnable"}));
 }
 
 // An instance may add components on top of its template's own, which is how one shared

@@ -30,8 +30,8 @@ void ReadAll(const JsonRecord& r, Sample& s) {
 }
 
 TEST(JsonRecord, ReadFillsMembersByNameAndLeavesAbsentOrNullOnesAlone) {
-  const Json full = Json::parse(
-      R"({"name":"n","note":"hi","on":false,"small":-5,"big":9000000000,"rate":2,"extra":1})");
+  const Json full =
+      Json::parse(R"({"name":"n","note":"hi","on":false,"small":-5,"big":9000000000,"rate":2,"extra":1})");
   Sample s;
   ReadAll(JsonRecord(full, "Sample", "test"), s);
   EXPECT_EQ(s.name, "n");
@@ -72,7 +72,8 @@ TEST(JsonRecord, ReadKeepsMembersOfAnotherTypeAndNamesThemInTheLog) {
 
 TEST(JsonRecord, TakeSaysWhetherARequiredMemberIsThere) {
   LogCapture log;
-  const Json j = Json::parse(R"({"id":"1","n":4,"wide":-3000000000,"bad":"4","none":null,"huge":18446744073709551615})");
+  const Json j =
+      Json::parse(R"({"id":"1","n":4,"wide":-3000000000,"bad":"4","none":null,"huge":18446744073709551615})");
   const JsonRecord r(j, "Row", "test");
   std::string id;
   int32_t n = 0;

@@ -52,22 +52,20 @@ class CurlHttpClientTest : public ::testing::Test {
       res.set_content("nope", "text/plain");
     });
     s.Get("/nocontent", [](const httplib::Request&, httplib::Response& res) { res.status = 204; });
-    s.Get("/empty", [](const httplib::Request&, httplib::Response& res) {
-      res.set_content("", "text/plain");
-    });
+    s.Get("/empty", [](const httplib::Request&, httplib::Response& res) { res.set_content("", "text/plain"); });
     s.Get("/bytes", [](const httplib::Request& req, httplib::Response& res) {
       res.set_content(std::string(std::stoul(req.get_param_value("n")), 'x'), "application/octet-stream");
     });
     s.Get("/chunked", [](const httplib::Request& req, httplib::Response& res) {
       const size_t total = std::stoul(req.get_param_value("n"));
-      res.set_chunked_content_provider(
-          "application/octet-stream", [total, sent = size_t{0}](size_t, httplib::DataSink& sink) mutable {
-            const std::string chunk(std::min<size_t>(64 * 1024, total - sent), 'y');
-            sent += chunk.size();
-            sink.write(chunk.data(), chunk.size());
-            if (sent >= total) sink.done();
-            return true;
-          });
+      res.set_chunked_content_provider("application/octet-stream",
+                                       [total, sent = size_t{0}](size_t, httplib::DataSink& sink) mutable {
+                                         const std::string chunk(std::min<size_t>(64 * 1024, total - sent), 'y');
+                                         sent += chunk.size();
+                                         sink.write(chunk.data(), chunk.size());
+                                         if (sent >= total) sink.done();
+                                         return true;
+                                       });
     });
     s.Get("/agent", [](const httplib::Request& req, httplib::Response& res) {
       res.set_content(req.has_header("User-Agent") ? "agent=" + req.get_header_value("User-Agent") : "none",
@@ -199,10 +197,10 @@ TEST_F(CurlHttpClientTest, BodyOverTheLimitAbortsTheTransfer) {
     bool tooLarge;
   };
   const Case cases[] = {
-      {"/bytes?n=1000", false},    // exactly the limit
-      {"/bytes?n=1001", true},     // announced length over the limit
-      {"/chunked?n=1000", false},  // no announced length, exactly the limit
-      {"/chunked?n=200000", true}, // no announced length: counted while it streams
+      {"/bytes?n=1000", false},     // exactly the limit
+      {"/bytes?n=1001", true},      // announced length over the limit
+      {"/chunked?n=1000", false},   // no announced length, exactly the limit
+      {"/chunked?n=200000", true},  // no announced length: counted while it streams
   };
   HttpClientSettings settings = TrustingSettings();
   settings.maxBodyBytes = 1000;

@@ -43,9 +43,7 @@ class LocalHttpsServer {
     }
   }
 
-  std::string Url(const std::string& path) const {
-    return "https://127.0.0.1:" + std::to_string(port_) + path;
-  }
+  std::string Url(const std::string& path) const { return "https://127.0.0.1:" + std::to_string(port_) + path; }
 
  private:
   httplib::SSLServer server_;

@@ -35,11 +35,16 @@ bool Run(const std::string& command) {
 }
 
 bool MakeCa(const std::string& folder, const std::string& name, const std::string& subject) {
-  return Run("openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -days 2"
-             " -keyout " + folder + "/" + name + ".key -out " + folder + "/" + name + ".pem"
-             " -subj '/CN=" + subject + "'"
-             " -addext basicConstraints=critical,CA:TRUE"
-             " -addext keyUsage=critical,keyCertSign,cRLSign");
+  return Run(
+      "openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -days 2"
+      " -keyout " +
+      folder + "/" + name + ".key -out " + folder + "/" + name +
+      ".pem"
+      " -subj '/CN=" +
+      subject +
+      "'"
+      " -addext basicConstraints=critical,CA:TRUE"
+      " -addext keyUsage=critical,keyCertSign,cRLSign");
 }
 
 TestPki Make() {
@@ -53,13 +58,12 @@ TestPki Make() {
            "keyUsage=critical,digitalSignature,keyEncipherment\n"
            "extendedKeyUsage=serverAuth\n";
   }
-  pki.ok = MakeCa(f, "ca", "Diamond Grove Test CA") &&
-           MakeCa(f, "other-ca", "Diamond Grove Other CA") &&
+  pki.ok = MakeCa(f, "ca", "Diamond Grove Test CA") && MakeCa(f, "other-ca", "Diamond Grove Other CA") &&
            Run("openssl req -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes"
-               " -keyout " + f + "/server.key -out " + f + "/server.csr -subj '/CN=127.0.0.1'") &&
+               " -keyout " +
+               f + "/server.key -out " + f + "/server.csr -subj '/CN=127.0.0.1'") &&
            Run("openssl x509 -req -in " + f + "/server.csr -CA " + f + "/ca.pem -CAkey " + f +
-               "/ca.key -CAcreateserial -days 2 -extfile " + f + "/server.ext -out " + f +
-               "/server.pem");
+               "/ca.key -CAcreateserial -days 2 -extfile " + f + "/server.ext -out " + f + "/server.pem");
   pki.caCert = f + "/ca.pem";
   pki.otherCaCert = f + "/other-ca.pem";
   pki.serverCert = f + "/server.pem";

@@ -9,11 +9,11 @@ namespace dg::test {
 
 struct TestPki {
   std::string folder;
-  std::string caCert;      // PEM of the CA that signed serverCert
-  std::string serverCert;  // PEM, subjectAltName IP:127.0.0.1
-  std::string serverKey;   // PEM, unencrypted
-  std::string otherCaCert; // PEM of an unrelated CA
-  bool ok = false;         // false when the openssl command failed (see log output)
+  std::string caCert;       // PEM of the CA that signed serverCert
+  std::string serverCert;   // PEM, subjectAltName IP:127.0.0.1
+  std::string serverKey;    // PEM, unencrypted
+  std::string otherCaCert;  // PEM of an unrelated CA
+  bool ok = false;          // false when the openssl command failed (see log output)
 };
 
 const TestPki& SharedTestPki();

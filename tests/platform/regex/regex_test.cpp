@@ -32,30 +32,26 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, EmailPattern,
     ::testing::Values(
         EmailCase{"DottedDomain", "first.last-name@mail.example.com", true},
-        EmailCase{"TwoLetterEnding", "player_1@grove.io", true},
-        EmailCase{"NoDot", "player@localhost", false},
+        EmailCase{"TwoLetterEnding", "player_1@grove.io", true}, EmailCase{"NoDot", "player@localhost", false},
         EmailCase{"FiveLetterEnding", "player@grove.abcde", false},
         EmailCase{"FourLetterEnding", "player@grove.info", true},
         EmailCase{"BracketedNumbers", "player@[192.168.0.1]", true},
         EmailCase{"BracketedNumbersWithoutClosingBracket", "player@[10.0.0.1", true},
-        EmailCase{"DoubleAtSign", "player@@grove.com", false},
-        EmailCase{"TwoAtSigns", "pla@yer@grove.com", false},
-        EmailCase{"EmptyLocalPart", "@grove.com", false},
-        EmailCase{"HyphenInLabel", "a-b@my-grove.com", true},
-        EmailCase{"SpaceInside", "pla yer@grove.com", false},
-        EmailCase{"CjkAddress", "玩家@钻石林.com", true},
-        EmailCase{"CjkEnding", "玩家@钻石林.中国", false},
-        EmailCase{"CyrillicLocalPart", "игрок@grove.ru", true},
-        EmailCase{"InvalidUtf8", std::string("pla\xff" "yer@grove.com"), false},
+        EmailCase{"DoubleAtSign", "player@@grove.com", false}, EmailCase{"TwoAtSigns", "pla@yer@grove.com", false},
+        EmailCase{"EmptyLocalPart", "@grove.com", false}, EmailCase{"HyphenInLabel", "a-b@my-grove.com", true},
+        EmailCase{"SpaceInside", "pla yer@grove.com", false}, EmailCase{"CjkAddress", "玩家@钻石林.com", true},
+        EmailCase{"CjkEnding", "玩家@钻石林.中国", false}, EmailCase{"CyrillicLocalPart", "игрок@grove.ru", true},
+        EmailCase{"InvalidUtf8",
+                  std::string("pla\xff"
+                              "yer@grove.com"),
+                  false},
         EmailCase{"TruncatedUtf8", std::string("\xe7\x8e@grove.com"), false},
-        EmailCase{"TrailingNewline", "player@grove.com\n", false},
-        EmailCase{"Empty", "", false}),
+        EmailCase{"TrailingNewline", "player@grove.com\n", false}, EmailCase{"Empty", "", false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Regex, WordCharacterIsLetterOrDigitOfAnyScriptOrUnderscore) {
   const Regex word(R"(\w+)");
-  for (const char* text : {"abc_123", "Ünïcødé", "钻石", "١٢٣", "ελληνικά"})
-    EXPECT_TRUE(word.FullMatch(text)) << text;
+  for (const char* text : {"abc_123", "Ünïcødé", "钻石", "١٢٣", "ελληνικά"}) EXPECT_TRUE(word.FullMatch(text)) << text;
   for (const char* text : {"a-b", "a.b", "a b", "€"}) EXPECT_FALSE(word.FullMatch(text)) << text;
 }
 

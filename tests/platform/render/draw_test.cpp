@@ -110,11 +110,26 @@ INSTANTIATE_TEST_SUITE_P(
             FillCase{"right half", Image::FillMethod::Horizontal, 1, true, 0.5f, {{50, 0}}, {{-50, 0}}},
             FillCase{"bottom quarter", Image::FillMethod::Vertical, 0, true, 0.25f, {{0, -80}}, {{0, -20}, {0, 50}}},
             FillCase{"top half", Image::FillMethod::Vertical, 1, true, 0.5f, {{0, 50}}, {{0, -50}}},
-            FillCase{"radial top clockwise quarter", Image::FillMethod::Radial360, 2, true, 0.25f, {{40, 40}},
+            FillCase{"radial top clockwise quarter",
+                     Image::FillMethod::Radial360,
+                     2,
+                     true,
+                     0.25f,
+                     {{40, 40}},
                      {{-40, 40}, {40, -40}, {-40, -40}}},
-            FillCase{"radial bottom anticlockwise quarter", Image::FillMethod::Radial360, 0, false, 0.25f, {{40, -40}},
+            FillCase{"radial bottom anticlockwise quarter",
+                     Image::FillMethod::Radial360,
+                     0,
+                     false,
+                     0.25f,
+                     {{40, -40}},
                      {{-40, -40}, {40, 40}, {-40, 40}}},
-            FillCase{"radial three quarters", Image::FillMethod::Radial360, 2, true, 0.75f, {{40, 40}, {40, -40}, {-40, -40}},
+            FillCase{"radial three quarters",
+                     Image::FillMethod::Radial360,
+                     2,
+                     true,
+                     0.75f,
+                     {{40, 40}, {40, -40}, {-40, -40}},
                      {{-40, 40}}},
             FillCase{"empty", Image::FillMethod::Horizontal, 0, true, 0.0f, {}, {{-50, 0}, {50, 0}}}),
         ::testing::Values(0, 1, 2)));
@@ -154,10 +169,10 @@ TEST_F(RenderTest, TextWrapsInsideItsRectangleAndFollowsItsAlignment) {
         if (At({x, y}).r < 0.4f) return true;
     return false;
   };
-  EXPECT_TRUE(inked(110, 150, -100, 0));     // the first line at the top left
-  EXPECT_TRUE(inked(20, 110, -100, 0));      // more lines below it: the text wrapped
-  EXPECT_FALSE(inked(-150, -60, -100, 100)); // nothing near the bottom
-  EXPECT_FALSE(inked(-150, 150, 105, 200));  // nothing beyond the right edge
+  EXPECT_TRUE(inked(110, 150, -100, 0));      // the first line at the top left
+  EXPECT_TRUE(inked(20, 110, -100, 0));       // more lines below it: the text wrapped
+  EXPECT_FALSE(inked(-150, -60, -100, 100));  // nothing near the bottom
+  EXPECT_FALSE(inked(-150, 150, 105, 200));   // nothing beyond the right edge
 }
 
 TEST_F(RenderTest, GroupAlphaFadesTheSubtree) {

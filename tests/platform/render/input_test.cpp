@@ -12,7 +12,10 @@ namespace dg::test {
 namespace {
 
 // Writes down the pointer events its object receives.
-class Recorder : public Component, public IPointerDownHandler, public IPointerEnterHandler, public IPointerClickHandler {
+class Recorder : public Component,
+                 public IPointerDownHandler,
+                 public IPointerEnterHandler,
+                 public IPointerClickHandler {
  public:
   static inline std::vector<std::string>* log = nullptr;
   void OnPointerDown(const PointerEventData&) override { log->push_back("down " + gameObject().name()); }
@@ -63,52 +66,70 @@ TEST_P(HitTest, TheTopmostTargetUnderThePointerTakesThePress) {
   input_->PointerDown(Pixel({0, 0}));
   input_->PointerUp(Pixel({0, 0}));
   std::string expected = GetParam().expected;
-  if (expected.empty())
-    EXPECT_TRUE(events_.empty()) << GetParam().name;
-  else
-    EXPECT_EQ(events_.front(), "down " + expected) << GetParam().name;
+  if (expected.empty()) EXPECT_TRUE(events_.empty()) << GetParam().name;
+  else EXPECT_EQ(events_.front(), "down " + expected) << GetParam().name;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Overlaps, HitTest,
-    ::testing::Values(
-        HitCase{"later sibling over earlier", [](InputTest& t) {
-                  t.Target("Under", {0, 0}, {100, 100});
-                  t.Target("Over", {20, 0}, {100, 100});
-                }, "Over"},
-        HitCase{"child over parent", [](InputTest& t) {
-                  Image* p = t.Target("Parent", {0, 0}, {200, 200});
-                  t.Target("Child", {0, 0}, {50, 50}, &p->gameObject());
-                }, "Child"},
-        HitCase{"parent's later sibling over the child", [](InputTest& t) {
-                  Image* p = t.Target("Parent", {0, 0}, {200, 200});
-                  t.Target("Child", {0, 0}, {50, 50}, &p->gameObject());
-                  t.Target("Cover", {0, 0}, {80, 80});
-                }, "Cover"},
-        HitCase{"no raycast target passes through", [](InputTest& t) {
-                  t.Target("Under", {0, 0}, {100, 100});
-                  t.Target("Glass", {0, 0}, {100, 100})->raycastTarget = false;
-                }, "Under"},
-        HitCase{"inactive object is not hit", [](InputTest& t) {
-                  t.Target("Under", {0, 0}, {100, 100});
-                  t.Target("Hidden", {0, 0}, {100, 100})->gameObject().SetActive(false);
-                }, "Under"},
-        HitCase{"group that blocks no raycasts", [](InputTest& t) {
-                  t.Target("Under", {0, 0}, {100, 100});
-                  Image* g = t.Target("Ghost", {0, 0}, {100, 100});
-                  g->gameObject().AddComponent<CanvasGroup>()->blocksRaycasts = false;
-                }, "Under"},
-        HitCase{"masked child outside its mask", [](InputTest& t) {
-                  t.Target("Under", {0, 0}, {100, 100});
-                  GameObject* view = t.Box("View", {200, 0}, {100, 100});
-                  view->AddComponent<RectMask>();
-                  t.Target("Row", {-200, 0}, {100, 100}, view);  // placed at the centre, clipped away
-                }, "Under"},
-        HitCase{"a label over a button reaches the button", [](InputTest& t) {
-                  Image* b = t.Target("Button", {0, 0}, {200, 80});
-                  t.Box("Label", {0, 0}, {200, 80}, &b->gameObject())->AddComponent<Text>()->SetText("OK");
-                }, "Button"},
-        HitCase{"nothing there", [](InputTest& t) { t.Target("Away", {200, 300}, {50, 50}); }, ""}),
+    ::testing::Values(HitCase{"later sibling over earlier",
+                              [](InputTest& t) {
+                                t.Target("Under", {0, 0}, {100, 100});
+                                t.Target("Over", {20, 0}, {100, 100});
+                              },
+                              "Over"},
+                      HitCase{"child over parent",
+                              [](InputTest& t) {
+                                Image* p = t.Target("Parent", {0, 0}, {200, 200});
+                                t.Target("Child", {0, 0}, {50, 50}, &p->gameObject());
+                              },
+                              "Child"},
+                      HitCase{"parent's later sibling over the child",
+                              [](InputTest& t) {
+                                Image* p = t.Target("Parent", {0, 0}, {200, 200});
+                                t.Target("Child", {0, 0}, {50, 50}, &p->gameObject());
+                                t.Target("Cover", {0, 0}, {80, 80});
+                              },
+                              "Cover"},
+                      HitCase{"no raycast target passes through",
+                              [](InputTest& t) {
+                                t.Target("Under", {0, 0}, {100, 100});
+                                t.Target("Glass", {0, 0}, {100, 100})->raycastTarget = false;
+                              },
+                              "Under"},
+                      HitCase{"inactive object is not hit",
+                              [](InputTest& t) {
+                                t.Target("Under", {0, 0}, {100, 100});
+                                t.Target("Hidden", {0, 0}, {100, 100})->gameObject().SetActive(false);
+                              },
+                              "Under"},
+                      HitCase{"group that blocks no raycasts",
+                              [](InputTest& t) {
+                                t.Target("Under", {0, 0}, {100, 100});
+                                Image* g = t.Target("Ghost", {0, 0}, {100, 100});
+                                g->gameObject().AddComponent<CanvasGroup>()->blocksRaycasts = false;
+                              },
+                              "Under"},
+                      HitCase{"masked child outside its mask",
+                              [](InputTest& t) {
+                                t.Target("Under", {0, 0}, {100, 100});
+                                GameObject* view = t.Box("View", {200, 0}, {100, 100});
+                                view->AddComponent<RectMask>();
+                                t.Target("Row", {-200, 0}, {100, 100}, view);  // placed at the centre, clipped away
+                              },
+                              "Under"},
+                      HitCase{
+                          "a label over a button reaches the button",
+                          [](InputTest& t) {
+                            Image* b = t.Target("Button", {0, 0}, {200, 80});
+                            t.Box("Label", {0, 0}, {200, 80}, &b->gameObject())->AddComponent<Text>()->SetText("OK");
+                          },
+                          "Button"},
+                      HitCase{"nothing there",
+                              [](InputTest& t) {
+                                t.Target("Away", {200, 300}, {50, 50});
+                              },
+                              ""}),
     [](const auto& info) {
       std::string n = info.param.name;
       for (char& c : n)

@@ -95,8 +95,8 @@ class TextEdgeTest : public RenderTest {
 
 struct LastGlyphCase {
   const char* name;
-  std::string text;  // may hold colour tags
-  std::string plain; // the same without them
+  std::string text;   // may hold colour tags
+  std::string plain;  // the same without them
   int px;
   bool bold;
 };
@@ -129,11 +129,12 @@ TEST_P(LastGlyphTest, LastGlyphIsDrawnToItsRightEdgeInABoxJustWideEnough) {
 INSTANTIATE_TEST_SUITE_P(
     Texts, LastGlyphTest,
     ::testing::Values(
-        LastGlyphCase{"exclamation", "Get to $1000 and cash out to PayPal!", "Get to $1000 and cash out to PayPal!", 26, false},
-        LastGlyphCase{"closing r", "You Mast Watch 200 Videos To  activate Order", "You Mast Watch 200 Videos To  activate Order", 19,
+        LastGlyphCase{"exclamation", "Get to $1000 and cash out to PayPal!", "Get to $1000 and cash out to PayPal!", 26,
                       false},
-        LastGlyphCase{"small tip", "You Mast Have 200 dollars To  activate Order", "You Mast Have 200 dollars To  activate Order", 13,
-                      false},
+        LastGlyphCase{"closing r", "You Mast Watch 200 Videos To  activate Order",
+                      "You Mast Watch 200 Videos To  activate Order", 19, false},
+        LastGlyphCase{"small tip", "You Mast Have 200 dollars To  activate Order",
+                      "You Mast Have 200 dollars To  activate Order", 13, false},
         LastGlyphCase{"bold", "Withdraw the cash to your PayPal!", "Withdraw the cash to your PayPal!", 22, true},
         LastGlyphCase{"colour run in the middle", "You Mast Watch <color=#FF0000>200</color> Videos To  activate Order",
                       "You Mast Watch 200 Videos To  activate Order", 19, false},
@@ -171,16 +172,19 @@ TEST_P(WrapFitTest, WrappedLinesEachFitTheBox) {
   EXPECT_GE(InkedBands(mid - 300, mid + 300), c.minLines) << c.name;
 }
 
-const std::string kSentence = "Get to $1000 and cash out to PayPal before the offer ends tonight, then watch two more videos!";
+const std::string kSentence =
+    "Get to $1000 and cash out to PayPal before the offer ends tonight, then watch two more videos!";
 
 INSTANTIATE_TEST_SUITE_P(
     Boxes, WrapFitTest,
-    ::testing::Values(WrapCase{"narrow", kSentence, 24, 150, false, 6}, WrapCase{"medium", kSentence, 24, 230, false, 4},
-                      WrapCase{"wide", kSentence, 20, 420, false, 2}, WrapCase{"small type", kSentence, 13, 180, false, 3},
+    ::testing::Values(WrapCase{"narrow", kSentence, 24, 150, false, 6},
+                      WrapCase{"medium", kSentence, 24, 230, false, 4}, WrapCase{"wide", kSentence, 20, 420, false, 2},
+                      WrapCase{"small type", kSentence, 13, 180, false, 3},
                       WrapCase{"outlined", kSentence, 30, 230, true, 5},
                       WrapCase{"outlined bold size", "CLAIM YOUR CASH NOW", 44, 200, true, 3},
                       WrapCase{"word wider than the box", "withdrawal.address@example-mail.com", 24, 150, false, 2},
-                      WrapCase{"wide word after words", "Send to withdrawal.address@example-mail.com", 24, 150, false, 3}),
+                      WrapCase{"wide word after words", "Send to withdrawal.address@example-mail.com", 24, 150, false,
+                               3}),
     [](const auto& info) {
       std::string n = info.param.name;
       std::replace(n.begin(), n.end(), ' ', '_');

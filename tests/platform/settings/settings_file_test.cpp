@@ -69,9 +69,11 @@ TEST_F(SettingsTest, UnknownKeysAreWarnedFaultsNameLineKeyAndWhatWasExpected) {
   EXPECT_TRUE(log.Contains("settings file " + path + " line 1: unknown key colour (ignored)"));
   // Every fault, one per line.
   EXPECT_NE(error.find("settings file " + path + " line 3: net.port must be between 1 and 65535, found 0"),
-            std::string::npos) << error;
+            std::string::npos)
+      << error;
   EXPECT_NE(error.find("settings file " + path + " line 5: mix.ratio must be a number, found a string"),
-            std::string::npos) << error;
+            std::string::npos)
+      << error;
   EXPECT_EQ(std::count(error.begin(), error.end(), '\n'), 1) << error;
   EXPECT_EQ(s.port, 80) << "a refused value leaves the record's own";
   EXPECT_TRUE(log.Contains("line 6: unknown key mix.name")) << "a key is known by its whole path";

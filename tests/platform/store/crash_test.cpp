@@ -98,10 +98,8 @@ TEST(StoreCrash, KillLosesNothingThatWasReportedStored) {
     // A child killed before it had created its file leaves none, and had reported nothing;
     // a file that is there must be whole whatever the moment of the kill.
     const std::string file = folder.Child("player.db");
-    if (std::filesystem::exists(file))
-      ASSERT_TRUE(IntegrityOk(file));
-    else
-      ASSERT_TRUE(reported.empty()) << "writes were reported stored but there is no file";
+    if (std::filesystem::exists(file)) ASSERT_TRUE(IntegrityOk(file));
+    else ASSERT_TRUE(reported.empty()) << "writes were reported stored but there is no file";
     std::string problem;
     auto store = KeyValueStore::Open(folder.path(), &problem);
     ASSERT_EQ(problem, "");

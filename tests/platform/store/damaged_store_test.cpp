@@ -97,48 +97,47 @@ TEST_P(DamagedStoreTest, IsMovedAsideLoggedAndReplacedByAFreshStore) {
   EXPECT_EQ(ReadBytes(aside), before);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, DamagedStoreTest,
-    ::testing::Values(
-        DamageCase{"garbage",
-                   [](const std::string& folder) {
-                     WriteBytes(folder + "/player.db", Garbage(8192));
-                     WriteBytes(folder + "/player.db-wal", Garbage(4096));
-                   },
-                   "file is not a database"},
-        DamageCase{"truncated",
-                   [](const std::string& folder) {
-                     MakeStore(folder, 3000);
-                     fs::resize_file(folder + "/player.db", fs::file_size(folder + "/player.db") / 2);
-                   },
-                   "database disk image is malformed"},
-        DamageCase{"header_only",
-                   [](const std::string& folder) {
-                     MakeStore(folder, 10);
-                     fs::resize_file(folder + "/player.db", 60);
-                   },
-                   "its integrity check failed: database disk image is malformed"},
-        DamageCase{"overwritten_page",
-                   [](const std::string& folder) {
-                     MakeStore(folder, 3000);
-                     std::string bytes = ReadBytes(folder + "/player.db");
-                     bytes.replace(4096 * 3, 4096, Garbage(4096));
-                     WriteBytes(folder + "/player.db", bytes);
-                   },
-                   "integrity check failed"},
-        DamageCase{"newer_layout",
-                   [](const std::string& folder) {
-                     MakeStore(folder, 10);
-                     RunSql(folder + "/player.db", "PRAGMA user_version = 2");
-                   },
-                   "layout version 2, newer than this game knows (1)"},
-        DamageCase{"missing_table",
-                   [](const std::string& folder) {
-                     MakeStore(folder, 10);
-                     RunSql(folder + "/player.db", "DROP TABLE kv");
-                   },
-                   "kv table is missing"}),
-    [](const ::testing::TestParamInfo<DamageCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, DamagedStoreTest,
+                         ::testing::Values(DamageCase{"garbage",
+                                                      [](const std::string& folder) {
+                                                        WriteBytes(folder + "/player.db", Garbage(8192));
+                                                        WriteBytes(folder + "/player.db-wal", Garbage(4096));
+                                                      },
+                                                      "file is not a database"},
+                                           DamageCase{"truncated",
+                                                      [](const std::string& folder) {
+                                                        MakeStore(folder, 3000);
+                                                        fs::resize_file(folder + "/player.db",
+                                                                        fs::file_size(folder + "/player.db") / 2);
+                                                      },
+                                                      "database disk image is malformed"},
+                                           DamageCase{"header_only",
+                                                      [](const std::string& folder) {
+                                                        MakeStore(folder, 10);
+                                                        fs::resize_file(folder + "/player.db", 60);
+                                                      },
+                                                      "its integrity check failed: database disk image is malformed"},
+                                           DamageCase{"overwritten_page",
+                                                      [](const std::string& folder) {
+                                                        MakeStore(folder, 3000);
+                                                        std::string bytes = ReadBytes(folder + "/player.db");
+                                                        bytes.replace(4096 * 3, 4096, Garbage(4096));
+                                                        WriteBytes(folder + "/player.db", bytes);
+                                                      },
+                                                      "integrity check failed"},
+                                           DamageCase{"newer_layout",
+                                                      [](const std::string& folder) {
+                                                        MakeStore(folder, 10);
+                                                        RunSql(folder + "/player.db", "PRAGMA user_version = 2");
+                                                      },
+                                                      "layout version 2, newer than this game knows (1)"},
+                                           DamageCase{"missing_table",
+                                                      [](const std::string& folder) {
+                                                        MakeStore(folder, 10);
+                                                        RunSql(folder + "/player.db", "DROP TABLE kv");
+                                                      },
+                                                      "kv table is missing"}),
+                         [](const ::testing::TestParamInfo<DamageCase>& info) { return std::string(info.param.name); });
 
 TEST(DamagedStore, SecondDamageInTheSameSecondGetsItsOwnName) {
   ManualWallClock clock(1772600767000);

@@ -58,29 +58,38 @@ TEST_F(StoreTest, TypedReadsAndDefaults) {
   const std::vector<TypeCase> cases = {
       {"absent", nullptr, 7, 1.5f, "def", std::nullopt},
       {"int", [](KeyValueStore& s) { s.SetInt("k", 42); }, 42, 1.5f, "def", "42"},
-      {"negative int", [](KeyValueStore& s) { s.SetInt("k", -2147483647 - 1); }, -2147483647 - 1,
-       1.5f, "def", "-2147483648"},
-      {"int max", [](KeyValueStore& s) { s.SetInt("k", 2147483647); }, 2147483647, 1.5f, "def",
-       "2147483647"},
+      {"negative int", [](KeyValueStore& s) { s.SetInt("k", -2147483647 - 1); }, -2147483647 - 1, 1.5f, "def",
+       "-2147483648"},
+      {"int max", [](KeyValueStore& s) { s.SetInt("k", 2147483647); }, 2147483647, 1.5f, "def", "2147483647"},
       {"float", [](KeyValueStore& s) { s.SetFloat("k", 12.5f); }, 7, 12.5f, "def", "12.5"},
       {"float tenth", [](KeyValueStore& s) { s.SetFloat("k", 0.1f); }, 7, 0.1f, "def", "0.1"},
       {"float whole", [](KeyValueStore& s) { s.SetFloat("k", 40.0f); }, 7, 40.0f, "def", "40"},
-      {"float large", [](KeyValueStore& s) { s.SetFloat("k", 1e20f); }, 7, 1e20f, "def",
-       "100000002004087734272"},
-      {"text", [](KeyValueStore& s) { s.SetString("k", "2026/01/02 03:04:05"); }, 7, 1.5f,
-       "2026/01/02 03:04:05", "2026/01/02 03:04:05"},
+      {"float large", [](KeyValueStore& s) { s.SetFloat("k", 1e20f); }, 7, 1e20f, "def", "100000002004087734272"},
+      {"text", [](KeyValueStore& s) { s.SetString("k", "2026/01/02 03:04:05"); }, 7, 1.5f, "2026/01/02 03:04:05",
+       "2026/01/02 03:04:05"},
       {"empty text", [](KeyValueStore& s) { s.SetString("k", ""); }, 7, 1.5f, "", ""},
-      {"utf-8 text", [](KeyValueStore& s) { s.SetString("k", "当前关卡 ✓"); }, 7, 1.5f,
-       "当前关卡 ✓", "当前关卡 ✓"},
+      {"utf-8 text", [](KeyValueStore& s) { s.SetString("k", "当前关卡 ✓"); }, 7, 1.5f, "当前关卡 ✓", "当前关卡 ✓"},
       {"text with NUL", [](KeyValueStore& s) { s.SetString("k", std::string("a\0b", 3)); }, 7, 1.5f,
        std::string("a\0b", 3), std::string("a\0b", 3)},
       {"numeric text is text", [](KeyValueStore& s) { s.SetString("k", "12"); }, 7, 1.5f, "12", "12"},
-      {"int then text", [](KeyValueStore& s) { s.SetInt("k", 3); s.SetString("k", "x"); }, 7, 1.5f,
-       "x", "x"},
-      {"text then float", [](KeyValueStore& s) { s.SetString("k", "x"); s.SetFloat("k", 2.25f); },
+      {"int then text",
+       [](KeyValueStore& s) {
+         s.SetInt("k", 3);
+         s.SetString("k", "x");
+       },
+       7, 1.5f, "x", "x"},
+      {"text then float",
+       [](KeyValueStore& s) {
+         s.SetString("k", "x");
+         s.SetFloat("k", 2.25f);
+       },
        7, 2.25f, "def", "2.25"},
-      {"deleted", [](KeyValueStore& s) { s.SetInt("k", 3); s.DeleteKey("k"); }, 7, 1.5f, "def",
-       std::nullopt},
+      {"deleted",
+       [](KeyValueStore& s) {
+         s.SetInt("k", 3);
+         s.DeleteKey("k");
+       },
+       7, 1.5f, "def", std::nullopt},
   };
   for (const TypeCase& c : cases) {
     for (bool reopened : {false, true}) {
@@ -155,12 +164,12 @@ TEST_F(StoreTest, ThrowInsideABatchWritesNothingAndRethrows) {
   store_->SetFloat("paypal", 50.0f);
   store_->SetInt("ExchangeRecord", 0);
   EXPECT_THROW(store_->Batch([](KeyValueStore& s) {
-                 s.SetFloat("paypal", 40.0f);  // the debit
-                 s.SetString("ExchangeRecord0", "record");
-                 s.SetInt("ExchangeRecord", 1);
-                 s.DeleteKey("Email");
-                 throw std::runtime_error("refused");
-               }),
+    s.SetFloat("paypal", 40.0f);  // the debit
+    s.SetString("ExchangeRecord0", "record");
+    s.SetInt("ExchangeRecord", 1);
+    s.DeleteKey("Email");
+    throw std::runtime_error("refused");
+  }),
                std::runtime_error);
   auto check = [&] {
     EXPECT_EQ(store_->GetFloat("paypal"), 50.0f);
@@ -177,11 +186,11 @@ TEST_F(StoreTest, NestedBatchJoinsTheOuterOne) {
   // The inner batch's writes commit only with the outer one: a throw after the inner
   // batch finished still undoes them.
   EXPECT_THROW(store_->Batch([](KeyValueStore& s) {
-                 s.SetInt("outer", 1);
-                 s.Batch([](KeyValueStore& inner) { inner.SetInt("inner", 2); });
-                 EXPECT_EQ(s.GetInt("inner"), 2);
-                 throw 5;
-               }),
+    s.SetInt("outer", 1);
+    s.Batch([](KeyValueStore& inner) { inner.SetInt("inner", 2); });
+    EXPECT_EQ(s.GetInt("inner"), 2);
+    throw 5;
+  }),
                int);
   EXPECT_FALSE(store_->HasKey("outer"));
   EXPECT_FALSE(store_->HasKey("inner"));
@@ -196,8 +205,7 @@ TEST_F(StoreTest, NestedBatchJoinsTheOuterOne) {
         inner.SetInt("inner-only", 3);
         throw std::runtime_error("inner");
       });
-    } catch (const std::runtime_error&) {
-    }
+    } catch (const std::runtime_error&) {}
     EXPECT_EQ(s.GetInt("inner"), 9);
     s.SetInt("after", 4);
   });
@@ -250,8 +258,7 @@ TEST(StoreUnavailable, FileThatCannotBeOpenedIsLeftAlone) {
   EXPECT_NE(problem, "");
   EXPECT_TRUE(log.Contains("cannot use " + folder.Child("player.db")));
   EXPECT_TRUE(std::filesystem::exists(folder.Child("player.db/keep")));
-  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()),
-                          std::filesystem::directory_iterator()),
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), std::filesystem::directory_iterator()),
             1);
 }
 

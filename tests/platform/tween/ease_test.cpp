@@ -14,9 +14,9 @@ struct EaseCase {
 };
 
 const std::vector<EaseCase> kEases = {
-    {Ease::Linear, true},     {Ease::InQuad, true},     {Ease::OutQuad, true},   {Ease::InOutQuad, true},
-    {Ease::InCubic, true},    {Ease::OutCubic, true},   {Ease::InOutCubic, true}, {Ease::InSine, true},
-    {Ease::OutSine, true},    {Ease::InOutSine, true},  {Ease::OutBack, false},  {Ease::InOutFlash, false},
+    {Ease::Linear, true},  {Ease::InQuad, true},    {Ease::OutQuad, true},    {Ease::InOutQuad, true},
+    {Ease::InCubic, true}, {Ease::OutCubic, true},  {Ease::InOutCubic, true}, {Ease::InSine, true},
+    {Ease::OutSine, true}, {Ease::InOutSine, true}, {Ease::OutBack, false},   {Ease::InOutFlash, false},
 };
 
 constexpr int kSamples = 2000;

@@ -372,8 +372,8 @@ TEST_F(TweenTest, CallbacksMayCreateKillAndCompleteTweensDuringUpdate) {
   TweenPtr tweenB;
   tweenA->OnComplete([&] {
     tweenB = tween::To([&] { return b; }, [&](float v) { b = v; }, 1, 0.1f);
-    tweenC->Kill();       // later in this frame's list
-    tweenD->Complete();   // jumps to its end from the callback
+    tweenC->Kill();      // later in this frame's list
+    tweenD->Complete();  // jumps to its end from the callback
   });
   w.Advance(0.1);
   EXPECT_EQ(a, 1.0f);
