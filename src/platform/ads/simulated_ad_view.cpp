@@ -150,7 +150,7 @@ void SimulatedAdView::BuildNativeCard(GameObject* overlay, const NativeLayout& l
       {"AdLogo", &layout.adLogo, "Ad"},
       {"AppIcon", &layout.appIcon, "Icon"},
       {"MainImage", &layout.mainImage, "Image"},
-      {"Title", &layout.title, "Grove Friends"},
+      {"Title", &layout.title, "Sample App"},
       {"Description", &layout.description, "A simulated native ad."},
       {"CallToAction", &layout.callToAction, "Install"},
   };

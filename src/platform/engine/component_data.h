@@ -3,7 +3,7 @@
 // them. A component's Deserialize reads what it needs; a field that is absent leaves the
 // member as it was.
 //
-// References are object paths: "Number" or "DiamondBg/Diamond" (from the object holding
+// References are object paths: "Number" or "Frame/Icon" (from the object holding
 // the component), "." (that object), "~/A/B" (from the root of the template instance),
 // "/Canvas/Main/X" (from a scene root). They are resolved once the whole instance (or
 // scene) is built, before any Awake runs; one that finds nothing is logged and left null.

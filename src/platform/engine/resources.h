@@ -57,7 +57,7 @@ class Resources {
   // a log line naming the path) when missing or malformed.
   const nlohmann::json* LoadJson(std::string_view path);
   bool Exists(std::string_view path) const;
-  // Absolute file path of an asset file such as "Art/diamond.svg".
+  // Absolute file path of an asset file such as "Art/star.svg".
   std::string FilePath(std::string_view relative) const;
 
   // Creates an instance of the template under `parent` (nullptr: a scene root), keeping

@@ -24,7 +24,7 @@ class ArtCache {
   ArtCache(const ArtCache&) = delete;
   ArtCache& operator=(const ArtCache&) = delete;
 
-  // The picture at `path` ("Art/diamond.svg") for drawing at width x height pixels. An SVG
+  // The picture at `path` ("Art/star.svg") for drawing at width x height pixels. An SVG
   // is rasterised at exactly that size, unless `nearestIsFine` and a raster of another size
   // exists (the caller scales that one while a size animates). nullptr when the file is
   // missing or unreadable (logged once per path).

@@ -13,7 +13,7 @@ class Image : public Graphic {
   enum class Type { Simple, Filled };
   enum class FillMethod { Horizontal, Vertical, Radial360 };
 
-  // Art path such as "Art/diamond.svg"; empty draws a solid shape in `color`.
+  // Art path such as "Art/star.svg"; empty draws a solid shape in `color`.
   std::string sprite;
   Type type = Type::Simple;
   FillMethod fillMethod = FillMethod::Horizontal;
