@@ -30,7 +30,7 @@ RowLook LookOf(LevelProgress progress) {
     case LevelProgress::Current: return {"#FFE08A", "#F08A00", "#F08A00", "#7A3E00"};
     case LevelProgress::Locked: break;
   }
-  return {"#E4DED3", "#B2A99A", "#9A9A9A", "#8F877B"};
+  return {"#E4DED3", "#B2A99A", "#9A9A9A", "#5E574D"};
 }
 
 }  // namespace

@@ -121,15 +121,16 @@ void ScrollMove::ShowRows(int count, int firstRow) {
   if (items.empty() || itemHeight <= 0) return;
   itemCount = std::max(count, 0);
   gridRect->SetSizeWithCurrentAnchors(1, itemHeight * static_cast<float>(itemCount));
-  // The live rows start at the top row that still fills the view to the list's end.
-  int lastTop = std::max(0, itemCount - instantiatCount);
-  upIndex = std::clamp(firstRow, 0, lastTop);
+  // The content goes straight there (as far as the view lets it), without the row-by-row
+  // recycling of a scroll; the live rows start at the top row on screen, or at the last
+  // top row that still fills the view down to the list's end.
+  jumping_ = true;
+  scrollRect->SetContentPosition({gridRect->anchoredPosition.x, itemHeight * static_cast<float>(std::max(firstRow, 0))});
+  jumping_ = false;
+  int onTop = static_cast<int>(std::floor(std::max(gridRect->anchoredPosition.y, 0.0f) / itemHeight));
+  upIndex = std::min(onTop, std::max(0, itemCount - instantiatCount));
   botomIndex = upIndex + instantiatCount - 1;
   Reshow();
-  // The content goes straight there, without the step-by-step recycling of a scroll.
-  jumping_ = true;
-  scrollRect->SetContentPosition({gridRect->anchoredPosition.x, itemHeight * static_cast<float>(upIndex)});
-  jumping_ = false;
   postionY = gridRect->anchoredPosition.y;
   oldMoveIndex = static_cast<int>(std::floor(std::abs(postionY / itemHeight)));
 }
