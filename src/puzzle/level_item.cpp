@@ -20,17 +20,18 @@ struct RowLook {
   const char* background;
   const char* outline;
   const char* badge;
+  const char* badgeOutline;
   const char* caption;
 };
 
 // Finished rows stay warm, the current one is lit in gold, locked ones are greyed out.
 RowLook LookOf(LevelProgress progress) {
   switch (progress) {
-    case LevelProgress::Done: return {"#FFF4DC", "#C9A66B", "#3C78D8", "#6A4A2A"};
-    case LevelProgress::Current: return {"#FFE08A", "#F08A00", "#F08A00", "#7A3E00"};
+    case LevelProgress::Done: return {"#FFF4DC", "#C9A66B", "#3C78D8", "#1C467F", "#6A4A2A"};
+    case LevelProgress::Current: return {"#FFE08A", "#F08A00", "#F08A00", "#9A4A00", "#7A3E00"};
     case LevelProgress::Locked: break;
   }
-  return {"#E4DED3", "#B2A99A", "#9A9A9A", "#5E574D"};
+  return {"#E4DED3", "#B2A99A", "#9A9A9A", "#6E6E6E", "#5E574D"};
 }
 
 }  // namespace
@@ -70,7 +71,10 @@ void LevelItem::Show(int level, LevelProgress progress) {
     background_->outlineColor = Color::FromHex(look.outline);
     background_->outlineWidth = progress == LevelProgress::Current ? 5.0f : 3.0f;
   }
-  if (badge_) badge_->color = Color::FromHex(look.badge);
+  if (badge_) {
+    badge_->color = Color::FromHex(look.badge);
+    badge_->outlineColor = Color::FromHex(look.badgeOutline);
+  }
   if (caption_) caption_->color = Color::FromHex(look.caption);
 }
 
