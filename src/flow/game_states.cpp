@@ -58,10 +58,21 @@ void GameState::EnterState() {
 }
 
 void MidfieldState::EnterState() {
-  KeyValueStore& store = host().Store();
-  store.SetInt(stored_key::kCurLevel, store.GetInt(stored_key::kCurLevel, 1) + 1);
   PlayerService* wallet = PlayerService::Instance();
   GameService* game = GameService::Instance();
+  if (game && game->ReplayLevel > 0) {
+    // A level replayed from the list: its diamonds stay paid, but progress never goes back
+    // or forward and there is no level reward; play goes on at the player's own level.
+    game->ReplayLevel = 0;
+    if (wallet) {
+      wallet->TempLevelDiamondNum = 0;
+      wallet->SetDiamondNum(wallet->DiamondNum());
+    }
+    if (GameManager* gm = GameManager::Instance()) gm->ChangeState(State::GameState);
+    return;
+  }
+  KeyValueStore& store = host().Store();
+  store.SetInt(stored_key::kCurLevel, store.GetInt(stored_key::kCurLevel, 1) + 1);
   if (!wallet || !game) return;  // the game is quitting
   wallet->TempLevelDiamondNum = 0;
   wallet->SetDiamondNum(wallet->DiamondNum());  // stored again; every display refreshed

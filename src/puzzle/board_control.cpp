@@ -31,7 +31,8 @@ path_rules::CellFacts FactsOf(const BoardItem& item) {
   return {item.GridID, item.GridType, item.NumberPoint, item.Occupied()};
 }
 
-int StoredLevel() { return host().Store().GetInt(stored_key::kCurLevel, 1); }
+// The stored level, or the one replayed from the level list.
+int LevelToBuild() { return GameService::Instance()->LevelToPlay(); }
 
 }  // namespace
 
@@ -67,7 +68,7 @@ void BoardControl::Update() {
 }
 
 bool BoardControl::LevelMovedOn() const {
-  if (builtLevel_ == 0 || StoredLevel() == builtLevel_) return false;
+  if (builtLevel_ == 0 || LevelToBuild() == builtLevel_) return false;
   // Between levels the finished path stays on screen.
   std::optional<State> state = CurrentGameState();
   return !state || *state != State::MidfieldState;
@@ -87,7 +88,7 @@ void BoardControl::InitChessBoard() {
   levelComplete_ = false;
 
   const std::vector<int>* values = game->GetCurLevelInfo();
-  builtLevel_ = StoredLevel();
+  builtLevel_ = LevelToBuild();
   if (!values) {
     // Logged by the progress service; the board stays empty and cannot be finished.
     log::Error("BoardControl: level " + std::to_string(builtLevel_) + " has no layout; the board stays empty");

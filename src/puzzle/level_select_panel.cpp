@@ -1,25 +1,41 @@
 #include "puzzle/level_select_panel.h"
 
+#include <algorithm>
+#include <string>
+
+#include "core/audio_manager.h"
+#include "core/seams.h"
 #include "panels/ui_manager.h"
+#include "platform/engine/game_object.h"
 #include "platform/engine/resources.h"
+#include "platform/host/host.h"
+#include "platform/store/key_value_store.h"
 #include "platform/ui/button.h"
 #include "platform/ui/find_widget.h"
 #include "platform/ui/text.h"
+#include "puzzle/board_control.h"
+#include "puzzle/level_item.h"
+#include "puzzle/scroll_move.h"
 #include "services/balance_format.h"
 #include "services/game_service.h"
 #include "services/player_service.h"
+#include "services/stored_keys.h"
 
 namespace dg {
 
 namespace {
 constexpr const char* kScreen = "LevelSelectPanel";
-}
+constexpr int kClickSound = 1;
+// The current level's row is shown this many rows below the top, so finished ones show above it.
+constexpr int kRowsAboveCurrent = 2;
+}  // namespace
 
 void LevelSelectPanel::Awake() {
   GameObject& self = gameObject();
   _btnExit = FindWidget<Button>(self, "Exit", kScreen);
   _txtPaypalShow = FindWidget<Text>(self, "PaypalShow/Paypal", kScreen);
   _txtDiamondShow = FindWidget<Text>(self, "DiamondShow/Diamond", kScreen);
+  list_ = FindWidget<ScrollMove>(self, "List", kScreen);
 }
 
 void LevelSelectPanel::Start() {
@@ -39,6 +55,44 @@ void LevelSelectPanel::Start() {
   if (_txtPaypalShow)
     if (GameObject* display = _txtPaypalShow->gameObject().parent())
       display->SetActive(GameService::Instance()->ServerConfig);
+  ShowProgress();
+}
+
+void LevelSelectPanel::OpenPanel() {
+  BasePanel::OpenPanel();
+  ShowProgress();
+}
+
+int LevelSelectPanel::RowCountFor(int currentLevel, int layouts) { return std::max(layouts, currentLevel + 1); }
+
+void LevelSelectPanel::ShowProgress() {
+  if (!list_) return;
+  currentLevel_ = std::max(1, host().Store().GetInt(stored_key::kCurLevel, 1));
+  GameService* game = GameService::Instance();
+  int layouts = game ? static_cast<int>(game->LevelInfo.size()) : 0;
+  list_->SetRowBinder([this](GameObject* item, int row) { BindRow(item, row); });
+  list_->ShowRows(RowCountFor(currentLevel_, layouts), currentLevel_ - 1 - kRowsAboveCurrent);
+}
+
+void LevelSelectPanel::BindRow(GameObject* item, int row) {
+  int level = row + 1;
+  item->SetName("Level " + std::to_string(level));
+  LevelItem* row_item = item->GetComponent<LevelItem>();
+  if (!row_item) return;
+  row_item->Show(level, ProgressOfLevel(level, currentLevel_));
+  row_item->onPick = [this](int picked) { PlayLevel(picked); };
+}
+
+void LevelSelectPanel::PlayLevel(int level) {
+  if (ProgressOfLevel(level, currentLevel_) == LevelProgress::Locked) return;
+  AudioManager::Play(kClickSound);
+  GameService* game = GameService::Instance();
+  if (!game) return;
+  game->ReplayLevel = level < currentLevel_ ? level : 0;
+  if (UIManager* ui = UIManager::Instance()) ui->PopPanel(UIPanelType::LevelSelect);
+  // A fresh board of the picked level, whatever was left on the board before.
+  if (BoardControl* board = BoardControl::Instance()) board->InitChessBoard();
+  ChangeGameState(State::GameState);
 }
 
 }  // namespace dg

@@ -1,8 +1,10 @@
 #include "puzzle/scroll_move.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <string>
+#include <utility>
 
 #include "platform/engine/component_data.h"
 #include "platform/engine/game_object.h"
@@ -68,13 +70,18 @@ void ScrollMove::BuildItems() {
 
 void ScrollMove::ShowRow(GameObject* item, int row) {
   item->transform().anchoredPosition = {0, -itemHeight * static_cast<float>(row)};
+  if (binder_) {
+    item->SetActive(row < itemCount);
+    if (row < itemCount) binder_(item, row);
+    return;
+  }
   GameObject* label = item->Find("Text");
   if (Text* text = label ? label->GetComponent<Text>() : nullptr) text->SetText(std::to_string(row));
   else log::Error("ScrollMove: row \"" + item->Path() + "\" has no \"Text\" child with a Text");
 }
 
 void ScrollMove::OnScroll() {
-  if (items.empty() || itemHeight <= 0) return;
+  if (jumping_ || items.empty() || itemHeight <= 0) return;
   float y = gridRect->anchoredPosition.y;
   int b = static_cast<int>(std::floor(std::abs(y / itemHeight)));
   for (int n = std::abs(b - oldMoveIndex); n > 0; --n) {
@@ -98,6 +105,34 @@ void ScrollMove::OnScroll() {
   }
   postionY = y;
   oldMoveIndex = b;
+}
+
+void ScrollMove::SetRowBinder(RowBinder binder) {
+  binder_ = std::move(binder);
+  Reshow();
+}
+
+void ScrollMove::Reshow() {
+  for (size_t i = 0; i < items.size(); ++i) ShowRow(items[i], upIndex + static_cast<int>(i));
+}
+
+void ScrollMove::ShowRows(int count, int firstRow) {
+  Start();
+  if (items.empty() || itemHeight <= 0) return;
+  itemCount = std::max(count, 0);
+  gridRect->SetSizeWithCurrentAnchors(1, itemHeight * static_cast<float>(itemCount));
+  // The content goes straight there (as far as the view lets it), without the row-by-row
+  // recycling of a scroll; the live rows start at the top row on screen, or at the last
+  // top row that still fills the view down to the list's end.
+  jumping_ = true;
+  scrollRect->SetContentPosition({gridRect->anchoredPosition.x, itemHeight * static_cast<float>(std::max(firstRow, 0))});
+  jumping_ = false;
+  int onTop = static_cast<int>(std::floor(std::max(gridRect->anchoredPosition.y, 0.0f) / itemHeight));
+  upIndex = std::min(onTop, std::max(0, itemCount - instantiatCount));
+  botomIndex = upIndex + instantiatCount - 1;
+  Reshow();
+  postionY = gridRect->anchoredPosition.y;
+  oldMoveIndex = static_cast<int>(std::floor(std::abs(postionY / itemHeight)));
 }
 
 }  // namespace dg

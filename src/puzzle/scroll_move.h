@@ -8,6 +8,12 @@
 // anchored at the top), spacing (only y is used), itemTemplate (a row template with a
 // "Text" child) and itemCount. Rows show their 0-based row number; the objects keep the
 // name they were created with ("item0", "item1", …) however often they are reused.
+//
+// A screen that shows more than a number sets a row binder: each time a row object is given
+// a row, the binder fills it instead (and may rename it). ShowRows changes the row count and
+// starts the list again at a given row; a list of hundreds of rows still costs a handful of
+// objects, and rows past the end are hidden when the list is shorter than the view.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -22,6 +28,7 @@ class ScrollRect;
 
 class ScrollMove final : public Component {
  public:
+  static constexpr const char* kTypeName = "ScrollMove";
   ScrollRect* scrollRect = nullptr;
   RectTransform* gridRect = nullptr;
   Vec2 spacing{0, 0};
@@ -45,11 +52,21 @@ class ScrollMove final : public Component {
   // Follows the content's position: recycles rows past either end.
   void OnScroll();
 
+  using RowBinder = std::function<void(GameObject* item, int row)>;
+  // Fills rows from now on, the live ones at once.
+  void SetRowBinder(RowBinder binder);
+  // Stands for `count` rows, scrolled so that row `firstRow` is as near the top as the
+  // list's end allows; every live row is given again. Builds the rows first if needed.
+  void ShowRows(int count, int firstRow);
+
  private:
   void BuildItems();
   // Places the row object at row r and writes r into its text.
   void ShowRow(GameObject* item, int row);
+  void Reshow();
   bool built_ = false;
+  bool jumping_ = false;  // ShowRows moves the content itself
+  RowBinder binder_;
 };
 
 }  // namespace dg

@@ -68,8 +68,12 @@ void GameService::LevelAddListener(LevelListener listener) {
 
 int GameService::LayoutKeyForLevel(int level) { return level < 20 ? level : level % 20 + 1; }
 
+int GameService::LevelToPlay() const {
+  return ReplayLevel > 0 ? ReplayLevel : host().Store().GetInt(stored_key::kCurLevel, 1);
+}
+
 const std::vector<int>* GameService::GetCurLevelInfo() {
-  SetCurLevel(host().Store().GetInt(stored_key::kCurLevel, 1));
+  SetCurLevel(LevelToPlay());
   int key = LayoutKeyForLevel(_curLevel);
   log::Info("当前关卡1 " + std::to_string(_curLevel) + " 目标关卡=" + std::to_string(key));
   auto it = LevelInfo.find(key);

@@ -45,6 +45,12 @@ class GameService final : public Singleton<GameService> {
   const std::vector<int>* GetCurLevelInfo();
   // The layout key of `level` (the cycle above).
   static int LayoutKeyForLevel(int level);
+  // A finished level picked again from the level list, 0 in normal play. While it is set
+  // the board builds that level and finishing it neither advances "curlevel" nor pays the
+  // level reward; it is cleared when that replay ends (not stored: a new start plays on).
+  int ReplayLevel = 0;
+  // The level the board builds: the replayed one, else the stored "curlevel".
+  int LevelToPlay() const;
 
   // ---- Data assets (loaded in init) ----
   dg::LevelData LevelData;

@@ -237,6 +237,41 @@ TEST_F(GameManagerTest, LevelCompleteWithTheSwitchOnOpensThePaypalReward) {
   EXPECT_EQ(game().CurLevel(), 0);  // not touched: the board re-reads "curlevel"
 }
 
+// A level replayed from the level list ends without the level's reward, with either switch:
+// the stored level stays, the diamonds are kept and play goes straight on.
+TEST_F(GameManagerTest, AReplayedLevelCompletesWithoutRewardOrProgress) {
+  BuildScene();
+  PlayerService& wallet = *PlayerService::Instance();
+  int diamondTold = 0;
+  wallet.DiamondNumAddListener([&](int) { ++diamondTold; });
+  for (bool serverSwitch : {true, false}) {
+    SCOPED_TRACE(serverSwitch ? "switch on" : "switch off");
+    game().ServerConfig = serverSwitch;
+    game()._bPaypalVideo = false;
+    store().SetString(stored_key::kNoviceRewardsState, "process");
+    store().SetInt(stored_key::kCurLevel, 6);
+    game().ReplayLevel = 2;
+    wallet.SetDiamondNum(30);
+    wallet.TempLevelDiamondNum = 3;
+    manager->ChangeState(State::GameState);
+    diamondTold = 0;
+    panels.clear();
+    manager->ChangeState(State::MidfieldState);
+    EXPECT_EQ(store().GetInt(stored_key::kCurLevel), 6);
+    EXPECT_EQ(Current(), State::GameState);
+    EXPECT_TRUE(panels.empty()) << "no PayPal reward";
+    EXPECT_FALSE(game()._bPaypalVideo);
+    EXPECT_EQ(game().ReplayLevel, 0) << "the next board is the player's own level";
+    EXPECT_EQ(wallet.TempLevelDiamondNum, 0);
+    EXPECT_EQ(diamondTold, 1);
+    EXPECT_EQ(store().GetInt(stored_key::kDiamond), 30);
+    // The next completion is ordinary play again.
+    manager->ChangeState(State::MidfieldState);
+    EXPECT_EQ(store().GetInt(stored_key::kCurLevel), 7);
+    manager->ChangeState(State::GameState);
+  }
+}
+
 TEST_F(GameManagerTest, UnwiredPanelHookIsLoggedNotFatal) {
   gameHooks().pushPanel = nullptr;
   BuildScene();

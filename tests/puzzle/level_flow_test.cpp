@@ -317,6 +317,84 @@ TEST_F(LevelFlowTest, TheTwentiethLevelUsesTheFirstLayoutAgain) {
   EXPECT_EQ(TextAt(kMain + "/LevelBG/LevelNum"), "LEVEL 20");
 }
 
+// ---- Playing a level from the level list ----
+
+// A finished level picked from the list is built at once and pays its diamonds again, but
+// it neither moves the stored level nor pays the level reward; the next board is the
+// player's own level. The current level picked from the list is ordinary play.
+struct ListPickCase {
+  const char* what;
+  bool serverSwitch;
+  int picked;
+  int levelAfter;    // stored "curlevel" after the picked level is finished
+  bool rewardPanel;  // the PayPal reward opens
+  int nextBoard;     // the layout built once play goes on
+};
+
+class ListPickTest : public LevelFlowTest, public ::testing::WithParamInterface<ListPickCase> {};
+
+TEST_P(ListPickTest, PlaysThePickedLevelAndKeepsProgress) {
+  const ListPickCase& c = GetParam();
+  store().SetInt("curlevel", 3);
+  store().SetInt("diamond", 10);
+  Boot(c.serverSwitch);
+  ASSERT_TRUE(Press("/Canvas/Menu/Level Select"));
+  Step();
+  ClearSounds();
+  ASSERT_TRUE(Press("/Canvas/SubPanels/LevelSelect/List/Content/Level " + std::to_string(c.picked)));
+  Step();
+  EXPECT_EQ(Played(kClick), 1);
+  EXPECT_FALSE(panels().IsOpen(UIPanelType::LevelSelect));
+  EXPECT_EQ(CurrentState(), State::GameState);
+  ExpectBoardShowsLayout(c.picked);
+  EXPECT_EQ(TextAt(kMain + "/LevelBG/LevelNum"), "LEVEL " + std::to_string(c.picked));
+  int levelDiamonds = game()._iLevelMaxDiamonds;
+  FinishBoard();
+  EXPECT_EQ(store().GetInt("curlevel"), c.levelAfter);
+  EXPECT_EQ(wallet().DiamondNum(), 10 + levelDiamonds) << "every diamond of the level pays";
+  EXPECT_EQ(store().GetInt("diamond"), 10 + levelDiamonds);
+  EXPECT_EQ(wallet().TempLevelDiamondNum, 0) << "kept, no longer pending";
+  EXPECT_EQ(panels().IsOpen(UIPanelType::PaypalReward), c.rewardPanel);
+  if (c.rewardPanel) GameManager::Instance()->ChangeState(State::GameState);  // the reward panel closes
+  EXPECT_EQ(CurrentState(), State::GameState);
+  Step();
+  ExpectBoardShowsLayout(c.nextBoard);
+  EXPECT_EQ(TextAt(kMain + "/LevelBG/LevelNum"), "LEVEL " + std::to_string(c.nextBoard));
+  EXPECT_EQ(game().ReplayLevel, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    LevelList, ListPickTest,
+    ::testing::Values(ListPickCase{"FinishedLevelWithTheSwitchOn", true, 1, 3, false, 3},
+                      ListPickCase{"FinishedLevelWithTheSwitchOff", false, 2, 3, false, 3},
+                      ListPickCase{"CurrentLevelWithTheSwitchOn", true, 3, 4, true, 4},
+                      ListPickCase{"CurrentLevelWithTheSwitchOff", false, 3, 4, false, 4}),
+    [](const ::testing::TestParamInfo<ListPickCase>& info) { return std::string(info.param.what); });
+
+// Leaving a replay for the menu keeps it: the board is the replayed level until it is
+// finished, restarted boards included, and the stored level never moves back.
+TEST_F(LevelFlowTest, AReplayLeftForTheMenuResumesAndRestartsTheReplayedLevel) {
+  store().SetInt("curlevel", 4);
+  Boot(/*serverSwitch=*/false);
+  ASSERT_TRUE(Press("/Canvas/Menu/Level Select"));
+  Step();
+  ASSERT_TRUE(Press("/Canvas/SubPanels/LevelSelect/List/Content/Level 2"));
+  Step();
+  ASSERT_TRUE(Press(kBoard + "/Home"));
+  Step();
+  ASSERT_TRUE(Press("/Canvas/Menu/Start"));
+  Step();
+  ExpectBoardShowsLayout(2);
+  ASSERT_TRUE(Press(kBoard + "/Restart"));
+  Step();
+  ExpectBoardShowsLayout(2);
+  EXPECT_EQ(store().GetInt("curlevel"), 4);
+  FinishBoard();
+  Step();
+  ExpectBoardShowsLayout(4);
+  EXPECT_EQ(store().GetInt("curlevel"), 4);
+}
+
 // ---- A kill while a level ends ----
 
 // Each way out of a level moves diamonds and the level together. A kill at any diamond

@@ -1,6 +1,7 @@
 // The start menu, the level-select panel with its recycling list, and the level-complete panel.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -10,11 +11,15 @@
 #include "platform/engine/game_object.h"
 #include "platform/engine/world.h"
 #include "platform/store/key_value_store.h"
+#include "platform/ui/button.h"
 #include "platform/ui/scroll_rect.h"
 #include "platform/ui/text.h"
+#include "puzzle/level_item.h"
+#include "puzzle/level_select_panel.h"
 #include "puzzle/midfield_panel.h"
 #include "puzzle/puzzle_fixture.h"
 #include "puzzle/scroll_move.h"
+#include "services/game_service.h"
 #include "services/player_service.h"
 
 namespace dg::testing {
@@ -93,6 +98,75 @@ TEST_F(MenuTest, WithTheSwitchOffTheLevelSelectHidesThePaypalDisplay) {
   std::string path = Panel(UIPanelType::LevelSelect);
   EXPECT_FALSE(Find(path + "/PaypalShow")->activeSelf());
   EXPECT_TRUE(Find(path + "/DiamondShow")->activeInHierarchy());
+}
+
+// The list shows the player's progress on whatever part of it is on screen: the rows near
+// the current level when it opens, the far end after a scroll. Hundreds of rows still take
+// only the handful of row objects the view needs.
+TEST_F(MenuTest, TheLevelListShowsProgressOnEveryRowItShows) {
+  Boot();
+  struct Case {
+    int current;
+    int layouts;
+  } cases[] = {{1, 20}, {3, 20}, {25, 20}, {250, 300}};
+  std::string path = Panel(UIPanelType::LevelSelect);
+  for (const Case& c : cases) {
+    SCOPED_TRACE("current " + std::to_string(c.current) + ", " + std::to_string(c.layouts) + " layouts");
+    for (int key = static_cast<int>(game().LevelInfo.size()) + 1; key <= c.layouts; ++key)
+      game().LevelInfo[key] = game().LevelInfo.at(1);
+    store().SetInt("curlevel", c.current);
+    panels().PushPanel(UIPanelType::LevelSelect);
+    Step();
+    auto* list = Find(path + "/List")->GetComponent<ScrollMove>();
+    auto* scroll = Find(path + "/List")->GetComponent<ScrollRect>();
+    int rows = std::max(c.layouts, c.current + 1);
+    EXPECT_EQ(list->itemCount, rows) << "every layout, and one locked row past the current level";
+    EXPECT_EQ(Find(path + "/List/Content")->childCount(), list->instantiatCount) << "no row objects beyond the view's";
+    auto expectRowsFollowProgress = [&] {
+      for (GameObject* item : list->items) {
+        if (!item->activeSelf()) continue;
+        auto* row = item->GetComponent<LevelItem>();
+        int level = row->_iLevelID;
+        std::string name = "Level " + std::to_string(level);
+        EXPECT_EQ(item->name(), name);
+        EXPECT_EQ(item->Find("Caption")->GetComponent<Text>()->text(), "LEVEL " + std::to_string(level)) << name;
+        EXPECT_EQ(item->Find("Tick")->activeSelf(), level < c.current) << name;
+        EXPECT_EQ(item->Find("Image")->activeSelf(), level > c.current) << name;
+        EXPECT_EQ(item->GetComponent<Button>()->interactable(), level <= c.current) << name;
+        EXPECT_EQ(row->progress(), ProgressOfLevel(level, c.current)) << name;
+        EXPECT_FLOAT_EQ(item->transform().anchoredPosition.y, -list->itemHeight * static_cast<float>(level - 1)) << name;
+      }
+    };
+    // It opens with the current level's row on screen.
+    GameObject* current = Find(path + "/List/Content/Level " + std::to_string(c.current));
+    ASSERT_NE(current, nullptr);
+    float top = scroll->contentPosition().y;
+    float rowTop = -current->transform().anchoredPosition.y;
+    EXPECT_GE(rowTop, top);
+    EXPECT_LE(rowTop + list->itemHeight, top + scroll->ViewportHeight());
+    expectRowsFollowProgress();
+    // Down to the end and back to the top, as a finger would.
+    for (float y = top; y < list->itemHeight * static_cast<float>(rows); y += 40) scroll->SetContentPosition({0, y});
+    EXPECT_NE(Find(path + "/List/Content/Level " + std::to_string(rows)), nullptr) << "the last row";
+    expectRowsFollowProgress();
+    for (float y = scroll->contentPosition().y; y > -40; y -= 40) scroll->SetContentPosition({0, y});
+    EXPECT_NE(Find(path + "/List/Content/Level 1"), nullptr) << "the first row";
+    expectRowsFollowProgress();
+    panels().PopPanel(UIPanelType::LevelSelect);
+  }
+}
+
+TEST_F(MenuTest, ALockedRowCannotBePlayed) {
+  store().SetInt("curlevel", 2);
+  Boot();
+  ASSERT_TRUE(Press(kMenu + "/Level Select"));
+  Step();
+  std::string path = Panel(UIPanelType::LevelSelect);
+  Find(path)->GetComponent<LevelSelectPanel>()->PlayLevel(3);
+  Press(path + "/List/Content/Level 4");
+  EXPECT_TRUE(panels().IsOpen(UIPanelType::LevelSelect));
+  EXPECT_EQ(CurrentState(), State::MenuState);
+  EXPECT_EQ(game().ReplayLevel, 0);
 }
 
 // ---- The recycling list ----
