@@ -82,7 +82,11 @@ TEST_F(MoneyTreeTest, ATapPaysThePayoutPlaysTapAndFloatsTheAmount) {
   GameObject* pool = Find(kTree + "/MoneyPool");
   ASSERT_EQ(pool->childCount(), 1);
   GameObject* amount = pool->child(0);
-  EXPECT_EQ(amount->GetComponent<Text>()->text(), "+7");
+  EXPECT_EQ(amount->GetComponent<Text>()->text(), "+7") << "a tap pays diamonds, not dollars";
+  GameObject* icon = amount->Find("Icon");
+  ASSERT_NE(icon, nullptr);
+  ASSERT_NE(icon->GetComponent<Image>(), nullptr);
+  EXPECT_EQ(icon->GetComponent<Image>()->sprite, "Art/diamond.svg");
   Vec3 start = Find(kTree + "/TreePos")->transform().position();
   EXPECT_NEAR(amount->transform().position().x, start.x, 0.01f);
   EXPECT_NEAR(amount->transform().position().y, start.y, 0.01f);
