@@ -163,6 +163,11 @@ bool Driver::RunAction(const ScriptAction& a, std::string* message) {
       clockSeconds_ += a.number;
       SyncClock();
       return true;
+    case K::Scene:
+      // As a start that lands in this scene: its components start afresh on what is stored.
+      world_.LoadScene(static_cast<int>(a.number));
+      Frame();
+      return true;
     case K::AdsFill:
       if (!hooks_.ads.fill) return fail("ads: the simulated ad network is not available");
       hooks_.ads.fill(a.flag);

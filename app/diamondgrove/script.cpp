@@ -131,6 +131,10 @@ bool ParseScript(std::string_view text, const std::string& name, Script& out, st
       if (n != 1 || !ParseDuration(w[1], a.number))
         return fail("clock needs +DURATION such as +30s, +25h, +8d or +1d2h");
       a.kind = K::Clock;
+    } else if (verb == "scene") {
+      if (n != 1 || !ParseNumber(w[1], a.number) || a.number < 0 || a.number != std::floor(a.number))
+        return fail("scene needs a scene index N (0 or more)");
+      a.kind = K::Scene;
     } else if (verb == "ads") {
       if (n == 2 && w[1] == "fill" && (w[2] == "on" || w[2] == "off")) {
         a.kind = K::AdsFill;

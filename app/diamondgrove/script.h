@@ -8,6 +8,7 @@
 //   wait SECONDS                    run frames of 1/60 s for SECONDS of game time
 //   frames N                        run N frames of 1/60 s
 //   clock +DURATION                 move the wall clock forward (+30s, +25h, +8d, +1d2h); no frames
+//   scene N                         load scene N again (the services and the store stay), one frame
 //   ads fill on|off, ads watch, ads skip
 //   shot NAME                       save NAME.png into the screenshot folder
 //   expect text PATH "TEXT" | active PATH true|false | interactable PATH true|false
@@ -26,6 +27,7 @@ struct ScriptAction {
     Wait,
     Frames,
     Clock,
+    Scene,
     AdsFill,
     AdsWatch,
     AdsSkip,
@@ -44,7 +46,7 @@ struct ScriptAction {
   std::string source;              // the line as written, for messages
   std::vector<std::string> paths;  // object paths (press, drag, type, expect …) or the store key
   std::string text;                // type/expect text, store value, state name, log text, shot name
-  double number = 0;               // wait seconds, frame count, clock seconds
+  double number = 0;               // wait seconds, frame count, clock seconds, scene index
   double min = 0, max = 0;         // expect number/storenum
   bool flag = false;               // ads fill on, expect active/interactable true
 };

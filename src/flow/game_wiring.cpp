@@ -36,6 +36,7 @@
 #include "screens/lucky_spin_panel.h"
 #include "screens/main_manager.h"
 #include "screens/notice_panel.h"
+#include "screens/welcome_back_panel.h"
 #include "screens/paypal_reward_panel.h"
 #include "screens/paypal_show.h"
 #include "screens/set_panel.h"
@@ -103,6 +104,7 @@ void RegisterGameComponents() {
   Reg<PaypalRewardPanel>("PaypalRewardPanel");
   Reg<LuckySpinPanel>("LuckySpinPanel");
   Reg<NoticePanel>("NoticePanel");
+  Reg<WelcomeBackPanel>("WelcomeBackPanel");
   Reg<SetPanel>("SetPanel");
 }
 

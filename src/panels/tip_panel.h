@@ -1,5 +1,5 @@
 #pragma once
-// TipPanel: the short message that fades out by itself ("You don't have enough money").
+// TipPanel: the short message that fades out by itself ("You don't have enough diamonds").
 // It lives in the game scene from the start, inactive; UIManager::OpenTipPanel shows it
 // and sets its text. Each showing fades the group alpha to 0 over 4 seconds and then
 // hides the tip. A tip asked for while one is still visible only changes the text: the

@@ -32,6 +32,7 @@ constexpr UIPanelType kAllTypes[] = {
     UIPanelType::CongratulationAutoPanel,
     UIPanelType::CongratulationDoublePanel,
     UIPanelType::Notice,
+    UIPanelType::WelcomeBack,
 };
 }  // namespace
 

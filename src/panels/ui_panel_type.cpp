@@ -25,6 +25,7 @@ constexpr PanelInfo kPanels[] = {
     {"CongratulationAutoPanel", "Prefabs/Panel/CongratulationAutoPanel"},
     {"CongratulationDoublePanel", "Prefabs/Panel/CongratulationDoublePanel"},
     {"Notice", "Prefabs/Panel/NoticePanel"},
+    {"WelcomeBack", "Prefabs/Panel/WelcomeBackPanel"},
 };
 }  // namespace
 

@@ -1,5 +1,6 @@
 #include "screens/lucky_spin_panel.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -39,6 +40,7 @@ void LuckySpinPanel::Awake() {
   _btnSpin = FindWidget<Button>(self, "BG/Free", kScreen);
   _imgVideo = FindWidget<Image>(self, "BG/Free/CanVideo/Video", kScreen);
   if (GameObject* wheel = FindChild(self, "BG/Spin", kScreen)) _tfSpin = &wheel->transform();
+  _txtSpinsLeft = FindWidget<Text>(self, "BG/SpinsLeft", kScreen);
   FindBalanceTexts(self, kScreen, _txtPaypalShow, _txtDiamondShow);
   if (!_txtCountTime) log::Error("LuckySpinPanel: the template names no _txtCountTime text");
   if (_btnSpin) _btnSpin->AddListener([this] { StartSpin(); });
@@ -64,9 +66,16 @@ void LuckySpinPanel::DelayExitInvoke() {
 
 bool LuckySpinPanel::Spinning() const { return tween && tween->IsPlaying(); }
 
+std::string LuckySpinPanel::SpinsLeftText(int spinIndex) {
+  const int quick = std::max(0, kFreeSpins - spinIndex);
+  if (quick == 0) return "Spins left today: no limit, one a minute";
+  return "Spins left today: no limit, " + std::to_string(quick) + " without a wait";
+}
+
 void LuckySpinPanel::OnEnable() {
   _iRewardID = std::uniform_int_distribution<int>(0, kSegments - 1)(random_);
   KeyValueStore& store = host().Store();
+  if (_txtSpinsLeft) _txtSpinsLeft->SetText(SpinsLeftText(store.GetInt(stored_key::kSpinIndex)));
   const std::string until = store.GetString(stored_key::kSpinCoolingTime);
   if (!until.empty()) {
     std::optional<DateTime> end = DateTime::ParseStoredText(until);

@@ -13,6 +13,7 @@
 //   6 one auto-earn use · 7 three double-earn uses
 #include <cstdint>
 #include <random>
+#include <string>
 
 #include "panels/base_panel.h"
 #include "platform/engine/tween.h"
@@ -50,6 +51,13 @@ class LuckySpinPanel final : public BasePanel {
   Text* _txtCountTime = nullptr;
   // Seconds of cool-down left; at or below 0 when none runs.
   double _iTime = 0;
+  // What today still holds ("BG/SpinsLeft").
+  Text* _txtSpinsLeft = nullptr;
+
+  // The spins-left line for `spinIndex` spins so far (the stored "SpinIndex"). The wheel has no
+  // daily cap, only a minute's wait between spins from the seventh on; the line says so rather
+  // than promise a count that runs out.
+  static std::string SpinsLeftText(int spinIndex);
 
   // Shows the panel with its exit button hidden for three seconds.
   void OpenPanel() override;

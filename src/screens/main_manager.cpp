@@ -19,6 +19,7 @@
 #include "puzzle/level_actions.h"
 #include "screens/notice_panel.h"
 #include "screens/offline_earnings.h"
+#include "screens/welcome_back_panel.h"
 #include "services/balance_format.h"
 #include "services/game_service.h"
 #include "services/novice_offer.h"
@@ -175,8 +176,12 @@ void MainManager::ShowBalances() {
 void MainManager::PayOfflineEarnings() {
   PlayerService* wallet = PlayerService::Instance();
   std::string lastTime = host().Store().GetString(stored_key::kLastTime);
-  int award = OfflineEarnings(lastTime, DateTime::UtcNow(), wallet->CurMoneyStandard);
+  double away = 0;
+  int award = OfflineEarnings(lastTime, DateTime::UtcNow(), wallet->CurMoneyStandard, &away);
+  // Credited (and stored) at once; the panel only tells, so quitting before it is closed
+  // loses nothing.
   wallet->AddDiamonds(award);
+  WelcomeBackPanel::Show(award, away);
 }
 
 void MainManager::ApplyServerSwitch() {

@@ -1,5 +1,6 @@
 #include "screens/offline_earnings.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -23,7 +24,21 @@ std::string FormatTimeSpan(double seconds) {
   return buf;
 }
 
-int OfflineEarnings(const std::string& lastTimeText, DateTime now, int perTap) {
+std::string FormatTimeAway(double seconds) {
+  auto total = static_cast<int64_t>(std::floor(std::max(seconds, 0.0)));
+  int64_t days = total / 86400, hours = total / 3600 % 24, minutes = total / 60 % 60;
+  auto unit = [](int64_t n, const char* name) { return std::to_string(static_cast<long long>(n)) + " " + name; };
+  auto pair = [&](int64_t big, const char* bigName, int64_t small, const char* smallName) {
+    return small > 0 ? unit(big, bigName) + " " + unit(small, smallName) : unit(big, bigName);
+  };
+  if (days > 0) return pair(days, "d", hours, "h");
+  if (hours > 0) return pair(hours, "h", minutes, "min");
+  if (minutes > 0) return unit(minutes, "min");
+  return unit(total, "s");
+}
+
+int OfflineEarnings(const std::string& lastTimeText, DateTime now, int perTap, double* awaySeconds) {
+  if (awaySeconds) *awaySeconds = 0;
   log::Info("日期:" + lastTimeText);
   if (lastTimeText.empty()) return 0;
   auto last = DateTime::ParseStoredText(lastTimeText);
@@ -39,6 +54,7 @@ int OfflineEarnings(const std::string& lastTimeText, DateTime now, int perTap) {
                  " in the future (the device clock was set back?); nothing is paid");
     return 0;
   }
+  if (awaySeconds) *awaySeconds = elapsed;
   float award = static_cast<float>(elapsed) / 10.0f * static_cast<float>(perTap);
   if (!(award < static_cast<float>(std::numeric_limits<int>::max()))) return std::numeric_limits<int>::max();
   if (award <= 0) return 0;

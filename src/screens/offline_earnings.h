@@ -14,7 +14,12 @@ namespace dg {
 //
 // Pays 0 when there is no stamp, when it cannot be read, and when it lies in the future:
 // a device clock set back must not take diamonds away. Each of those is logged.
-int OfflineEarnings(const std::string& lastTimeText, DateTime now, int perTap);
+// `awaySeconds`, when given, receives the time away (0 when nothing is paid).
+int OfflineEarnings(const std::string& lastTimeText, DateTime now, int perTap, double* awaySeconds = nullptr);
+
+// A time away in the words of the welcome-back panel: "45 s", "5 min", "2 h 5 min", "2 h",
+// "3 d 4 h". Whole units only, the smaller one dropped when it is 0.
+std::string FormatTimeAway(double seconds);
 
 // A time span as "[-][d.]hh:mm:ss" (95 s → "00:01:35", 2 days 3 s → "2.00:00:03").
 std::string FormatTimeSpan(double seconds);

@@ -58,7 +58,8 @@ constexpr int kTapsPerStage = 5;
 constexpr int kLastStageIndex = 2;  // the index after which the cycle starts over
 constexpr float kStageShare = 0.25f;
 
-constexpr const char* kNotEnoughMoney = "You don't have enough money";
+// Upgrades cost diamonds: the tip names them.
+constexpr const char* kNotEnoughMoney = "You don't have enough diamonds";
 
 constexpr const char* kBoard = "MoneyGameBoard";
 
@@ -313,9 +314,8 @@ void MoneyGameBoard::FloatAmount(int amount) {
   if (!shown) return;  // the loader has logged the missing template
   RectTransform& place = shown->transform();
   place.SetPosition(TreePos ? TreePos->position() : transform().position());
-  // With the cash-out switch off the game speaks of no dollars: the amount shows as diamonds.
-  const char* sign = GameService::Instance()->ServerConfig ? "$" : "+";
-  if (Text* text = shown->GetComponentInChildren<Text>(true)) text->SetText(sign + std::to_string(amount));
+  // A tap pays diamonds, whatever the cash-out switch says: the amount beside its diamond icon.
+  if (Text* text = shown->GetComponentInChildren<Text>(true)) text->SetText("+" + std::to_string(amount));
   ObjectRef alive(shown);
   tween::LocalMoveY(place, kFloatRiseY, kFloatSeconds)->SetTarget(shown).OnComplete([alive] {
     if (alive) alive->world().Destroy(alive.get());

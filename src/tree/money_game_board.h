@@ -75,7 +75,7 @@ class MoneyGameBoard final : public Component {
   void TouchGetMoney();
   // Pays one tap: animation, diamonds, floating amount.
   void MoneyUp();
-  // Buys one upgrade (wired to "Upgrade"), or shows "You don't have enough money".
+  // Buys one upgrade (wired to "Upgrade"), or shows "You don't have enough diamonds".
   void TouchUpgrade();
   // Creates the tree for the current payout under TreeParent, remembers it in _goTree and
   // returns its animation state (nullptr, logged, when the template cannot be made).

@@ -108,7 +108,7 @@ TEST_F(RedeemConfirmTest, GiftCardIsChargedThePriceThePrizeListShows) {
     TypeEmails("player@example.com", "player@example.com");
     Confirm();
     if (!c.ordered) {
-      EXPECT_EQ(Tip(), "You don't have enough money");
+      EXPECT_EQ(Tip(), "You don't have enough diamonds");
       ExpectUnchanged(1000, c.diamonds);
       continue;
     }

@@ -119,6 +119,19 @@ TEST_F(DriverTest, WaitAndFramesRunFramesAtAFixedStep) {
   EXPECT_FLOAT_EQ(world_.deltaTime(), 1.0f / 60.0f);
 }
 
+TEST_F(DriverTest, SceneLoadsTheSceneAgainWithFreshObjects) {
+  ExpectPasses(
+      "press Plus\n"
+      "expect text Count \"Count: 1\"\n"
+      "scene " + std::to_string(kSampleScene) + "\n"
+      "expect text Count \"Count: 0\"\n");
+  EXPECT_EQ(world_.currentScene(), kSampleScene);
+  Script script;
+  std::string error;
+  EXPECT_FALSE(ParseScript("scene -1\n", "test.dgs", script, &error));
+  EXPECT_NE(error.find("scene needs a scene index"), std::string::npos) << error;
+}
+
 TEST_F(DriverTest, ClockMovesTheWallClockWithoutFrames) {
   Play("frames 0\n");
   uint64_t frames = world_.frameCount();

@@ -4,7 +4,11 @@
 #include "screens/lucky_spin_panel.h"
 
 #include <cmath>
+#include <algorithm>
 #include <map>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -74,6 +78,99 @@ class LuckySpinTest : public AdsTest {
 
   UIManager* panels = nullptr;
 };
+
+// A rectangle on screen by its four world corners, in order around it.
+struct Quad {
+  std::string name;
+  Vec2 c[4];
+};
+
+// Two convex quads overlap unless some edge of either separates them (touching is allowed).
+bool Overlap(const Quad& a, const Quad& b) {
+  for (const Quad* q : {&a, &b}) {
+    for (int i = 0; i < 4; ++i) {
+      Vec2 e = q->c[(i + 1) % 4] - q->c[i];
+      Vec2 n{-e.y, e.x};
+      auto range = [&](const Quad& r) {
+        float lo = 1e30f, hi = -1e30f;
+        for (const Vec2& p : r.c) {
+          float d = n.x * p.x + n.y * p.y;
+          lo = std::min(lo, d);
+          hi = std::max(hi, d);
+        }
+        return std::pair{lo, hi};
+      };
+      auto [alo, ahi] = range(a);
+      auto [blo, bhi] = range(b);
+      const float slack = 1e-3f * std::sqrt(n.x * n.x + n.y * n.y);
+      if (ahi <= blo + slack || bhi <= alo + slack) return false;
+    }
+  }
+  return true;
+}
+
+// Every prize label and icon stays inside the wheel, no two of them touch, and each label
+// reads along its segment's radius, outward from the hub, so none is upside down across
+// its neighbour.
+TEST_F(LuckySpinTest, WheelLabelsRunAlongTheirRadiusAndNeverOverlap) {
+  LuckySpinPanel* p = Open();
+  Vec3 wheel[4];
+  p->_tfSpin->GetWorldCorners(wheel);
+  const Vec2 centre{(wheel[0].x + wheel[2].x) / 2, (wheel[0].y + wheel[2].y) / 2};
+  const float radius = std::hypot(wheel[2].x - wheel[1].x, wheel[2].y - wheel[1].y) / 2;
+  std::vector<Quad> quads;
+  for (int n = 0; n < LuckySpinPanel::kSegments; ++n) {
+    for (const char* part : {"Icon", "Value"}) {
+      std::string path = "BG/Spin/Segment" + std::to_string(n) + "/" + part;
+      GameObject* o = PanelPart(p, path.c_str());
+      ASSERT_NE(o, nullptr) << path;
+      Vec3 w[4];
+      o->transform().GetWorldCorners(w);
+      Quad q{path, {}};
+      for (int i = 0; i < 4; ++i) {
+        q.c[i] = {w[i].x, w[i].y};
+        EXPECT_LE(std::hypot(q.c[i].x - centre.x, q.c[i].y - centre.y), radius) << path << " leaves the wheel";
+      }
+      if (std::string(part) == "Value") {
+        // Lower-left to lower-right is the way the text reads.
+        Vec2 reads = q.c[3] - q.c[0];
+        Vec2 mid{(q.c[0].x + q.c[2].x) / 2 - centre.x, (q.c[0].y + q.c[2].y) / 2 - centre.y};
+        float cosine = (reads.x * mid.x + reads.y * mid.y) / (std::hypot(reads.x, reads.y) * std::hypot(mid.x, mid.y));
+        EXPECT_GT(cosine, 0.999f) << path << " does not read outward along its radius";
+      }
+      quads.push_back(q);
+    }
+  }
+  for (size_t i = 0; i < quads.size(); ++i)
+    for (size_t j = i + 1; j < quads.size(); ++j)
+      EXPECT_FALSE(Overlap(quads[i], quads[j])) << quads[i].name << " runs into " << quads[j].name;
+}
+
+// The wheel has no daily cap: the line under it says so, and how many spins come before the
+// minute's wait starts.
+TEST_F(LuckySpinTest, ThePanelSaysWhatSpinsAreLeftToday) {
+  struct Case {
+    int spinIndex;
+    const char* text;
+  } cases[] = {{0, "Spins left today: no limit, 6 without a wait"},
+               {5, "Spins left today: no limit, 1 without a wait"},
+               {6, "Spins left today: no limit, one a minute"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.spinIndex);
+    store().SetInt(stored_key::kSpinIndex, c.spinIndex);
+    LuckySpinPanel* p = Open();
+    EXPECT_EQ(p->_txtSpinsLeft->text(), c.text);
+    EXPECT_TRUE(p->_txtSpinsLeft->gameObject().activeInHierarchy());
+    panels->PopPanel(UIPanelType::LuckySpin);
+  }
+  // A spin is counted at once: the next showing says one fewer.
+  store().SetInt(stored_key::kSpinIndex, 2);
+  LuckySpinPanel* p = Open();
+  SpinToPrize(p, 1);
+  panels->PopPanel(UIPanelType::DiamondReward);
+  p = Open();
+  EXPECT_EQ(p->_txtSpinsLeft->text(), "Spins left today: no limit, 3 without a wait");
+}
 
 TEST_F(LuckySpinTest, PrizeThreeTurnsTheWheelTo1215AndOpensTheFixedDiamondPanel) {
   GameService* game = GameService::Instance();

@@ -14,6 +14,7 @@
 #include "screens/main_manager.h"
 #include "screens/offline_earnings.h"
 #include "screens/screens_fixture.h"
+#include "screens/welcome_back_panel.h"
 #include "services/game_service.h"
 #include "services/player_service.h"
 
@@ -99,6 +100,51 @@ INSTANTIATE_TEST_SUITE_P(Cases, OfflineEarningsTest,
                                            OfflineCase{25, 1, 2},  // and so does 2.5
                                            OfflineCase{3, 2, 1}, OfflineCase{0, 2, 0},
                                            OfflineCase{-600, 2, 0}));  // clock set back: nothing
+
+// The diamonds are credited and stored at start; the panel only says so, and one press closes
+// it. A quit before that press (the store as it is on disk) keeps them.
+TEST_F(MainScreenTest, WelcomeBackTellsWhatTheTreeEarnedAndForHowLong) {
+  store().SetInt("diamond", 100);
+  LeftAgo(2 * 3600 + 5 * 60 + 30, 2);  // 7530 s: 753 taps' worth of 2
+  Boot();
+  const std::string panel = PanelPath(UIPanelType::WelcomeBack);
+  ASSERT_EQ(OpenPanel(), "WelcomeBack");
+  EXPECT_EQ(TextAt(panel + "/BG/Content"), "Your tree earned 1506 diamonds in 2 h 5 min");
+  EXPECT_EQ(wallet().DiamondNum(), 1606);
+  EXPECT_EQ(store().GetInt("diamond"), 1606) << "stored before the player presses anything";
+  ASSERT_TRUE(Press(panel + "/BG/Collect"));
+  EXPECT_EQ(OpenPanel(), "");
+  EXPECT_EQ(wallet().DiamondNum(), 1606) << "collecting tells, it does not pay twice";
+  EXPECT_EQ(store().GetInt("diamond"), 1606);
+}
+
+TEST_F(MainScreenTest, NoWelcomeBackWithoutOfflineDiamonds) {
+  struct Case {
+    const char* why;
+    double secondsAway;
+  } cases[] = {{"back within a tap's worth", 2}, {"clock set back", -600}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    LeftAgo(c.secondsAway, 2);
+    Boot();
+    EXPECT_EQ(OpenPanel(), "");
+  }
+}
+
+TEST_F(MainScreenTest, AFirstLaunchHasNoWelcomeBack) {
+  Boot();
+  EXPECT_EQ(OpenPanel(), "");
+}
+
+TEST(OfflineEarnings, TimeAwayTexts) {
+  struct Case {
+    double seconds;
+    const char* text;
+  } cases[] = {{0, "0 s"},         {45.9, "45 s"},         {60, "1 min"},          {7500, "2 h 5 min"},
+               {7200, "2 h"},      {86400 + 4 * 3600 + 59, "1 d 4 h"}, {3 * 86400 + 60, "3 d"}};
+  for (const Case& c : cases) EXPECT_EQ(FormatTimeAway(c.seconds), c.text) << c.seconds;
+  EXPECT_EQ(WelcomeBackPanel::Sentence(1, 30), "Your tree earned 1 diamond in 30 s");
+}
 
 TEST_F(MainScreenTest, AStampInTheFutureIsLoggedAndTakesNothingAway) {
   store().SetInt("diamond", 100);

@@ -93,7 +93,7 @@ TEST_F(BoostTest, DoubleBoostAddsThePayoutCapturedAtItsStart) {
 
   Tap();
   EXPECT_EQ(payments.back(), 10);
-  EXPECT_EQ(TextAt(kTree + "/MoneyPool"), "$10");
+  EXPECT_EQ(TextAt(kTree + "/MoneyPool"), "+10");
   Advance(1.0 + kFrame);
   EXPECT_FLOAT_EQ(rainbow->fillAmount(), 1.0f);
   EXPECT_EQ(DoubleTimer(), "119s");

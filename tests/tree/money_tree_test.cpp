@@ -82,7 +82,11 @@ TEST_F(MoneyTreeTest, ATapPaysThePayoutPlaysTapAndFloatsTheAmount) {
   GameObject* pool = Find(kTree + "/MoneyPool");
   ASSERT_EQ(pool->childCount(), 1);
   GameObject* amount = pool->child(0);
-  EXPECT_EQ(amount->GetComponent<Text>()->text(), "$7");
+  EXPECT_EQ(amount->GetComponent<Text>()->text(), "+7") << "a tap pays diamonds, not dollars";
+  GameObject* icon = amount->Find("Icon");
+  ASSERT_NE(icon, nullptr);
+  ASSERT_NE(icon->GetComponent<Image>(), nullptr);
+  EXPECT_EQ(icon->GetComponent<Image>()->sprite, "Art/diamond.svg");
   Vec3 start = Find(kTree + "/TreePos")->transform().position();
   EXPECT_NEAR(amount->transform().position().x, start.x, 0.01f);
   EXPECT_NEAR(amount->transform().position().y, start.y, 0.01f);
@@ -196,7 +200,7 @@ TEST_F(MoneyTreeTest, UpgradingWithoutEnoughDiamondsShowsTheTipAndChangesNothing
   SetDiamonds(11);
   GameObject* tree = board().tree();
   ASSERT_TRUE(Press(kTree + "/Upgrade"));
-  EXPECT_EQ(Tip(), "You don't have enough money");
+  EXPECT_EQ(Tip(), "You don't have enough diamonds");
   EXPECT_EQ(diamonds(), 11);
   EXPECT_EQ(PlayerService::Instance()->CurMoneyStandard, 2);
   EXPECT_EQ(PlayerService::Instance()->CurUpgradeStandard, 12);

@@ -1,0 +1,37 @@
+#include "screens/welcome_back_panel.h"
+
+#include "panels/ui_manager.h"
+#include "platform/log/log.h"
+#include "platform/ui/button.h"
+#include "platform/ui/find_widget.h"
+#include "platform/ui/text.h"
+#include "screens/offline_earnings.h"
+
+namespace dg {
+
+std::string WelcomeBackPanel::Sentence(int diamonds, double secondsAway) {
+  return "Your tree earned " + std::to_string(diamonds) + (diamonds == 1 ? " diamond" : " diamonds") + " in " +
+         FormatTimeAway(secondsAway);
+}
+
+void WelcomeBackPanel::Show(int diamonds, double secondsAway) {
+  if (diamonds <= 0) return;
+  UIManager* ui = UIManager::Instance();
+  auto* panel = ui ? dynamic_cast<WelcomeBackPanel*>(ui->GetPanel(UIPanelType::WelcomeBack)) : nullptr;
+  if (!panel) {
+    // The diamonds are credited all the same; only the word of them is lost.
+    log::Error("welcome-back panel: cannot be opened; the player is not told of " + std::to_string(diamonds) +
+               " offline diamonds");
+    return;
+  }
+  if (panel->_txtContent) panel->_txtContent->SetText(Sentence(diamonds, secondsAway));
+  ui->PushPanel(UIPanelType::WelcomeBack);
+}
+
+void WelcomeBackPanel::Awake() {
+  _txtContent = FindWidget<Text>(gameObject(), kContent, "welcome-back panel");
+  _btnCollect = FindWidget<Button>(gameObject(), kCollectButton, "welcome-back panel");
+  if (_btnCollect) _btnCollect->AddListener([this] { UIManager::Instance()->PopPanel(uIPanelType); });
+}
+
+}  // namespace dg
