@@ -179,8 +179,13 @@ void MainManager::PayOfflineEarnings() {
   double away = 0;
   int award = OfflineEarnings(lastTime, DateTime::UtcNow(), wallet->CurMoneyStandard, &away);
   // Credited (and stored) at once; the panel only tells, so quitting before it is closed
-  // loses nothing.
-  wallet->AddDiamonds(award);
+  // loses nothing. The stamp moves to now with the credit, in one commit: a start that quits
+  // before the tree's next stamp must not pay the same time away twice.
+  if (award > 0)
+    host().Store().Batch([&](KeyValueStore& s) {
+      wallet->AddDiamonds(award);
+      s.SetString(stored_key::kLastTime, DateTime::UtcNow().ToStoredText());
+    });
   WelcomeBackPanel::Show(award, away);
 }
 

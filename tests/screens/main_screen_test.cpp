@@ -118,6 +118,18 @@ TEST_F(MainScreenTest, WelcomeBackTellsWhatTheTreeEarnedAndForHowLong) {
   EXPECT_EQ(store().GetInt("diamond"), 1606);
 }
 
+// The time away is paid once: a start that quits at once (before the tree stamps the time
+// again) leaves nothing for the next start to pay a second time.
+TEST_F(MainScreenTest, TimeAwayIsPaidOnceEvenWhenTheGameQuitsAtOnce) {
+  store().SetInt("diamond", 100);
+  LeftAgo(7530, 2);
+  Boot();
+  ASSERT_EQ(store().GetInt("diamond"), 1606);
+  Boot();
+  EXPECT_EQ(store().GetInt("diamond"), 1606);
+  EXPECT_EQ(OpenPanel(), "") << "nothing new was earned";
+}
+
 TEST_F(MainScreenTest, NoWelcomeBackWithoutOfflineDiamonds) {
   struct Case {
     const char* why;
