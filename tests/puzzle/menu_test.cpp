@@ -29,9 +29,9 @@ class MenuTest : public PuzzleTest {
   std::string Panel(UIPanelType type) { return std::string("/Canvas/SubPanels/") + PanelTypeName(type); }
 };
 
-TEST_F(MenuTest, TheSettingButtonFollowsTheServerSwitch) {
+TEST_F(MenuTest, TheSettingButtonIsThereWithTheServerSwitchOffToo) {
   Boot(/*serverSwitch=*/false);
-  EXPECT_FALSE(Find(kMenu + "/TopBar/Setting")->activeSelf());
+  EXPECT_TRUE(Find(kMenu + "/TopBar/Setting")->activeInHierarchy());
   EXPECT_TRUE(Find(kMenu + "/Start")->activeInHierarchy());
 }
 
@@ -78,7 +78,7 @@ TEST_F(MenuTest, TheLevelSelectShowsTheBalancesAndClosesOnExit) {
   ClearSounds();
   ASSERT_TRUE(Press(path + "/Exit"));
   EXPECT_FALSE(panels().IsOpen(UIPanelType::LevelSelect));
-  EXPECT_EQ(Played(kClick), 0) << "Exit plays no sound";
+  EXPECT_EQ(Played(kClick), 1) << "every press clicks, Exit too";
   // Opened again, it is the same panel and its list is not built twice.
   panels().PushPanel(UIPanelType::LevelSelect);
   Step();
@@ -200,7 +200,7 @@ TEST_F(MenuTest, TheLevelCompletePanelSettlesTheDiamondsAndSlidesInAndOut) {
   EXPECT_EQ(CurrentState(), State::MenuState);
   Play();
   ASSERT_TRUE(Press(Panel(UIPanelType::Midfield) + "/Continue"));
-  EXPECT_EQ(Played(kClick), 0) << "neither button plays a sound";
+  EXPECT_EQ(Played(kClick), 2) << "each press clicks once";
 
   panels().PopPanel(UIPanelType::Midfield);
   Advance(1.1);

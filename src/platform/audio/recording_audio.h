@@ -43,7 +43,10 @@ class RecordingAudio final : public AudioPlayer {
 
 class RecordingHaptics final : public Haptics {
  public:
-  void Vibrate() override { ++vibrations_; }
+  void Vibrate() override {
+    if (enabled()) ++vibrations_;
+  }
+  // The vibrations felt: those asked for while switched on.
   int vibrations() const { return vibrations_; }
 
  private:

@@ -67,5 +67,15 @@ TEST(RecordingHaptics, CountsVibrations) {
   EXPECT_EQ(haptics.vibrations(), 2);
 }
 
+TEST(RecordingHaptics, SwitchedOffItVibratesNot) {
+  RecordingHaptics haptics;
+  haptics.SetEnabled(false);
+  haptics.Vibrate();
+  EXPECT_EQ(haptics.vibrations(), 0);
+  haptics.SetEnabled(true);
+  haptics.Vibrate();
+  EXPECT_EQ(haptics.vibrations(), 1);
+}
+
 }  // namespace
 }  // namespace dg
