@@ -19,7 +19,8 @@ class AudioManager final : public Component {
   static void Play(int index) {
     if (Instance_) Instance_->PlayAudioClip(index);
   }
-  // Plays the button click first, then mutes (true) or restores (false) effects and music.
+  // Plays the button click first, then mutes (true) or restores (false) the effects; the
+  // music has its own switch (core/sound_switches.h).
   void Mute(bool b);
 
   // Sets the press click on every button.
