@@ -1,8 +1,8 @@
 #pragma once
-// AudioManager: the game scene's sound component. Plays the short effects by index and
-// mutes the sound, through the platform's audio player (host().Audio()), which holds the
-// clips (kAudioClipCount of them: 0 path step, 1 button click, 5 board complete) and one
-// mute switch for effects and music together.
+// AudioManager: the game scene's sound component. Plays the effects by index through the
+// platform's audio player (host().Audio(), which holds the clips of core/game_clips.h),
+// clicks on every button press, and keeps the background music going in the menu and the
+// game while the player's switches (core/sound_switches.h) allow.
 #include "platform/engine/component.h"
 
 namespace dg {
@@ -19,14 +19,20 @@ class AudioManager final : public Component {
   static void Play(int index) {
     if (Instance_) Instance_->PlayAudioClip(index);
   }
-  // Plays the button click first, then mutes (true) or restores (false) effects and music.
+  // Plays the button click first, then mutes (true) or restores (false) the effects; the
+  // music has its own switch (core/sound_switches.h).
   void Mute(bool b);
 
+  // Sets the press click on every button.
   void Awake() override;
+  // Obeys the player's sound, music and vibration switches (the music starts here).
+  void Start() override;
+  // Stops the music and the press click with the scene.
   void OnDestroy() override;
 
  private:
   static inline AudioManager* Instance_ = nullptr;
+  bool pressClicked_ = false;  // the press under way has clicked
 };
 
 }  // namespace dg

@@ -1,5 +1,8 @@
 #include "panels/tip_panel.h"
 
+#include "core/audio_manager.h"
+#include "core/game_clips.h"
+
 #include "platform/engine/game_object.h"
 #include "platform/engine/resources.h"
 #include "platform/log/log.h"
@@ -18,6 +21,7 @@ void TipPanel::Awake() {
 }
 
 void TipPanel::OnEnable() {
+  AudioManager::Play(kClipTip);
   if (!tween) {
     // The first tip fades from the alpha the scene gave it.
     tween = NewFade();

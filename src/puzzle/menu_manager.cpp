@@ -34,7 +34,8 @@ void MenuManager::Awake() {
 }
 
 void MenuManager::Start() {
-  if (_btnSetting) _btnSetting->gameObject().SetActive(GameService::Instance()->ServerConfig);
+  // The settings hold the sound switches, so they are there with cash-out off too.
+  if (_btnSetting) _btnSetting->gameObject().SetActive(true);
 }
 
 void MenuManager::OnStartGame() {

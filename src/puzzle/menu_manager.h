@@ -1,7 +1,8 @@
 #pragma once
 // MenuManager: the start menu ("Canvas/Menu") with its four buttons: "Start" (play),
 // "Level Select", "Store" (the gift-card prizes) and, one level down under the top bar,
-// "Setting" — shown only while the server switch is on. Each plays the click first.
+// "Setting" — shown with the server switch on or off, since the settings hold the sound
+// switches. Each plays the click first.
 // The menu object itself is shown and hidden by the menu state.
 #include "platform/engine/component.h"
 
@@ -25,7 +26,7 @@ class MenuManager final : public Component {
 
   // Finds and wires the four buttons.
   void Awake() override;
-  // Shows the Setting button only while the server switch is on.
+  // Shows the Setting button.
   void Start() override;
 };
 

@@ -1,5 +1,8 @@
 #include "screens/diamond_reward_panel.h"
 
+#include "core/audio_manager.h"
+#include "core/game_clips.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <limits>
@@ -54,6 +57,7 @@ void DiamondRewardPanel::OnEnable() {
 }
 
 void DiamondRewardPanel::OnGetDiamond() {
+  AudioManager::Play(kClipClaim);
   GameService::Instance()->CheckExchangeRecord(true);
   // The offer of this showing: a reopening during the flight draws a new one.
   auto doubled = static_cast<int64_t>(_fDiamondValue) * kPayoutFactor;

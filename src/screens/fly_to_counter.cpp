@@ -1,5 +1,8 @@
 #include "screens/fly_to_counter.h"
 
+#include "core/audio_manager.h"
+#include "core/game_clips.h"
+
 #include "platform/engine/game_object.h"
 #include "platform/engine/resources.h"
 #include "platform/engine/tween.h"
@@ -19,7 +22,10 @@ std::shared_ptr<Sequence> FlyToCounter::Start(World& world, const std::string& i
     if (!icon) break;  // logged by the loader
     icon->transform().SetPosition(from);
     TweenPtr flight = tween::Move(icon->transform(), to, kFlightSeconds, /*snapping=*/false);
-    flight->OnComplete([icon] { icon->world().Destroy(icon); });
+    flight->OnComplete([icon] {
+      AudioManager::Play(kClipCoin);
+      icon->world().Destroy(icon);
+    });
     sequence->Insert(static_cast<float>(i) * kSpacingSeconds, flight);
   }
   // The credit comes at the same moment with or without icons.

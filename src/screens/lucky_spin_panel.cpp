@@ -4,6 +4,8 @@
 #include <cmath>
 #include <string>
 
+#include "core/audio_manager.h"
+#include "core/game_clips.h"
 #include "ads/mediation_ads.h"
 #include "panels/balance_texts.h"
 #include "panels/ui_manager.h"
@@ -108,6 +110,12 @@ void LuckySpinPanel::Update() {
   if (spinRequested_ && !Spinning()) {
     GameService* game = GameService::Instance();
     if (game && !game->_bVideo) OpenExit();
+  }
+  if (Spinning() && _tfSpin) {
+    // A tick each time a prize's edge (every 45 degrees) passes the pointer.
+    const int edge = static_cast<int>(std::floor(_tfSpin->localEulerAngles.z / 45.0f));
+    if (edge != lastTickEdge_) AudioManager::Play(kClipWheelTick);
+    lastTickEdge_ = edge;
   }
   if (_iTime <= 0) return;
   _iTime -= world().deltaTime();

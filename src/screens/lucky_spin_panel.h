@@ -100,6 +100,7 @@ class LuckySpinPanel final : public BasePanel {
 
   // A spin is waiting for its video (from the press until the video pays or is not there).
   bool spinRequested_ = false;
+  int lastTickEdge_ = 0;  // the wheel's last prize edge that ticked
 
   std::mt19937 random_{std::random_device{}()};
 };

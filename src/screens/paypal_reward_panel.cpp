@@ -1,5 +1,8 @@
 #include "screens/paypal_reward_panel.h"
 
+#include "core/audio_manager.h"
+#include "core/game_clips.h"
+
 #include "ads/mediation_ads.h"
 #include "core/seams.h"
 #include "panels/balance_texts.h"
@@ -94,6 +97,7 @@ void PaypalRewardPanel::OnConfirm() {
 
 void PaypalRewardPanel::OnGetPaypal() {
   host().Stats().Event("PayPal_reward_success");
+  AudioManager::Play(kClipClaim);
   // The offer of this showing: a reopening during the flight draws a new one.
   float value = _fPaypalValue;
   FlyToCounter::Start(world(), kIconTemplate, PaypalParent, transform().position(), PaypalTarget, [value] {

@@ -2,16 +2,23 @@
 
 #include "panels/balance_texts.h"
 #include "panels/ui_manager.h"
+#include "platform/engine/game_object.h"
 #include "platform/engine/resources.h"
 #include "platform/ui/button.h"
 #include "platform/ui/find_widget.h"
+#include "platform/ui/image.h"
 #include "platform/ui/text.h"
+#include "services/game_service.h"
 
 namespace dg {
 
 namespace {
 constexpr std::string_view kScreen = "SetPanel";
-}
+constexpr const char* kOnFace = "Art/button_green.svg";
+constexpr const char* kOffFace = "Art/button_grey.svg";
+
+using sound_switches::Switch;
+}  // namespace
 
 void SetPanel::Awake() {
   GameObject& self = gameObject();
@@ -19,13 +26,47 @@ void SetPanel::Awake() {
   _btnGift = FindWidget<Button>(self, "Gift", kScreen);
   _btnBalance = FindWidget<Button>(self, "Balance", kScreen);
   _btnExit = FindWidget<Button>(self, "Exit", kScreen);
+  _btnSound = FindWidget<Button>(self, "BG/Sound", kScreen);
+  _btnMusic = FindWidget<Button>(self, "BG/Music", kScreen);
+  _btnVibration = FindWidget<Button>(self, "BG/Vibration", kScreen);
 }
 
 void SetPanel::Start() {
   // The history replaces this panel: closing it returns to the screen beneath.
   if (_btnGift) _btnGift->AddListener([] { UIManager::Instance()->PushPanel(UIPanelType::Gift); });
   if (_btnExit) _btnExit->AddListener([] { UIManager::Instance()->PopPanel(UIPanelType::Set); });
+  for (auto [button, which] : {std::pair{_btnSound, Switch::Sound}, std::pair{_btnMusic, Switch::Music},
+                               std::pair{_btnVibration, Switch::Vibration}}) {
+    if (!button) continue;
+    button->AddListener([this, button, which] {
+      sound_switches::Set(which, !sound_switches::IsOn(which));
+      ShowSwitch(button, which);
+    });
+  }
   BindBalanceTexts(_txtPaypalShow, _txtDiamondShow);
+  ShowSwitches();
+}
+
+void SetPanel::OnEnable() {
+  ShowSwitches();
+  // The balances box and the history are about dollars; the diamonds stay.
+  const bool cashOut = GameService::Instance() && GameService::Instance()->ServerConfig;
+  for (const char* part : {"Balance", "PaypalShow", "Gift"})
+    if (GameObject* o = gameObject().Find(part)) o->SetActive(cashOut);
+}
+
+void SetPanel::ShowSwitches() {
+  ShowSwitch(_btnSound, Switch::Sound);
+  ShowSwitch(_btnMusic, Switch::Music);
+  ShowSwitch(_btnVibration, Switch::Vibration);
+}
+
+void SetPanel::ShowSwitch(Button* button, Switch which) {
+  if (!button) return;
+  const bool on = sound_switches::IsOn(which);
+  if (auto* face = button->gameObject().GetComponent<Image>()) face->sprite = on ? kOnFace : kOffFace;
+  if (GameObject* state = button->gameObject().Find("State"))
+    if (auto* text = state->GetComponent<Text>()) text->SetText(on ? "ON" : "OFF");
 }
 
 }  // namespace dg

@@ -20,6 +20,10 @@ inline constexpr char kCurUpgradeStandard[] = "CurUpgradeStandard";  // int, def
 inline constexpr char kPaypalIndex[] = "PaypalIndex";                // int, default 0
 inline constexpr char kLastTime[] = "LastTime";                      // stored date-time text, UTC, default empty
 
+// ---- Sound switches ----
+// "Sound", "Music" and "Vibration" (int, default 1): in core/sound_switches.h, since the
+// game scene's sound component below the services reads them.
+
 // ---- Progress ----
 inline constexpr char kCurLevel[] = "curlevel";  // int, default 1
 

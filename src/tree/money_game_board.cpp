@@ -1,5 +1,8 @@
 #include "tree/money_game_board.h"
 
+#include "core/audio_manager.h"
+#include "core/game_clips.h"
+
 #include <algorithm>
 #include <cstdio>
 
@@ -342,6 +345,7 @@ void MoneyGameBoard::TouchUpgrade() {
     wallet->CurUpgradeStandard = cost;
     store.SetInt(stored_key::kCurUpgradeStandard, cost);
   });
+  AudioManager::Play(kClipUpgrade);
   if (before / 10 != after / 10) ChangeTree();
   ShowPayout(after);
   ShowCost(cost);

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <string>
 
 #include "platform/audio/recording_audio.h"
 #include "platform/log/log.h"
@@ -47,6 +48,31 @@ TEST(GameClips, PlayedClipsSoundAndAreShortPlaceholdersAreSilent) {
   }
 }
 
+TEST(GameClips, EveryGameEventHasAnAudibleCleanClipAndTheLoopIsLongAndQuiet) {
+  const std::vector<AudioClip> clips = GameClips();
+  struct Case {
+    int clip;
+    const char* name;
+    double maxSeconds;
+  };
+  for (const Case& c : {Case{kClipClaim, "claim", 0.5}, Case{kClipCoin, "coin", 0.2}, Case{kClipUpgrade, "upgrade", 0.6},
+                        Case{kClipWheelTick, "wheel tick", 0.03}, Case{kClipTip, "tip", 0.4}}) {
+    const auto& s = clips[c.clip].samples;
+    EXPECT_EQ(clips[c.clip].name, c.name);
+    EXPECT_GT(Peak(s), 3000) << c.name;
+    EXPECT_LE(Seconds(s), c.maxSeconds) << c.name;
+    EXPECT_LT(std::abs(s.front()), 200) << c.name;
+    EXPECT_LT(std::abs(s.back()), 200) << c.name;
+  }
+  const auto& music = clips[kClipMusic].samples;
+  EXPECT_EQ(clips[kClipMusic].name, "music");
+  EXPECT_GE(Seconds(music), 8.0) << "a loop that repeats every few seconds wears on the ear";
+  EXPECT_GT(Peak(music), 1000);
+  EXPECT_LT(Peak(music), Peak(clips[kClipButton].samples)) << "the music sits under the effects";
+  EXPECT_LT(std::abs(music.front()), 50);
+  EXPECT_LT(std::abs(music.back()), 50) << "the loop's seam must not click";
+}
+
 TEST(GameClips, StepAndClickAreBriefTheFanfareIsLonger) {
   const std::vector<AudioClip> clips = GameClips();
   EXPECT_LE(Seconds(clips[kClipPathStep].samples), 0.1);
@@ -60,7 +86,9 @@ TEST(GameClips, AnIndexBeyondTheGamesClipsIsRefused) {
   audio.PlayOnce(kAudioClipCount);
   audio.PlayOnce(kClipBoardDone);
   EXPECT_EQ(audio.played(), (std::vector<int>{kClipBoardDone}));
-  EXPECT_EQ(capture.Count("audio: no clip 6 (clips are 0 to 5)"), 1);
+  EXPECT_EQ(capture.Count("audio: no clip " + std::to_string(kAudioClipCount) + " (clips are 0 to " +
+                          std::to_string(kAudioClipCount - 1) + ")"),
+            1);
 }
 
 }  // namespace

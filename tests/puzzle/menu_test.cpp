@@ -34,9 +34,9 @@ class MenuTest : public PuzzleTest {
   std::string Panel(UIPanelType type) { return std::string("/Canvas/SubPanels/") + PanelTypeName(type); }
 };
 
-TEST_F(MenuTest, TheSettingButtonFollowsTheServerSwitch) {
+TEST_F(MenuTest, TheSettingButtonIsThereWithTheServerSwitchOffToo) {
   Boot(/*serverSwitch=*/false);
-  EXPECT_FALSE(Find(kMenu + "/TopBar/Setting")->activeSelf());
+  EXPECT_TRUE(Find(kMenu + "/TopBar/Setting")->activeInHierarchy());
   EXPECT_TRUE(Find(kMenu + "/Start")->activeInHierarchy());
 }
 
@@ -83,7 +83,7 @@ TEST_F(MenuTest, TheLevelSelectShowsTheBalancesAndClosesOnExit) {
   ClearSounds();
   ASSERT_TRUE(Press(path + "/Exit"));
   EXPECT_FALSE(panels().IsOpen(UIPanelType::LevelSelect));
-  EXPECT_EQ(Played(kClick), 0) << "Exit plays no sound";
+  EXPECT_EQ(Played(kClick), 1) << "every press clicks, Exit too";
   // Opened again, it is the same panel and its list is not built twice.
   panels().PushPanel(UIPanelType::LevelSelect);
   Step();
@@ -274,7 +274,7 @@ TEST_F(MenuTest, TheLevelCompletePanelSettlesTheDiamondsAndSlidesInAndOut) {
   EXPECT_EQ(CurrentState(), State::MenuState);
   Play();
   ASSERT_TRUE(Press(Panel(UIPanelType::Midfield) + "/Continue"));
-  EXPECT_EQ(Played(kClick), 0) << "neither button plays a sound";
+  EXPECT_EQ(Played(kClick), 2) << "each press clicks once";
 
   panels().PopPanel(UIPanelType::Midfield);
   Advance(1.1);

@@ -3,6 +3,7 @@
 // cool-down from the seventh spin, an unavailable video, and the exit button's delay.
 #include "screens/lucky_spin_panel.h"
 
+#include <algorithm>
 #include <cmath>
 #include <algorithm>
 #include <map>
@@ -13,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "ads/ads_fixture.h"
+#include "core/game_clips.h"
 #include "panels/ui_manager.h"
 #include "platform/engine/event_system.h"
 #include "platform/store/key_value_store.h"
@@ -205,6 +207,21 @@ TEST_F(LuckySpinTest, PrizeThreeTurnsTheWheelTo1215AndOpensTheFixedDiamondPanel)
   EXPECT_TRUE(ExitShown(p));
   EXPECT_EQ(store().GetInt(stored_key::LuckySpinCountKey(DateTime::UtcNow())), 1);
   EXPECT_EQ(game->_iLuckySpinCount, 1);
+}
+
+TEST_F(LuckySpinTest, TheWheelTicksAsItsPrizesPassThePointerAndIsQuietAtRest) {
+  LuckySpinPanel* p = Open();
+  ASSERT_NE(p, nullptr);
+  Advance(1.0);
+  auto ticks = [this] { return std::count(audio.heard().begin(), audio.heard().end(), kClipWheelTick); };
+  EXPECT_EQ(ticks(), 0) << "a wheel at rest is silent";
+  SpinToPrize(p, 3);
+  // 1215 degrees pass 27 prize edges of 45 degrees; at top speed one frame may pass two,
+  // and the easing's swing back at the end passes some again.
+  EXPECT_GE(ticks(), 14);
+  const auto landed = ticks();
+  Advance(1.0);
+  EXPECT_EQ(ticks(), landed) << "no tick after the wheel stopped";
 }
 
 TEST_F(LuckySpinTest, EveryPrizeLandsUnderThePointerAndPaysByTheTable) {

@@ -2,9 +2,12 @@
 // hidden exit, and the credit when the flying icons land.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
+#include "core/game_clips.h"
 #include "flow/game_manager.h"
+#include "screens/fly_to_counter.h"
 #include "panels/ui_manager.h"
 #include "platform/engine/game_object.h"
 #include "platform/store/key_value_store.h"
@@ -145,6 +148,31 @@ TEST_F(RewardPanelTest, TheCreditLandsOnePointFourSecondsAfterTheClaimAsTheIcons
   EXPECT_EQ(TextAt(kMain + "/UPBG/PaypalShow/Paypal"), "283.46");
   Step();
   EXPECT_EQ(LiveIcons("Paypal"), 0) << "every icon is gone once it arrived";
+}
+
+TEST_F(RewardPanelTest, AClaimChimesAndEachIconPingsAsItReachesTheCounter) {
+  struct Case {
+    const char* name;
+    std::string confirm;
+    UIPanelType panel;
+  };
+  for (const Case& c : {Case{"paypal", kPaypalPanel + "/BG/Confirm", UIPanelType::PaypalReward},
+                        Case{"diamond", kDiamondPanel + "/BG/Confirm", UIPanelType::DiamondReward}}) {
+    Start(0.0f);
+    VideoReady();
+    if (c.panel == UIPanelType::PaypalReward) OpenPaypal(false);
+    else panels().PushPanel(c.panel);
+    audio.Clear();
+    ASSERT_TRUE(Press(c.confirm)) << c.name;
+    if (c.panel == UIPanelType::DiamondReward) WatchVideo();
+    Step();
+    auto count = [this](int clip) { return std::count(audio.heard().begin(), audio.heard().end(), clip); };
+    EXPECT_EQ(count(kClipClaim), 1) << c.name;
+    EXPECT_EQ(count(kClipCoin), 0) << c.name << ": no icon has arrived yet";
+    Advance(FlyToCounter::kTotalSeconds + 0.1);
+    EXPECT_EQ(count(kClipCoin), FlyToCounter::kIcons) << c.name;
+    panels().PopPanel(c.panel);
+  }
 }
 
 TEST_F(RewardPanelTest, AnOfferIsShownWithTwoDecimals) {

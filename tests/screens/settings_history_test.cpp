@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "core/game_clips.h"
+#include "core/sound_switches.h"
 #include "panels/ui_manager.h"
 #include "platform/engine/game_object.h"
 #include "platform/store/key_value_store.h"
@@ -127,6 +129,128 @@ TEST_F(SettingsHistoryTest, TheHistoryShowsTheBalances) {
   OpenHistory();
   EXPECT_EQ(TextAt(kHistory + "/PaypalShow/Paypal"), "3.46");
   EXPECT_EQ(TextAt(kHistory + "/DiamondShow/Diamond"), "42");
+}
+
+
+// ---- The sound, music and vibration switches ----
+
+struct SwitchCase {
+  const char* button;  // under the panel's BG
+  const char* key;     // in the store
+  // Whether the game obeys the switch being on, read from the recording audio and haptics.
+  bool (*obeyedOn)(const RecordingAudio&, const RecordingHaptics&);
+};
+
+const SwitchCase kSwitches[] = {
+    {"Sound", "Sound", [](const RecordingAudio& a, const RecordingHaptics&) { return !a.muted(); }},
+    {"Music", "Music", [](const RecordingAudio& a, const RecordingHaptics&) { return a.loopClip() == kClipMusic; }},
+    {"Vibration", "Vibration", [](const RecordingAudio&, const RecordingHaptics& h) { return h.enabled(); }},
+};
+
+class SettingsSwitchesTest : public SettingsHistoryTest, public ::testing::WithParamInterface<SwitchCase> {
+ protected:
+  std::string Button() { return kSet + "/BG/" + GetParam().button; }
+  bool Obeyed() { return GetParam().obeyedOn(audio, haptics); }
+  void OpenSettings() {
+    panels().PushPanel(UIPanelType::Set);
+    Step();
+  }
+};
+
+TEST_P(SettingsSwitchesTest, OnByDefaultAndAPressStoresItAndIsObeyedAtOnce) {
+  Start();
+  EXPECT_TRUE(Obeyed()) << "a switch never set is on";
+  OpenSettings();
+  EXPECT_EQ(TextAt(Button() + "/State"), "ON");
+
+  ASSERT_TRUE(Press(Button()));
+  EXPECT_EQ(store().GetInt(GetParam().key, -1), 0);
+  EXPECT_FALSE(Obeyed());
+  EXPECT_EQ(TextAt(Button() + "/State"), "OFF");
+
+  ASSERT_TRUE(Press(Button()));
+  EXPECT_EQ(store().GetInt(GetParam().key, -1), 1);
+  EXPECT_TRUE(Obeyed());
+  EXPECT_EQ(TextAt(Button() + "/State"), "ON");
+}
+
+TEST_P(SettingsSwitchesTest, OffIsObeyedOnTheNextStart) {
+  Start();
+  OpenSettings();
+  ASSERT_TRUE(Press(Button()));
+  RestartGame();
+  // The devices as a fresh program has them: nothing muted, nothing stopped.
+  audio.SetMute(false);
+  haptics.SetEnabled(true);
+  audio.Clear();
+  Boot();
+  EXPECT_FALSE(Obeyed());
+  OpenSettings();
+  EXPECT_EQ(TextAt(Button() + "/State"), "OFF");
+}
+
+TEST_P(SettingsSwitchesTest, EachSwitchLeavesTheOthersAlone) {
+  Start();
+  OpenSettings();
+  ASSERT_TRUE(Press(Button()));
+  for (const SwitchCase& other : kSwitches) {
+    if (std::string(other.key) == GetParam().key) continue;
+    EXPECT_TRUE(other.obeyedOn(audio, haptics)) << other.key;
+    EXPECT_EQ(store().GetInt(other.key, 1), 1) << other.key;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Switches, SettingsSwitchesTest, ::testing::ValuesIn(kSwitches),
+                         [](const auto& info) { return std::string(info.param.button); });
+
+TEST_F(SettingsHistoryTest, TheMusicLoopsInTheMenuAndInPlayAndStopsWithTheScene) {
+  Start();
+  EXPECT_EQ(CurrentState(), State::MenuState);
+  EXPECT_EQ(audio.loopClip(), kClipMusic);
+  Play();
+  Step();
+  EXPECT_EQ(audio.loopClip(), kClipMusic) << "the same loop goes on";
+  EXPECT_EQ(audio.calls().size(), 1u) << "started once, never restarted";
+  RestartGame();
+  EXPECT_EQ(audio.loopClip(), -1);
+}
+
+TEST_F(SettingsHistoryTest, WithSoundOffPressesAreNotHeard) {
+  Start();
+  panels().PushPanel(UIPanelType::Set);
+  Step();
+  ASSERT_TRUE(Press(kSet + "/BG/Sound"));
+  audio.Clear();
+  ASSERT_TRUE(Press(kSet + "/Exit"));
+  EXPECT_EQ(audio.played(), (std::vector<int>{kClipButton}));
+  EXPECT_TRUE(audio.heard().empty());
+}
+
+TEST_F(SettingsHistoryTest, WithCashOutOffTheSettingsShowTheSwitchesAndNothingAboutDollars) {
+  store().SetInt("diamond", 1500);
+  Boot(/*serverSwitch=*/false);
+  ASSERT_TRUE(Press("/Canvas/Menu/TopBar/Setting"));
+  EXPECT_EQ(OpenPanel(), "Set");
+  for (const char* shown : {"/BG/Sound", "/BG/Music", "/BG/Vibration", "/DiamondShow", "/Exit"})
+    EXPECT_TRUE(Shown(kSet + shown)) << shown;
+  for (const char* hidden : {"/Balance", "/PaypalShow", "/Gift"})
+    EXPECT_FALSE(Find(kSet + hidden)->activeInHierarchy()) << hidden;
+}
+
+TEST_F(SettingsHistoryTest, EveryGameEventSounds) {
+  store().SetInt("diamond", 100000);
+  Start(0, 100000);
+  Play();
+  Step();
+  audio.Clear();
+  ASSERT_TRUE(Press(kMain + "/MoneyTree/GetMoney"));
+  EXPECT_EQ(audio.heard(), (std::vector<int>{kClipButton})) << "a tree tap";
+  audio.Clear();
+  ASSERT_TRUE(Press(kMain + "/MoneyTree/Upgrade"));
+  EXPECT_EQ(audio.heard(), (std::vector<int>{kClipButton, kClipUpgrade}));
+  audio.Clear();
+  panels().OpenTipPanel("hello");
+  EXPECT_EQ(audio.heard(), (std::vector<int>{kClipTip}));
 }
 
 }  // namespace

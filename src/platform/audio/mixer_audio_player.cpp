@@ -41,7 +41,9 @@ MixerAudioPlayer::MixerAudioPlayer(const std::vector<AudioClip>& clips) : clipCo
     return;
   }
   device->open = true;
-  Mix_AllocateChannels(kChannels);
+  // The effects' channels and one more, kept for the loop: -1 plays never take it.
+  Mix_AllocateChannels(kChannels + 1);
+  Mix_ReserveChannels(1);
   for (size_t i = 0; i < clips.size(); ++i) {
     const std::vector<uint8_t> wav = MakeWav(clips[i].samples, kClipSampleRate);
     // The mixer copies and converts the samples, so the file image may go afterwards.
@@ -75,8 +77,20 @@ void MixerAudioPlayer::PlayOnce(int clipIndex) {
 void MixerAudioPlayer::SetMute(bool muted) {
   muted_ = muted;
   if (!device_) return;
-  Mix_Volume(-1, muted ? 0 : MIX_MAX_VOLUME);
-  Mix_VolumeMusic(muted ? 0 : MIX_MAX_VOLUME);
+  for (int channel = kLoopChannel + 1; channel <= kChannels; ++channel) Mix_Volume(channel, muted ? 0 : MIX_MAX_VOLUME);
+}
+
+void MixerAudioPlayer::PlayLoop(int clipIndex) {
+  if (!CheckClipIndex(clipIndex, clipCount_) || clipIndex == loop_) return;
+  loop_ = clipIndex;
+  if (device_ && Mix_PlayChannel(kLoopChannel, device_->clips[clipIndex], /*loops=*/-1) < 0)
+    log::Warning("audio: cannot start the loop of clip " + std::to_string(clipIndex) + " (" + Mix_GetError() + ")");
+}
+
+void MixerAudioPlayer::StopLoop() {
+  if (loop_ < 0) return;
+  loop_ = -1;
+  if (device_) Mix_HaltChannel(kLoopChannel);
 }
 
 }  // namespace dg

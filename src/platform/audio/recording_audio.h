@@ -16,26 +16,37 @@ class RecordingAudio final : public AudioPlayer {
   void PlayOnce(int clipIndex) override;
   void SetMute(bool muted) override;
   bool muted() const override { return muted_; }
+  void PlayLoop(int clipIndex) override;
+  void StopLoop() override;
+  int loopClip() const override { return loop_; }
 
   // Every valid PlayOnce, in order (also those made while muted).
   const std::vector<int>& played() const { return played_; }
+  // The valid PlayOnce calls made while not muted: what a player would have heard.
+  const std::vector<int>& heard() const { return heard_; }
   // Every SetMute, in order.
   const std::vector<bool>& muteHistory() const { return muteHistory_; }
-  // Plays and mutes interleaved as they happened: "play 1", "mute on", "mute off".
+  // Plays, mutes and loops interleaved as they happened: "play 1", "mute on", "mute off",
+  // "loop 8", "loop stop" (a loop call that changes nothing is not listed).
   const std::vector<std::string>& calls() const { return calls_; }
   void Clear();
 
  private:
   int clipCount_;
   bool muted_ = false;
+  int loop_ = -1;
   std::vector<int> played_;
+  std::vector<int> heard_;
   std::vector<bool> muteHistory_;
   std::vector<std::string> calls_;
 };
 
 class RecordingHaptics final : public Haptics {
  public:
-  void Vibrate() override { ++vibrations_; }
+  void Vibrate() override {
+    if (enabled()) ++vibrations_;
+  }
+  // The vibrations felt: those asked for while switched on.
   int vibrations() const { return vibrations_; }
 
  private:

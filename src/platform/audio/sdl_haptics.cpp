@@ -43,7 +43,7 @@ SdlHaptics::~SdlHaptics() {
 }
 
 void SdlHaptics::Vibrate() {
-  if (!device_) return;
+  if (!device_ || !enabled()) return;
   if (SDL_HapticRumblePlay(static_cast<SDL_Haptic*>(device_), kStrength, kMilliseconds) != 0 && !playFailed_) {
     // Said once: a device that fails once (unplugged pad) will usually keep failing.
     playFailed_ = true;

@@ -31,8 +31,14 @@ class Button : public Component,
   bool IsInteractable() const;
   bool pressed() const { return pressed_; }
 
-  // Runs the click listeners as a tap would (only when interactable).
+  // Runs the click listeners as a tap would (only when interactable), after the click
+  // observer.
   void Click();
+
+  // Called on every click of any button, before its listeners (a press sound); empty: none.
+  static void SetClickObserver(std::function<void()> observer) { clickObserver_ = std::move(observer); }
+  // True while a click's observer and listeners run.
+  static bool ClickUnderway() { return clickDepth_ > 0; }
 
   void OnPointerDown(const PointerEventData& e) override;
   void OnPointerUp(const PointerEventData& e) override;
@@ -42,6 +48,8 @@ class Button : public Component,
   void Deserialize(const ComponentData& data) override;
 
  private:
+  static inline std::function<void()> clickObserver_;
+  static inline int clickDepth_ = 0;
   std::vector<Listener> listeners_;
   bool interactable_ = true;
   bool pressed_ = false;

@@ -178,9 +178,12 @@ bool Button::IsInteractable() const { return interactable_ && GroupsInteractable
 
 void Button::Click() {
   if (!IsInteractable() || !isActiveAndEnabled()) return;
+  ++clickDepth_;
+  if (clickObserver_) clickObserver_();
   // A listener may add listeners or hide this button: iterate over a copy.
   auto copy = listeners_;
   for (auto& fn : copy) fn();
+  --clickDepth_;
 }
 
 void Button::OnPointerDown(const PointerEventData&) { pressed_ = IsInteractable(); }

@@ -66,6 +66,23 @@ TEST_F(MixerAudioPlayerTest, MutedPlaysStartNothing) {
   EXPECT_GE(audio.ChannelsPlaying(), 1);
 }
 
+TEST_F(MixerAudioPlayerTest, TheLoopHasItsOwnChannelAndMutingTheEffectsLeavesIt) {
+  MixerAudioPlayer audio(Clips());
+  ASSERT_TRUE(audio.ready());
+  audio.PlayLoop(kTune);
+  EXPECT_EQ(audio.loopClip(), kTune);
+  EXPECT_EQ(audio.ChannelsPlaying(), 1);
+  // Every effect channel full: the loop still plays beside them.
+  for (int i = 0; i < MixerAudioPlayer::kChannels + 2; ++i) audio.PlayOnce(kTune);
+  EXPECT_EQ(audio.ChannelsPlaying(), MixerAudioPlayer::kChannels + 1);
+  audio.SetMute(true);
+  audio.PlayLoop(kTune);  // the same clip again: keeps playing, not started over
+  EXPECT_EQ(audio.loopClip(), kTune);
+  audio.StopLoop();
+  EXPECT_EQ(audio.loopClip(), -1);
+  EXPECT_EQ(audio.ChannelsPlaying(), MixerAudioPlayer::kChannels);
+}
+
 TEST_F(MixerAudioPlayerTest, IndexOutsideTheClipsIsLoggedAndPlaysNothing) {
   MixerAudioPlayer audio(Clips());
   LogCapture capture;

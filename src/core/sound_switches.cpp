@@ -1,0 +1,43 @@
+#include "core/sound_switches.h"
+
+#include <string>
+
+#include "core/game_clips.h"
+#include "platform/audio/audio_player.h"
+#include "platform/audio/haptics.h"
+#include "platform/host/host.h"
+#include "platform/store/key_value_store.h"
+
+namespace dg::sound_switches {
+
+std::string_view Key(Switch s) {
+  switch (s) {
+    case Switch::Sound:
+      return kSoundKey;
+    case Switch::Music:
+      return kMusicKey;
+    case Switch::Vibration:
+      return kVibrationKey;
+  }
+  return kSoundKey;
+}
+
+bool IsOn(Switch s) { return host().Store().GetInt(std::string(Key(s)), 1) != 0; }
+
+void Set(Switch s, bool on) {
+  host().Store().SetInt(std::string(Key(s)), on ? 1 : 0);
+  Apply();
+}
+
+void Apply() {
+  AudioPlayer& audio = host().Audio();
+  const bool effects = IsOn(Switch::Sound);
+  if (audio.muted() == effects) audio.SetMute(!effects);
+  if (IsOn(Switch::Music))
+    audio.PlayLoop(kClipMusic);
+  else
+    audio.StopLoop();
+  host().Vibration().SetEnabled(IsOn(Switch::Vibration));
+}
+
+}  // namespace dg::sound_switches
