@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "ads/mediation_ads.h"
 #include "core/audio_manager.h"
 #include "core/seams.h"
 #include "platform/audio/haptics.h"
@@ -12,10 +13,12 @@
 #include "platform/engine/world.h"
 #include "platform/host/host.h"
 #include "platform/log/log.h"
+#include "platform/ui/button.h"
 #include "platform/store/key_value_store.h"
 #include "platform/ui/find_widget.h"
 #include "puzzle/board_item.h"
 #include "puzzle/path_rules.h"
+#include "puzzle/path_solver.h"
 #include "services/game_service.h"
 #include "services/stored_keys.h"
 
@@ -44,6 +47,12 @@ void BoardControl::Awake() {
   Instance_ = this;
   if (GameObject* lineParent = FindChild(gameObject(), "LineParent", "BoardControl"))
     _tfItemParent = &lineParent->transform();
+  if (Button* hint = FindWidget<Button>(gameObject(), "Hint", "BoardControl")) {
+    hint->AddListener([this] {
+      AudioManager::Play(kClickSound);
+      OnHintPressed();
+    });
+  }
   if (_aryBoardItems.empty()) {
     // Without a list in the template the cells are the children that carry a BoardItem.
     for (int i = 0; i < gameObject().childCount(); ++i)
@@ -85,6 +94,8 @@ void BoardControl::InitChessBoard() {
   _stcLines.clear();
   _stcBoardItem.clear();
   levelComplete_ = false;
+  layout_ = {};
+  ClearHint();
 
   const std::vector<int>* values = game->GetCurLevelInfo();
   builtLevel_ = StoredLevel();
@@ -102,6 +113,7 @@ void BoardControl::InitChessBoard() {
     _iMaxProcessCount = layout.maxProcessCount;
     ObstaclesCount = layout.obstaclesCount;
     game->_iLevelMaxDiamonds = layout.diamonds;
+    layout_ = std::move(layout);
   }
   SendProgress();
 }
@@ -117,7 +129,7 @@ void BoardControl::NextAreaCheck(BoardItem* item) {
       item->SetOccupied(true);
       CurNumberPoint = 1;
       _stcBoardItem.push_back(item);
-      SendProgress();
+      PathChanged();
       return;
     case path_rules::OfferOutcome::BackTrack: BackTrack(); return;
     case path_rules::OfferOutcome::Step: StepTo(item); return;
@@ -129,7 +141,7 @@ void BoardControl::BackTrack() {
   CurNumberPoint = path_rules::NumberAfterBackTrack(FactsOf(*end), CurNumberPoint);
   _stcBoardItem.pop_back();
   end->SetOccupied(false);
-  SendProgress();
+  PathChanged();
   if (!_stcLines.empty()) {
     if (GameObject* line = _stcLines.back().get()) world().Destroy(line);
     _stcLines.pop_back();
@@ -143,7 +155,7 @@ void BoardControl::StepTo(BoardItem* item) {
   AudioManager::Play(kStepSound);
   item->SetOccupied(true);
   _stcBoardItem.push_back(item);
-  SendProgress();
+  PathChanged();
   if (path_rules::PaysDiamond(item->GridType)) {
     item->GetDiamond();
     item->GridType = GridType::Diamond_GetY;
@@ -182,6 +194,56 @@ void BoardControl::CompleteLevel() {
 void BoardControl::ProcessCountAddListener(ProgressListener listener) {
   ProcessCountAcount.push_back(std::move(listener));
   SendProgress();
+}
+
+void BoardControl::OnHintPressed() {
+  if (levelComplete_) return;
+  if (builtLevel_ <= kFreeHintLevels) {
+    ShowHint();
+    return;
+  }
+  MediationAds* ads = MediationAds::Instance();
+  if (!ads) {
+    log::Error("BoardControl: there is no ad service; no hint");
+    return;
+  }
+  ObjectRef alive = &gameObject();
+  ads->showVideo(
+      [this, alive] {
+        if (alive) ShowHint();
+      },
+      nullptr);
+}
+
+void BoardControl::ShowHint() {
+  ClearHint();
+  if (levelComplete_) return;
+  std::vector<int> drawn;
+  drawn.reserve(_stcBoardItem.size());
+  for (BoardItem* item : _stcBoardItem) drawn.push_back(item->GridID);
+  PathHint hint = HintForPath(layout_, drawn, kHintCells);
+  if (hint.kind == PathHint::Kind::None) {
+    log::Error("BoardControl: level " + std::to_string(builtLevel_) + " cannot be finished; no hint");
+    return;
+  }
+  for (int id : hint.cells) {
+    if (id < 1 || id > static_cast<int>(_aryBoardItems.size())) continue;
+    _aryBoardItems[static_cast<size_t>(id - 1)]->SetHintMark(true);
+    hintCells_.push_back(id);
+  }
+}
+
+void BoardControl::PathChanged() {
+  // A hint given for the old path is stale.
+  ClearHint();
+  SendProgress();
+}
+
+void BoardControl::ClearHint() {
+  for (int id : hintCells_)
+    if (id >= 1 && id <= static_cast<int>(_aryBoardItems.size()))
+      _aryBoardItems[static_cast<size_t>(id - 1)]->SetHintMark(false);
+  hintCells_.clear();
 }
 
 void BoardControl::SendProgress() {

@@ -10,6 +10,11 @@
 // the completed path stays on screen while the level-complete interlude runs and the next
 // level is there when play resumes.
 //
+// The "Hint" child button marks the next cells of a finish that keeps the drawn path, or
+// the cell to back up to when the path cannot be finished (puzzle/path_solver.h); the
+// marks go at the next change of the path. The first levels give it away; later ones ask
+// for a rewarded video first, as the game's other gifts do.
+//
 // The "Line" template has its pivot at the bottom centre and lies turned 45° as made:
 // the angle below (measured from that turned up-axis, less the 45°) then points the
 // segment's +y from the cell it leaves to the one it enters, its length the distance
@@ -19,6 +24,7 @@
 
 #include "platform/engine/component.h"
 #include "platform/engine/game_object.h"
+#include "puzzle/path_rules.h"
 
 namespace dg {
 
@@ -34,6 +40,10 @@ class BoardControl final : public Component {
   static constexpr float kLineExtraLength = 25.0f;
   static constexpr int kStepSound = 0;
   static constexpr int kCompleteSound = 5;
+  static constexpr int kClickSound = 1;
+  // Levels up to this one give the hint without a video.
+  static constexpr int kFreeHintLevels = 3;
+  static constexpr int kHintCells = 3;
 
   // The scene's board; nullptr outside the game scene.
   static BoardControl* Instance() { return Instance_; }
@@ -60,6 +70,13 @@ class BoardControl final : public Component {
   // Adds a progress listener, then sends (path length, max) to every listener.
   void ProcessCountAddListener(ProgressListener listener);
 
+  // The hint button: at once on the free levels, after a rewarded video on the others.
+  void OnHintPressed();
+  // Marks the hint's cells for the path as it is now.
+  void ShowHint();
+  // The grid ids the hint marks now, in the order it gives them.
+  const std::vector<int>& hintCells() const { return hintCells_; }
+
   // The stored level this board was last built for (0 before the first build).
   int builtLevel() const { return builtLevel_; }
   // True from the step that covered the board until the next build; the finished board
@@ -82,10 +99,15 @@ class BoardControl final : public Component {
   void DrawSegment(BoardItem* from, BoardItem* to);
   void CompleteLevel();
   bool LevelMovedOn() const;
+  void ClearHint();
+  void PathChanged();
 
   static inline BoardControl* Instance_ = nullptr;
   int builtLevel_ = 0;
   bool levelComplete_ = false;
+  // The level as built, before any diamond was picked up: the hint replays the path on it.
+  path_rules::LevelLayout layout_;
+  std::vector<int> hintCells_;
 };
 
 }  // namespace dg

@@ -37,6 +37,7 @@ void BoardItem::Awake() {
   _goDiamond_Single = FindChild(self, "DiamondBg/Diamond", kCell);
   _goObstacles = FindChild(self, "Obstacles", kCell);
   _goMask = FindChild(self, "Mask", kCell);
+  _goHintMark = self.Find("HintMark");
 }
 
 void BoardItem::Start() { GridID = gameObject().SiblingIndex() + 1; }
@@ -68,6 +69,10 @@ void BoardItem::SetOccupied(bool occupied) {
   bOccupied = occupied;
   Show(_goMask, occupied);
 }
+
+void BoardItem::SetHintMark(bool shown) { Show(_goHintMark, shown); }
+
+bool BoardItem::HintMarked() const { return _goHintMark && _goHintMark->activeSelf(); }
 
 void BoardItem::GetDiamond() {
   Show(_goDiamond_Single, false);

@@ -4,7 +4,8 @@
 // the path, and so does the finger entering it while held.
 //
 // Children, found when the cell is created: "Number" (Text), "DiamondBg" with
-// "DiamondBg/Diamond", "Obstacles", "Mask". DiamondTarget and DiamondParent come from the
+// "DiamondBg/Diamond", "Obstacles", "Mask", and "HintMark" when the template has one (the
+// hint's marker, shown while the hint points at the cell). DiamondTarget and DiamondParent come from the
 // template (the diamond balance display and the flying-icon layer).
 #include "platform/engine/component.h"
 #include "platform/engine/event_system.h"
@@ -31,6 +32,7 @@ class BoardItem final : public Component,
   GameObject* _goDiamond_Single = nullptr;
   GameObject* _goObstacles = nullptr;
   GameObject* _goMask = nullptr;
+  GameObject* _goHintMark = nullptr;
   dg::GridType GridType = dg::GridType::Empty;
   RectTransform* DiamondTarget = nullptr;
   RectTransform* DiamondParent = nullptr;
@@ -43,6 +45,9 @@ class BoardItem final : public Component,
   bool Occupied() const { return bOccupied; }
   // Stores the flag and shows the mask exactly while the cell is on the path.
   void SetOccupied(bool occupied);
+  // Shows or hides the hint's marker.
+  void SetHintMark(bool shown);
+  bool HintMarked() const;
   // The pickup: hides the icon, flies a diamond to the balance and pays one diamond now.
   void GetDiamond();
 

@@ -272,5 +272,80 @@ TEST_F(BoardTest, TheBoardMovesLikeTheRuleModel) {
   }
 }
 
+// The hint on the board: which cells show their HintMark.
+class HintTest : public BoardTest {
+ protected:
+  // The only finish: 1 → 5 → 6 → 2 → 3.
+  static constexpr char kCorner[] = "1-7-7-5-7-7-5-5-5-5-5-5-5-5-5-5";
+
+  std::vector<int> Marked() {
+    std::vector<int> ids;
+    for (int id = 1; id <= 16; ++id)
+      if (Shown(CellPath(id) + "/HintMark")) ids.push_back(id);
+    return ids;
+  }
+  void OnLevel(int level) {
+    store().SetInt("curlevel", level);
+    UseLayout(kCorner);
+  }
+};
+
+TEST_F(HintTest, MarksTheNextThreeCellsOrTheCellToBackUpTo) {
+  OnLevel(1);
+  ASSERT_TRUE(Press(kBoard + "/Hint"));
+  EXPECT_EQ(Played(BoardControl::kClickSound), 1);
+  EXPECT_EQ(Marked(), (std::vector<int>{1, 5, 6})) << "before the first touch the 1 comes first";
+  Drag({1});
+  EXPECT_TRUE(Marked().empty()) << "the marks go when the path changes";
+  ASSERT_TRUE(Press(kBoard + "/Hint"));
+  EXPECT_EQ(Marked(), (std::vector<int>{2, 5, 6}));
+  EXPECT_EQ(board().hintCells(), (std::vector<int>{5, 6, 2})) << "in the order to draw them";
+  Drag({1, 2, 6});
+  ASSERT_TRUE(Press(kBoard + "/Hint"));
+  EXPECT_EQ(Marked(), std::vector<int>{1}) << "a path that cannot be finished: back up to the 1";
+  // Backing up as marked, then following the hint, finishes the level.
+  Down(2);
+  Enter(1);
+  ASSERT_EQ(PathIds(), std::vector<int>{1});
+  Enter(5);
+  Enter(6);
+  Release();
+  ASSERT_TRUE(Press(kBoard + "/Hint"));
+  EXPECT_EQ(board().hintCells(), (std::vector<int>{2, 3}));
+  Drag({2, 3});
+  EXPECT_TRUE(board().levelComplete());
+  EXPECT_TRUE(Marked().empty());
+}
+
+TEST_F(HintTest, IsFreeOnTheFirstThreeLevelsThenBehindAVideo) {
+  for (int level : {2, 3}) {
+    OnLevel(level);
+    ASSERT_TRUE(Press(kBoard + "/Hint"));
+    EXPECT_EQ(Marked().size(), 3u) << "level " << level;
+  }
+  OnLevel(4);
+  VideoReady();
+  ASSERT_TRUE(Press(kBoard + "/Hint"));
+  EXPECT_TRUE(Marked().empty()) << "nothing before the reward";
+  Drag({1, 5});
+  WatchVideo();
+  EXPECT_EQ(board().hintCells(), (std::vector<int>{6, 2, 3})) << "the hint is for the path as it is when paid";
+  // A video that is not ready gives nothing.
+  Drag({1});
+  ads.SetReady(AdFormat::RewardedVideo, false);
+  ASSERT_TRUE(Press(kBoard + "/Hint"));
+  Step();
+  EXPECT_TRUE(Marked().empty());
+}
+
+TEST_F(HintTest, ALevelThatCannotBeFinishedMarksNothing) {
+  store().SetInt("curlevel", 1);
+  UseLayout("1-5-5-5-5-5-5-5-5-5-5-5-5-5-5-5");
+  log.Clear();
+  ASSERT_TRUE(Press(kBoard + "/Hint"));
+  EXPECT_TRUE(Marked().empty());
+  EXPECT_TRUE(log.Contains("cannot be finished"));
+}
+
 }  // namespace
 }  // namespace dg::testing
