@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "flow/game_states.h"
 #include "panels/ui_manager.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/world.h"
@@ -201,6 +202,7 @@ TEST_F(BoardTest, CoveringTheBoardWithAnObstacleCompletesTheLevel) {
   EXPECT_EQ(haptics.vibrations(), 1);
   EXPECT_EQ(CurrentState(), State::MidfieldState);
   EXPECT_EQ(store().GetInt("curlevel"), 2);
+  Advance(MidfieldState::kFinishMomentSeconds);
   EXPECT_TRUE(UIManager::Instance()->IsOpen(UIPanelType::PaypalReward));
   EXPECT_EQ(PathIds().size(), 15u) << "the board keeps its path";
   EXPECT_EQ(Lines(), 14);

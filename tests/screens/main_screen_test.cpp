@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <string>
 
+#include "flow/game_states.h"
 #include "flow/game_manager.h"
 #include "panels/ui_manager.h"
 #include "platform/engine/game_object.h"
@@ -260,6 +261,7 @@ TEST_P(SkipRewardTest, APaidSkipCompletesTheLevelAndCountsTheVideo) {
   EXPECT_EQ(wallet().DiamondNum(), GetParam().expectedDiamonds);
   EXPECT_EQ(store().GetInt("curlevel"), 2) << "the level counts as completed";
   EXPECT_EQ(game().ExchangeRecord[0][4], "1") << "the video counts toward the pending withdrawal";
+  Advance(MidfieldState::kFinishMomentSeconds);
   EXPECT_EQ(OpenPanel(), "PaypalReward");
 }
 
