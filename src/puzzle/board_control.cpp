@@ -186,6 +186,9 @@ void BoardControl::DrawSegment(BoardItem* from, BoardItem* to) {
 
 void BoardControl::CompleteLevel() {
   levelComplete_ = true;
+  // The path lights up from its start to its end within the finished board's moment.
+  float gap = _stcBoardItem.size() > 1 ? kLightUpSpreadSeconds / static_cast<float>(_stcBoardItem.size() - 1) : 0.0f;
+  for (size_t i = 0; i < _stcBoardItem.size(); ++i) _stcBoardItem[i]->LightUp(gap * static_cast<float>(i));
   AudioManager::Play(kCompleteSound);
   host().Vibration().Vibrate();
   ChangeGameState(State::MidfieldState);

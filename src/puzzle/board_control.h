@@ -41,6 +41,8 @@ class BoardControl final : public Component {
   static constexpr int kStepSound = 0;
   static constexpr int kCompleteSound = 5;
   static constexpr int kClickSound = 1;
+  // The finished path lights up cell by cell over this long (the moment lasts a second).
+  static constexpr float kLightUpSpreadSeconds = 0.6f;
   // Levels up to this one give the hint without a video.
   static constexpr int kFreeHintLevels = 3;
   static constexpr int kHintCells = 3;

@@ -9,6 +9,7 @@
 #include "platform/engine/world.h"
 #include "platform/log/log.h"
 #include "platform/ui/find_widget.h"
+#include "platform/ui/image.h"
 #include "platform/ui/text.h"
 #include "puzzle/board_control.h"
 #include "services/player_service.h"
@@ -18,6 +19,8 @@ namespace dg {
 namespace {
 
 constexpr const char* kCell = "BoardItem";
+// The lit path's gold (the palette's Gold, a little lighter).
+constexpr const char* kLitMaskColor = "#FFD966";
 
 void Show(GameObject* o, bool shown) {
   if (o) o->SetActive(shown);
@@ -63,6 +66,27 @@ void BoardItem::SetBoardItem(dg::GridType type, int numberPoint) {
     case dg::GridType::Diamond_GetY: break;
   }
   SetOccupied(false);
+  SetLit(false);
+}
+
+void BoardItem::SetLit(bool lit) {
+  litUp_ = lit;
+  if (Image* mask = _goMask ? _goMask->GetComponent<Image>() : nullptr)
+    mask->color = lit ? Color::FromHex(kLitMaskColor) : Color::White();
+  if (!lit) transform().localScale = {1, 1, 1};
+}
+
+void BoardItem::LightUp(float delay) {
+  SetLit(true);
+  RectTransform& t = transform();
+  auto scaleTo = [&t](float s) {
+    return tween::ToVec3([&t] { return t.localScale; }, [&t](Vec3 v) { t.localScale = v; }, {s, s, 1},
+                         kLightUpPulseSeconds);
+  };
+  auto pulse = tween::NewSequence();
+  pulse->Insert(delay, scaleTo(kLightUpScale));
+  pulse->Insert(delay + kLightUpPulseSeconds, scaleTo(1.0f));
+  pulse->SetTarget(&gameObject());
 }
 
 void BoardItem::SetOccupied(bool occupied) {

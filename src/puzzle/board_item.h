@@ -45,6 +45,12 @@ class BoardItem final : public Component,
   bool Occupied() const { return bOccupied; }
   // Stores the flag and shows the mask exactly while the cell is on the path.
   void SetOccupied(bool occupied);
+  // The finished board's moment: the cell's path mask turns gold and the cell swells
+  // briefly after `delay` seconds (the path lights up from its start to its end).
+  void LightUp(float delay);
+  bool LitUp() const { return litUp_; }
+  static constexpr float kLightUpPulseSeconds = 0.15f;
+  static constexpr float kLightUpScale = 1.12f;
   // Shows or hides the hint's marker.
   void SetHintMark(bool shown);
   bool HintMarked() const;
@@ -62,7 +68,10 @@ class BoardItem final : public Component,
   void Deserialize(const ComponentData& data) override;
 
  private:
+  void SetLit(bool lit);
+
   bool bOccupied = false;
+  bool litUp_ = false;
 };
 
 }  // namespace dg

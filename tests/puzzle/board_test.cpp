@@ -274,6 +274,27 @@ TEST_F(BoardTest, TheBoardMovesLikeTheRuleModel) {
   }
 }
 
+TEST_F(BoardTest, AFinishedPathLightsUpWithASoundAndAVibrationBeforeAnyPanel) {
+  UseLayout("1-7-5-5-7-7-5-5-5-5-5-5-5-5-5-5");  // 1 → 2 → 6 → 5 finishes
+  Drag({1, 2, 6});
+  EXPECT_FALSE(Cell(2).LitUp()) << "nothing lights before the end";
+  Drag({6, 5});
+  EXPECT_EQ(Played(BoardControl::kCompleteSound), 1);
+  EXPECT_EQ(haptics.vibrations(), 1);
+  for (int id : {1, 2, 6, 5}) EXPECT_TRUE(Cell(id).LitUp()) << "cell " << id;
+  EXPECT_FALSE(Cell(3).LitUp()) << "an obstacle is not on the path";
+  EXPECT_FALSE(UIManager::Instance()->IsOpen(UIPanelType::PaypalReward)) << "the moment comes first";
+  Advance(0.5);
+  EXPECT_FALSE(UIManager::Instance()->IsOpen(UIPanelType::PaypalReward));
+  EXPECT_GT(Cell(6).transform().localScale.x, 1.0f) << "the pulse runs along the path";
+  Advance(0.5);
+  EXPECT_TRUE(UIManager::Instance()->IsOpen(UIPanelType::PaypalReward));
+  for (int id : {1, 2, 6, 5}) EXPECT_FLOAT_EQ(Cell(id).transform().localScale.x, 1.0f) << "cell " << id;
+  // The next board starts unlit.
+  UseLayout(kOneAtStart);
+  EXPECT_FALSE(Cell(1).LitUp());
+}
+
 // The hint on the board: which cells show their HintMark.
 class HintTest : public BoardTest {
  protected:
