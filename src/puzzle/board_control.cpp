@@ -16,6 +16,7 @@
 #include "platform/ui/button.h"
 #include "platform/store/key_value_store.h"
 #include "platform/ui/find_widget.h"
+#include "platform/ui/text.h"
 #include "puzzle/board_item.h"
 #include "puzzle/path_rules.h"
 #include "puzzle/path_solver.h"
@@ -47,6 +48,7 @@ void BoardControl::Awake() {
   Instance_ = this;
   if (GameObject* lineParent = FindChild(gameObject(), "LineParent", "BoardControl"))
     _tfItemParent = &lineParent->transform();
+  covered_ = FindWidget<Text>(gameObject(), "Covered", "BoardControl");
   if (Button* hint = FindWidget<Button>(gameObject(), "Hint", "BoardControl")) {
     hint->AddListener([this] {
       AudioManager::Play(kClickSound);
@@ -72,6 +74,7 @@ void BoardControl::OnDestroy() {
 
 void BoardControl::Update() {
   if (GameLevelStart) FingerPress = world().events().primaryHeld();
+  PulseStartCell();
   if (LevelMovedOn()) InitChessBoard();
 }
 
@@ -96,6 +99,8 @@ void BoardControl::InitChessBoard() {
   levelComplete_ = false;
   layout_ = {};
   ClearHint();
+  if (startCell_) startCell_->transform().localScale = {1, 1, 1};
+  startCell_ = nullptr;
 
   const std::vector<int>* values = game->GetCurLevelInfo();
   builtLevel_ = StoredLevel();
@@ -114,6 +119,10 @@ void BoardControl::InitChessBoard() {
     ObstaclesCount = layout.obstaclesCount;
     game->_iLevelMaxDiamonds = layout.diamonds;
     layout_ = std::move(layout);
+    for (BoardItem* item : _aryBoardItems)
+      if (item->GridType == GridType::Number && item->NumberPoint == 1) startCell_ = item;
+    startWaiting_ = startCell_ != nullptr;
+    pulseTime_ = 0;
   }
   SendProgress();
 }
@@ -124,8 +133,10 @@ void BoardControl::NextAreaCheck(BoardItem* item) {
   path_rules::CellFacts end;
   if (!_stcBoardItem.empty()) end = FactsOf(*_stcBoardItem.back());
   switch (path_rules::JudgeOffer(_stcBoardItem.empty() ? nullptr : &end, offered, CurNumberPoint)) {
-    case path_rules::OfferOutcome::Ignore: return;
+    case path_rules::OfferOutcome::Ignore: Refuse(item); return;
     case path_rules::OfferOutcome::Start:
+      if (startWaiting_ && startCell_) startCell_->transform().localScale = {1, 1, 1};
+      startWaiting_ = false;
       item->SetOccupied(true);
       CurNumberPoint = 1;
       _stcBoardItem.push_back(item);
@@ -236,6 +247,25 @@ void BoardControl::ShowHint() {
   }
 }
 
+void BoardControl::Refuse(BoardItem* item) {
+  // The end itself comes back under a finger that lingers on it: that is no move at all.
+  if (!_stcBoardItem.empty() && item == _stcBoardItem.back()) return;
+  item->FlashRefused();
+  AudioManager::Play(kRefusedSound);
+}
+
+void BoardControl::PulseStartCell() {
+  if (!startWaiting_ || !startCell_) return;
+  pulseTime_ += world().deltaTime();
+  float phase = std::fmod(pulseTime_, kStartPulsePeriod) / kStartPulsePeriod;
+  float s = 1.0f + (kStartPulseScale - 1.0f) * std::sin(phase * 3.14159265f);
+  startCell_->transform().localScale = {s, s, 1};
+}
+
+std::string BoardControl::CoveredText(int covered, int toCover) {
+  return std::to_string(covered) + "/" + std::to_string(toCover);
+}
+
 void BoardControl::PathChanged() {
   // A hint given for the old path is stale.
   ClearHint();
@@ -250,8 +280,10 @@ void BoardControl::ClearHint() {
 }
 
 void BoardControl::SendProgress() {
-  if (ProcessCountAcount.empty()) return;
   int current = static_cast<int>(_stcBoardItem.size());
+  if (covered_)
+    covered_->SetText(CoveredText(current, static_cast<int>(_aryBoardItems.size()) - ObstaclesCount));
+  if (ProcessCountAcount.empty()) return;
   // A copy: a listener may add another.
   std::vector<ProgressListener> listeners = ProcessCountAcount;
   for (auto& listener : listeners) listener(current, _iMaxProcessCount);

@@ -15,11 +15,15 @@
 // marks go at the next change of the path. The first levels give it away; later ones ask
 // for a rewarded video first, as the game's other gifts do.
 //
+// Feedback: a refused cell flashes with a soft knock; the 1 pulses until the first touch
+// of the level; the "Covered" child text counts the covered tiles ("7/12").
+//
 // The "Line" template has its pivot at the bottom centre and lies turned 45° as made:
 // the angle below (measured from that turned up-axis, less the 45°) then points the
 // segment's +y from the cell it leaves to the one it enters, its length the distance
 // plus 25.
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "platform/engine/component.h"
@@ -30,6 +34,7 @@ namespace dg {
 
 class BoardItem;
 class RectTransform;
+class Text;
 
 class BoardControl final : public Component {
  public:
@@ -41,6 +46,10 @@ class BoardControl final : public Component {
   static constexpr int kStepSound = 0;
   static constexpr int kCompleteSound = 5;
   static constexpr int kClickSound = 1;
+  static constexpr int kRefusedSound = 2;
+  // The start cell swells by up to this much, once per period, until the first touch.
+  static constexpr float kStartPulseScale = 1.08f;
+  static constexpr float kStartPulsePeriod = 0.8f;
   // The finished path lights up cell by cell over this long (the moment lasts a second).
   static constexpr float kLightUpSpreadSeconds = 0.6f;
   // Levels up to this one give the hint without a video.
@@ -79,6 +88,9 @@ class BoardControl final : public Component {
   // The grid ids the hint marks now, in the order it gives them.
   const std::vector<int>& hintCells() const { return hintCells_; }
 
+  // The "Covered" text: path cells over the cells a finish covers ("7/12").
+  static std::string CoveredText(int covered, int toCover);
+
   // The stored level this board was last built for (0 before the first build).
   int builtLevel() const { return builtLevel_; }
   // True from the step that covered the board until the next build; the finished board
@@ -103,6 +115,8 @@ class BoardControl final : public Component {
   bool LevelMovedOn() const;
   void ClearHint();
   void PathChanged();
+  void Refuse(BoardItem* item);
+  void PulseStartCell();
 
   static inline BoardControl* Instance_ = nullptr;
   int builtLevel_ = 0;
@@ -110,6 +124,11 @@ class BoardControl final : public Component {
   // The level as built, before any diamond was picked up: the hint replays the path on it.
   path_rules::LevelLayout layout_;
   std::vector<int> hintCells_;
+  Text* covered_ = nullptr;
+  // The level's 1 and whether it still waits for its first touch since the build.
+  BoardItem* startCell_ = nullptr;
+  bool startWaiting_ = false;
+  float pulseTime_ = 0;
 };
 
 }  // namespace dg

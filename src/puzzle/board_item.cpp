@@ -19,6 +19,8 @@ namespace dg {
 namespace {
 
 constexpr const char* kCell = "BoardItem";
+// A refused cell's flash (the palette's Berry, light).
+constexpr const char* kRefusedColor = "#FF7A80";
 // The lit path's gold (the palette's Gold, a little lighter).
 constexpr const char* kLitMaskColor = "#FFD966";
 
@@ -74,6 +76,19 @@ void BoardItem::SetLit(bool lit) {
   if (Image* mask = _goMask ? _goMask->GetComponent<Image>() : nullptr)
     mask->color = lit ? Color::FromHex(kLitMaskColor) : Color::White();
   if (!lit) transform().localScale = {1, 1, 1};
+}
+
+void BoardItem::FlashRefused() {
+  Image* face = gameObject().GetComponent<Image>();
+  if (!face) return;
+  auto paint = [this, face](float f) {
+    refusedFlash_ = f;
+    Color red = Color::FromHex(kRefusedColor);
+    face->color = {1 + (red.r - 1) * f, 1 + (red.g - 1) * f, 1 + (red.b - 1) * f, 1};
+  };
+  paint(1);
+  auto fade = tween::To([this] { return refusedFlash_; }, paint, 0.0f, kRefusedFlashSeconds);
+  fade->SetEase(Ease::OutQuad).SetTarget(&gameObject());
 }
 
 void BoardItem::LightUp(float delay) {

@@ -51,6 +51,10 @@ class BoardItem final : public Component,
   bool LitUp() const { return litUp_; }
   static constexpr float kLightUpPulseSeconds = 0.15f;
   static constexpr float kLightUpScale = 1.12f;
+  // The board refused this cell: it flashes red and fades back over kRefusedFlashSeconds.
+  void FlashRefused();
+  bool Flashing() const { return refusedFlash_ > 0; }
+  static constexpr float kRefusedFlashSeconds = 0.25f;
   // Shows or hides the hint's marker.
   void SetHintMark(bool shown);
   bool HintMarked() const;
@@ -72,6 +76,7 @@ class BoardItem final : public Component,
 
   bool bOccupied = false;
   bool litUp_ = false;
+  float refusedFlash_ = 0;  // 1 just refused, 0 at rest
 };
 
 }  // namespace dg

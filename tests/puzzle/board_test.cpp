@@ -1,6 +1,7 @@
 // The puzzle board as the player meets it: the game scene, a finger on the cells.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 #include <string>
@@ -11,6 +12,7 @@
 #include "platform/engine/game_object.h"
 #include "platform/engine/world.h"
 #include "platform/store/key_value_store.h"
+#include "platform/ui/image.h"
 #include "platform/ui/text.h"
 #include "puzzle/board_control.h"
 #include "puzzle/board_item.h"
@@ -293,6 +295,58 @@ TEST_F(BoardTest, AFinishedPathLightsUpWithASoundAndAVibrationBeforeAnyPanel) {
   // The next board starts unlit.
   UseLayout(kOneAtStart);
   EXPECT_FALSE(Cell(1).LitUp());
+}
+
+TEST_F(BoardTest, ARefusedCellFlashesWithASoftKnock) {
+  UseLayout("1-7-5-5-7-7-5-5-5-5-5-5-5-5-5-5");
+  struct Case {
+    std::vector<int> drag;
+    int refused;  // 0: none
+    const char* what;
+  } cases[] = {
+      {{2}, 2, "a first press away from the 1"},
+      {{1, 3}, 3, "an obstacle"},
+      {{1, 6}, 6, "a cell that is not a neighbour of the end"},
+      {{1, 2}, 0, "a legal step"},
+  };
+  for (const Case& c : cases) {
+    board().InitChessBoard();
+    Step();
+    ClearSounds();
+    Drag(c.drag);
+    EXPECT_EQ(Played(BoardControl::kRefusedSound), c.refused ? 1 : 0) << c.what;
+    for (int id = 1; id <= 16; ++id) EXPECT_EQ(Cell(id).Flashing(), id == c.refused) << c.what << ", cell " << id;
+    Advance(BoardItem::kRefusedFlashSeconds);
+    if (c.refused) {
+      EXPECT_FALSE(Cell(c.refused).Flashing()) << c.what;
+      EXPECT_EQ(Find(CellPath(c.refused))->GetComponent<Image>()->color, Color::White()) << c.what;
+    }
+  }
+}
+
+TEST_F(BoardTest, TheOnePulsesUntilTheFirstTouchAndTheBoardCountsCoveredTiles) {
+  UseLayout("7-7-7-7-7-1-7-7-7-7-7-7-7-7-5-5");  // 14 tiles to cover
+  EXPECT_EQ(TextAt(kBoard + "/Covered"), "0/14");
+  float largest = 1.0f;
+  for (int frame = 0; frame < 30; ++frame) {
+    Step();
+    largest = std::max(largest, Cell(6).transform().localScale.x);
+  }
+  EXPECT_GT(largest, 1.04f) << "the 1 pulses";
+  EXPECT_FLOAT_EQ(Cell(5).transform().localScale.x, 1.0f) << "only the 1";
+  Drag({6, 7, 8});
+  EXPECT_EQ(TextAt(kBoard + "/Covered"), "3/14");
+  Advance(1);
+  EXPECT_FLOAT_EQ(Cell(6).transform().localScale.x, 1.0f) << "no pulse once the path has begun";
+  Drag({8, 7});
+  EXPECT_EQ(TextAt(kBoard + "/Covered"), "2/14") << "a back-track uncovers";
+  Down(7);
+  Enter(6);
+  Release();
+  Advance(1);
+  EXPECT_FLOAT_EQ(Cell(6).transform().localScale.x, 1.0f) << "the pulse is for the first touch only";
+  board().InitChessBoard();
+  EXPECT_EQ(TextAt(kBoard + "/Covered"), "0/14");
 }
 
 // The hint on the board: which cells show their HintMark.
