@@ -48,6 +48,8 @@ void BoardControl::Awake() {
   Instance_ = this;
   if (GameObject* lineParent = FindChild(gameObject(), "LineParent", "BoardControl"))
     _tfItemParent = &lineParent->transform();
+  lesson_ = FindChild(gameObject(), "Lesson", "BoardControl");
+  hand_ = lesson_ ? FindChild(*lesson_, "Hand", "BoardControl") : nullptr;
   covered_ = FindWidget<Text>(gameObject(), "Covered", "BoardControl");
   if (Button* hint = FindWidget<Button>(gameObject(), "Hint", "BoardControl")) {
     hint->AddListener([this] {
@@ -75,6 +77,7 @@ void BoardControl::OnDestroy() {
 void BoardControl::Update() {
   if (GameLevelStart) FingerPress = world().events().primaryHeld();
   PulseStartCell();
+  MoveHand();
   if (LevelMovedOn()) InitChessBoard();
 }
 
@@ -124,7 +127,45 @@ void BoardControl::InitChessBoard() {
     startWaiting_ = startCell_ != nullptr;
     pulseTime_ = 0;
   }
+  ShowLesson();
   SendProgress();
+}
+
+void BoardControl::ShowLesson() {
+  handTrace_.clear();
+  handTime_ = 0;
+  handCell_ = 0;
+  bool shown = builtLevel_ == 1 && host().Store().GetInt(stored_key::kLessonDone, 0) == 0;
+  if (shown) {
+    PathHint first = HintForPath(layout_, {}, kHandSteps + 1);
+    if (first.kind == PathHint::Kind::Next) handTrace_ = first.cells;
+  }
+  if (lesson_) lesson_->SetActive(shown);
+  MoveHand();
+}
+
+void BoardControl::MoveHand() {
+  // The path of only the 1 cannot be undone: the hand comes back when the player backs up to it.
+  bool tracing = !handTrace_.empty() && _stcBoardItem.size() <= 1 && lesson_ && lesson_->activeSelf();
+  if (hand_) hand_->SetActive(tracing);
+  if (!tracing) {
+    handCell_ = 0;
+    return;
+  }
+  // One step per kHandStepSeconds along the trace, a rest on its last cell, then again.
+  const int steps = static_cast<int>(handTrace_.size()) - 1;
+  const float loop = kHandStepSeconds * static_cast<float>(steps + 1);
+  handTime_ = std::fmod(handTime_ + world().deltaTime(), loop);
+  float along = std::min(handTime_ / kHandStepSeconds, static_cast<float>(steps));
+  int from = std::min(static_cast<int>(along), std::max(steps - 1, 0));
+  float t = steps > 0 ? along - static_cast<float>(from) : 0.0f;
+  auto at = [this](int k) {
+    return _aryBoardItems[static_cast<size_t>(handTrace_[static_cast<size_t>(k)] - 1)]->transform().anchoredPosition;
+  };
+  Vec2 a = at(from);
+  Vec2 b = at(std::min(from + 1, steps));
+  handCell_ = handTrace_[static_cast<size_t>(t < 0.5f ? from : std::min(from + 1, steps))];
+  hand_->transform().anchoredPosition = {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t};
 }
 
 void BoardControl::NextAreaCheck(BoardItem* item) {
@@ -197,6 +238,9 @@ void BoardControl::DrawSegment(BoardItem* from, BoardItem* to) {
 
 void BoardControl::CompleteLevel() {
   levelComplete_ = true;
+  // One finished level teaches the rule: the lesson is not shown again.
+  host().Store().SetInt(stored_key::kLessonDone, 1);
+  if (lesson_) lesson_->SetActive(false);
   // The path lights up from its start to its end within the finished board's moment.
   float gap = _stcBoardItem.size() > 1 ? kLightUpSpreadSeconds / static_cast<float>(_stcBoardItem.size() - 1) : 0.0f;
   for (size_t i = 0; i < _stcBoardItem.size(); ++i) _stcBoardItem[i]->LightUp(gap * static_cast<float>(i));
@@ -265,6 +309,8 @@ void BoardControl::PulseStartCell() {
 std::string BoardControl::CoveredText(int covered, int toCover) {
   return std::to_string(covered) + "/" + std::to_string(toCover);
 }
+
+bool BoardControl::lessonShown() const { return lesson_ && lesson_->activeSelf(); }
 
 void BoardControl::PathChanged() {
   // A hint given for the old path is stale.

@@ -15,6 +15,10 @@
 // marks go at the next change of the path. The first levels give it away; later ones ask
 // for a rewarded video first, as the game's other gifts do.
 //
+// The first run's lesson, the "Lesson" child: on level 1, until a level was finished once
+// (stored), it shows the rule ("Lesson/Rule") and a hand ("Lesson/Hand") that traces the
+// first steps from the 1 while the path has not gone past it.
+//
 // Feedback: a refused cell flashes with a soft knock; the 1 pulses until the first touch
 // of the level; the "Covered" child text counts the covered tiles ("7/12").
 //
@@ -88,6 +92,13 @@ class BoardControl final : public Component {
   // The grid ids the hint marks now, in the order it gives them.
   const std::vector<int>& hintCells() const { return hintCells_; }
 
+  // Each step of the lesson's hand takes this long; it rests on the last cell for one more.
+  static constexpr float kHandStepSeconds = 0.5f;
+  static constexpr int kHandSteps = 3;
+  bool lessonShown() const;
+  // The cell the lesson's hand points at now; 0 while it is hidden.
+  int handCell() const { return handCell_; }
+
   // The "Covered" text: path cells over the cells a finish covers ("7/12").
   static std::string CoveredText(int covered, int toCover);
 
@@ -117,6 +128,8 @@ class BoardControl final : public Component {
   void PathChanged();
   void Refuse(BoardItem* item);
   void PulseStartCell();
+  void ShowLesson();
+  void MoveHand();
 
   static inline BoardControl* Instance_ = nullptr;
   int builtLevel_ = 0;
@@ -129,6 +142,11 @@ class BoardControl final : public Component {
   BoardItem* startCell_ = nullptr;
   bool startWaiting_ = false;
   float pulseTime_ = 0;
+  GameObject* lesson_ = nullptr;
+  GameObject* hand_ = nullptr;
+  std::vector<int> handTrace_;  // grid ids from the 1
+  float handTime_ = 0;
+  int handCell_ = 0;
 };
 
 }  // namespace dg

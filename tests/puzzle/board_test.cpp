@@ -349,6 +349,46 @@ TEST_F(BoardTest, TheOnePulsesUntilTheFirstTouchAndTheBoardCountsCoveredTiles) {
   EXPECT_EQ(TextAt(kBoard + "/Covered"), "0/14");
 }
 
+TEST_F(BoardTest, TheFirstLevelTeachesTheRuleUntilALevelIsFinished) {
+  UseLayout("1-7-5-5-7-7-5-5-5-5-5-5-5-5-5-5");  // the only finish: 1 → 2 → 6 → 5 or 1 → 5 → 6 → 2
+  ASSERT_TRUE(Shown(kBoard + "/Lesson"));
+  EXPECT_FALSE(TextAt(kBoard + "/Lesson/Rule").empty());
+  // The hand traces the first steps from the 1, cell by cell, and starts again.
+  std::vector<int> visited;
+  for (int frame = 0; frame < 150; ++frame) {
+    Step();
+    ASSERT_TRUE(Shown(kBoard + "/Lesson/Hand"));
+    if (visited.empty() || visited.back() != board().handCell()) visited.push_back(board().handCell());
+  }
+  ASSERT_GE(visited.size(), 5u);
+  EXPECT_EQ(std::vector<int>(visited.begin(), visited.begin() + 5), (std::vector<int>{1, 2, 6, 5, 1}));
+  // The hand steps aside while the player draws; the rule stays.
+  Drag({1, 2});
+  EXPECT_FALSE(Shown(kBoard + "/Lesson/Hand"));
+  EXPECT_TRUE(Shown(kBoard + "/Lesson"));
+  Drag({2, 1});
+  Step();
+  EXPECT_TRUE(Shown(kBoard + "/Lesson/Hand")) << "backed up to the 1";
+  // A restart of the same level keeps it.
+  ASSERT_TRUE(Press(kBoard + "/Restart"));
+  EXPECT_TRUE(Shown(kBoard + "/Lesson"));
+  EXPECT_EQ(store().GetInt("LessonDone", 0), 0);
+  Drag({1, 2, 6, 5});
+  EXPECT_EQ(store().GetInt("LessonDone", 0), 1);
+  EXPECT_FALSE(Shown(kBoard + "/Lesson")) << "gone with the finished level";
+  // For good: level 1 again (a new start on this store) shows no lesson.
+  store().SetInt("curlevel", 1);
+  UseLayout("1-7-5-5-7-7-5-5-5-5-5-5-5-5-5-5");
+  EXPECT_FALSE(Shown(kBoard + "/Lesson"));
+}
+
+TEST_F(BoardTest, ThereIsNoLessonPastTheFirstLevel) {
+  store().SetInt("curlevel", 2);
+  UseLayout(kOneAtStart);
+  EXPECT_EQ(store().GetInt("LessonDone", 0), 0);
+  EXPECT_FALSE(Shown(kBoard + "/Lesson"));
+}
+
 // The hint on the board: which cells show their HintMark.
 class HintTest : public BoardTest {
  protected:
