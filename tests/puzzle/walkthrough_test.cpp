@@ -20,5 +20,11 @@ TEST_F(PuzzleWalkthrough, LevelOneSolvedByDraggingThenLevelTwoAfterHome) {
   EXPECT_EQ(store().GetInt("diamond"), 6) << "four from level 1 and both of level 2, each once";
 }
 
+TEST_F(PuzzleWalkthrough, TheFirstLevelsLessonAndTheHint) {
+  EXPECT_EQ(Play("hint_lesson"), "");
+  EXPECT_EQ(store().GetInt("LessonDone"), 1);
+  EXPECT_EQ(store().GetInt("curlevel"), 2);
+}
+
 }  // namespace
 }  // namespace dg::testing
