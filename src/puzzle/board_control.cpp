@@ -327,8 +327,7 @@ void BoardControl::ClearHint() {
 
 void BoardControl::SendProgress() {
   int current = static_cast<int>(_stcBoardItem.size());
-  if (covered_)
-    covered_->SetText(CoveredText(current, static_cast<int>(_aryBoardItems.size()) - ObstaclesCount));
+  if (covered_) covered_->SetText(CoveredText(current, static_cast<int>(_aryBoardItems.size()) - ObstaclesCount));
   if (ProcessCountAcount.empty()) return;
   // A copy: a listener may add another.
   std::vector<ProgressListener> listeners = ProcessCountAcount;

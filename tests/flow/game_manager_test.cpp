@@ -1,4 +1,3 @@
-#include "flow/game_states.h"
 #include "flow/game_manager.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +9,7 @@
 #include "core/game_settings.h"
 #include "core/main_thread.h"
 #include "flow/game_hooks.h"
+#include "flow/game_states.h"
 #include "platform/engine/resources.h"
 #include "platform/log/log.h"
 #include "platform/time/date_time.h"

@@ -10,8 +10,8 @@
 #include <utility>
 #include <vector>
 
-#include "flow/game_states.h"
 #include "flow/game_manager.h"
+#include "flow/game_states.h"
 #include "panels/ui_manager.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/world.h"

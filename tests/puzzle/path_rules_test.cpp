@@ -169,12 +169,12 @@ TEST(PathHint, MarksTheNextCellsOfAFinishOrTheCellToBackUpTo) {
     Kind kind;
     std::vector<int> cells;
   } cases[] = {
-      {{}, Kind::Next, {1, 5, 6}},            // before the first touch the 1 comes first
-      {{1}, Kind::Next, {5, 6, 2}},           //
-      {{1, 5, 6, 2}, Kind::Next, {3}},        // fewer than three left
-      {{1, 2}, Kind::BackUp, {1}},            // a wrong first step: back to the 1
-      {{1, 2, 6, 5}, Kind::BackUp, {1}},      // stuck with 3 left over
-      {{1, 5, 6, 7}, Kind::Next, {2, 3}},     // 7 is an obstacle: the board never holds it
+      {{}, Kind::Next, {1, 5, 6}},         // before the first touch the 1 comes first
+      {{1}, Kind::Next, {5, 6, 2}},        //
+      {{1, 5, 6, 2}, Kind::Next, {3}},     // fewer than three left
+      {{1, 2}, Kind::BackUp, {1}},         // a wrong first step: back to the 1
+      {{1, 2, 6, 5}, Kind::BackUp, {1}},   // stuck with 3 left over
+      {{1, 5, 6, 7}, Kind::Next, {2, 3}},  // 7 is an obstacle: the board never holds it
   };
   for (const Case& c : cases) {
     PathHint hint = HintForPath(Layout(level), c.drawn);

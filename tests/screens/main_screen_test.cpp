@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <string>
 
-#include "flow/game_states.h"
 #include "flow/game_manager.h"
+#include "flow/game_states.h"
 #include "panels/ui_manager.h"
 #include "platform/engine/game_object.h"
 #include "platform/store/key_value_store.h"

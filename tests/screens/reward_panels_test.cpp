@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "flow/game_states.h"
 #include "flow/game_manager.h"
+#include "flow/game_states.h"
 #include "panels/ui_manager.h"
 #include "platform/engine/game_object.h"
 #include "platform/store/key_value_store.h"

@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include "flow/game_states.h"
 #include "flow/game_manager.h"
+#include "flow/game_states.h"
 #include "panels/base_panel.h"
 #include "panels/ui_manager.h"
 #include "platform/store/key_value_store.h"
