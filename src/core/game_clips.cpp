@@ -27,7 +27,7 @@ std::vector<AudioClip> GameClips() {
   return {
       {"path step", SynthesiseNotes({{880.0, 0.06, 40.0}}, 0.35)},
       {"button", SynthesiseNotes({{1760.0, 0.025, 120.0}}, 0.4)},
-      {"unused 2", placeholder},
+      {"refused cell", SynthesiseNotes({{196.0, 0.07, 30.0}}, 0.25)},
       {"unused 3", placeholder},
       {"unused 4", placeholder},
       {"board done",

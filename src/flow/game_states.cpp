@@ -2,6 +2,7 @@
 
 #include "flow/game_hooks.h"
 #include "flow/game_manager.h"
+#include "platform/engine/world.h"
 #include "platform/host/host.h"
 #include "platform/log/log.h"
 #include "platform/store/key_value_store.h"
@@ -76,6 +77,24 @@ void MidfieldState::EnterState() {
   if (!wallet || !game) return;  // the game is quitting
   wallet->TempLevelDiamondNum = 0;
   wallet->SetDiamondNum(wallet->DiamondNum());  // stored again; every display refreshed
+  waiting_ = true;
+  waited_ = 0;
+}
+
+void MidfieldState::InState() {
+  if (!waiting_) return;
+  GameManager* gm = GameManager::Instance();
+  if (!gm) return;
+  waited_ += gm->world().deltaTime();
+  // Frame times add up in float: a hair short of the second counts as the second.
+  if (waited_ + 1e-3f < kFinishMomentSeconds) return;
+  waiting_ = false;
+  FinishMoment();
+}
+
+void MidfieldState::FinishMoment() {
+  GameService* game = GameService::Instance();
+  if (!game) return;  // the game is quitting
   if (!game->ServerConfig) {
     if (GameManager* gm = GameManager::Instance()) gm->ChangeState(State::GameState);
     return;

@@ -23,14 +23,23 @@ class GameState final : public BaseState {
   void ExitState() override {}
 };
 
-// Between levels: the stored level goes up by one, the level's pending diamonds are
-// cleared, and either the PayPal reward panel opens (switch on; its closing returns to
-// play) or play resumes at once (switch off).
+// Between levels: the stored level goes up by one and the level's pending diamonds are
+// cleared at once; then, after the finished board's moment (kFinishMomentSeconds of game
+// time, while the lit path stays on screen), either the PayPal reward panel opens (switch
+// on; its closing returns to play) or play resumes (switch off).
 class MidfieldState final : public BaseState {
  public:
+  static constexpr float kFinishMomentSeconds = 1.0f;
+
   void EnterState() override;
-  void InState() override {}
-  void ExitState() override {}
+  void InState() override;
+  void ExitState() override { waiting_ = false; }
+
+ private:
+  void FinishMoment();
+
+  bool waiting_ = false;
+  float waited_ = 0;
 };
 
 }  // namespace dg

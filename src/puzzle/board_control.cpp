@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "ads/mediation_ads.h"
 #include "core/audio_manager.h"
 #include "core/seams.h"
 #include "platform/audio/haptics.h"
@@ -12,10 +13,13 @@
 #include "platform/engine/world.h"
 #include "platform/host/host.h"
 #include "platform/log/log.h"
+#include "platform/ui/button.h"
 #include "platform/store/key_value_store.h"
 #include "platform/ui/find_widget.h"
+#include "platform/ui/text.h"
 #include "puzzle/board_item.h"
 #include "puzzle/path_rules.h"
+#include "puzzle/path_solver.h"
 #include "services/game_service.h"
 #include "services/stored_keys.h"
 
@@ -45,6 +49,15 @@ void BoardControl::Awake() {
   Instance_ = this;
   if (GameObject* lineParent = FindChild(gameObject(), "LineParent", "BoardControl"))
     _tfItemParent = &lineParent->transform();
+  lesson_ = FindChild(gameObject(), "Lesson", "BoardControl");
+  hand_ = lesson_ ? FindChild(*lesson_, "Hand", "BoardControl") : nullptr;
+  covered_ = FindWidget<Text>(gameObject(), "Covered", "BoardControl");
+  if (Button* hint = FindWidget<Button>(gameObject(), "Hint", "BoardControl")) {
+    hint->AddListener([this] {
+      AudioManager::Play(kClickSound);
+      OnHintPressed();
+    });
+  }
   if (_aryBoardItems.empty()) {
     // Without a list in the template the cells are the children that carry a BoardItem.
     for (int i = 0; i < gameObject().childCount(); ++i)
@@ -64,6 +77,8 @@ void BoardControl::OnDestroy() {
 
 void BoardControl::Update() {
   if (GameLevelStart) FingerPress = world().events().primaryHeld();
+  PulseStartCell();
+  MoveHand();
   if (LevelMovedOn()) InitChessBoard();
 }
 
@@ -86,6 +101,10 @@ void BoardControl::InitChessBoard() {
   _stcLines.clear();
   _stcBoardItem.clear();
   levelComplete_ = false;
+  layout_ = {};
+  ClearHint();
+  if (startCell_) startCell_->transform().localScale = {1, 1, 1};
+  startCell_ = nullptr;
 
   const std::vector<int>* values = game->GetCurLevelInfo();
   builtLevel_ = LevelToBuild();
@@ -103,8 +122,51 @@ void BoardControl::InitChessBoard() {
     _iMaxProcessCount = layout.maxProcessCount;
     ObstaclesCount = layout.obstaclesCount;
     game->_iLevelMaxDiamonds = layout.diamonds;
+    layout_ = std::move(layout);
+    for (BoardItem* item : _aryBoardItems)
+      if (item->GridType == GridType::Number && item->NumberPoint == 1) startCell_ = item;
+    startWaiting_ = startCell_ != nullptr;
+    pulseTime_ = 0;
   }
+  ShowLesson();
   SendProgress();
+}
+
+void BoardControl::ShowLesson() {
+  handTrace_.clear();
+  handTime_ = 0;
+  handCell_ = 0;
+  bool shown = builtLevel_ == 1 && host().Store().GetInt(stored_key::kLessonDone, 0) == 0;
+  if (shown) {
+    PathHint first = HintForPath(layout_, {}, kHandSteps + 1);
+    if (first.kind == PathHint::Kind::Next) handTrace_ = first.cells;
+  }
+  if (lesson_) lesson_->SetActive(shown);
+  MoveHand();
+}
+
+void BoardControl::MoveHand() {
+  // The path of only the 1 cannot be undone: the hand comes back when the player backs up to it.
+  bool tracing = !handTrace_.empty() && _stcBoardItem.size() <= 1 && lesson_ && lesson_->activeSelf();
+  if (hand_) hand_->SetActive(tracing);
+  if (!tracing) {
+    handCell_ = 0;
+    return;
+  }
+  // One step per kHandStepSeconds along the trace, a rest on its last cell, then again.
+  const int steps = static_cast<int>(handTrace_.size()) - 1;
+  const float loop = kHandStepSeconds * static_cast<float>(steps + 1);
+  handTime_ = std::fmod(handTime_ + world().deltaTime(), loop);
+  float along = std::min(handTime_ / kHandStepSeconds, static_cast<float>(steps));
+  int from = std::min(static_cast<int>(along), std::max(steps - 1, 0));
+  float t = steps > 0 ? along - static_cast<float>(from) : 0.0f;
+  auto at = [this](int k) {
+    return _aryBoardItems[static_cast<size_t>(handTrace_[static_cast<size_t>(k)] - 1)]->transform().anchoredPosition;
+  };
+  Vec2 a = at(from);
+  Vec2 b = at(std::min(from + 1, steps));
+  handCell_ = handTrace_[static_cast<size_t>(t < 0.5f ? from : std::min(from + 1, steps))];
+  hand_->transform().anchoredPosition = {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t};
 }
 
 void BoardControl::NextAreaCheck(BoardItem* item) {
@@ -113,12 +175,14 @@ void BoardControl::NextAreaCheck(BoardItem* item) {
   path_rules::CellFacts end;
   if (!_stcBoardItem.empty()) end = FactsOf(*_stcBoardItem.back());
   switch (path_rules::JudgeOffer(_stcBoardItem.empty() ? nullptr : &end, offered, CurNumberPoint)) {
-    case path_rules::OfferOutcome::Ignore: return;
+    case path_rules::OfferOutcome::Ignore: Refuse(item); return;
     case path_rules::OfferOutcome::Start:
+      if (startWaiting_ && startCell_) startCell_->transform().localScale = {1, 1, 1};
+      startWaiting_ = false;
       item->SetOccupied(true);
       CurNumberPoint = 1;
       _stcBoardItem.push_back(item);
-      SendProgress();
+      PathChanged();
       return;
     case path_rules::OfferOutcome::BackTrack: BackTrack(); return;
     case path_rules::OfferOutcome::Step: StepTo(item); return;
@@ -130,7 +194,7 @@ void BoardControl::BackTrack() {
   CurNumberPoint = path_rules::NumberAfterBackTrack(FactsOf(*end), CurNumberPoint);
   _stcBoardItem.pop_back();
   end->SetOccupied(false);
-  SendProgress();
+  PathChanged();
   if (!_stcLines.empty()) {
     if (GameObject* line = _stcLines.back().get()) world().Destroy(line);
     _stcLines.pop_back();
@@ -144,7 +208,7 @@ void BoardControl::StepTo(BoardItem* item) {
   AudioManager::Play(kStepSound);
   item->SetOccupied(true);
   _stcBoardItem.push_back(item);
-  SendProgress();
+  PathChanged();
   if (path_rules::PaysDiamond(item->GridType)) {
     item->GetDiamond();
     item->GridType = GridType::Diamond_GetY;
@@ -175,6 +239,12 @@ void BoardControl::DrawSegment(BoardItem* from, BoardItem* to) {
 
 void BoardControl::CompleteLevel() {
   levelComplete_ = true;
+  // One finished level teaches the rule: the lesson is not shown again.
+  host().Store().SetInt(stored_key::kLessonDone, 1);
+  if (lesson_) lesson_->SetActive(false);
+  // The path lights up from its start to its end within the finished board's moment.
+  float gap = _stcBoardItem.size() > 1 ? kLightUpSpreadSeconds / static_cast<float>(_stcBoardItem.size() - 1) : 0.0f;
+  for (size_t i = 0; i < _stcBoardItem.size(); ++i) _stcBoardItem[i]->LightUp(gap * static_cast<float>(i));
   AudioManager::Play(kCompleteSound);
   host().Vibration().Vibrate();
   ChangeGameState(State::MidfieldState);
@@ -185,9 +255,81 @@ void BoardControl::ProcessCountAddListener(ProgressListener listener) {
   SendProgress();
 }
 
+void BoardControl::OnHintPressed() {
+  if (levelComplete_) return;
+  if (builtLevel_ <= kFreeHintLevels) {
+    ShowHint();
+    return;
+  }
+  MediationAds* ads = MediationAds::Instance();
+  if (!ads) {
+    log::Error("BoardControl: there is no ad service; no hint");
+    return;
+  }
+  ObjectRef alive = &gameObject();
+  ads->showVideo(
+      [this, alive] {
+        if (alive) ShowHint();
+      },
+      nullptr);
+}
+
+void BoardControl::ShowHint() {
+  ClearHint();
+  if (levelComplete_) return;
+  std::vector<int> drawn;
+  drawn.reserve(_stcBoardItem.size());
+  for (BoardItem* item : _stcBoardItem) drawn.push_back(item->GridID);
+  PathHint hint = HintForPath(layout_, drawn, kHintCells);
+  if (hint.kind == PathHint::Kind::None) {
+    log::Error("BoardControl: level " + std::to_string(builtLevel_) + " cannot be finished; no hint");
+    return;
+  }
+  for (int id : hint.cells) {
+    if (id < 1 || id > static_cast<int>(_aryBoardItems.size())) continue;
+    _aryBoardItems[static_cast<size_t>(id - 1)]->SetHintMark(true);
+    hintCells_.push_back(id);
+  }
+}
+
+void BoardControl::Refuse(BoardItem* item) {
+  // The end itself comes back under a finger that lingers on it: that is no move at all.
+  if (!_stcBoardItem.empty() && item == _stcBoardItem.back()) return;
+  item->FlashRefused();
+  AudioManager::Play(kRefusedSound);
+}
+
+void BoardControl::PulseStartCell() {
+  if (!startWaiting_ || !startCell_) return;
+  pulseTime_ += world().deltaTime();
+  float phase = std::fmod(pulseTime_, kStartPulsePeriod) / kStartPulsePeriod;
+  float s = 1.0f + (kStartPulseScale - 1.0f) * std::sin(phase * 3.14159265f);
+  startCell_->transform().localScale = {s, s, 1};
+}
+
+std::string BoardControl::CoveredText(int covered, int toCover) {
+  return std::to_string(covered) + "/" + std::to_string(toCover);
+}
+
+bool BoardControl::lessonShown() const { return lesson_ && lesson_->activeSelf(); }
+
+void BoardControl::PathChanged() {
+  // A hint given for the old path is stale.
+  ClearHint();
+  SendProgress();
+}
+
+void BoardControl::ClearHint() {
+  for (int id : hintCells_)
+    if (id >= 1 && id <= static_cast<int>(_aryBoardItems.size()))
+      _aryBoardItems[static_cast<size_t>(id - 1)]->SetHintMark(false);
+  hintCells_.clear();
+}
+
 void BoardControl::SendProgress() {
-  if (ProcessCountAcount.empty()) return;
   int current = static_cast<int>(_stcBoardItem.size());
+  if (covered_) covered_->SetText(CoveredText(current, static_cast<int>(_aryBoardItems.size()) - ObstaclesCount));
+  if (ProcessCountAcount.empty()) return;
   // A copy: a listener may add another.
   std::vector<ProgressListener> listeners = ProcessCountAcount;
   for (auto& listener : listeners) listener(current, _iMaxProcessCount);

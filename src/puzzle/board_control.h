@@ -10,20 +10,35 @@
 // the completed path stays on screen while the level-complete interlude runs and the next
 // level is there when play resumes.
 //
+// The "Hint" child button marks the next cells of a finish that keeps the drawn path, or
+// the cell to back up to when the path cannot be finished (puzzle/path_solver.h); the
+// marks go at the next change of the path. The first levels give it away; later ones ask
+// for a rewarded video first, as the game's other gifts do.
+//
+// The first run's lesson, the "Lesson" child: on level 1, until a level was finished once
+// (stored), it shows the rule ("Lesson/Rule") and a hand ("Lesson/Hand") that traces the
+// first steps from the 1 while the path has not gone past it.
+//
+// Feedback: a refused cell flashes with a soft knock; the 1 pulses until the first touch
+// of the level; the "Covered" child text counts the covered tiles ("7/12").
+//
 // The "Line" template has its pivot at the bottom centre and lies turned 45° as made:
 // the angle below (measured from that turned up-axis, less the 45°) then points the
 // segment's +y from the cell it leaves to the one it enters, its length the distance
 // plus 25.
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "platform/engine/component.h"
 #include "platform/engine/game_object.h"
+#include "puzzle/path_rules.h"
 
 namespace dg {
 
 class BoardItem;
 class RectTransform;
+class Text;
 
 class BoardControl final : public Component {
  public:
@@ -34,6 +49,16 @@ class BoardControl final : public Component {
   static constexpr float kLineExtraLength = 25.0f;
   static constexpr int kStepSound = 0;
   static constexpr int kCompleteSound = 5;
+  static constexpr int kClickSound = 1;
+  static constexpr int kRefusedSound = 2;
+  // The start cell swells by up to this much, once per period, until the first touch.
+  static constexpr float kStartPulseScale = 1.08f;
+  static constexpr float kStartPulsePeriod = 0.8f;
+  // The finished path lights up cell by cell over this long (the moment lasts a second).
+  static constexpr float kLightUpSpreadSeconds = 0.6f;
+  // Levels up to this one give the hint without a video.
+  static constexpr int kFreeHintLevels = 3;
+  static constexpr int kHintCells = 3;
 
   // The scene's board; nullptr outside the game scene.
   static BoardControl* Instance() { return Instance_; }
@@ -60,6 +85,23 @@ class BoardControl final : public Component {
   // Adds a progress listener, then sends (path length, max) to every listener.
   void ProcessCountAddListener(ProgressListener listener);
 
+  // The hint button: at once on the free levels, after a rewarded video on the others.
+  void OnHintPressed();
+  // Marks the hint's cells for the path as it is now.
+  void ShowHint();
+  // The grid ids the hint marks now, in the order it gives them.
+  const std::vector<int>& hintCells() const { return hintCells_; }
+
+  // Each step of the lesson's hand takes this long; it rests on the last cell for one more.
+  static constexpr float kHandStepSeconds = 0.5f;
+  static constexpr int kHandSteps = 3;
+  bool lessonShown() const;
+  // The cell the lesson's hand points at now; 0 while it is hidden.
+  int handCell() const { return handCell_; }
+
+  // The "Covered" text: path cells over the cells a finish covers ("7/12").
+  static std::string CoveredText(int covered, int toCover);
+
   // The stored level this board was last built for (0 before the first build).
   int builtLevel() const { return builtLevel_; }
   // True from the step that covered the board until the next build; the finished board
@@ -82,10 +124,29 @@ class BoardControl final : public Component {
   void DrawSegment(BoardItem* from, BoardItem* to);
   void CompleteLevel();
   bool LevelMovedOn() const;
+  void ClearHint();
+  void PathChanged();
+  void Refuse(BoardItem* item);
+  void PulseStartCell();
+  void ShowLesson();
+  void MoveHand();
 
   static inline BoardControl* Instance_ = nullptr;
   int builtLevel_ = 0;
   bool levelComplete_ = false;
+  // The level as built, before any diamond was picked up: the hint replays the path on it.
+  path_rules::LevelLayout layout_;
+  std::vector<int> hintCells_;
+  Text* covered_ = nullptr;
+  // The level's 1 and whether it still waits for its first touch since the build.
+  BoardItem* startCell_ = nullptr;
+  bool startWaiting_ = false;
+  float pulseTime_ = 0;
+  GameObject* lesson_ = nullptr;
+  GameObject* hand_ = nullptr;
+  std::vector<int> handTrace_;  // grid ids from the 1
+  float handTime_ = 0;
+  int handCell_ = 0;
 };
 
 }  // namespace dg

@@ -9,6 +9,7 @@
 #include "platform/engine/world.h"
 #include "platform/log/log.h"
 #include "platform/ui/find_widget.h"
+#include "platform/ui/image.h"
 #include "platform/ui/text.h"
 #include "puzzle/board_control.h"
 #include "services/player_service.h"
@@ -18,6 +19,10 @@ namespace dg {
 namespace {
 
 constexpr const char* kCell = "BoardItem";
+// A refused cell's flash (the palette's Berry, light).
+constexpr const char* kRefusedColor = "#FF7A80";
+// The lit path's gold (the palette's Gold, a little lighter).
+constexpr const char* kLitMaskColor = "#FFD966";
 
 void Show(GameObject* o, bool shown) {
   if (o) o->SetActive(shown);
@@ -37,6 +42,7 @@ void BoardItem::Awake() {
   _goDiamond_Single = FindChild(self, "DiamondBg/Diamond", kCell);
   _goObstacles = FindChild(self, "Obstacles", kCell);
   _goMask = FindChild(self, "Mask", kCell);
+  _goHintMark = self.Find("HintMark");
 }
 
 void BoardItem::Start() { GridID = gameObject().SiblingIndex() + 1; }
@@ -62,12 +68,50 @@ void BoardItem::SetBoardItem(dg::GridType type, int numberPoint) {
     case dg::GridType::Diamond_GetY: break;
   }
   SetOccupied(false);
+  SetLit(false);
+}
+
+void BoardItem::SetLit(bool lit) {
+  litUp_ = lit;
+  if (Image* mask = _goMask ? _goMask->GetComponent<Image>() : nullptr)
+    mask->color = lit ? Color::FromHex(kLitMaskColor) : Color::White();
+  if (!lit) transform().localScale = {1, 1, 1};
+}
+
+void BoardItem::FlashRefused() {
+  Image* face = gameObject().GetComponent<Image>();
+  if (!face) return;
+  auto paint = [this, face](float f) {
+    refusedFlash_ = f;
+    Color red = Color::FromHex(kRefusedColor);
+    face->color = {1 + (red.r - 1) * f, 1 + (red.g - 1) * f, 1 + (red.b - 1) * f, 1};
+  };
+  paint(1);
+  auto fade = tween::To([this] { return refusedFlash_; }, paint, 0.0f, kRefusedFlashSeconds);
+  fade->SetEase(Ease::OutQuad).SetTarget(&gameObject());
+}
+
+void BoardItem::LightUp(float delay) {
+  SetLit(true);
+  RectTransform& t = transform();
+  auto scaleTo = [&t](float s) {
+    return tween::ToVec3([&t] { return t.localScale; }, [&t](Vec3 v) { t.localScale = v; }, {s, s, 1},
+                         kLightUpPulseSeconds);
+  };
+  auto pulse = tween::NewSequence();
+  pulse->Insert(delay, scaleTo(kLightUpScale));
+  pulse->Insert(delay + kLightUpPulseSeconds, scaleTo(1.0f));
+  pulse->SetTarget(&gameObject());
 }
 
 void BoardItem::SetOccupied(bool occupied) {
   bOccupied = occupied;
   Show(_goMask, occupied);
 }
+
+void BoardItem::SetHintMark(bool shown) { Show(_goHintMark, shown); }
+
+bool BoardItem::HintMarked() const { return _goHintMark && _goHintMark->activeSelf(); }
 
 void BoardItem::GetDiamond() {
   Show(_goDiamond_Single, false);

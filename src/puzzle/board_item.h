@@ -4,7 +4,8 @@
 // the path, and so does the finger entering it while held.
 //
 // Children, found when the cell is created: "Number" (Text), "DiamondBg" with
-// "DiamondBg/Diamond", "Obstacles", "Mask". DiamondTarget and DiamondParent come from the
+// "DiamondBg/Diamond", "Obstacles", "Mask", and "HintMark" when the template has one (the
+// hint's marker, shown while the hint points at the cell). DiamondTarget and DiamondParent come from the
 // template (the diamond balance display and the flying-icon layer).
 #include "platform/engine/component.h"
 #include "platform/engine/event_system.h"
@@ -31,6 +32,7 @@ class BoardItem final : public Component,
   GameObject* _goDiamond_Single = nullptr;
   GameObject* _goObstacles = nullptr;
   GameObject* _goMask = nullptr;
+  GameObject* _goHintMark = nullptr;
   dg::GridType GridType = dg::GridType::Empty;
   RectTransform* DiamondTarget = nullptr;
   RectTransform* DiamondParent = nullptr;
@@ -43,6 +45,19 @@ class BoardItem final : public Component,
   bool Occupied() const { return bOccupied; }
   // Stores the flag and shows the mask exactly while the cell is on the path.
   void SetOccupied(bool occupied);
+  // The finished board's moment: the cell's path mask turns gold and the cell swells
+  // briefly after `delay` seconds (the path lights up from its start to its end).
+  void LightUp(float delay);
+  bool LitUp() const { return litUp_; }
+  static constexpr float kLightUpPulseSeconds = 0.15f;
+  static constexpr float kLightUpScale = 1.12f;
+  // The board refused this cell: it flashes red and fades back over kRefusedFlashSeconds.
+  void FlashRefused();
+  bool Flashing() const { return refusedFlash_ > 0; }
+  static constexpr float kRefusedFlashSeconds = 0.25f;
+  // Shows or hides the hint's marker.
+  void SetHintMark(bool shown);
+  bool HintMarked() const;
   // The pickup: hides the icon, flies a diamond to the balance and pays one diamond now.
   void GetDiamond();
 
@@ -57,7 +72,11 @@ class BoardItem final : public Component,
   void Deserialize(const ComponentData& data) override;
 
  private:
+  void SetLit(bool lit);
+
   bool bOccupied = false;
+  bool litUp_ = false;
+  float refusedFlash_ = 0;  // 1 just refused, 0 at rest
 };
 
 }  // namespace dg

@@ -1,6 +1,8 @@
 #include "puzzle/path_solver.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <limits>
 
 #include "puzzle/path_model.h"
@@ -72,7 +74,63 @@ class Search {
   int keep_;
 };
 
+// Depth-first search for one finish from `model`, stopping at the first; with
+// `allowWrap` false no row-wrap step is taken. Appends the finishing path to `out`.
+bool FindFinish(const PathModel& model, bool allowWrap, std::vector<int>& out) {
+  if (model.completed()) {
+    out = model.path();
+    return true;
+  }
+  int end = model.path().empty() ? 0 : model.path().back();
+  for (int id = 1; id <= model.cellCount(); ++id) {
+    if (end != 0 && !path_rules::Adjacent(end, id)) continue;  // the rules refuse it anyway
+    if (!allowWrap && end != 0 && path_rules::IsRowWrap(end, id)) continue;
+    PathModel next = model;
+    OfferOutcome outcome = next.OfferCell(id);
+    if (outcome != OfferOutcome::Start && outcome != OfferOutcome::Step) continue;
+    if (FindFinish(next, allowWrap, out)) return true;
+  }
+  return false;
+}
+
+bool FindFinishPreferringNoWrap(const PathModel& model, std::vector<int>& out) {
+  return FindFinish(model, false, out) || FindFinish(model, true, out);
+}
+
 }  // namespace
+
+PathHint HintForPath(const path_rules::LevelLayout& layout, const std::vector<int>& drawn, int count) {
+  // Replay the drawn path as the finger made it, keeping each start it passes through so
+  // the longest one that can still be finished is at hand without replaying again.
+  std::vector<PathModel> starts;
+  starts.reserve(drawn.size() + 1);
+  starts.emplace_back(layout);
+  for (int id : drawn) {
+    PathModel next = starts.back();
+    OfferOutcome outcome = next.OfferCell(id);
+    if (outcome != OfferOutcome::Start && outcome != OfferOutcome::Step) break;  // not a path the board holds
+    starts.push_back(std::move(next));
+  }
+  // Cells after one the rules refuse are not on the board's path; the hint reads the rest.
+  const size_t drawnLength = starts.size() - 1;
+  PathHint hint;
+  std::vector<int> finish;
+  if (FindFinishPreferringNoWrap(starts.back(), finish)) {
+    hint.kind = PathHint::Kind::Next;
+    size_t to = std::min(finish.size(), drawnLength + static_cast<size_t>(std::max(count, 0)));
+    hint.cells.assign(finish.begin() + static_cast<std::ptrdiff_t>(drawnLength),
+                      finish.begin() + static_cast<std::ptrdiff_t>(to));
+    return hint;
+  }
+  // Longest start first: the player wants to undo as little as possible.
+  for (size_t k = drawnLength; k-- > 1;) {
+    if (!FindFinishPreferringNoWrap(starts[k], finish)) continue;
+    hint.kind = PathHint::Kind::BackUp;
+    hint.cells = {starts[k].path().back()};
+    return hint;
+  }
+  return hint;
+}
 
 double SolveReport::difficultyBits() const {
   if (randomWinChance <= 0) return std::numeric_limits<double>::infinity();

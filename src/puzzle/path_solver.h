@@ -32,4 +32,21 @@ struct SolveReport {
 // Searches the whole level. `keepExamples` limits SolveReport::examples.
 SolveReport SolveLevel(const path_rules::LevelLayout& layout, int keepExamples = 1);
 
+// What the board's hint shows for the path drawn so far.
+struct PathHint {
+  enum class Kind {
+    None,    // the level cannot be finished at all
+    Next,    // `cells` are the next cells of a finish that extends the drawn path
+    BackUp,  // the drawn path cannot be finished: `cells` holds the cell to back up to
+  };
+  Kind kind = Kind::None;
+  std::vector<int> cells;  // grid ids
+};
+
+// The hint for `drawn` (grid ids from the 1, as the board holds them; empty before the
+// first touch): up to `count` next cells of a finish that keeps the whole drawn path,
+// or, when none does, the end of the longest start of it that can still be finished.
+// Finishes without a row-wrap step are preferred, as they are the ones a player sees.
+PathHint HintForPath(const path_rules::LevelLayout& layout, const std::vector<int>& drawn, int count = 3);
+
 }  // namespace dg

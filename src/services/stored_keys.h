@@ -26,6 +26,8 @@ inline constexpr char kLastTime[] = "LastTime";                      // stored d
 
 // ---- Progress ----
 inline constexpr char kCurLevel[] = "curlevel";  // int, default 1
+// int: 1 once a level was finished, so the first level's lesson is not shown again; default 0
+inline constexpr char kLessonDone[] = "LessonDone";
 
 // ---- Withdrawal records ----
 // int: the number of records n; the records are under ExchangeRecordEntry(0 … n-1).

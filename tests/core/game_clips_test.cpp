@@ -32,7 +32,7 @@ TEST(GameClips, OneClipPerIndexWithTheFanfareAtFive) {
 
 TEST(GameClips, PlayedClipsSoundAndAreShortPlaceholdersAreSilent) {
   const std::vector<AudioClip> clips = GameClips();
-  for (int clip : {kClipPathStep, kClipButton, kClipBoardDone}) {
+  for (int clip : {kClipPathStep, kClipButton, kClipRefused, kClipBoardDone}) {
     const auto& s = clips[clip].samples;
     EXPECT_GT(Peak(s), 3000) << "clip " << clip;
     EXPECT_LT(Peak(s), 32767) << "clip " << clip << " clips at full scale";
@@ -41,7 +41,7 @@ TEST(GameClips, PlayedClipsSoundAndAreShortPlaceholdersAreSilent) {
     EXPECT_LT(std::abs(s.front()), 200) << "clip " << clip;
     EXPECT_LT(std::abs(s.back()), 200) << "clip " << clip;
   }
-  for (int clip : {2, 3, 4}) {
+  for (int clip : {3, 4}) {
     const auto& s = clips[clip].samples;
     EXPECT_FALSE(s.empty()) << "clip " << clip;
     EXPECT_EQ(Peak(s), 0) << "clip " << clip;

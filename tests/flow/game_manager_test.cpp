@@ -9,6 +9,7 @@
 #include "core/game_settings.h"
 #include "core/main_thread.h"
 #include "flow/game_hooks.h"
+#include "flow/game_states.h"
 #include "platform/engine/resources.h"
 #include "platform/log/log.h"
 #include "platform/time/date_time.h"
@@ -210,6 +211,9 @@ TEST_F(GameManagerTest, LevelCompleteWithTheSwitchOffGoesStraightOn) {
   panels.clear();
   manager->ChangeState(State::MidfieldState);
   EXPECT_EQ(store().GetInt(stored_key::kCurLevel), 7);
+  EXPECT_EQ(Current(), State::MidfieldState) << "the finished board has its moment first";
+  EXPECT_EQ(diamondTold, 1);
+  Advance(MidfieldState::kFinishMomentSeconds);
   EXPECT_EQ(Current(), State::GameState);
   EXPECT_TRUE(panels.empty());
   EXPECT_EQ(wallet.TempLevelDiamondNum, 0);
@@ -224,6 +228,8 @@ TEST_F(GameManagerTest, LevelCompleteWithTheSwitchOnOpensThePaypalReward) {
   manager->ChangeState(State::GameState);
   manager->ChangeState(State::MidfieldState);
   EXPECT_EQ(Current(), State::MidfieldState);
+  EXPECT_TRUE(panels.empty()) << "the finished board has its moment first";
+  Advance(MidfieldState::kFinishMomentSeconds);
   EXPECT_EQ(panels, (std::vector<std::string>{"PaypalReward"}));
   EXPECT_TRUE(game()._bPaypalVideo);
   EXPECT_EQ(store().GetInt(stored_key::kCurLevel), 2);  // from the default 1

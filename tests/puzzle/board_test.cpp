@@ -1,15 +1,18 @@
 // The puzzle board as the player meets it: the game scene, a finger on the cells.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "flow/game_states.h"
 #include "panels/ui_manager.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/world.h"
 #include "platform/store/key_value_store.h"
+#include "platform/ui/image.h"
 #include "platform/ui/text.h"
 #include "puzzle/board_control.h"
 #include "puzzle/board_item.h"
@@ -201,6 +204,7 @@ TEST_F(BoardTest, CoveringTheBoardWithAnObstacleCompletesTheLevel) {
   EXPECT_EQ(haptics.vibrations(), 1);
   EXPECT_EQ(CurrentState(), State::MidfieldState);
   EXPECT_EQ(store().GetInt("curlevel"), 2);
+  Advance(MidfieldState::kFinishMomentSeconds);
   EXPECT_TRUE(UIManager::Instance()->IsOpen(UIPanelType::PaypalReward));
   EXPECT_EQ(PathIds().size(), 15u) << "the board keeps its path";
   EXPECT_EQ(Lines(), 14);
@@ -270,6 +274,194 @@ TEST_F(BoardTest, TheBoardMovesLikeTheRuleModel) {
     Release();
     if (CurrentState() != State::GameState) Play();
   }
+}
+
+TEST_F(BoardTest, AFinishedPathLightsUpWithASoundAndAVibrationBeforeAnyPanel) {
+  UseLayout("1-7-5-5-7-7-5-5-5-5-5-5-5-5-5-5");  // 1 → 2 → 6 → 5 finishes
+  Drag({1, 2, 6});
+  EXPECT_FALSE(Cell(2).LitUp()) << "nothing lights before the end";
+  Drag({6, 5});
+  EXPECT_EQ(Played(BoardControl::kCompleteSound), 1);
+  EXPECT_EQ(haptics.vibrations(), 1);
+  for (int id : {1, 2, 6, 5}) EXPECT_TRUE(Cell(id).LitUp()) << "cell " << id;
+  EXPECT_FALSE(Cell(3).LitUp()) << "an obstacle is not on the path";
+  EXPECT_FALSE(UIManager::Instance()->IsOpen(UIPanelType::PaypalReward)) << "the moment comes first";
+  Advance(0.5);
+  EXPECT_FALSE(UIManager::Instance()->IsOpen(UIPanelType::PaypalReward));
+  EXPECT_GT(Cell(6).transform().localScale.x, 1.0f) << "the pulse runs along the path";
+  Advance(0.5);
+  EXPECT_TRUE(UIManager::Instance()->IsOpen(UIPanelType::PaypalReward));
+  for (int id : {1, 2, 6, 5}) EXPECT_FLOAT_EQ(Cell(id).transform().localScale.x, 1.0f) << "cell " << id;
+  // The next board starts unlit.
+  UseLayout(kOneAtStart);
+  EXPECT_FALSE(Cell(1).LitUp());
+}
+
+TEST_F(BoardTest, ARefusedCellFlashesWithASoftKnock) {
+  UseLayout("1-7-5-5-7-7-5-5-5-5-5-5-5-5-5-5");
+  struct Case {
+    std::vector<int> drag;
+    int refused;  // 0: none
+    const char* what;
+  } cases[] = {
+      {{2}, 2, "a first press away from the 1"},
+      {{1, 3}, 3, "an obstacle"},
+      {{1, 6}, 6, "a cell that is not a neighbour of the end"},
+      {{1, 2}, 0, "a legal step"},
+  };
+  for (const Case& c : cases) {
+    board().InitChessBoard();
+    Step();
+    ClearSounds();
+    Drag(c.drag);
+    EXPECT_EQ(Played(BoardControl::kRefusedSound), c.refused ? 1 : 0) << c.what;
+    for (int id = 1; id <= 16; ++id) EXPECT_EQ(Cell(id).Flashing(), id == c.refused) << c.what << ", cell " << id;
+    Advance(BoardItem::kRefusedFlashSeconds);
+    if (c.refused) {
+      EXPECT_FALSE(Cell(c.refused).Flashing()) << c.what;
+      EXPECT_EQ(Find(CellPath(c.refused))->GetComponent<Image>()->color, Color::White()) << c.what;
+    }
+  }
+}
+
+TEST_F(BoardTest, TheOnePulsesUntilTheFirstTouchAndTheBoardCountsCoveredTiles) {
+  UseLayout("7-7-7-7-7-1-7-7-7-7-7-7-7-7-5-5");  // 14 tiles to cover
+  EXPECT_EQ(TextAt(kBoard + "/Covered"), "0/14");
+  float largest = 1.0f;
+  for (int frame = 0; frame < 30; ++frame) {
+    Step();
+    largest = std::max(largest, Cell(6).transform().localScale.x);
+  }
+  EXPECT_GT(largest, 1.04f) << "the 1 pulses";
+  EXPECT_FLOAT_EQ(Cell(5).transform().localScale.x, 1.0f) << "only the 1";
+  Drag({6, 7, 8});
+  EXPECT_EQ(TextAt(kBoard + "/Covered"), "3/14");
+  Advance(1);
+  EXPECT_FLOAT_EQ(Cell(6).transform().localScale.x, 1.0f) << "no pulse once the path has begun";
+  Drag({8, 7});
+  EXPECT_EQ(TextAt(kBoard + "/Covered"), "2/14") << "a back-track uncovers";
+  Down(7);
+  Enter(6);
+  Release();
+  Advance(1);
+  EXPECT_FLOAT_EQ(Cell(6).transform().localScale.x, 1.0f) << "the pulse is for the first touch only";
+  board().InitChessBoard();
+  EXPECT_EQ(TextAt(kBoard + "/Covered"), "0/14");
+}
+
+TEST_F(BoardTest, TheFirstLevelTeachesTheRuleUntilALevelIsFinished) {
+  UseLayout("1-7-5-5-7-7-5-5-5-5-5-5-5-5-5-5");  // the only finish: 1 → 2 → 6 → 5 or 1 → 5 → 6 → 2
+  ASSERT_TRUE(Shown(kBoard + "/Lesson"));
+  EXPECT_FALSE(TextAt(kBoard + "/Lesson/Rule").empty());
+  // The hand traces the first steps from the 1, cell by cell, and starts again.
+  std::vector<int> visited;
+  for (int frame = 0; frame < 150; ++frame) {
+    Step();
+    ASSERT_TRUE(Shown(kBoard + "/Lesson/Hand"));
+    if (visited.empty() || visited.back() != board().handCell()) visited.push_back(board().handCell());
+  }
+  ASSERT_GE(visited.size(), 5u);
+  EXPECT_EQ(std::vector<int>(visited.begin(), visited.begin() + 5), (std::vector<int>{1, 2, 6, 5, 1}));
+  // The hand steps aside while the player draws; the rule stays.
+  Drag({1, 2});
+  EXPECT_FALSE(Shown(kBoard + "/Lesson/Hand"));
+  EXPECT_TRUE(Shown(kBoard + "/Lesson"));
+  Drag({2, 1});
+  Step();
+  EXPECT_TRUE(Shown(kBoard + "/Lesson/Hand")) << "backed up to the 1";
+  // A restart of the same level keeps it.
+  ASSERT_TRUE(Press(kBoard + "/Restart"));
+  EXPECT_TRUE(Shown(kBoard + "/Lesson"));
+  EXPECT_EQ(store().GetInt("LessonDone", 0), 0);
+  Drag({1, 2, 6, 5});
+  EXPECT_EQ(store().GetInt("LessonDone", 0), 1);
+  EXPECT_FALSE(Shown(kBoard + "/Lesson")) << "gone with the finished level";
+  // For good: level 1 again (a new start on this store) shows no lesson.
+  store().SetInt("curlevel", 1);
+  UseLayout("1-7-5-5-7-7-5-5-5-5-5-5-5-5-5-5");
+  EXPECT_FALSE(Shown(kBoard + "/Lesson"));
+}
+
+TEST_F(BoardTest, ThereIsNoLessonPastTheFirstLevel) {
+  store().SetInt("curlevel", 2);
+  UseLayout(kOneAtStart);
+  EXPECT_EQ(store().GetInt("LessonDone", 0), 0);
+  EXPECT_FALSE(Shown(kBoard + "/Lesson"));
+}
+
+// The hint on the board: which cells show their HintMark.
+class HintTest : public BoardTest {
+ protected:
+  // The only finish: 1 → 5 → 6 → 2 → 3.
+  static constexpr char kCorner[] = "1-7-7-5-7-7-5-5-5-5-5-5-5-5-5-5";
+
+  std::vector<int> Marked() {
+    std::vector<int> ids;
+    for (int id = 1; id <= 16; ++id)
+      if (Shown(CellPath(id) + "/HintMark")) ids.push_back(id);
+    return ids;
+  }
+  void OnLevel(int level) {
+    store().SetInt("curlevel", level);
+    UseLayout(kCorner);
+  }
+};
+
+TEST_F(HintTest, MarksTheNextThreeCellsOrTheCellToBackUpTo) {
+  OnLevel(1);
+  ASSERT_TRUE(Press(kBoard + "/Hint"));
+  EXPECT_EQ(Played(BoardControl::kClickSound), 1);
+  EXPECT_EQ(Marked(), (std::vector<int>{1, 5, 6})) << "before the first touch the 1 comes first";
+  Drag({1});
+  EXPECT_TRUE(Marked().empty()) << "the marks go when the path changes";
+  ASSERT_TRUE(Press(kBoard + "/Hint"));
+  EXPECT_EQ(Marked(), (std::vector<int>{2, 5, 6}));
+  EXPECT_EQ(board().hintCells(), (std::vector<int>{5, 6, 2})) << "in the order to draw them";
+  Drag({1, 2, 6});
+  ASSERT_TRUE(Press(kBoard + "/Hint"));
+  EXPECT_EQ(Marked(), std::vector<int>{1}) << "a path that cannot be finished: back up to the 1";
+  // Backing up as marked, then following the hint, finishes the level.
+  Down(2);
+  Enter(1);
+  ASSERT_EQ(PathIds(), std::vector<int>{1});
+  Enter(5);
+  Enter(6);
+  Release();
+  ASSERT_TRUE(Press(kBoard + "/Hint"));
+  EXPECT_EQ(board().hintCells(), (std::vector<int>{2, 3}));
+  Drag({2, 3});
+  EXPECT_TRUE(board().levelComplete());
+  EXPECT_TRUE(Marked().empty());
+}
+
+TEST_F(HintTest, IsFreeOnTheFirstThreeLevelsThenBehindAVideo) {
+  for (int level : {2, 3}) {
+    OnLevel(level);
+    ASSERT_TRUE(Press(kBoard + "/Hint"));
+    EXPECT_EQ(Marked().size(), 3u) << "level " << level;
+  }
+  OnLevel(4);
+  VideoReady();
+  ASSERT_TRUE(Press(kBoard + "/Hint"));
+  EXPECT_TRUE(Marked().empty()) << "nothing before the reward";
+  Drag({1, 5});
+  WatchVideo();
+  EXPECT_EQ(board().hintCells(), (std::vector<int>{6, 2, 3})) << "the hint is for the path as it is when paid";
+  // A video that is not ready gives nothing.
+  Drag({1});
+  ads.SetReady(AdFormat::RewardedVideo, false);
+  ASSERT_TRUE(Press(kBoard + "/Hint"));
+  Step();
+  EXPECT_TRUE(Marked().empty());
+}
+
+TEST_F(HintTest, ALevelThatCannotBeFinishedMarksNothing) {
+  store().SetInt("curlevel", 1);
+  UseLayout("1-5-5-5-5-5-5-5-5-5-5-5-5-5-5-5");
+  log.Clear();
+  ASSERT_TRUE(Press(kBoard + "/Hint"));
+  EXPECT_TRUE(Marked().empty());
+  EXPECT_TRUE(log.Contains("cannot be finished"));
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "flow/game_manager.h"
+#include "flow/game_states.h"
 #include "panels/ui_manager.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/world.h"
@@ -233,6 +234,7 @@ void LevelFlowTest::FinishBoard() {
   SolveReport solved = SolveLevel(path_rules::LayoutFromValues(values));
   ASSERT_FALSE(solved.examples.empty()) << "the board on screen cannot be finished";
   Drag(solved.examples.front());
+  Advance(MidfieldState::kFinishMomentSeconds);
   ASSERT_NE(CurrentState(), State::MenuState);
 }
 
@@ -265,11 +267,12 @@ TEST_F(LevelFlowTest, AFinishedBoardTakesNoMoreOffersUntilTheNextBuild) {
   Drag({1, 2, 6});
   board().NextAreaCheck(&Cell(5));
   ASSERT_EQ(store().GetInt("curlevel"), 2);
-  ASSERT_EQ(CurrentState(), State::GameState);
   board().NextAreaCheck(&Cell(6));  // would undo 5
   board().NextAreaCheck(&Cell(5));  // and finish again
   EXPECT_EQ(store().GetInt("curlevel"), 2) << "one finished board counts once";
   EXPECT_EQ(PathIds(), (std::vector<int>{1, 2, 6, 5}));
+  Advance(MidfieldState::kFinishMomentSeconds);
+  ASSERT_EQ(CurrentState(), State::GameState);
   Step();
   ExpectBoardShowsLayout(2);
   EXPECT_FALSE(board().levelComplete()) << "the new board takes offers again";
@@ -292,6 +295,7 @@ TEST_F(LevelFlowTest, ASkippedLevelIsFollowedByTheNextBoard) {
   VideoReady();
   ASSERT_TRUE(Press(kMain + "/SkipLevel"));
   WatchVideo();
+  Advance(MidfieldState::kFinishMomentSeconds);
   Step();
   ExpectBoardShowsLayout(2);
 }

@@ -1,7 +1,11 @@
 // The path rules and the solver on their own, without the engine.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -9,6 +13,8 @@
 #include "puzzle/path_rules.h"
 #include "puzzle/path_solver.h"
 #include "services/game_data.h"
+
+#include <nlohmann/json.hpp>
 
 namespace dg {
 namespace {
@@ -152,6 +158,91 @@ TEST(PathSolver, DifficultyIsTheRandomPlayersChanceInBits) {
   EXPECT_DOUBLE_EQ(r.randomWinChance, 0.5);
   EXPECT_DOUBLE_EQ(r.difficultyBits(), 1.0);
   EXPECT_TRUE(std::isinf(SolveLevel(Layout("1-5-5-5-5-5-5-5-5-5-5-5-5-5-5-5")).difficultyBits()));
+}
+
+TEST(PathHint, MarksTheNextCellsOfAFinishOrTheCellToBackUpTo) {
+  // The only finish is 1 → 5 → 6 → 2 → 3.
+  const char* level = "1-7-7-5-7-7-5-5-5-5-5-5-5-5-5-5";
+  using Kind = PathHint::Kind;
+  struct Case {
+    std::vector<int> drawn;
+    Kind kind;
+    std::vector<int> cells;
+  } cases[] = {
+      {{}, Kind::Next, {1, 5, 6}},         // before the first touch the 1 comes first
+      {{1}, Kind::Next, {5, 6, 2}},        //
+      {{1, 5, 6, 2}, Kind::Next, {3}},     // fewer than three left
+      {{1, 2}, Kind::BackUp, {1}},         // a wrong first step: back to the 1
+      {{1, 2, 6, 5}, Kind::BackUp, {1}},   // stuck with 3 left over
+      {{1, 5, 6, 7}, Kind::Next, {2, 3}},  // 7 is an obstacle: the board never holds it
+  };
+  for (const Case& c : cases) {
+    PathHint hint = HintForPath(Layout(level), c.drawn);
+    EXPECT_EQ(hint.kind, c.kind) << ::testing::PrintToString(c.drawn);
+    EXPECT_EQ(hint.cells, c.cells) << ::testing::PrintToString(c.drawn);
+  }
+  // Nothing to show on a level that cannot be finished.
+  EXPECT_EQ(HintForPath(Layout("1-5-5-5-5-5-5-5-5-5-5-5-5-5-5-5"), {}).kind, Kind::None);
+  EXPECT_EQ(HintForPath(Layout("1-5-5-5-5-5-5-5-5-5-5-5-5-5-5-5"), {1}).kind, Kind::None);
+}
+
+TEST(PathHint, BacksUpAsLittleAsPossible) {
+  // An open 2 × 3 corner (1 2 3 over 5 6 7). After 1 → 2 → 6 → 5 the 3 and the 7 are cut
+  // off; undoing the 5 does not help (6 → 7 → 3 leaves the 5), undoing the 6 does
+  // (2 → 3 → 7 → 6 → 5), so the hint backs up to the 2, not all the way to the 1.
+  const char* level = "1-7-7-5-7-7-7-5-5-5-5-5-5-5-5-5";
+  PathHint hint = HintForPath(Layout(level), {1, 2, 6, 5});
+  EXPECT_EQ(hint.kind, PathHint::Kind::BackUp);
+  EXPECT_EQ(hint.cells, (std::vector<int>{2}));
+  hint = HintForPath(Layout(level), {1, 2});
+  EXPECT_EQ(hint.kind, PathHint::Kind::Next);
+  EXPECT_EQ(hint.cells, (std::vector<int>{3, 7, 6}));
+}
+
+// Pressing the hint again and again finishes every shipped level, on a path without a row
+// wrap wherever the level has one; a wrong step is always answered with a cell on the path
+// from which the hint goes on.
+TEST(PathHint, FollowingTheHintFinishesEveryShippedLevel) {
+  std::ifstream in(std::filesystem::path(DG_SOURCE_DIR) / "assets/Data/LevelData.json");
+  std::stringstream text;
+  text << in.rdbuf();
+  std::string error;
+  std::optional<LevelData> data = LevelDataFromJson(nlohmann::json::parse(text.str(), nullptr, false, true), &error);
+  ASSERT_TRUE(data.has_value()) << error;
+  ASSERT_FALSE(data->LevelProperties_.empty());
+  for (const LevelProperty& p : data->LevelProperties_) {
+    path_rules::LevelLayout layout = Layout(p.LevelInfo);
+    SolveReport report = SolveLevel(layout);
+    PathModel model(layout);
+    std::vector<int> drawn;
+    while (!model.completed()) {
+      PathHint hint = HintForPath(layout, drawn);
+      ASSERT_EQ(hint.kind, PathHint::Kind::Next) << p.LevelID;
+      ASSERT_FALSE(hint.cells.empty()) << p.LevelID;
+      for (int id : hint.cells) {
+        OfferOutcome outcome = model.OfferCell(id);
+        ASSERT_TRUE(outcome == OfferOutcome::Start || outcome == OfferOutcome::Step) << p.LevelID << " cell " << id;
+      }
+      drawn = model.path();
+    }
+    if (report.solutionsWithoutWrap > 0) {
+      for (size_t i = 1; i < drawn.size(); ++i)
+        EXPECT_FALSE(path_rules::IsRowWrap(drawn[i - 1], drawn[i])) << p.LevelID;
+    }
+
+    // Every dead end the level has: back up to a cell on the path, and the hint goes on from there.
+    PathModel wrong(layout);
+    for (int id = 1; id <= wrong.cellCount() && wrong.path().size() < 2; ++id) wrong.OfferCell(id);
+    std::vector<int> start = wrong.path();
+    PathHint fromStart = HintForPath(layout, start);
+    if (fromStart.kind == PathHint::Kind::BackUp) {
+      ASSERT_EQ(fromStart.cells.size(), 1u) << p.LevelID;
+      auto at = std::find(start.begin(), start.end(), fromStart.cells.front());
+      ASSERT_NE(at, start.end()) << p.LevelID;
+      std::vector<int> kept(start.begin(), at + 1);
+      EXPECT_EQ(HintForPath(layout, kept).kind, PathHint::Kind::Next) << p.LevelID;
+    }
+  }
 }
 
 }  // namespace

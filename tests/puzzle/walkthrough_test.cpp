@@ -27,5 +27,11 @@ TEST_F(PuzzleWalkthrough, TheLevelListShowsProgressAndReplaysAFinishedLevel) {
   EXPECT_EQ(store().GetInt("diamond"), 10) << "level 1's four diamonds paid a second time";
 }
 
+TEST_F(PuzzleWalkthrough, TheFirstLevelsLessonAndTheHint) {
+  EXPECT_EQ(Play("hint_lesson"), "");
+  EXPECT_EQ(store().GetInt("LessonDone"), 1);
+  EXPECT_EQ(store().GetInt("curlevel"), 2);
+}
+
 }  // namespace
 }  // namespace dg::testing

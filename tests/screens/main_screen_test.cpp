@@ -6,6 +6,7 @@
 #include <string>
 
 #include "flow/game_manager.h"
+#include "flow/game_states.h"
 #include "panels/ui_manager.h"
 #include "platform/engine/game_object.h"
 #include "platform/store/key_value_store.h"
@@ -318,6 +319,7 @@ TEST_P(SkipRewardTest, APaidSkipCompletesTheLevelAndCountsTheVideo) {
   EXPECT_EQ(wallet().DiamondNum(), GetParam().expectedDiamonds);
   EXPECT_EQ(store().GetInt("curlevel"), 2) << "the level counts as completed";
   EXPECT_EQ(game().ExchangeRecord[0][4], "1") << "the video counts toward the pending withdrawal";
+  Advance(MidfieldState::kFinishMomentSeconds);
   EXPECT_EQ(OpenPanel(), "PaypalReward");
 }
 

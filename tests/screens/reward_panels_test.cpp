@@ -8,6 +8,7 @@
 #include "core/game_clips.h"
 #include "flow/game_manager.h"
 #include "screens/fly_to_counter.h"
+#include "flow/game_states.h"
 #include "panels/ui_manager.h"
 #include "platform/engine/game_object.h"
 #include "platform/store/key_value_store.h"
@@ -187,6 +188,7 @@ TEST_F(RewardPanelTest, AnOfferIsShownWithTwoDecimals) {
 TEST_F(RewardPanelTest, TheExitIsHiddenForThreeSecondsAndCreditsNothing) {
   Start(10.0f);
   GameManager::Instance()->ChangeState(State::MidfieldState);  // a level was completed
+  Advance(MidfieldState::kFinishMomentSeconds);
   EXPECT_EQ(OpenPanel(), "PaypalReward");
   Advance(2.9);
   EXPECT_FALSE(Shown(kPaypalPanel + "/BG/Exit"));
@@ -203,6 +205,7 @@ TEST_F(RewardPanelTest, TheExitIsHiddenForThreeSecondsAndCreditsNothing) {
 TEST_F(RewardPanelTest, ReplacingThePaypalPanelAlsoReturnsToPlay) {
   Start();
   GameManager::Instance()->ChangeState(State::MidfieldState);
+  Advance(MidfieldState::kFinishMomentSeconds);
   panels().PushPanel(UIPanelType::DiamondReward);
   EXPECT_EQ(CurrentState(), State::GameState);
   EXPECT_EQ(OpenPanel(), "DiamondReward");

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "flow/game_manager.h"
+#include "flow/game_states.h"
 #include "panels/base_panel.h"
 #include "panels/ui_manager.h"
 #include "platform/store/key_value_store.h"
@@ -75,6 +76,7 @@ TEST_F(TreeInGameSceneTest, ALevelsRewardIsNotReplacedByABoostStage) {
   ASSERT_TRUE(Press("/Canvas/Menu/Start"));
   ASSERT_TRUE(Press(kTree + "/AutoClick"));
   GameManager::Instance()->ChangeState(State::MidfieldState);  // the level is complete
+  Advance(MidfieldState::kFinishMomentSeconds);
   ASSERT_EQ(OpenPanel(), "PaypalReward");
   Advance(5);  // ten more taps: two stages
   EXPECT_EQ(Impressions(), 1) << "the level's panel stays as it opened";
