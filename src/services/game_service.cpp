@@ -66,7 +66,14 @@ void GameService::LevelAddListener(LevelListener listener) {
   for (size_t i = 0, n = LevelHandler.size(); i < n; ++i) LevelHandler[i](_curLevel);
 }
 
-int GameService::LayoutKeyForLevel(int level) { return level < 20 ? level : level % 20 + 1; }
+int GameService::LayoutKeyForLevel(int level, int layoutCount) {
+  if (layoutCount < 1) return level;
+  return level < layoutCount ? level : level % layoutCount + 1;
+}
+
+int GameService::LayoutKeyForLevel(int level) const {
+  return LayoutKeyForLevel(level, LevelInfo.empty() ? 0 : LevelInfo.rbegin()->first);
+}
 
 int GameService::LevelToPlay() const {
   return ReplayLevel > 0 ? ReplayLevel : host().Store().GetInt(stored_key::kCurLevel, 1);

@@ -40,11 +40,14 @@ class GameService final : public Singleton<GameService> {
   // Appends the listener, then calls every level listener, the new one last.
   void LevelAddListener(LevelListener listener);
   // The layout of the level to build now: CurLevel is set from the stored "curlevel"
-  // (default 1), levels 1–19 use layouts 1–19 and from 20 on (level mod 20) + 1.
-  // nullptr, with a log line naming the key, when the asset has no such layout.
+  // (default 1); with N layouts (the highest id in LevelInfo) levels 1..N-1 use their own
+  // layout and from N on (level mod N) + 1, so every N levels past the first pass play
+  // each layout once. nullptr, with a log line naming the key, when there is no such layout.
   const std::vector<int>* GetCurLevelInfo();
-  // The layout key of `level` (the cycle above).
-  static int LayoutKeyForLevel(int level);
+  // The layout key of `level` (the cycle above) for the layouts loaded now.
+  int LayoutKeyForLevel(int level) const;
+  // The same for `layoutCount` layouts; a count below 1 leaves the level as its own key.
+  static int LayoutKeyForLevel(int level, int layoutCount);
   // A finished level picked again from the level list, 0 in normal play. While it is set
   // the board builds that level and finishing it neither advances "curlevel" nor pays the
   // level reward; it is cleared when that replay ends (not stored: a new start plays on).

@@ -311,13 +311,13 @@ TEST_F(LevelFlowTest, LeavingTheInterludeForTheMenuBuildsTheNextBoardBehindIt) {
   ExpectBoardShowsLayout(2);
 }
 
-TEST_F(LevelFlowTest, TheTwentiethLevelUsesTheFirstLayoutAgain) {
+TEST_F(LevelFlowTest, TheTwentiethLevelPlaysTheTwentiethLayout) {
   store().SetInt("curlevel", 19);
   Start(/*serverSwitch=*/false);
   ExpectBoardShowsLayout(19);
   FinishBoard();
   Step();
-  ExpectBoardShowsLayout(1);
+  ExpectBoardShowsLayout(20);
   EXPECT_EQ(TextAt(kMain + "/LevelBG/LevelNum"), "LEVEL 20");
 }
 
@@ -397,6 +397,21 @@ TEST_F(LevelFlowTest, AReplayLeftForTheMenuResumesAndRestartsTheReplayedLevel) {
   Step();
   ExpectBoardShowsLayout(4);
   EXPECT_EQ(store().GetInt("curlevel"), 4);
+}
+
+TEST_F(LevelFlowTest, PastTheLastLayoutTheFirstComesAgain) {
+  store().SetInt("diamond", 10);
+  Boot(/*serverSwitch=*/false);
+  const int last = static_cast<int>(game().LevelInfo.size());
+  ASSERT_GE(last, 300);
+  store().SetInt("curlevel", last - 1);
+  Play();
+  board().InitChessBoard();  // the board was built at start-up from the level stored then
+  ExpectBoardShowsLayout(last - 1);
+  FinishBoard();
+  Step();
+  ExpectBoardShowsLayout(1);
+  EXPECT_EQ(TextAt(kMain + "/LevelBG/LevelNum"), "LEVEL " + std::to_string(last));
 }
 
 // ---- A kill while a level ends ----

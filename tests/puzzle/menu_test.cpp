@@ -108,7 +108,7 @@ TEST_F(MenuTest, TheLevelListShowsProgressOnEveryRowItShows) {
   struct Case {
     int current;
     int layouts;
-  } cases[] = {{1, 20}, {3, 20}, {25, 20}, {250, 300}};
+  } cases[] = {{1, 300}, {3, 300}, {250, 300}, {305, 300}, {320, 400}};
   std::string path = Panel(UIPanelType::LevelSelect);
   for (const Case& c : cases) {
     SCOPED_TRACE("current " + std::to_string(c.current) + ", " + std::to_string(c.layouts) + " layouts");

@@ -32,7 +32,7 @@ State PuzzleTest::CurrentState() { return GameManager::Instance()->stateMachine.
 void PuzzleTest::UseLayout(const std::string& info) {
   std::optional<std::vector<int>> values = ParseLevelInfo(info);
   ASSERT_TRUE(values.has_value()) << info;
-  int key = GameService::LayoutKeyForLevel(store().GetInt("curlevel", 1));
+  int key = game().LayoutKeyForLevel(store().GetInt("curlevel", 1));
   game().LevelInfo[key] = *values;
   board().InitChessBoard();
 }

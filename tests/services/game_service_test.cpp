@@ -54,8 +54,9 @@ TEST_F(GameServiceTest, LuckySpinsOfTodayAreReadAtCreation) {
 
 TEST_F(GameServiceTest, DataAssetsAreLoaded) {
   GameService& g = game();
-  ASSERT_EQ(g.LevelInfo.size(), 20u);
-  for (int id = 1; id <= 20; ++id) {
+  // Hand-made layouts 1–20 and the generated ones after them, ids without a gap.
+  ASSERT_GE(g.LevelInfo.size(), 300u);
+  for (int id = 1; id <= static_cast<int>(g.LevelInfo.size()); ++id) {
     ASSERT_TRUE(g.LevelInfo.count(id)) << "layout " << id;
     EXPECT_EQ(g.LevelInfo.at(id).size(), 16u) << "layout " << id;
   }
@@ -104,10 +105,15 @@ TEST_F(GameServiceTest, FreshInstallStartsAtLevelOneWithLayoutOne) {
   EXPECT_EQ(*layout, game().LevelInfo.at(1));
 }
 
-TEST_F(GameServiceTest, LayoutKeysCycleThroughTwenty) {
+TEST_F(GameServiceTest, LayoutKeysCycleThroughEveryShippedLayout) {
+  // Levels below the layout count play their own layout; from the count on the cycle
+  // starts again at layout 1 and takes every layout once per lap.
+  const int n = static_cast<int>(game().LevelInfo.size());
+  ASSERT_GE(n, 300);
   struct Case {
     int level, key;
-  } cases[] = {{1, 1}, {2, 2}, {19, 19}, {20, 1}, {21, 2}, {39, 20}, {40, 1}, {41, 2}, {59, 20}, {100, 1}};
+  } cases[] = {{1, 1},         {2, 2},         {19, 19},        {20, 20},     {21, 21},         {n - 1, n - 1},
+               {n, 1},         {n + 1, 2},     {2 * n - 1, n},  {2 * n, 1},   {5 * n + 7, 8}};
   for (const Case& c : cases) {
     store().SetInt(stored_key::kCurLevel, c.level);
     LogCapture log;
@@ -117,6 +123,20 @@ TEST_F(GameServiceTest, LayoutKeysCycleThroughTwenty) {
     EXPECT_EQ(*layout, game().LevelInfo.at(c.key)) << "level " << c.level;
     EXPECT_TRUE(log.Contains("当前关卡1 " + std::to_string(c.level) + " 目标关卡=" + std::to_string(c.key)));
   }
+  std::set<int> lap;  // one lap past the first pass meets every layout exactly once
+  for (int level = n; level < 2 * n; ++level) lap.insert(game().LayoutKeyForLevel(level));
+  EXPECT_EQ(lap.size(), static_cast<size_t>(n));
+  EXPECT_EQ(*lap.begin(), 1);
+  EXPECT_EQ(*lap.rbegin(), n);
+}
+
+TEST_F(GameServiceTest, LayoutKeysForTwentyLayoutsKeepTheirCycle) {
+  struct Case {
+    int level, key;
+  } cases[] = {{1, 1}, {2, 2}, {19, 19}, {20, 1}, {21, 2}, {39, 20}, {40, 1}, {41, 2}, {59, 20}, {100, 1}};
+  for (const Case& c : cases) EXPECT_EQ(GameService::LayoutKeyForLevel(c.level, 20), c.key) << "level " << c.level;
+  // With no layouts loaded the level is its own key, which then finds nothing.
+  EXPECT_EQ(GameService::LayoutKeyForLevel(25, 0), 25);
 }
 
 TEST_F(GameServiceTest, MissingLayoutIsNoneAndLogged) {

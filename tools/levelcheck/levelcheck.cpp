@@ -3,10 +3,15 @@
 // finished, how many paths finish it, whether every one of them needs a step from the end
 // of a row to the start of the next, and how hard it is for a player who picks at random.
 //
-//   levelcheck [FILE] [--examples N]     (N example paths per level, default 1)
+// After the table it prints the difficulty curve, ten levels a line, and with --plot
+// draws it as a PNG (one bar per level).
 //
-// Exits 1 when a layout the game needs (ids 1–20) is missing, malformed, cannot be
-// finished or can only be finished through a row wrap; 2 on a usage or file error.
+//   levelcheck [FILE] [--examples N] [--min M] [--plot FILE.png]
+//     N example paths per level (default 1); M layouts at least (default 300)
+//
+// Exits 1 when a layout is malformed, cannot be finished or can only be finished through a
+// row wrap, when the ids do not run 1, 2, 3… without a gap, when two layouts are the same
+// board turned or mirrored, or when there are fewer than M; 2 on a usage or file error.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -19,6 +24,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "levelgen/curve_plot.h"
+#include "levelgen/level_generator.h"
 #include "puzzle/path_rules.h"
 #include "puzzle/path_solver.h"
 #include "services/game_data.h"
@@ -26,11 +33,13 @@
 namespace {
 
 constexpr int kFirstLevel = 1;
-constexpr int kLastLevel = 20;  // the game cycles through layouts 1–20
+constexpr int kCurveLine = 10;  // levels per line of the printed curve
 
 struct Options {
   std::string file = std::string(DG_SOURCE_DIR) + "/assets/Data/LevelData.json";
   int examples = 1;
+  int minimum = 300;  // the game ships at least this many layouts
+  std::string plot;   // PNG of the curve, when given
 };
 
 bool ParseInt(const std::string& text, int& out) {
@@ -47,6 +56,10 @@ bool ParseArgs(int argc, char** argv, Options& o) {
     std::string a = argv[i];
     if (a == "--examples" && i + 1 < argc) {
       if (!ParseInt(argv[++i], o.examples) || o.examples < 0) return false;
+    } else if (a == "--min" && i + 1 < argc) {
+      if (!ParseInt(argv[++i], o.minimum) || o.minimum < 0) return false;
+    } else if (a == "--plot" && i + 1 < argc) {
+      o.plot = argv[++i];
     } else if (!a.empty() && a[0] == '-') {
       return false;
     } else {
@@ -86,7 +99,7 @@ std::string PathText(const std::vector<int>& path) {
 int main(int argc, char** argv) {
   Options options;
   if (!ParseArgs(argc, argv, options)) {
-    std::fprintf(stderr, "usage: levelcheck [LevelData.json] [--examples N]\n");
+    std::fprintf(stderr, "usage: levelcheck [LevelData.json] [--examples N] [--min M] [--plot FILE.png]\n");
     return 2;
   }
   std::ifstream in(options.file, std::ios::binary);
@@ -129,8 +142,15 @@ int main(int argc, char** argv) {
     }
     if (!levels.emplace(id, *values).second) fail(where + ": level " + std::to_string(id) + " is listed twice");
   }
-  for (int id = kFirstLevel; id <= kLastLevel; ++id)
-    if (!levels.count(id)) fail("level " + std::to_string(id) + " has no layout (the game needs ids 1-20)");
+  // The game plays layouts by id from 1 and cycles when it runs past the last, so a gap
+  // would be a level with no board.
+  int last = levels.empty() ? 0 : levels.rbegin()->first;
+  for (int id = kFirstLevel; id <= last; ++id)
+    if (!levels.count(id)) fail("level " + std::to_string(id) + " has no layout (ids must run 1.." + std::to_string(last) + ")");
+  if (static_cast<int>(levels.size()) < options.minimum)
+    fail(std::to_string(levels.size()) + " layouts, the game needs at least " + std::to_string(options.minimum));
+  std::map<std::vector<int>, int> boards;  // turned-and-mirrored key → first level with it
+  std::vector<double> curve;
 
   std::printf("%5s  %-19s  %-8s  %9s  %7s  %-9s  %10s  %14s  %9s\n", "level", "board", "solvable", "solutions",
               "no-wrap", "wrap-only", "difficulty", "random win", "dead ends");
@@ -148,18 +168,39 @@ int main(int argc, char** argv) {
                 static_cast<long long>(r.deadEnds));
     for (const auto& path : r.examples) std::printf("       path %s\n", PathText(path).c_str());
 
-    bool needed = id >= kFirstLevel && id <= kLastLevel;
     std::string name = "level " + std::to_string(id);
-    if (layout.missingValues > 0)
+    if (layout.missingValues > 0 || values.size() != static_cast<size_t>(dg::path_rules::kBoardCells))
       fail(name + ": LevelInfo has " + std::to_string(values.size()) + " cell codes, expected 16");
-    if (needed && !r.solvable()) fail(name + ": cannot be finished");
-    if (needed && r.needsRowWrap()) fail(name + ": can only be finished through a row-end to row-start step");
+    if (!r.solvable()) fail(name + ": cannot be finished");
+    if (r.needsRowWrap()) fail(name + ": can only be finished through a row-end to row-start step");
+    auto [first, fresh] = boards.emplace(dg::levelgen::CanonicalForm(values), id);
+    if (!fresh) fail(name + ": the same board as level " + std::to_string(first->second) + " (turned or mirrored)");
+    curve.push_back(r.solvable() ? std::max(0.0, r.difficultyBits()) : 0.0);
+  }
+
+  // The curve: mean and hardest of every ten levels, and the easiest as the rest.
+  std::printf("difficulty curve (bits: 0 = every move wins, +1 = half the random players)\n");
+  for (size_t at = 0; at < curve.size(); at += kCurveLine) {
+    size_t end = std::min(curve.size(), at + kCurveLine);
+    double sum = 0, high = 0, low = curve[at];
+    for (size_t k = at; k < end; ++k) sum += curve[k], high = std::max(high, curve[k]), low = std::min(low, curve[k]);
+    double mean = sum / static_cast<double>(end - at);
+    std::printf("  %4zu-%-4zu mean %5.2f  easiest %5.2f  hardest %5.2f  %s\n", at + 1, end, mean, low, high,
+                std::string(static_cast<size_t>(std::lround(mean * 4)), '#').c_str());
+  }
+  if (!options.plot.empty()) {
+    std::string plotError;
+    if (!dg::levelgen::WriteCurvePng(curve, options.plot, &plotError)) {
+      std::fprintf(stderr, "levelcheck: %s\n", plotError.c_str());
+      return 2;
+    }
+    std::printf("curve drawn in %s\n", options.plot.c_str());
   }
   if (!problems.empty()) {
     for (const std::string& p : problems) std::printf("FAIL %s\n", p.c_str());
     std::printf("%zu problem(s) in %s\n", problems.size(), options.file.c_str());
     return 1;
   }
-  std::printf("all %zu layouts can be finished without a row wrap\n", levels.size());
+  std::printf("all %zu layouts can be finished without a row wrap, none repeats another\n", levels.size());
   return 0;
 }
