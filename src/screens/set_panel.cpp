@@ -35,8 +35,11 @@ void SetPanel::Start() {
   // The history replaces this panel: closing it returns to the screen beneath.
   if (_btnGift) _btnGift->AddListener([] { UIManager::Instance()->PushPanel(UIPanelType::Gift); });
   if (_btnExit) _btnExit->AddListener([] { UIManager::Instance()->PopPanel(UIPanelType::Set); });
-  for (auto [button, which] : {std::pair{_btnSound, Switch::Sound}, std::pair{_btnMusic, Switch::Music},
-                               std::pair{_btnVibration, Switch::Vibration}}) {
+  for (const auto& entry : {std::pair{_btnSound, Switch::Sound}, std::pair{_btnMusic, Switch::Music},
+                            std::pair{_btnVibration, Switch::Vibration}}) {
+    // Plain copies: a lambda may not capture a structured binding in every compiler we build with.
+    Button* button = entry.first;
+    const Switch which = entry.second;
     if (!button) continue;
     button->AddListener([this, button, which] {
       sound_switches::Set(which, !sound_switches::IsOn(which));
