@@ -9,17 +9,13 @@
 
 #include "platform/audio/recording_audio.h"
 #include "platform/log/log.h"
+#include "support/sample_measures.h"
 
 namespace dg {
 namespace {
 
-int Peak(const std::vector<int16_t>& s) {
-  int peak = 0;
-  for (int16_t v : s) peak = std::max(peak, std::abs(static_cast<int>(v)));
-  return peak;
-}
-
-double Seconds(const std::vector<int16_t>& s) { return static_cast<double>(s.size()) / kClipSampleRate; }
+using testing::Peak;
+using testing::Seconds;
 
 TEST(GameClips, OneClipPerIndexWithTheFanfareAtFive) {
   const std::vector<AudioClip> clips = GameClips();

@@ -6,16 +6,13 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "support/sample_measures.h"
+
 namespace dg {
 namespace {
 
-int Peak(const std::vector<int16_t>& s) {
-  int peak = 0;
-  for (int16_t v : s) peak = std::max(peak, std::abs(static_cast<int>(v)));
-  return peak;
-}
-
-double Seconds(const std::vector<int16_t>& s) { return static_cast<double>(s.size()) / kClipSampleRate; }
+using testing::Peak;
+using testing::Seconds;
 
 TEST(ClipSynth, NotesFollowEachOtherFadedInAndOut) {
   const auto s = SynthesiseNotes({{440.0, 0.1, 0.0}, {0.0, 0.05, 0.0}, {880.0, 0.1, 10.0}}, 0.5);
