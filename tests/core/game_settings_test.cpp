@@ -2,7 +2,7 @@
 
 #include "platform/log/log.h"
 #include "platform/settings/data_folder.h"
-#include "support/temp_folder.h"
+#include "support/settings_file_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -19,17 +19,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class SettingsTest : public ::testing::Test {
- protected:
-  std::string Write(const std::string& text) {
-    std::string path = (folder_ / "settings.toml").string();
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
-    return path;
-  }
-
-  testing::TempFolder temp_{"dg-settings"};
-  const fs::path folder_{temp_.path()};
-};
+class SettingsTest : public testing::SettingsFileFixture {};
 
 TEST_F(SettingsTest, Defaults) {
   const Settings s = Settings::Defaults();
