@@ -174,8 +174,10 @@ int Run(const Options& o, const std::string& assetsRoot) {
   network.InstallInto(host);
   ScopedHost installed(host);
 
-  // Headless runs read a wall clock that only the script moves, started from now.
-  ManualWallClock manualClock(SystemWallClock().NowUnixMillis());
+  // Headless runs read a wall clock that only the script moves, started from now on a whole
+  // second: stamps are stored to the second, so a start part-way through one would make the
+  // same script measure times away that differ by up to a second from run to run.
+  ManualWallClock manualClock(SystemWallClock().NowUnixMillis() / 1000 * 1000);
   if (o.headless) clock::SetWall(&manualClock);
 
   RegisterGameComponents();
