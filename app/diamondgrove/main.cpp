@@ -45,12 +45,23 @@ using namespace dg;
 
 constexpr int kExitScriptFailed = 1;
 constexpr int kExitSetup = 2;
+constexpr const char* kLogFileName = "diamondgrove.log";
 
-LogLevel LevelNamed(const std::string& name) {
-  if (name == "debug") return LogLevel::Debug;
-  if (name == "warning") return LogLevel::Warning;
-  if (name == "error") return LogLevel::Error;
-  return LogLevel::Info;
+// The terminal shows warnings and errors unless told otherwise (--verbose, --log-level, the
+// settings' log.level); the log file keeps every line, for a bug report or a closer look.
+void StartLog(const Options& o, const Settings& settings, const std::string& dataFolder) {
+  LogLevel console = ParseLogLevel(settings.log.level).value_or(log::kDefaultConsoleLevel);
+  if (o.logLevel) console = *o.logLevel;
+  if (o.verbose) console = LogLevel::Debug;
+  log::SetConsoleLevel(console);
+  const std::string file =
+      settings.log.file.empty() ? (std::filesystem::path(dataFolder) / kLogFileName).string() : settings.log.file;
+  std::string error;
+  if (log::SetFile(file, {}, &error)) {
+    std::fprintf(stderr, "diamondgrove: the full log is in %s\n", file.c_str());
+  } else {
+    log::Warning(error + "; the log goes to the terminal only");
+  }
 }
 
 bool ReadFile(const std::string& path, std::string& out) {
@@ -133,12 +144,10 @@ int Run(const Options& o, const std::string& assetsRoot) {
     }
     settings = *loaded;
   }
-  log::SetConsoleLevel(LevelNamed(settings.log.level));
-  if (!settings.log.file.empty()) log::SetFile(settings.log.file);
-
   std::string dataFolder = o.data.empty() ? settings.DataFolder() : o.data;
   std::error_code ec;
   std::filesystem::create_directories(dataFolder, ec);
+  StartLog(o, settings, dataFolder);
 
   SdlSession sdl(o.headless);
   if (!sdl.ok()) {
@@ -225,6 +234,10 @@ int main(int argc, char** argv) {
   }
   if (options->help) {
     std::printf("%s", dg::Usage());
+    return 0;
+  }
+  if (options->version) {
+    std::printf("%s", dg::VersionLine());
     return 0;
   }
   return Run(*options, dg::InstalledAssetsRoot(dg::ExecutablePath(argv[0])));

@@ -1,5 +1,6 @@
 #include "server_settings.h"
 
+#include "platform/log/log.h"
 #include "platform/settings/settings_text.h"
 
 #include <toml++/toml.h>
@@ -62,6 +63,9 @@ std::optional<ServerSettings> LoadServerSettings(const std::string& path, std::s
   if (!text("app_key", true, false, settings.appKey)) return fail("key 'app_key' must be a non-empty text");
   if (!text("secret", true, false, settings.secret)) return fail("key 'secret' must be a non-empty text");
   if (!text("log_file", false, true, settings.logFile)) return fail("key 'log_file' must be a text (a path)");
+  if (settings.logFile.empty()) settings.logFile = Resolve(folder, "accountd.log");
+  if (!text("log_level", false, false, settings.logLevel) || !ParseLogLevel(settings.logLevel))
+    return fail("key 'log_level' must be \"debug\", \"info\", \"warning\" or \"error\"");
 
   if (const toml::node* node = table.get("port")) {
     const auto port = IntegerValue(*node);

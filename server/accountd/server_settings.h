@@ -15,7 +15,10 @@ struct ServerSettings {
   std::string appKey;                    // "app_key": the one app key the server knows
   std::string secret;                    // "secret": that app's signing secret
   int64_t timestampWindowSeconds = 300;  // "timestamp_window_seconds"
-  std::string logFile;                   // "log_file": also log here (optional)
+  // "log_file": the log file, which keeps every line; it rotates by size. Absent or empty:
+  // accountd.log beside the settings file.
+  std::string logFile;
+  std::string logLevel = "warning";      // "log_level": the terminal's lowest level
 };
 
 // Reads and checks the file; on failure nullopt and `error` names the file, the key and
