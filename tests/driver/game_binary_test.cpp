@@ -24,9 +24,12 @@ class GameBinaryTest : public ::testing::Test {
  protected:
   RunResult Play(const std::string& script, const std::string& extra = "") {
     std::ofstream(dir_ / "play.dgs") << script;
-    std::string cmd = std::string("'") + DG_GAME_BINARY + "' --headless --script '" + (dir_ / "play.dgs").string() +
-                      "' --screenshots '" + (dir_ / "shots").string() + "' --data '" + (dir_ / "data").string() + "' " +
-                      extra + " > '" + (dir_ / "out.txt").string() + "' 2>&1";
+    return Run("--headless --script '" + (dir_ / "play.dgs").string() + "' --screenshots '" + (dir_ / "shots").string() +
+               "' --data '" + (dir_ / "data").string() + "' " + extra);
+  }
+  // The program with this command line, its output and errors together.
+  RunResult Run(const std::string& args) {
+    std::string cmd = std::string("'") + DG_GAME_BINARY + "' " + args + " > '" + (dir_ / "out.txt").string() + "' 2>&1";
     int status = std::system(cmd.c_str());
     RunResult r;
     r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -68,6 +71,50 @@ TEST_F(GameBinaryTest, ABadScriptOrCommandLineIsRefusedBeforeAnythingRuns) {
   r = Play("frames 1\n", "--scene nine");
   EXPECT_EQ(r.exitCode, 2);
   EXPECT_NE(r.output.find("--scene needs a scene number"), std::string::npos) << r.output;
+}
+
+TEST_F(GameBinaryTest, HelpAndVersionAnswerAndAnUnknownOptionGetsTheUsage) {
+  RunResult r = Run("--help");
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(r.output.rfind("usage: diamondgrove ", 0), 0u) << r.output;
+  EXPECT_NE(r.output.find("--verbose"), std::string::npos) << r.output;
+  r = Run("--version");
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(r.output, std::string("diamondgrove ") + DG_VERSION + "\n");
+  for (const char* wrong : {"--frobnicate", "--headless --script x.dgs --bogus", "--log-level loud"}) {
+    r = Run(wrong);
+    EXPECT_EQ(r.exitCode, 2) << wrong;
+    EXPECT_NE(r.output.find("usage: diamondgrove "), std::string::npos) << wrong << ": " << r.output;
+  }
+}
+
+// The terminal shows warnings and errors unless told otherwise; the log file in the data
+// folder keeps every line whatever the terminal shows.
+TEST_F(GameBinaryTest, TheTerminalShowsWhatItIsToldAndTheLogFileKeepsEveryLine) {
+  std::ofstream(dir_ / "info.toml") << "[log]\nlevel = \"info\"\n";
+  const std::string infoSettings = "--settings '" + (dir_ / "info.toml").string() + "'";
+  const fs::path logFile = dir_ / "data" / "diamondgrove.log";
+  const std::pair<std::string, bool> cases[] = {
+      {"", false},
+      {"--verbose", true},
+      {"--log-level info", true},
+      {"--log-level error", false},
+      {infoSettings, true},
+      {infoSettings + " --log-level warning", false},
+  };
+  for (const auto& [extra, showsInfo] : cases) {
+    SCOPED_TRACE(extra);
+    fs::remove(logFile);
+    RunResult r = Play("frames 2\n", "--scene 90 " + extra);
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_NE(r.output.find("diamondgrove: the full log is in " + logFile.string() + "\n"), std::string::npos)
+        << r.output;
+    EXPECT_EQ(r.output.find("[info] headless: first frame drawn") != std::string::npos, showsInfo) << r.output;
+    std::ifstream in(logFile);
+    std::stringstream logged;
+    logged << in.rdbuf();
+    EXPECT_NE(logged.str().find("[info] headless: first frame drawn"), std::string::npos) << logged.str();
+  }
 }
 
 TEST_F(GameBinaryTest, ADamagedSaveIsSetAsideAndThePlayerToldOnScreen) {

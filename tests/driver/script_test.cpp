@@ -132,14 +132,23 @@ TEST(GameArgs, OptionsAndMistakes) {
   EXPECT_EQ(o->screenshots, "out");
   EXPECT_EQ(o->data, "d");
   EXPECT_EQ(o->scene, 1);
+  EXPECT_FALSE(o->verbose);
+  EXPECT_FALSE(o->logLevel);
   auto window = ParseArgs({"--settings", "s.toml"}, &error);
   ASSERT_TRUE(window);
   EXPECT_FALSE(window->headless);
   EXPECT_FALSE(window->scene);
+  EXPECT_TRUE(ParseArgs({"--verbose"}, &error)->verbose);
+  EXPECT_EQ(ParseArgs({"--log-level=info"}, &error)->logLevel, LogLevel::Info);
+  EXPECT_EQ(ParseArgs({"--log-level", "error", "--scene", "1"}, &error)->logLevel, LogLevel::Error);
+  EXPECT_TRUE(ParseArgs({"--version"}, &error)->version);
+  EXPECT_TRUE(ParseArgs({"--help", "--fast"}, &error) == std::nullopt) << "a wrong option is refused also with --help";
   const std::pair<std::vector<std::string>, const char*> bad[] = {
       {{"--headless"}, "needs --script"}, {{"--script", "a.dgs"}, "only with --headless"},
       {{"--scene", "x"}, "scene number"}, {{"--scene", "-1"}, "scene number"},
       {{"--data"}, "needs a path"},       {{"--fast"}, "unknown option"},
+      {{"--log-level"}, "needs a level"}, {{"--log-level", "loud"}, "not \"loud\""},
+      {{"--log-level", "info", "--verbose"}, "give one"},
   };
   for (auto& [args, message] : bad) {
     EXPECT_FALSE(ParseArgs(args, &error));

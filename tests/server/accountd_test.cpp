@@ -2,6 +2,7 @@
 #include <nlohmann/json.hpp>
 #include <sqlite3.h>
 
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -316,6 +317,51 @@ TEST_F(AccountdTest, UserInfoRequestsAreCountedPerUid) {
   EXPECT_NE(out.str().find("userinfo_requests=2"), std::string::npos) << out.str();
 }
 
+TEST(AccountdSettings, TheLogFileIsBesideTheSettingsAndTheTerminalShowsWarningsUnlessToldOtherwise) {
+  const std::string folder = test::MakeTempFolder("dg-accountd-log-settings");
+  std::string error;
+  const std::pair<std::string, std::pair<std::string, std::string>> cases[] = {
+      {"", {folder + "/accountd.log", "warning"}},
+      {"log_file = \"\"\n", {folder + "/accountd.log", "warning"}},
+      {"log_file = \"/var/log/a.log\"\nlog_level = \"debug\"\n", {"/var/log/a.log", "debug"}},
+  };
+  for (const auto& [extra, want] : cases) {
+    const auto settings = LoadServerSettings(WriteSettings(folder, 8443, extra), &error);
+    ASSERT_TRUE(settings.has_value()) << error;
+    EXPECT_EQ(settings->logFile, want.first) << extra;
+    EXPECT_EQ(settings->logLevel, want.second) << extra;
+  }
+}
+
+TEST(AccountdCommandLine, HelpAndVersionAnswerAndAWrongCommandLineGetsTheUsage) {
+  std::ostringstream out, err;
+  EXPECT_EQ(RunAccountd({"--help"}, out, err), 0);
+  EXPECT_NE(out.str().find("usage: diamondgrove-accountd --settings FILE [--log-level LEVEL | --verbose]"),
+            std::string::npos)
+      << out.str();
+  EXPECT_NE(out.str().find("--version"), std::string::npos) << out.str();
+  EXPECT_EQ(err.str(), "");
+  out.str("");
+  EXPECT_EQ(RunAccountd({"--version"}, out, err), 0);
+  EXPECT_EQ(out.str(), std::string("diamondgrove-accountd ") + DG_VERSION + "\n");
+
+  const std::vector<std::string> wrong[] = {
+      {},
+      {"--frobnicate"},
+      {"--settings", "s.toml", "--bogus"},
+      {"--settings", "s.toml", "--log-level"},
+      {"--settings", "s.toml", "--log-level", "loud"},
+      {"--settings", "s.toml", "--verbose", "--log-level", "info"},
+      {"--help", "--settings", "s.toml"},
+  };
+  for (const auto& args : wrong) {
+    std::ostringstream o, e;
+    EXPECT_EQ(RunAccountd(args, o, e), 2) << ::testing::PrintToString(args);
+    EXPECT_EQ(e.str().rfind("usage: diamondgrove-accountd", 0), 0u) << e.str();
+    EXPECT_EQ(o.str(), "");
+  }
+}
+
 TEST(AccountdSettings, ResolvesRelativePathsAndNamesBadKeys) {
   const std::string folder = test::MakeTempFolder("dg-accountd-settings");
   std::string error;
@@ -343,6 +389,8 @@ TEST(AccountdSettings, ResolvesRelativePathsAndNamesBadKeys) {
       {"port = 1\ncert = \"c\"\nkey = \"k\"\ndatabase = \"d\"\napp_key = \"a\"\nsecret = \"s\"\n"
        "timestamp_window_seconds = -1e300\n",
        "'timestamp_window_seconds'"},
+      {"port = 1\ncert = \"c\"\nkey = \"k\"\ndatabase = \"d\"\napp_key = \"a\"\nsecret = \"s\"\nlog_level = \"loud\"\n",
+       "'log_level'"},
   };
   for (const auto& c : cases) {
     const std::string path = folder + "/bad.toml";
@@ -403,7 +451,14 @@ TEST(AccountdProgram, ServesAndTakesAdminCommandsFromTheCommandLine) {
 
   const pid_t child = fork();
   ASSERT_GE(child, 0);
+  const std::string terminal = folder + "/terminal.txt";
   if (child == 0) {
+    // What a person running the server would see.
+    const int fd = open(terminal.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (fd >= 0) {
+      dup2(fd, STDOUT_FILENO);
+      dup2(fd, STDERR_FILENO);
+    }
     execl(program.c_str(), program.c_str(), "--settings", settingsPath.c_str(), static_cast<char*>(nullptr));
     _exit(127);
   }
@@ -452,6 +507,19 @@ TEST(AccountdProgram, ServesAndTakesAdminCommandsFromTheCommandLine) {
   int status = 0;
   waitpid(child, &status, 0);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+
+  // The terminal says where the log is and nothing else went well enough to need a person;
+  // the log file holds every answer.
+  std::ifstream terminalFile(terminal);
+  std::stringstream shown;
+  shown << terminalFile.rdbuf();
+  EXPECT_EQ(shown.str(), "accountd: the full log is in " + folder + "/accountd.log\n");
+  std::ifstream logFile(folder + "/accountd.log");
+  std::stringstream logged;
+  logged << logFile.rdbuf();
+  for (const char* line : {"accountd: /api_v2/auth/register ok", "accountd: /api_v2/auth/login ok", "accountd: stopping"}) {
+    EXPECT_NE(logged.str().find(line), std::string::npos) << line << " missing from\n" << logged.str();
+  }
 }
 
 }  // namespace

@@ -35,7 +35,8 @@ profile="$work/profile"
 "$root/scripts/make_local_profile.sh" --dir "$profile" > /dev/null
 # Any free port: the server says which one it bound.
 sed -i 's/^port = .*/port = 0/' "$profile/accountd.toml"
-"$server" --settings "$profile/accountd.toml" > "$work/server.out" 2>&1 &
+# --verbose: the checks below read what the server and the game say at info level.
+"$server" --settings "$profile/accountd.toml" --verbose > "$work/server.out" 2>&1 &
 server_pid=$!
 port=""
 for _ in $(seq 200); do
@@ -55,11 +56,11 @@ rm -rf "$shots"
 mkdir -p "$shots"
 status=0
 "$game" --headless --script "$script" --screenshots "$shots" --settings "$profile/game.toml" \
-  --data "$work/data" > "$work/game.log" 2>&1 || status=$?
+  --data "$work/data" --verbose > "$work/game.log" 2>&1 || status=$?
 
 if [ "$status" -ne 0 ]; then
   echo "e2e: the script failed (exit $status):" >&2
-  grep -v '\[info\]' "$work/game.log" | tail -30 >&2
+  grep -vE '\[(info|debug)\]' "$work/game.log" | tail -30 >&2
   echo "--- server" >&2
   tail -20 "$work/server.out" >&2
   exit 1
@@ -73,7 +74,7 @@ for path in /api_v2/auth/register /api_v2/auth/login /api_v2/h5/userinfo; do
 done
 if [ -n "$log_line" ] && ! grep -qF -- "$log_line" "$work/game.log"; then
   echo "e2e: the game's output has no \"$log_line\":" >&2
-  grep -v '\[info\]' "$work/game.log" | tail -30 >&2
+  grep -vE '\[(info|debug)\]' "$work/game.log" | tail -30 >&2
   exit 1
 fi
 tail -1 "$work/game.log"
