@@ -50,10 +50,7 @@ constexpr const char* kLogFileName = "diamondgrove.log";
 // The terminal shows warnings and errors unless told otherwise (--verbose, --log-level, the
 // settings' log.level); the log file keeps every line, for a bug report or a closer look.
 void StartLog(const Options& o, const Settings& settings, const std::string& dataFolder) {
-  LogLevel console = ParseLogLevel(settings.log.level).value_or(log::kDefaultConsoleLevel);
-  if (o.logLevel) console = *o.logLevel;
-  if (o.verbose) console = LogLevel::Debug;
-  log::SetConsoleLevel(console);
+  log::SetConsoleLevel(log::ChooseConsoleLevel(o.verbose, o.logLevel, settings.log.level));
   const std::string file =
       settings.log.file.empty() ? (std::filesystem::path(dataFolder) / kLogFileName).string() : settings.log.file;
   std::string error;

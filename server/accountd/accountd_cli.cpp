@@ -69,10 +69,7 @@ int Usage(std::ostream& err) {
 
 // The terminal shows warnings and errors unless told otherwise; the log file keeps every line.
 void StartLog(const ServerSettings& settings, const ConsoleChoice& choice, std::ostream& err) {
-  LogLevel console = ParseLogLevel(settings.logLevel).value_or(log::kDefaultConsoleLevel);
-  if (choice.level) console = *choice.level;
-  if (choice.verbose) console = LogLevel::Debug;
-  log::SetConsoleLevel(console);
+  log::SetConsoleLevel(log::ChooseConsoleLevel(choice.verbose, choice.level, settings.logLevel));
   std::string error;
   if (log::SetFile(settings.logFile, {}, &error)) {
     err << "accountd: the full log is in " << settings.logFile << "\n";

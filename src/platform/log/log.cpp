@@ -64,6 +64,12 @@ void SetConsoleLevel(LogLevel level) {
   s.console->set_level(ToSpd(level));
 }
 
+LogLevel ChooseConsoleLevel(bool verbose, std::optional<LogLevel> asked, std::string_view settingsLevel) {
+  if (verbose) return LogLevel::Debug;
+  if (asked) return *asked;
+  return ParseLogLevel(settingsLevel).value_or(kDefaultConsoleLevel);
+}
+
 bool SetFile(const std::string& path, FileRotation rotation, std::string* error) {
   LogState& s = State();
   std::lock_guard lock(s.mutex);

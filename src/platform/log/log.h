@@ -32,6 +32,9 @@ inline void Error(std::string_view line) { Write(LogLevel::Error, line); }
 constexpr LogLevel kDefaultConsoleLevel = LogLevel::Warning;
 // Lines below this level are dropped from the console (the file and captures still see them all).
 void SetConsoleLevel(LogLevel level);
+// The console's level for a run of a program: everything when verbose, else the level asked
+// for on its command line, else the one its settings name, else kDefaultConsoleLevel.
+LogLevel ChooseConsoleLevel(bool verbose, std::optional<LogLevel> asked, std::string_view settingsLevel);
 
 // The log file: it grows to maxBytes, then becomes PATH.1 (PATH.1 becomes PATH.2 …) and a
 // fresh PATH starts; keptFiles such older files are kept, the oldest dropped.

@@ -44,6 +44,25 @@ TEST(LogLevels, NamesParseAndAnythingElseIsRefused) {
   EXPECT_EQ(log::kDefaultConsoleLevel, LogLevel::Warning);
 }
 
+TEST(LogLevels, TheCommandLineChoosesOverTheSettingsAndVerboseOverBoth) {
+  struct Case {
+    bool verbose;
+    std::optional<LogLevel> asked;
+    const char* settings;
+    LogLevel console;
+  };
+  const Case cases[] = {
+      {false, std::nullopt, "", LogLevel::Warning},          {false, std::nullopt, "info", LogLevel::Info},
+      {false, LogLevel::Error, "info", LogLevel::Error},     {false, LogLevel::Debug, "", LogLevel::Debug},
+      {true, std::nullopt, "error", LogLevel::Debug},        {true, LogLevel::Error, "", LogLevel::Debug},
+      {false, std::nullopt, "chatty", LogLevel::Warning},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(log::ChooseConsoleLevel(c.verbose, c.asked, c.settings), c.console)
+        << c.verbose << " " << (c.asked ? static_cast<int>(*c.asked) : -1) << " " << c.settings;
+  }
+}
+
 TEST_F(LogFileTest, TheFileKeepsEveryLevelWhateverTheConsoleShows) {
   const fs::path file = dir_ / "game.log";
   ASSERT_TRUE(log::SetFile(file.string()));
