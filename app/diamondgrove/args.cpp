@@ -5,14 +5,17 @@
 namespace dg {
 
 const char* Usage() {
-  return "usage: diamondgrove [--settings FILE] [--data DIR] [--scene N]\n"
+  return "usage: diamondgrove [--settings FILE] [--data DIR] [--scene N] [--record FILE]\n"
          "       diamondgrove --headless --script FILE [--screenshots DIR] [--settings FILE] [--data DIR] [--scene N]\n"
+         "                    [--record FILE]\n"
          "  --headless         play without a display, drawing offscreen\n"
          "  --script FILE      the script to play (one action a line)\n"
          "  --screenshots DIR  where the script's `shot NAME` lines write NAME.png\n"
          "  --settings FILE    the settings file (TOML)\n"
          "  --data DIR         the data folder holding the store (a fresh folder is a first launch)\n"
-         "  --scene N          start in scene N instead of the start-up scene\n";
+         "  --scene N          start in scene N instead of the start-up scene\n"
+         "  --record FILE      write what is played into FILE as a script that --headless --script\n"
+         "                     plays again to the same result on the same starting data\n";
 }
 
 std::optional<Options> ParseArgs(const std::vector<std::string>& args, std::string* error) {
@@ -43,10 +46,12 @@ std::optional<Options> ParseArgs(const std::vector<std::string>& args, std::stri
       o.help = true;
     } else if (arg == "--headless") {
       o.headless = true;
-    } else if (arg == "--script" || arg == "--screenshots" || arg == "--settings" || arg == "--data") {
+    } else if (arg == "--script" || arg == "--screenshots" || arg == "--settings" || arg == "--data" ||
+               arg == "--record") {
       std::string& target = arg == "--script"        ? o.script
                             : arg == "--screenshots" ? o.screenshots
                             : arg == "--settings"    ? o.settings
+                            : arg == "--record"      ? o.record
                                                      : o.data;
       if (!takeValue(target)) return fail(arg + " needs a path");
     } else if (arg == "--scene") {

@@ -1,7 +1,8 @@
 #pragma once
 // The command line of the game:
-//   diamondgrove [--settings FILE] [--data DIR] [--scene N]
+//   diamondgrove [--settings FILE] [--data DIR] [--scene N] [--record FILE]
 //   diamondgrove --headless --script FILE [--screenshots DIR] [--settings FILE] [--data DIR] [--scene N]
+//                [--record FILE]
 #include <optional>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@ struct Options {
   std::string settings;      // the settings file; empty: built-in defaults
   std::string data;          // the data folder; empty: the settings' one
   std::optional<int> scene;  // start scene; none: the start-up scene
+  std::string record;        // where what the player does is written as a script; empty: nowhere
   bool help = false;
 };
 
