@@ -14,6 +14,8 @@ DG_PACKAGES=(
   libspdlog-dev libfmt-dev libtomlplusplus-dev nlohmann-json3-dev libcpp-httplib-dev
   # clang and its libFuzzer runtime build the fuzz targets (scripts/fuzz)
   clang libclang-rt-14-dev
+  # scripts/package: the Debian packages, checked by lintian
+  dpkg-dev lintian
 )
 
 dg_install_packages() {

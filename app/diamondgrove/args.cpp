@@ -5,9 +5,9 @@
 namespace dg {
 
 const char* Usage() {
-  return "usage: diamondgrove [--settings FILE] [--data DIR] [--scene N] [--log-level LEVEL | --verbose]\n"
+  return "usage: diamondgrove [--settings FILE] [--data DIR] [--scene N] [--record FILE] [--log-level LEVEL | --verbose]\n"
          "       diamondgrove --headless --script FILE [--screenshots DIR] [--settings FILE] [--data DIR] [--scene N]\n"
-         "                    [--log-level LEVEL | --verbose]\n"
+         "                    [--record FILE] [--log-level LEVEL | --verbose]\n"
          "       diamondgrove --help | --version\n"
          "  --headless         play without a display, drawing offscreen\n"
          "  --script FILE      the script to play (one action a line)\n"
@@ -15,6 +15,8 @@ const char* Usage() {
          "  --settings FILE    the settings file (TOML)\n"
          "  --data DIR         the data folder holding the store (a fresh folder is a first launch)\n"
          "  --scene N          start in scene N instead of the start-up scene\n"
+         "  --record FILE      write what is played into FILE as a script that --headless --script\n"
+         "                     plays again to the same result on the same starting data\n"
          "  --log-level LEVEL  the lowest level the terminal shows: debug, info, warning or error\n"
          "                     (default: the settings' log.level, else warning); the log file\n"
          "                     in the data folder keeps every line\n"
@@ -62,10 +64,12 @@ std::optional<Options> ParseArgs(const std::vector<std::string>& args, std::stri
       if (!o.logLevel) return fail("--log-level needs debug, info, warning or error, not \"" + name + "\"");
     } else if (arg == "--headless") {
       o.headless = true;
-    } else if (arg == "--script" || arg == "--screenshots" || arg == "--settings" || arg == "--data") {
+    } else if (arg == "--script" || arg == "--screenshots" || arg == "--settings" || arg == "--data" ||
+               arg == "--record") {
       std::string& target = arg == "--script"        ? o.script
                             : arg == "--screenshots" ? o.screenshots
                             : arg == "--settings"    ? o.settings
+                            : arg == "--record"      ? o.record
                                                      : o.data;
       if (!takeValue(target)) return fail(arg + " needs a path");
     } else if (arg == "--scene") {

@@ -1,7 +1,8 @@
 #pragma once
 // The command line of the game:
-//   diamondgrove [--settings FILE] [--data DIR] [--scene N]
+//   diamondgrove [--settings FILE] [--data DIR] [--scene N] [--record FILE]
 //   diamondgrove --headless --script FILE [--screenshots DIR] [--settings FILE] [--data DIR] [--scene N]
+//                [--record FILE]
 // either with [--log-level LEVEL | --verbose]; and diamondgrove --help | --version.
 #include <optional>
 #include <string>
@@ -20,6 +21,7 @@ struct Options {
   std::optional<int> scene;  // start scene; none: the start-up scene
   std::optional<LogLevel> logLevel;  // the console's level; none: the settings' one
   bool verbose = false;              // the console shows every line
+  std::string record;        // where what the player does is written as a script; empty: nowhere
   bool help = false;
   bool version = false;
 };

@@ -22,6 +22,8 @@
 #include "diamondgrove/network_services.h"
 #include "gallery/sample_scene.h"
 #include "diamondgrove/script.h"
+#include "diamondgrove/session_recorder.h"
+#include "diamondgrove/window_recording.h"
 #include "flow/game_manager.h"
 #include "flow/game_wiring.h"
 #include "platform/analytics/json_lines_analytics.h"
@@ -32,6 +34,7 @@
 #include "platform/engine/world.h"
 #include "platform/host/host.h"
 #include "platform/log/log.h"
+#include "platform/random/random_seeds.h"
 #include "platform/render/renderer.h"
 #include "platform/render/sdl_session.h"
 #include "platform/render/window_input.h"
@@ -86,19 +89,25 @@ const char* StateName(State s) {
   return "unknown";
 }
 
-int PlayScript(const Options& o, World& world, Renderer& renderer, ManualWallClock& clock, const KeyValueStore& store,
-               const LogCapture& capture, const AdServices& ads, NetworkServices& network) {
+// The script of a headless run, read whole before anything starts (its first lines may say
+// the wall clock and the random root the run starts from). False after saying why.
+bool ReadScript(const std::string& path, Script& script) {
   std::string text;
-  if (!ReadFile(o.script, text)) {
-    std::fprintf(stderr, "diamondgrove: cannot read the script %s\n", o.script.c_str());
-    return kExitSetup;
+  if (!ReadFile(path, text)) {
+    std::fprintf(stderr, "diamondgrove: cannot read the script %s\n", path.c_str());
+    return false;
   }
-  Script script;
   std::string error;
-  if (!ParseScript(text, o.script, script, &error)) {
+  if (!ParseScript(text, path, script, &error)) {
     std::fprintf(stderr, "diamondgrove: %s\n", error.c_str());
-    return kExitSetup;
+    return false;
   }
+  return true;
+}
+
+int PlayScript(const Options& o, const Script& script, World& world, Renderer& renderer, ManualWallClock& clock,
+               const KeyValueStore& store, const LogCapture& capture, const AdServices& ads, NetworkServices& network,
+               SessionRecorder& recorder) {
   DriverHooks hooks;
   hooks.screenshotDir = o.screenshots;
   hooks.saveShot = [&](const std::string& file, std::string* why) {
@@ -114,6 +123,7 @@ int PlayScript(const Options& o, World& world, Renderer& renderer, ManualWallClo
     return game ? StateName(game->stateMachine.CurState()) : "no game scene";
   };
   hooks.beforeFrame = [&network] { network.Settle(); };
+  if (recorder.open()) hooks.recorder = &recorder;
   Driver driver(world, hooks);
   driver.Frame();  // the scene's first frame: Starts run, then the first picture
   renderer.Draw(world, true);
@@ -141,6 +151,25 @@ int Run(const Options& o, const std::string& assetsRoot) {
     }
     settings = *loaded;
   }
+  // Where the run starts: a script may say its wall clock and random root (a recording does);
+  // otherwise a headless run starts on the current whole second (stamps are stored to the
+  // second, so a start part-way through one would make the same script measure times away
+  // that differ by up to a second from run to run) and a window at the current moment.
+  Script script;
+  if (o.headless && !ReadScript(o.script, script)) return kExitSetup;
+  if (script.seed) RandomSeeds::Fix(*script.seed);
+  const int64_t now = SystemWallClock().NowUnixMillis();
+  const int64_t startMillis = script.startUnixMillis.value_or(o.headless ? now / 1000 * 1000 : now);
+  SessionRecorder recorder;
+  if (!o.record.empty()) {
+    std::string error;
+    if (!recorder.Open(o.record, startMillis, RandomSeeds::Root(), &error)) {
+      std::fprintf(stderr, "diamondgrove: %s\n", error.c_str());
+      return kExitSetup;
+    }
+    log::Info("recording the session into " + o.record);
+  }
+
   std::string dataFolder = o.data.empty() ? settings.DataFolder() : o.data;
   std::error_code ec;
   std::filesystem::create_directories(dataFolder, ec);
@@ -180,10 +209,8 @@ int Run(const Options& o, const std::string& assetsRoot) {
   network.InstallInto(host);
   ScopedHost installed(host);
 
-  // Headless runs read a wall clock that only the script moves, started from now on a whole
-  // second: stamps are stored to the second, so a start part-way through one would make the
-  // same script measure times away that differ by up to a second from run to run.
-  ManualWallClock manualClock(SystemWallClock().NowUnixMillis() / 1000 * 1000);
+  // Headless runs read a wall clock that only the script moves.
+  ManualWallClock manualClock(startMillis);
   if (o.headless) clock::SetWall(&manualClock);
 
   RegisterGameComponents();
@@ -205,15 +232,19 @@ int Run(const Options& o, const std::string& assetsRoot) {
     } else {
       world.LoadScene(StartScene(o, world));
       if (o.headless) {
-        exitCode = PlayScript(o, world, *renderer, manualClock, *store, capture, ads, network);
+        exitCode = PlayScript(o, script, world, *renderer, manualClock, *store, capture, ads, network, recorder);
       } else {
         WindowInput input(world, *renderer);
+        SystemWallClock wall;
+        std::optional<WindowRecording> recording;
+        if (recorder.open()) recording.emplace(world, input, recorder, wall, startMillis);
         long frames = RunWindowLoop(world, *renderer, input);
         log::Info("window closed after " + std::to_string(frames) + " frames");
       }
       renderer.reset();
     }
   }
+  recorder.Close();
   clock::SetWall(nullptr);
   InstallSettings(nullptr);
   return exitCode;
