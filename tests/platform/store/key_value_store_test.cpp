@@ -267,7 +267,7 @@ TEST(StoreUnavailable, FileThatCannotBeOpenedIsLeftAlone) {
 struct ReadOnlyCase {
   const char* name;
   KeyValueStore::Access access;
-  bool writerStillOpen;    // the last commits are still in the -wal (the game was killed)
+  bool writerStillOpen;    // the last commits are still in the -wal (as a killed game leaves it)
   bool walCannotBeOpened;  // the companion log is no file the store could write
   const char* subfolder;   // the data folder inside the temporary one
 };
@@ -287,12 +287,15 @@ TEST(StoreReadOnly, ASaveThatCannotBeWrittenIsLoadedAndThePlayerIsTold) {
     writer->SetInt("diamond", 120);
     writer->SetString("ExchangeRecord0", "2026/01/01 00:00:00-Paypal-200-Pending-3");
     writer->SetFloat("paypal", 12.5f);
-    if (!c.writerStillOpen) writer.reset();
+    // The game holds its save locked while it runs: what a killed one leaves is its copy.
+    const std::filesystem::path opened = c.writerStillOpen ? std::filesystem::path(temp.Child("left-by-a-killed-game")) : folder;
+    if (c.writerStillOpen) testing::CopySave(folder.string(), opened.string());
+    else writer.reset();
     if (c.walCannotBeOpened) std::filesystem::create_directory(folder / "player.db-wal");
 
     LogCapture log;
     std::string problem;
-    auto store = KeyValueStore::Open(folder, &problem, c.access);
+    auto store = KeyValueStore::Open(opened, &problem, c.access);
     EXPECT_NE(problem.find("saved progress was loaded"), std::string::npos) << problem;
     EXPECT_NE(problem.find("will be lost when the game closes"), std::string::npos) << problem;
     EXPECT_FALSE(store->healthy());
