@@ -334,5 +334,36 @@ TEST(StoreReadOnly, NoSaveToReadRunsInMemoryAndSaysProgressCannotBeSaved) {
   EXPECT_EQ(store->GetInt("diamond"), 3);
 }
 
+// A second game on the same data folder (another window) is turned away at open: it reads
+// nothing that may change under it and writes nothing the first would overwrite, and the
+// player is told to close the other window. The first plays on undisturbed.
+TEST(StoreLock, ASecondGameOnTheSameSaveIsTurnedAwayAndTheFirstPlaysOn) {
+  for (KeyValueStore::Access access : {KeyValueStore::Access::ReadWrite, KeyValueStore::Access::ReadOnly}) {
+    SCOPED_TRACE(access == KeyValueStore::Access::ReadWrite ? "to play" : "to read");
+    testing::TempFolder folder;
+    auto first = KeyValueStore::Open(folder.path());
+    first->SetInt("diamond", 120);
+    EXPECT_FALSE(first->heldByAnotherGame());
+
+    LogCapture log;
+    std::string problem;
+    auto second = KeyValueStore::Open(folder.path(), &problem, access);
+    EXPECT_TRUE(second->heldByAnotherGame());
+    EXPECT_NE(problem.find("in use by another window of the game"), std::string::npos) << problem;
+    EXPECT_TRUE(log.Contains("is in use by another game"));
+    EXPECT_EQ(second->Keys(), std::vector<std::string>{});
+    second->SetInt("diamond", 5);
+
+    first->SetInt("diamond", 130);
+    EXPECT_TRUE(first->healthy());
+    second.reset();
+    first.reset();
+    auto after = KeyValueStore::Open(folder.path(), &problem);
+    EXPECT_EQ(problem, "");
+    EXPECT_FALSE(after->heldByAnotherGame());
+    EXPECT_EQ(after->GetInt("diamond"), 130);
+  }
+}
+
 }  // namespace
 }  // namespace dg
