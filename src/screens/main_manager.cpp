@@ -147,6 +147,8 @@ void MainManager::Start() {
   NoticePanel::ShowStoreNotice();
 }
 
+void MainManager::Update() { NoticePanel::ShowStoreNotice(); }
+
 void MainManager::ShowBalances() {
   KeyValueStore& store = host().Store();
   PlayerService* wallet = PlayerService::Instance();

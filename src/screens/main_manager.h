@@ -57,6 +57,8 @@ class MainManager final : public Component {
   // Connects the level buttons, loads balances and level, pays offline earnings, and shows
   // the PayPal parts only while the server switch is on.
   void Start() override;
+  // Shows the store's notice when writing has started failing during play.
+  void Update() override;
   void OnDestroy() override;
 
  private:
