@@ -7,6 +7,7 @@
 #include <sstream>
 #include <sys/wait.h>
 
+#include "platform/store/key_value_store.h"
 #include "support/temp_folder.h"
 
 #ifdef DG_GAME_BINARY
@@ -87,6 +88,19 @@ TEST_F(GameBinaryTest, ADamagedSaveIsSetAsideAndThePlayerToldOnScreen) {
   for (const auto& entry : fs::directory_iterator(dir_ / "data"))
     setAside = setAside || entry.path().filename().string().rfind("player.db.damaged-", 0) == 0;
   EXPECT_TRUE(setAside);
+}
+
+// A second game on a data folder whose save another game has open says why and ends,
+// leaving the save to the game that has it.
+TEST_F(GameBinaryTest, ASecondGameOnTheSameSaveSaysSoAndEnds) {
+  auto first = dg::KeyValueStore::Open((dir_ / "data").string());
+  first->SetInt("diamond", 120);
+  RunResult r = Play("frames 1\n");
+  EXPECT_EQ(r.exitCode, 2) << r.output;
+  EXPECT_NE(r.output.find("in use by another window of the game. Close that window"), std::string::npos) << r.output;
+  EXPECT_EQ(r.output.find(" passed: "), std::string::npos) << "the script ran on a save it had no hold of";
+  first->SetInt("diamond", 130);
+  EXPECT_TRUE(first->healthy());
 }
 
 TEST_F(GameBinaryTest, ASettingsFileThatCannotBeUsedExitsWithItsFault) {
