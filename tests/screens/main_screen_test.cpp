@@ -99,13 +99,13 @@ TEST_F(MainScreenTest, WhenTheDeviceFillsUpThePlayerIsToldOnceAndProgressIsSaved
     EXPECT_FLOAT_EQ(disk->GetFloat("paypal"), 0.0f);
   }
 
-  full.reset();  // room again
-  wallet().AddDiamonds(1);
-  Step();
+  full.reset();  // room again; the player goes on playing without changing anything
+  Advance(MainManager::kSaveRetrySeconds + 0.5);
   EXPECT_EQ(OpenPanel(), "");
   auto disk = OnDisk();
-  EXPECT_EQ(disk->GetInt("diamond"), 127);
+  EXPECT_EQ(disk->GetInt("diamond"), 126);
   EXPECT_FLOAT_EQ(disk->GetFloat("paypal"), 7.5f);
+  EXPECT_TRUE(store().healthy());
 }
 
 TEST_F(MainScreenTest, StoredBalancesAndLevelAreShown) {

@@ -675,6 +675,12 @@ bool KeyValueStore::healthy() const {
   return !impl_->writeFailed && impl_->waiting.empty() && !impl_->batchFailed;
 }
 
+bool KeyValueStore::SaveWaiting() {
+  std::lock_guard lock(impl_->mutex);
+  if (!impl_->frames.empty()) return false;  // a batch is open: it writes what waits when it ends
+  return impl_->WriteWaiting();
+}
+
 bool KeyValueStore::heldByAnotherGame() const {
   std::lock_guard lock(impl_->mutex);
   return impl_->inUse;

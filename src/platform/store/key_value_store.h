@@ -79,6 +79,11 @@ class KeyValueStore {
   // write inside fails, the file gets none of the batch now and all of it later, as one.
   void Batch(const std::function<void(KeyValueStore&)>& body);
 
+  // Writes what waits for the file, if it takes it now; true when nothing waits. Every
+  // write and the close do this first; a game that may go a while without writing calls
+  // it now and then, so progress is saved soon after the device has room again.
+  bool SaveWaiting();
+
   // False while changes wait for the file to take them, and when the store runs in memory.
   bool healthy() const;
   // True when another game held the file at open (the store then runs in memory).
