@@ -48,10 +48,6 @@ const char* const kInUse =
     "Your saved progress is in use by another window of the game. Close that window, then "
     "start the game again.";
 
-// How long a game that finds its save locked waits for the one holding it to let go
-// (a window that is just closing); then it tells the player instead of hanging.
-constexpr int kLockWaitMs = 300;
-
 struct Value {
   StoredType type = StoredType::Int;
   int32_t i = 0;
@@ -193,7 +189,9 @@ Attempt KeyValueStore::Impl::Connect(const std::string& file) {
   int rc =
       sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
   if (rc != SQLITE_OK) return Failed(rc, std::string("cannot open it: ") + sqlite3_errstr(rc));
-  sqlite3_busy_timeout(db, kLockWaitMs);
+  // No wait for a lock: only another game holds this file, and it holds it until it ends,
+  // so the player is told at once instead of the game hanging.
+  sqlite3_busy_timeout(db, 0);
   std::string error;
   if (!inMemory) {
     // The game is the save's only user: the file stays locked from the first read until it
