@@ -675,7 +675,7 @@ bool KeyValueStore::healthy() const {
 
 bool KeyValueStore::SaveWaiting() {
   std::lock_guard lock(impl_->mutex);
-  if (!impl_->frames.empty()) return false;  // a batch is open: it writes what waits when it ends
+  if (!impl_->frames.empty()) return false;  // a batch is open: what waits goes before the next write after it
   return impl_->WriteWaiting();
 }
 
