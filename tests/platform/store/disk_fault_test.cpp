@@ -80,12 +80,17 @@ class StoreDiskFault : public ::testing::Test {
 };
 
 TEST_F(StoreDiskFault, TheGamePlaysOnTheFileStaysWholeAndWhatWaitedIsWrittenOnceTheDiskTakesIt) {
+  // A change reaches the file when it commits: two writes (the log frame's header, then
+  // the page) for each change here, so the set is writes 1-2, the withdrawal 3-4, the
+  // delete 5-6.
   const FaultCase cases[] = {
-      {"disk full at the first write", Fault::DiskFull, 1, "device is full"},
-      {"disk full inside the compound change", Fault::DiskFull, 3, "device is full"},
-      {"disk full at its commit", Fault::DiskFull, 5, "device is full"},
-      {"I/O error at the first write", Fault::IoError, 1, "cannot be saved on this device right now"},
-      {"I/O error inside the compound change", Fault::IoError, 4, "cannot be saved on this device right now"},
+      {"disk full from the first write", Fault::DiskFull, 1, "device is full"},
+      {"disk full from the withdrawal's commit", Fault::DiskFull, 3, "device is full"},
+      {"disk full from the middle of the withdrawal's commit", Fault::DiskFull, 4, "device is full"},
+      {"disk full after the withdrawal", Fault::DiskFull, 5, "device is full"},
+      {"I/O error from the first write", Fault::IoError, 1, "cannot be saved on this device right now"},
+      {"I/O error from the middle of the withdrawal's commit", Fault::IoError, 4,
+       "cannot be saved on this device right now"},
       {"file turned read only", Fault::ReadOnly, 2, "cannot be saved on this device right now"},
   };
   for (const FaultCase& c : cases) {
