@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <atomic>
+#include <csignal>
 #include <mutex>
 
 namespace dg::disk_faults {
@@ -22,6 +23,7 @@ bool Affects(Fault fault, Call call) {
     case Fault::IoError: return call == Call::Write || call == Call::Sync;
     case Fault::OpenFails: return call == Call::Open;
     case Fault::ReadOnly: return call == Call::Open || call == Call::Write;
+    case Fault::Killed: return call == Call::Write || call == Call::Sync;
   }
   return false;
 }
@@ -32,6 +34,7 @@ bool Strikes(Call call) {
   if (toPass.fetch_sub(1) > 0) return false;
   toPass.store(0);
   struck.store(true);
+  if (armed.load() == Fault::Killed) raise(SIGKILL);
   return true;
 }
 

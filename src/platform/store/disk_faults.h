@@ -15,6 +15,8 @@ enum class Fault {
   IoError,    // writes and syncs fail as on a failing device (SQLITE_IOERR_WRITE / _FSYNC)
   OpenFails,  // opening a file fails (SQLITE_CANTOPEN)
   ReadOnly,   // files open for reading only, and writes to open files are refused (SQLITE_READONLY)
+  Killed,     // the process is killed (SIGKILL) at a write or sync, as a crash there would be
+              // (for a test's child process)
 };
 
 // Makes this layer the default for databases opened from now on. Idempotent.

@@ -2,6 +2,7 @@
 #include "platform/store/key_value_store.h"
 
 #include "platform/log/log.h"
+#include "platform/store/child_process.h"
 #include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -130,6 +131,48 @@ TEST_F(StoreDiskFault, TheGamePlaysOnTheFileStaysWholeAndWhatWaitedIsWrittenOnce
     store_.reset();
     auto reopened = KeyValueStore::Open(folder());
     ExpectPlayed(*reopened);
+  }
+}
+
+// The game is killed at each write in turn while it writes what waited through an outage:
+// the file then holds the state from before the outage or everything played, never a mix,
+// and is sound.
+TEST_F(StoreDiskFault, AKillWhileWhatWaitedIsWrittenLeavesAllOfItOrNone) {
+  store_.reset();  // the child has the save to itself
+  for (int nth = 1;; ++nth) {
+    ASSERT_LT(nth, 50) << "writing what waited never came to an end";
+    SCOPED_TRACE("killed at write " + std::to_string(nth));
+    std::string ended = testing::RunInChild([&]() -> std::string {
+      auto store = KeyValueStore::Open(folder());
+      disk_faults::Arm(Fault::DiskFull);
+      Play(*store);
+      disk_faults::Arm(Fault::Killed, nth);
+      if (!store->SaveWaiting()) return "what waited was not written";
+      disk_faults::Clear();
+      return "";
+    });
+    std::string problem;
+    auto disk = KeyValueStore::Open(folder(), &problem);
+    EXPECT_EQ(problem, "");
+    ExpectWhole(*disk);
+    if (ended.empty()) {
+      EXPECT_NE(nth, 1) << "writing what waited wrote nothing";
+      ExpectPlayed(*disk);
+      break;
+    }
+    EXPECT_NE(ended.find("signal 9"), std::string::npos) << ended;
+    const bool played = disk->GetInt("diamond") == 160;
+    if (!played) {
+      EXPECT_EQ(disk->GetInt("diamond"), 100);
+      EXPECT_EQ(disk->GetInt("gift"), 1);
+    }
+    EXPECT_EQ(disk->HasKey("gift"), !played);
+    // Back to the state from before the outage for the next round.
+    disk->SetInt("diamond", 100);
+    disk->SetFloat("paypal", 240.0f);
+    disk->SetInt("gift", 1);
+    disk->DeleteKey("ExchangeRecord");
+    disk->DeleteKey("ExchangeRecord0");
   }
 }
 
