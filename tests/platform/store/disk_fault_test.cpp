@@ -7,11 +7,9 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
-#include <vector>
 
 namespace dg {
 namespace {
@@ -31,8 +29,9 @@ struct FaultCase {
   const char* sentence;  // a part of what the player is told
 };
 
-// A play session's changes: a set, a compound change, a delete. Each step leaves the file
-// in one of these states and no other: every compound change is there whole or not at all.
+// A play session's changes: a set, a compound change (a withdrawal: the dollars, the
+// record and the count), a delete, a set. Whatever refuses them, the file holds the
+// withdrawal whole or not at all (ExpectWhole).
 void Play(KeyValueStore& s) {
   s.SetInt("diamond", 150);
   s.Batch([](KeyValueStore& b) {
