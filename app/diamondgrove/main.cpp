@@ -188,6 +188,14 @@ int Run(const Options& o, const std::string& assetsRoot) {
   std::string problem;
   std::unique_ptr<KeyValueStore> store = KeyValueStore::Open(dataFolder, &problem);
   if (!problem.empty()) log::Error("store: " + problem);
+  if (store->heldByAnotherGame()) {
+    // A second window on the same data folder: the player's game is open already. Playing
+    // here would show none of their progress and keep nothing of what they do, so this one
+    // says so and ends, and the first plays on.
+    std::fprintf(stderr, "diamondgrove: %s (data folder %s)\n", problem.c_str(), dataFolder.c_str());
+    if (!o.headless) SdlSession::ShowMessage(GameIdentity().productName, problem);
+    return kExitSetup;
+  }
   JsonLinesAnalytics analytics(dataFolder);
 
   Host host;

@@ -58,6 +58,12 @@ class MainManager final : public Component {
   // Connects the level buttons, loads balances and level, pays offline earnings, and shows
   // the PayPal parts only while the server switch is on.
   void Start() override;
+  // Progress the device would not take is tried again every this many seconds of play.
+  static constexpr float kSaveRetrySeconds = 5.0f;
+
+  // Shows the store's notice when writing has started failing during play, and tries
+  // again now and then to save what waits.
+  void Update() override;
   void OnDestroy() override;
 
  private:
@@ -72,6 +78,7 @@ class MainManager final : public Component {
   static inline MainManager* Instance_ = nullptr;
   int amazonSecondsLeft_ = 0;
   int chestSecondsLeft_ = 0;
+  float saveRetryIn_ = kSaveRetrySeconds;
   std::mt19937 random_{RandomSeeds::Next()};
 };
 

@@ -139,6 +139,19 @@ TEST_F(GameBinaryTest, ADamagedSaveIsSetAsideAndThePlayerToldOnScreen) {
   EXPECT_TRUE(setAside);
 }
 
+// A second game on a data folder whose save another game has open says why and ends,
+// leaving the save to the game that has it.
+TEST_F(GameBinaryTest, ASecondGameOnTheSameSaveSaysSoAndEnds) {
+  auto first = dg::KeyValueStore::Open((dir_ / "data").string());
+  first->SetInt("diamond", 120);
+  RunResult r = Play("frames 1\n");
+  EXPECT_EQ(r.exitCode, 2) << r.output;
+  EXPECT_NE(r.output.find("in use by another window of the game. Close that window"), std::string::npos) << r.output;
+  EXPECT_EQ(r.output.find(" passed: "), std::string::npos) << "the script ran on a save it had no hold of";
+  first->SetInt("diamond", 130);
+  EXPECT_TRUE(first->healthy());
+}
+
 TEST_F(GameBinaryTest, ASettingsFileThatCannotBeUsedExitsWithItsFault) {
   std::ofstream(dir_ / "bad.toml", std::ios::binary) << "[[\nb\xb4";
   fs::create_directories(dir_ / "settings-folder");
