@@ -1,5 +1,6 @@
 #include "server_settings.h"
 
+#include "account_store.h"
 #include "platform/settings/settings_text.h"
 
 #include <toml++/toml.h>
@@ -58,6 +59,10 @@ std::optional<ServerSettings> LoadServerSettings(const std::string& path, std::s
       {"cert", &settings.certPath}, {"key", &settings.keyPath}, {"database", &settings.databasePath}};
   for (const auto& [key, out] : paths) {
     if (!text(key, true, true, *out)) return fail("key '" + std::string(key) + "' must be a non-empty text (a path)");
+  }
+  // A PostgreSQL URL is no file: it is used as written.
+  if (const auto database = table["database"].value<std::string>(); database && IsPostgresUrl(*database)) {
+    settings.databasePath = *database;
   }
   if (!text("app_key", true, false, settings.appKey)) return fail("key 'app_key' must be a non-empty text");
   if (!text("secret", true, false, settings.secret)) return fail("key 'secret' must be a non-empty text");

@@ -11,7 +11,7 @@ struct ServerSettings {
   int port = 0;                          // "port": 0 picks any free port (tests)
   std::string certPath;                  // "cert": PEM certificate chain
   std::string keyPath;                   // "key": PEM private key
-  std::string databasePath;              // "database": the SQLite file
+  std::string databasePath;              // "database": the SQLite file, or a postgresql:// URL
   std::string appKey;                    // "app_key": the one app key the server knows
   std::string secret;                    // "secret": that app's signing secret
   int64_t timestampWindowSeconds = 300;  // "timestamp_window_seconds"

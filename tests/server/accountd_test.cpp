@@ -88,8 +88,12 @@ class AccountdTest : public ::testing::Test {
     return keys;
   }
 
-  std::string Query(const SigningKeys& keys, int64_t stamp = kNow, const RequestParams* extra = nullptr) const {
-    return BuildRequestData(keys, extra, false, stamp).value();
+  // The server accepts a sign once, and the clock here stands still: unless a test names
+  // its stamp, each request is stamped a second before the one before it, as a player's
+  // requests a second apart would be.
+  std::string Query(const SigningKeys& keys, std::optional<int64_t> stamp = std::nullopt,
+                    const RequestParams* extra = nullptr) {
+    return BuildRequestData(keys, extra, false, stamp ? *stamp : kNow - stampsTaken_++).value();
   }
 
   Answer Get(const std::string& path, const std::string& query) {
@@ -133,6 +137,7 @@ class AccountdTest : public ::testing::Test {
   std::unique_ptr<AccountService> service_;
   std::unique_ptr<HttpsServer> server_;
   std::unique_ptr<CurlHttpClient> client_;
+  int64_t stampsTaken_ = 0;
 };
 
 TEST_F(AccountdTest, RegisterLoginUserInfoRoundTrip) {
@@ -285,7 +290,7 @@ TEST_F(AccountdTest, LogsOneLinePerRequestWithoutSecretOrSign) {
   LogCapture log;
   const std::string query = Query(Keys(uid));
   const std::string sign = query.substr(query.size() - 40);
-  Login(uid);
+  EXPECT_EQ(Get("/api_v2/auth/login", query).body["code"], 0);
   SigningKeys wrong = Keys(uid);
   wrong.appSecret = "ZZZZZZZZZZZZ";
   Get("/api_v2/auth/login", Query(wrong));
@@ -386,7 +391,7 @@ TEST(AccountStore, RefusesADamagedOrNewerDatabaseInsteadOfReplacingIt) {
   {
     auto store = AccountStore::Open(current, &error);
     ASSERT_NE(store, nullptr) << error;
-    uid = store->CreateAccount(kNow).value().uid;
+    uid = store->CreateAccount(kNow).value.uid;
   }
   auto store = AccountStore::Open(current, &error);
   ASSERT_NE(store, nullptr) << error;
@@ -428,9 +433,11 @@ TEST(AccountdProgram, ServesAndTakesAdminCommandsFromTheCommandLine) {
   keys.appKey = kAppKey;
   keys.appSecret = kSecret;
   keys.version = "1.0.0";
+  // A sign is accepted once: requests made within one second are stamped a second apart.
+  int64_t stampsTaken = 0;
   auto get = [&](const std::string& path) {
-    const std::string url =
-        "https://127.0.0.1:" + std::to_string(port) + path + "?" + BuildRequestData(keys, nullptr, false).value();
+    const std::string url = "https://127.0.0.1:" + std::to_string(port) + path + "?" +
+                            BuildRequestData(keys, nullptr, false, GetTimestamp() - stampsTaken++).value();
     const auto transfer = client->Start(HttpRequest::Get(url));
     EXPECT_TRUE(transfer->WaitFor(20s));
     return Json::parse(transfer->result().body, nullptr, false);
