@@ -41,11 +41,14 @@ int Usage(std::ostream& err) {
 int Serve(const ServerSettings& settings, std::ostream& err) {
   if (!settings.logFile.empty()) log::SetFile(settings.logFile);
   std::string error;
-  auto store = AccountStore::Open(settings.databasePath, &error);
+  StoreOptions storeOptions;
+  storeOptions.switchPollMillis = settings.switchPollMillis;
+  auto store = AccountStore::Open(settings.databasePath, &error, storeOptions);
   if (!store) {
     err << error << "\n";
     return 1;
   }
+  log::Info("accountd: database " + store->path());
   // Block the stop signals before any thread starts, so every thread inherits the mask
   // and only the wait below receives them.
   sigset_t stopSignals;

@@ -80,6 +80,13 @@ std::optional<ServerSettings> LoadServerSettings(const std::string& path, std::s
     if (!window || *window < 0) return fail("key 'timestamp_window_seconds' must be a non-negative integer");
     settings.timestampWindowSeconds = *window;
   }
+  if (const toml::node* node = table.get("switch_poll_milliseconds")) {
+    const auto poll = IntegerValue(*node);
+    if (!poll || *poll < 0 || *poll > 60000) {
+      return fail("key 'switch_poll_milliseconds' must be an integer from 0 to 60000");
+    }
+    settings.switchPollMillis = *poll;
+  }
   return settings;
 }
 

@@ -16,6 +16,9 @@ struct ServerSettings {
   std::string secret;                    // "secret": that app's signing secret
   int64_t timestampWindowSeconds = 300;  // "timestamp_window_seconds"
   std::string logFile;                   // "log_file": also log here (optional)
+  // "switch_poll_milliseconds": how long an instance trusts the switches it read before it
+  // looks for an operator's change again; absent: the engine's default (see account_store.h).
+  int64_t switchPollMillis = -1;
 };
 
 // Reads and checks the file; on failure nullopt and `error` names the file, the key and

@@ -19,6 +19,7 @@
 #include "accountd_cli.h"
 #include "https_server.h"
 #include "platform/net/test_pki.h"
+#include "postgres_test_db.h"
 #include "platform/log/log.h"
 #include "platform/net/curl_http_client.h"
 #include "server_settings.h"
@@ -33,14 +34,15 @@ constexpr int64_t kNow = 1767225600;  // the server's clock in these tests
 constexpr const char* kAppKey = "12345678901234";
 constexpr const char* kSecret = "AbCdEf123456";
 
-std::string WriteSettings(const std::string& folder, int port, const std::string& extra = "") {
+std::string WriteSettings(const std::string& folder, int port, const std::string& extra = "",
+                          const std::string& database = "accounts.sqlite") {
   const auto& pki = test::SharedTestPki();
   const std::string path = folder + "/accountd.toml";
   std::ofstream file(path);
   file << "port = " << port << "\n"
        << "cert = \"" << pki.serverCert << "\"\n"
        << "key = \"" << pki.serverKey << "\"\n"
-       << "database = \"accounts.sqlite\"\n"
+       << "database = \"" << database << "\"\n"
        << "app_key = \"" << kAppKey << "\"\n"
        << "secret = \"" << kSecret << "\"\n"
        << extra;
@@ -52,19 +54,40 @@ struct Answer {
   Json body;
 };
 
+enum class Engine { Sqlite, Postgres };
+
+std::string EngineName(const ::testing::TestParamInfo<Engine>& info) {
+  return info.param == Engine::Sqlite ? "Sqlite" : "Postgres";
+}
+
+// The "database" setting of a fresh, empty store of `engine`: a file in `folder`, or a
+// schema of its own on the test PostgreSQL. nullopt: that engine cannot be had here
+// (`why` says so).
+std::optional<std::string> FreshDatabase(Engine engine, const std::string& folder, std::string* why) {
+  if (engine == Engine::Sqlite) return folder + "/accounts.sqlite";
+  return test::FreshPostgresDatabase(why);
+}
+
 // The server in-process on an ephemeral port, with the game's signer and HTTP client as
-// its client.
-class AccountdTest : public ::testing::Test {
+// its client; once on each storage engine.
+class AccountdTest : public ::testing::TestWithParam<Engine> {
  protected:
   void SetUp() override {
     ASSERT_TRUE(test::SharedTestPki().ok) << "the openssl command could not make the test certificates";
+    if (GetParam() == Engine::Postgres && !test::PostgresAvailable()) GTEST_SKIP() << test::PostgresSkipReason();
     folder_ = test::MakeTempFolder("dg-accountd");
-    settingsPath_ = WriteSettings(folder_, 0);
+    std::string why;
+    const auto database = FreshDatabase(GetParam(), folder_, &why);
+    ASSERT_TRUE(database.has_value()) << why;
+    database_ = *database;
+    settingsPath_ = WriteSettings(folder_, 0, "", database_);
     std::string error;
     auto settings = LoadServerSettings(settingsPath_, &error);
     ASSERT_TRUE(settings.has_value()) << error;
     settings_ = *settings;
-    store_ = AccountStore::Open(settings_.databasePath, &error);
+    StoreOptions options;
+    options.clock = &clock_;
+    store_ = AccountStore::Open(settings_.databasePath, &error, options);
     ASSERT_NE(store_, nullptr) << error;
     service_ = std::make_unique<AccountService>(settings_, *store_, clock_);
     server_ = std::make_unique<HttpsServer>(settings_, *service_);
@@ -126,10 +149,14 @@ class AccountdTest : public ::testing::Test {
     std::vector<std::string> args = {"--settings", settingsPath_};
     for (std::string word; split >> word;) args.push_back(word == "''" ? "" : word);
     std::ostringstream out, err;
-    return RunAdmin(args, out, err);
+    const int status = RunAdmin(args, out, err);
+    // An operator's change reaches every instance within a second.
+    clock_.AdvanceSeconds(1);
+    return status;
   }
 
   std::string folder_;
+  std::string database_;
   std::string settingsPath_;
   ServerSettings settings_;
   ManualWallClock clock_{kNow * 1000};
@@ -140,7 +167,7 @@ class AccountdTest : public ::testing::Test {
   int64_t stampsTaken_ = 0;
 };
 
-TEST_F(AccountdTest, RegisterLoginUserInfoRoundTrip) {
+TEST_P(AccountdTest, RegisterLoginUserInfoRoundTrip) {
   const Answer registered = Get("/api_v2/auth/register", Query(Keys()));
   EXPECT_EQ(registered.httpStatus, 200);
   EXPECT_EQ(registered.body["code"], 0);
@@ -172,7 +199,7 @@ TEST_F(AccountdTest, RegisterLoginUserInfoRoundTrip) {
   EXPECT_EQ(account->userInfoRequests, 1);
 }
 
-TEST_F(AccountdTest, LoginWithoutUidOpensAnAccount) {
+TEST_P(AccountdTest, LoginWithoutUidOpensAnAccount) {
   const Answer answer = Get("/api_v2/auth/login", Query(Keys()));
   ASSERT_EQ(answer.body["code"], 0) << answer.body.dump();
   const std::string uid = answer.body["data"]["uid"];
@@ -180,17 +207,17 @@ TEST_F(AccountdTest, LoginWithoutUidOpensAnAccount) {
   EXPECT_EQ(Login(uid)["uid"], uid);
 }
 
-TEST_F(AccountdTest, BaseUrlWithTrailingSlashGivesADoubleSlashThatStillRoutes) {
+TEST_P(AccountdTest, BaseUrlWithTrailingSlashGivesADoubleSlashThatStillRoutes) {
   EXPECT_EQ(Get("//api_v2/auth/register", Query(Keys())).body["code"], 0);
 }
 
-TEST_F(AccountdTest, ValuesWithReservedCharactersSignAndTravelIntact) {
+TEST_P(AccountdTest, ValuesWithReservedCharactersSignAndTravelIntact) {
   const RequestParams extra = {{"unique_id", std::string("a b,c/d&e=f+g%\xe4\xbd\xa0")}};
   const Answer answer = Get("/api_v2/auth/register", Query(Keys(), kNow, &extra));
   EXPECT_EQ(answer.body["code"], 0) << answer.body.dump();
 }
 
-TEST_F(AccountdTest, FailedChecksAnswerACodeAndAMessage) {
+TEST_P(AccountdTest, FailedChecksAnswerACodeAndAMessage) {
   const std::string uid = Register();
   SigningKeys otherSecret = Keys(uid);
   otherSecret.appSecret = "ZZZZZZZZZZZZ";
@@ -246,13 +273,13 @@ TEST_F(AccountdTest, FailedChecksAnswerACodeAndAMessage) {
   EXPECT_EQ(store_->Find(uid)->logins, 2);
 }
 
-TEST_F(AccountdTest, UnknownPathIsNotFound) {
+TEST_P(AccountdTest, UnknownPathIsNotFound) {
   const Answer answer = Get("/api_v2/auth/logout", Query(Keys()));
   EXPECT_EQ(answer.httpStatus, 404);
   EXPECT_EQ(answer.body["code"], 404);
 }
 
-TEST_F(AccountdTest, CashOutSwitchIsSeenByTheNextLoginWithoutRestart) {
+TEST_P(AccountdTest, CashOutSwitchIsSeenByTheNextLoginWithoutRestart) {
   const std::string uid = Register();
   EXPECT_EQ(Login(uid)["has_not_global_draw"], false);
   ASSERT_EQ(Admin("switch cash-out off"), 0);
@@ -262,7 +289,7 @@ TEST_F(AccountdTest, CashOutSwitchIsSeenByTheNextLoginWithoutRestart) {
   EXPECT_EQ(Admin("switch cash-out maybe"), 2);
 }
 
-TEST_F(AccountdTest, BlacklistMarksTheAccountsLogins) {
+TEST_P(AccountdTest, BlacklistMarksTheAccountsLogins) {
   const std::string uid = Register();
   const std::string other = Register();
   ASSERT_EQ(Admin("blacklist add " + uid), 0);
@@ -273,7 +300,7 @@ TEST_F(AccountdTest, BlacklistMarksTheAccountsLogins) {
   EXPECT_EQ(Admin("blacklist add 0000000000000000"), 1);
 }
 
-TEST_F(AccountdTest, ForceVersionIsAnsweredUntilCleared) {
+TEST_P(AccountdTest, ForceVersionIsAnsweredUntilCleared) {
   const std::string uid = Register();
   ASSERT_EQ(Admin("force-version 1.10 https://example.org/get"), 0);
   Json login = Login(uid);
@@ -285,7 +312,7 @@ TEST_F(AccountdTest, ForceVersionIsAnsweredUntilCleared) {
   EXPECT_EQ(login["force_version_url"], "");
 }
 
-TEST_F(AccountdTest, LogsOneLinePerRequestWithoutSecretOrSign) {
+TEST_P(AccountdTest, LogsOneLinePerRequestWithoutSecretOrSign) {
   const std::string uid = Register();
   LogCapture log;
   const std::string query = Query(Keys(uid));
@@ -307,7 +334,7 @@ TEST_F(AccountdTest, LogsOneLinePerRequestWithoutSecretOrSign) {
   EXPECT_TRUE(log.Contains("accountd: /api_v2/auth/login refused 1003 (bad sign) uid=" + uid));
 }
 
-TEST_F(AccountdTest, UserInfoRequestsAreCountedPerUid) {
+TEST_P(AccountdTest, UserInfoRequestsAreCountedPerUid) {
   const std::string uid = Register();
   const std::string other = Register();
   Login(uid);
@@ -320,6 +347,8 @@ TEST_F(AccountdTest, UserInfoRequestsAreCountedPerUid) {
   ASSERT_EQ(RunAdmin({"--settings", settingsPath_, "show", uid}, out, err), 0);
   EXPECT_NE(out.str().find("userinfo_requests=2"), std::string::npos) << out.str();
 }
+
+INSTANTIATE_TEST_SUITE_P(Engines, AccountdTest, ::testing::Values(Engine::Sqlite, Engine::Postgres), EngineName);
 
 TEST(AccountdSettings, ResolvesRelativePathsAndNamesBadKeys) {
   const std::string folder = test::MakeTempFolder("dg-accountd-settings");
@@ -400,10 +429,18 @@ TEST(AccountStore, RefusesADamagedOrNewerDatabaseInsteadOfReplacingIt) {
 
 // The real executable: an operator's command against the database of a server that is
 // serving, and the server itself started and stopped as a child process.
-TEST(AccountdProgram, ServesAndTakesAdminCommandsFromTheCommandLine) {
+class AccountdProgram : public ::testing::TestWithParam<Engine> {};
+
+TEST_P(AccountdProgram, ServesAndTakesAdminCommandsFromTheCommandLine) {
   ASSERT_TRUE(test::SharedTestPki().ok);
+  if (GetParam() == Engine::Postgres && !test::PostgresAvailable()) GTEST_SKIP() << test::PostgresSkipReason();
   const std::string folder = test::MakeTempFolder("dg-accountd-program");
-  const std::string settingsPath = WriteSettings(folder, 0, "log_file = \"accountd.log\"\n");
+  std::string why;
+  const auto database = FreshDatabase(GetParam(), folder, &why);
+  ASSERT_TRUE(database.has_value()) << why;
+  // The operator's change is to be seen by the very next login here, on either engine.
+  const std::string settingsPath =
+      WriteSettings(folder, 0, "log_file = \"accountd.log\"\nswitch_poll_milliseconds = 0\n", *database);
   const std::string program = DG_ACCOUNTD_PATH;
 
   const pid_t child = fork();
@@ -460,6 +497,8 @@ TEST(AccountdProgram, ServesAndTakesAdminCommandsFromTheCommandLine) {
   waitpid(child, &status, 0);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
 }
+
+INSTANTIATE_TEST_SUITE_P(Engines, AccountdProgram, ::testing::Values(Engine::Sqlite, Engine::Postgres), EngineName);
 
 }  // namespace
 }  // namespace dg::accountd
