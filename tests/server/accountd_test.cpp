@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <memory>
+#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -19,7 +20,7 @@
 #include "accountd_cli.h"
 #include "https_server.h"
 #include "platform/net/test_pki.h"
-#include "postgres_test_db.h"
+#include "test_databases.h"
 #include "platform/log/log.h"
 #include "platform/net/curl_http_client.h"
 #include "server_settings.h"
@@ -54,19 +55,9 @@ struct Answer {
   Json body;
 };
 
-enum class Engine { Sqlite, Postgres };
-
-std::string EngineName(const ::testing::TestParamInfo<Engine>& info) {
-  return info.param == Engine::Sqlite ? "Sqlite" : "Postgres";
-}
-
-// The "database" setting of a fresh, empty store of `engine`: a file in `folder`, or a
-// schema of its own on the test PostgreSQL. nullopt: that engine cannot be had here
-// (`why` says so).
-std::optional<std::string> FreshDatabase(Engine engine, const std::string& folder, std::string* why) {
-  if (engine == Engine::Sqlite) return folder + "/accounts.sqlite";
-  return test::FreshPostgresDatabase(why);
-}
+using test::Engine;
+using test::EngineName;
+using test::FreshDatabase;
 
 // The server in-process on an ephemeral port, with the game's signer and HTTP client as
 // its client; once on each storage engine.
@@ -346,6 +337,64 @@ TEST_P(AccountdTest, UserInfoRequestsAreCountedPerUid) {
   std::ostringstream out, err;
   ASSERT_EQ(RunAdmin({"--settings", settingsPath_, "show", uid}, out, err), 0);
   EXPECT_NE(out.str().find("userinfo_requests=2"), std::string::npos) << out.str();
+}
+
+TEST_P(AccountdTest, ASignedRequestIsAcceptedOnce) {
+  const std::string uid = Register();
+  const std::string accountsBefore = test::DatabaseValue(GetParam(), database_, "SELECT count(*) FROM accounts").value();
+  struct Case {
+    std::string name;
+    std::string path;
+    std::string query;
+  };
+  const Case cases[] = {
+      {"register", "/api_v2/auth/register", Query(Keys())},
+      {"login", "/api_v2/auth/login", Query(Keys(uid))},
+      {"login that opens an account", "/api_v2/auth/login", Query(Keys())},
+      {"user info", "/api_v2/h5/userinfo", Query(Keys(uid))},
+  };
+  std::set<std::string> opened;
+  for (const auto& c : cases) {
+    const Answer first = Get(c.path, c.query);
+    ASSERT_EQ(first.body.value("code", -1), 0) << c.name << ": " << first.body.dump();
+    if (first.body["data"].contains("uid") && first.body["data"]["uid"] != uid) opened.insert(first.body["data"]["uid"]);
+    const Answer replayed = Get(c.path, c.query);
+    EXPECT_EQ(replayed.httpStatus, 200) << c.name;
+    EXPECT_EQ(replayed.body.value("code", -1), static_cast<int>(AnswerCode::BadSign)) << c.name;
+    EXPECT_EQ(replayed.body.value("msg", ""), "sign already used") << c.name;
+    EXPECT_FALSE(replayed.body.contains("data")) << c.name;
+  }
+  // The replays changed nothing: the two first uses opened one account each, the replays none.
+  EXPECT_EQ(opened.size(), 2u);
+  EXPECT_EQ(test::DatabaseValue(GetParam(), database_, "SELECT count(*) FROM accounts").value(),
+            std::to_string(std::stoi(accountsBefore) + 2));
+  EXPECT_EQ(store_->Find(uid)->logins, 1);
+  EXPECT_EQ(store_->Find(uid)->userInfoRequests, 1);
+
+  // A sign covers the parameters, not the path: the game's login and user-info requests of
+  // one second carry the same sign, and both are answered.
+  const std::string sameSecond = Query(Keys(uid));
+  EXPECT_EQ(Get("/api_v2/auth/login", sameSecond).body["code"], 0);
+  EXPECT_EQ(Get("/api_v2/h5/userinfo", sameSecond).body["code"], 0);
+  // A request that failed leaves its sign unused.
+  const std::string unknown = Query(Keys("0000000000000000"));
+  EXPECT_EQ(Get("/api_v2/auth/login", unknown).body["code"], static_cast<int>(AnswerCode::UnknownUid));
+  EXPECT_EQ(Get("/api_v2/auth/login", unknown).body["code"], static_cast<int>(AnswerCode::UnknownUid));
+}
+
+// Two servers on one database: a sign used at one is refused at the other.
+TEST_P(AccountdTest, ASignUsedAtOneInstanceIsRefusedAtAnother) {
+  const std::string uid = Register();
+  std::string error;
+  auto otherStore = AccountStore::Open(database_, &error);
+  ASSERT_NE(otherStore, nullptr) << error;
+  AccountService other(settings_, *otherStore, clock_);
+  const std::string query = Query(Keys(uid));
+  EXPECT_EQ(Get("/api_v2/auth/login", query).body["code"], 0);
+  const ServiceAnswer replayed = other.Handle("/api_v2/auth/login", query);
+  EXPECT_EQ(replayed.code, AnswerCode::BadSign);
+  EXPECT_EQ(replayed.body, R"({"code":1003,"msg":"sign already used"})");
+  EXPECT_EQ(other.Handle("/api_v2/auth/login", Query(Keys(uid))).code, AnswerCode::Ok);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, AccountdTest, ::testing::Values(Engine::Sqlite, Engine::Postgres), EngineName);
