@@ -14,6 +14,8 @@ DG_PACKAGES=(
   libspdlog-dev libfmt-dev libtomlplusplus-dev nlohmann-json3-dev libcpp-httplib-dev
   # clang and its libFuzzer runtime build the fuzz targets (scripts/fuzz)
   clang libclang-rt-14-dev
+  # the account server's shared storage engine, and the throw-away cluster its tests run on
+  postgresql libpq-dev
 )
 
 dg_install_packages() {
