@@ -71,6 +71,10 @@ struct StoreOptions {
   // How long known switches are trusted before the change counter is read again;
   // negative: the engine's default (SQLite 0, PostgreSQL 500 ms).
   int64_t switchPollMillis = -1;
+  // Our own statements run on every new connection after the engine's settings; tests
+  // make the database read-only or full with them ("PRAGMA query_only = ON",
+  // "SET default_transaction_read_only = on", "PRAGMA max_page_count = 1").
+  std::string connectionSetup;
 };
 
 // True when `database` (the settings' "database") names a PostgreSQL server rather than a file.

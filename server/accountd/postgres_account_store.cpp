@@ -14,7 +14,7 @@ std::string Trimmed(const char* message) {
   std::string text = message != nullptr ? message : "";
   while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
   for (char& c : text) {
-    if (c == '\n') c = ' ';
+    if (c == '\n' || c == '\t') c = ' ';
   }
   return text;
 }
@@ -130,7 +130,12 @@ std::unique_ptr<SqlConnection> PostgresAccountStore::Connect(std::string* error)
     return nullptr;
   }
   PQsetNoticeProcessor(connection, IgnoreNotice, nullptr);
-  return std::make_unique<PostgresConnection>(connection);
+  auto made = std::make_unique<PostgresConnection>(connection);
+  if (!connectionSetup().empty() && !made->Exec(connectionSetup())) {
+    if (error != nullptr) *error = "database " + path() + ": cannot set the connection up: " + made->Error();
+    return nullptr;
+  }
+  return made;
 }
 
 bool PostgresAccountStore::BeginSchemaChange(SqlConnection& connection) {

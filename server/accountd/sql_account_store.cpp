@@ -92,7 +92,8 @@ const char* SqlText(Sql statement) {
 SqlAccountStore::SqlAccountStore(std::string display, const StoreOptions& options, int64_t defaultPollMillis)
     : display_(std::move(display)),
       clock_(options.clock != nullptr ? *options.clock : kSystemClock),
-      pollMillis_(options.switchPollMillis >= 0 ? options.switchPollMillis : defaultPollMillis) {}
+      pollMillis_(options.switchPollMillis >= 0 ? options.switchPollMillis : defaultPollMillis),
+      connectionSetup_(options.connectionSetup) {}
 
 SqlAccountStore::~SqlAccountStore() = default;
 
@@ -186,6 +187,25 @@ bool SqlAccountStore::Migrate(std::string* error) {
   };
   auto connection = Take(error);
   if (connection == nullptr) return false;
+  const auto latest = static_cast<int64_t>(kMigrations.size());
+  auto newer = [&](int64_t version) {
+    return fail(nullptr, "schema version " + std::to_string(version) + " is newer than this server (" +
+                             std::to_string(latest) + ")");
+  };
+  // Most starts find the schema current: that is read without taking the schema's lock or
+  // writing anything (a database an operator made read-only still opens).
+  {
+    const SqlResult recorded = connection->Run(Sql::SchemaVersion, {});
+    const std::optional<int64_t> earlier = recorded.ok ? EarlierVersion(*connection) : std::nullopt;
+    if (earlier) {
+      const int64_t version = std::max(*earlier, recorded.rows.empty() ? 0 : Number(recorded.rows[0][0]));
+      if (version > latest) return newer(version);
+      if (version == latest) {
+        Give(std::move(connection));
+        return true;
+      }
+    }
+  }
   if (!BeginSchemaChange(*connection)) return fail(connection.get(), "cannot lock the schema");
   const std::optional<int64_t> earlier = EarlierVersion(*connection);
   if (!earlier || !connection->Exec("CREATE TABLE IF NOT EXISTS schema_version (version BIGINT NOT NULL)")) {
@@ -195,19 +215,18 @@ bool SqlAccountStore::Migrate(std::string* error) {
   if (!recorded.ok) return fail(connection.get(), "cannot read the schema version");
   int64_t version = *earlier;
   if (!recorded.rows.empty()) version = std::max(version, Number(recorded.rows[0][0]));
-  if (version > static_cast<int64_t>(kMigrations.size())) {
+  if (version > latest) {
     connection->Rollback();
-    return fail(nullptr, "schema version " + std::to_string(version) + " is newer than this server (" +
-                             std::to_string(kMigrations.size()) + ")");
+    return newer(version);
   }
   for (auto v = static_cast<size_t>(version); v < kMigrations.size(); ++v) {
     if (!connection->Exec(kMigrations[v])) {
       return fail(connection.get(), "cannot upgrade the schema to version " + std::to_string(v + 1));
     }
   }
-  const std::string latest = std::to_string(kMigrations.size());
-  if (!connection->Exec("DELETE FROM schema_version; INSERT INTO schema_version (version) VALUES (" + latest + ")") ||
-      !RecordVersion(*connection, static_cast<int64_t>(kMigrations.size()))) {
+  if (!connection->Exec("DELETE FROM schema_version; INSERT INTO schema_version (version) VALUES (" +
+                        std::to_string(latest) + ")") ||
+      !RecordVersion(*connection, latest)) {
     return fail(connection.get(), "cannot record the schema version");
   }
   if (!connection->Commit()) return fail(connection.get(), "cannot commit the schema");

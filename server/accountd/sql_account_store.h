@@ -90,6 +90,8 @@ class SqlAccountStore : public AccountStore {
 
   // Brings the schema up to date; the engines' Open calls it once. False with `error`.
   bool Migrate(std::string* error);
+  // StoreOptions::connectionSetup.
+  const std::string& connectionSetup() const { return connectionSetup_; }
 
  private:
   std::unique_ptr<SqlConnection> Take(std::string* error);
@@ -109,6 +111,7 @@ class SqlAccountStore : public AccountStore {
   std::string display_;
   const WallClock& clock_;
   int64_t pollMillis_;
+  std::string connectionSetup_;
 
   std::mutex poolMutex_;
   std::vector<std::unique_ptr<SqlConnection>> idle_;

@@ -122,9 +122,17 @@ std::unique_ptr<SqlConnection> SqliteAccountStore::Connect(std::string* error) {
   // WAL with synchronous=NORMAL: a commit is durable against a crash of the server (the
   // only failure a login must survive) without an fsync per transaction; power loss may
   // lose the last transactions, never corrupt the file.
-  if (sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;", nullptr, nullptr, nullptr) !=
-      SQLITE_OK) {
-    return fail("cannot set the journal mode");
+  // Turning a new file to WAL takes its exclusive lock, and SQLite does not wait for that
+  // one (busy_timeout): servers opening a new file at once take turns here instead.
+  int journal = SQLITE_BUSY;
+  for (int attempt = 0; attempt < 500 && (journal == SQLITE_BUSY || journal == SQLITE_LOCKED); ++attempt) {
+    if (attempt > 0) sqlite3_sleep(10);
+    journal = sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;", nullptr, nullptr, nullptr);
+  }
+  if (journal != SQLITE_OK) return fail("cannot set the journal mode");
+  if (!connectionSetup().empty() &&
+      sqlite3_exec(db, connectionSetup().c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) {
+    return fail("cannot set the connection up");
   }
   return std::make_unique<SqliteConnection>(db);
 }

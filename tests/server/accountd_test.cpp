@@ -5,10 +5,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <condition_variable>
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
+#include <mutex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -478,23 +480,13 @@ TEST(AccountStore, RefusesADamagedOrNewerDatabaseInsteadOfReplacingIt) {
 
 // The real executable: an operator's command against the database of a server that is
 // serving, and the server itself started and stopped as a child process.
-class AccountdProgram : public ::testing::TestWithParam<Engine> {};
-
-TEST_P(AccountdProgram, ServesAndTakesAdminCommandsFromTheCommandLine) {
-  ASSERT_TRUE(test::SharedTestPki().ok);
-  if (GetParam() == Engine::Postgres && !test::PostgresAvailable()) GTEST_SKIP() << test::PostgresSkipReason();
-  const std::string folder = test::MakeTempFolder("dg-accountd-program");
-  std::string why;
-  const auto database = FreshDatabase(GetParam(), folder, &why);
-  ASSERT_TRUE(database.has_value()) << why;
-  // The operator's change is to be seen by the very next login here, on either engine.
-  const std::string settingsPath =
-      WriteSettings(folder, 0, "log_file = \"accountd.log\"\nswitch_poll_milliseconds = 0\n", *database);
+// Starts the real executable with `settingsPath` as a child process and gives the port it
+// serves on, read from its log at `logPath` (0: it never said; `child` is set either way).
+int StartProgram(const std::string& settingsPath, const std::string& logPath, pid_t* child) {
   const std::string program = DG_ACCOUNTD_PATH;
-
-  const pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
+  *child = fork();
+  if (*child < 0) return 0;
+  if (*child == 0) {
     execl(program.c_str(), program.c_str(), "--settings", settingsPath.c_str(), static_cast<char*>(nullptr));
     _exit(127);
   }
@@ -502,13 +494,42 @@ TEST_P(AccountdProgram, ServesAndTakesAdminCommandsFromTheCommandLine) {
   int port = 0;
   const auto deadline = std::chrono::steady_clock::now() + 20s;
   while (port == 0 && std::chrono::steady_clock::now() < deadline) {
-    std::ifstream logFile(folder + "/accountd.log");
+    std::ifstream logFile(logPath);
     for (std::string line; std::getline(logFile, line);) {
       const auto at = line.find("serving https://127.0.0.1:");
       if (at != std::string::npos) port = std::stoi(line.substr(at + 26));
     }
     if (port == 0) std::this_thread::sleep_for(10ms);
   }
+  return port;
+}
+
+// The real executable on a fresh database of each engine.
+class AccountdProgram : public ::testing::TestWithParam<Engine> {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(test::SharedTestPki().ok);
+    if (GetParam() == Engine::Postgres && !test::PostgresAvailable()) GTEST_SKIP() << test::PostgresSkipReason();
+    folder_ = test::MakeTempFolder("dg-accountd-program");
+    std::string why;
+    const auto database = FreshDatabase(GetParam(), folder_, &why);
+    ASSERT_TRUE(database.has_value()) << why;
+    database_ = *database;
+  }
+
+  std::string folder_;
+  std::string database_;
+};
+
+TEST_P(AccountdProgram, ServesAndTakesAdminCommandsFromTheCommandLine) {
+  const std::string& folder = folder_;
+  // The operator's change is to be seen by the very next login here, on either engine.
+  const std::string settingsPath =
+      WriteSettings(folder, 0, "log_file = \"accountd.log\"\nswitch_poll_milliseconds = 0\n", database_);
+  const std::string program = DG_ACCOUNTD_PATH;
+
+  pid_t child = -1;
+  const int port = StartProgram(settingsPath, folder + "/accountd.log", &child);
   ASSERT_GT(port, 0) << "the server never said it was serving";
 
   HttpClientSettings clientSettings;
@@ -545,6 +566,74 @@ TEST_P(AccountdProgram, ServesAndTakesAdminCommandsFromTheCommandLine) {
   int status = 0;
   waitpid(child, &status, 0);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+}
+
+// kill -9 of a server under load: every account whose registration was answered is in the
+// database when it comes back; the load is a bounded number of requests, and the kill comes
+// after a number of answers, not after a time.
+TEST_P(AccountdProgram, NothingAcknowledgedIsLostWhenTheServerIsKilledUnderLoad) {
+  const std::string settingsPath = WriteSettings(folder_, 0, "log_file = \"accountd.log\"\n", database_);
+  pid_t child = -1;
+  const int port = StartProgram(settingsPath, folder_ + "/accountd.log", &child);
+  ASSERT_GT(port, 0) << "the server never said it was serving";
+
+  constexpr int kClients = 4;
+  constexpr int kMostEach = 400;
+  constexpr int kKillAfter = 150;
+  std::mutex mutex;
+  std::condition_variable answered;
+  std::vector<std::string> acknowledged;
+  bool killed = false;
+  int finished = 0;  // clients that stopped (a server that died by itself ends the wait too)
+  std::vector<std::thread> clients;
+  for (int c = 0; c < kClients; ++c) {
+    clients.emplace_back([&, c] {
+      HttpClientSettings clientSettings;
+      clientSettings.caBundlePath = test::SharedTestPki().caCert;
+      CurlHttpClient client(clientSettings);
+      SigningKeys keys;
+      keys.appKey = kAppKey;
+      keys.appSecret = kSecret;
+      keys.version = "1.0.0";
+      for (int i = 0; i < kMostEach; ++i) {
+        // Each request its own sign.
+        const RequestParams extra = {{"unique_id", std::to_string(c) + "-" + std::to_string(i)}};
+        const std::string url = "https://127.0.0.1:" + std::to_string(port) + "/api_v2/auth/register?" +
+                                BuildRequestData(keys, &extra, false).value();
+        const auto transfer = client.Start(HttpRequest::Get(url));
+        if (!transfer->WaitFor(20s) || !transfer->result().TransportOk()) break;  // the server is gone
+        const Json body = Json::parse(transfer->result().body, nullptr, false);
+        if (body.is_discarded() || body.value("code", -1) != 0) continue;
+        std::lock_guard lock(mutex);
+        acknowledged.push_back(body["data"]["uid"].get<std::string>());
+        answered.notify_all();
+        if (killed) break;
+      }
+      std::lock_guard lock(mutex);
+      ++finished;
+      answered.notify_all();
+    });
+  }
+  {
+    std::unique_lock lock(mutex);
+    answered.wait(lock, [&] { return acknowledged.size() >= static_cast<size_t>(kKillAfter) || finished == kClients; });
+    EXPECT_GE(acknowledged.size(), static_cast<size_t>(kKillAfter)) << "the server stopped answering by itself";
+    kill(child, SIGKILL);
+    killed = true;
+  }
+  for (auto& thread : clients) thread.join();
+  int status = 0;
+  waitpid(child, &status, 0);
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "status " << status;
+
+  std::string error;
+  auto store = AccountStore::Open(database_, &error);
+  ASSERT_NE(store, nullptr) << error;
+  size_t lost = 0;
+  for (const std::string& uid : acknowledged) {
+    if (!store->Find(uid).has_value()) ++lost;
+  }
+  EXPECT_EQ(lost, 0u) << "of " << acknowledged.size() << " acknowledged registrations";
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, AccountdProgram, ::testing::Values(Engine::Sqlite, Engine::Postgres), EngineName);
