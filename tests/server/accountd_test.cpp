@@ -540,11 +540,12 @@ TEST_P(AccountdProgram, ServesAndTakesAdminCommandsFromTheCommandLine) {
   keys.appKey = kAppKey;
   keys.appSecret = kSecret;
   keys.version = "1.0.0";
-  // A sign is accepted once: requests made within one second are stamped a second apart.
-  int64_t stampsTaken = 0;
+  // A sign is accepted once: each request carries a number of its own.
+  int requestsMade = 0;
   auto get = [&](const std::string& path) {
-    const std::string url = "https://127.0.0.1:" + std::to_string(port) + path + "?" +
-                            BuildRequestData(keys, nullptr, false, GetTimestamp() - stampsTaken++).value();
+    const RequestParams extra = {{"unique_id", std::to_string(requestsMade++)}};
+    const std::string url =
+        "https://127.0.0.1:" + std::to_string(port) + path + "?" + BuildRequestData(keys, &extra, false).value();
     const auto transfer = client->Start(HttpRequest::Get(url));
     EXPECT_TRUE(transfer->WaitFor(20s));
     return Json::parse(transfer->result().body, nullptr, false);
