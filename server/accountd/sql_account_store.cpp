@@ -139,6 +139,7 @@ StoreOutcome SqlAccountStore::InTransaction(Body&& body) {
     if (!connection->Begin()) {
       SetError(connection->Error());
       if (connection->Broken() && attempt == 0) continue;
+      Give(std::move(connection));  // kept when it is only busy
       return StoreOutcome::Failed;
     }
     StoreOutcome outcome = body(*connection);
