@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -161,9 +162,14 @@ TEST(AccountdPostgresFault, RequestsFailClearlyWhileTheDatabaseIsAwayAndSucceedA
   const std::string folder = test::MakeTempFolder("dg-accountd-pg-restart");
   const auto url = Cluster("start", folder);
   ASSERT_TRUE(url.has_value()) << "scripts/pg-test-cluster could not start a cluster";
+  // Stopped and removed however the test ends (a cluster's folder is some 40 MB).
   struct StopAtEnd {
     std::string folder;
-    ~StopAtEnd() { Cluster("stop", folder); }
+    ~StopAtEnd() {
+      Cluster("stop", folder);
+      std::error_code ignored;
+      std::filesystem::remove_all(folder, ignored);
+    }
   } stopAtEnd{folder};
 
   std::string error;
