@@ -218,17 +218,10 @@ ServiceAnswer AccountService::Handle(std::string_view path, std::string_view raw
         }
       } else {
         // A login without a uid opens an account and logs it in.
-        const SignClaim* loginClaim = &claim;
-        StoreOutcome opened = StoreOutcome::Done;
-        if (answer.uid.empty()) {
-          const auto created = store_.CreateAccount(now, &claim);
-          opened = created.outcome;
-          answer.uid = created.value.uid;
-          loginClaim = nullptr;
-        }
-        if (opened != StoreOutcome::Done) {
-          storeRefusal(opened);
-        } else if (const auto login = store_.RecordLogin(answer.uid, now, loginClaim); login.done()) {
+        const auto login = answer.uid.empty() ? store_.CreateAccountAndLogIn(now, &claim)
+                                              : store_.RecordLogin(answer.uid, now, &claim);
+        if (login.done()) {
+          answer.uid = login.value.account.uid;
           data = LoginData(login.value.account, login.value.switches.cashOut, login.value.switches.force);
         } else {
           storeRefusal(login.outcome);

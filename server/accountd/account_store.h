@@ -99,6 +99,8 @@ class AccountStore {
   // transaction.
   virtual StoreResult<LoginRecord> RecordLogin(const std::string& uid, int64_t now,
                                                const SignClaim* claim = nullptr) = 0;
+  // A login without an account: a new one, logged in, in one transaction.
+  virtual StoreResult<LoginRecord> CreateAccountAndLogIn(int64_t now, const SignClaim* claim = nullptr) = 0;
   virtual StoreResult<Account> RecordUserInfoRequest(const std::string& uid, const SignClaim* claim = nullptr) = 0;
   // False when there is no such account or the database could not be written.
   virtual bool SetBlackListed(const std::string& uid, bool on) = 0;

@@ -246,25 +246,29 @@ StoreOutcome SqlAccountStore::Claim(SqlConnection& connection, const SignClaim* 
   return claimed.changed == 1 ? StoreOutcome::Done : StoreOutcome::Replayed;
 }
 
+StoreOutcome SqlAccountStore::InsertAccount(SqlConnection& connection, int64_t now, Account* out) {
+  for (int attempt = 0; attempt < 5; ++attempt) {
+    Account account;
+    account.uid = RandomText(16, "0123456789abcdef");
+    account.invitationCode = RandomText(8, "ABCDEFGHJKLMNPQRSTUVWXYZ23456789");
+    account.createdAt = now;
+    if (account.uid.empty() || account.invitationCode.empty()) return StoreOutcome::Failed;
+    const SqlResult inserted = connection.Run(Sql::InsertAccount, {account.uid, account.invitationCode, now});
+    if (!inserted.ok) return StoreOutcome::Failed;
+    if (inserted.changed == 1) {
+      *out = std::move(account);
+      return StoreOutcome::Done;
+    }
+    // A uid clash draws again.
+  }
+  return StoreOutcome::Failed;
+}
+
 StoreResult<Account> SqlAccountStore::CreateAccount(int64_t now, const SignClaim* claim) {
   StoreResult<Account> result;
   result.outcome = InTransaction([&](SqlConnection& connection) {
     if (const StoreOutcome claimed = Claim(connection, claim, now); claimed != StoreOutcome::Done) return claimed;
-    for (int attempt = 0; attempt < 5; ++attempt) {
-      Account account;
-      account.uid = RandomText(16, "0123456789abcdef");
-      account.invitationCode = RandomText(8, "ABCDEFGHJKLMNPQRSTUVWXYZ23456789");
-      account.createdAt = now;
-      if (account.uid.empty() || account.invitationCode.empty()) return StoreOutcome::Failed;
-      const SqlResult inserted = connection.Run(Sql::InsertAccount, {account.uid, account.invitationCode, now});
-      if (!inserted.ok) return StoreOutcome::Failed;
-      if (inserted.changed == 1) {
-        result.value = std::move(account);
-        return StoreOutcome::Done;
-      }
-      // A uid clash draws again.
-    }
-    return StoreOutcome::Failed;
+    return InsertAccount(connection, now, &result.value);
   });
   return result;
 }
@@ -316,17 +320,35 @@ std::optional<Switches> SqlAccountStore::CurrentSwitches(SqlConnection& connecti
   return fresh;
 }
 
+StoreOutcome SqlAccountStore::CountLogin(SqlConnection& connection, const std::string& uid, int64_t now,
+                                         LoginRecord* out) {
+  const SqlResult counted = connection.Run(Sql::CountLogin, {now, uid});
+  if (!counted.ok) return StoreOutcome::Failed;
+  if (counted.rows.empty()) return StoreOutcome::NoAccount;
+  const std::optional<Switches> switches = CurrentSwitches(connection);
+  if (!switches) return StoreOutcome::Failed;
+  *out = LoginRecord{AccountOf(counted.rows[0]), *switches};
+  return StoreOutcome::Done;
+}
+
 StoreResult<LoginRecord> SqlAccountStore::RecordLogin(const std::string& uid, int64_t now, const SignClaim* claim) {
   StoreResult<LoginRecord> result;
   result.outcome = InTransaction([&](SqlConnection& connection) {
     if (const StoreOutcome claimed = Claim(connection, claim, now); claimed != StoreOutcome::Done) return claimed;
-    const SqlResult counted = connection.Run(Sql::CountLogin, {now, uid});
-    if (!counted.ok) return StoreOutcome::Failed;
-    if (counted.rows.empty()) return StoreOutcome::NoAccount;
-    const std::optional<Switches> switches = CurrentSwitches(connection);
-    if (!switches) return StoreOutcome::Failed;
-    result.value = LoginRecord{AccountOf(counted.rows[0]), *switches};
-    return StoreOutcome::Done;
+    return CountLogin(connection, uid, now, &result.value);
+  });
+  return result;
+}
+
+StoreResult<LoginRecord> SqlAccountStore::CreateAccountAndLogIn(int64_t now, const SignClaim* claim) {
+  StoreResult<LoginRecord> result;
+  result.outcome = InTransaction([&](SqlConnection& connection) {
+    if (const StoreOutcome claimed = Claim(connection, claim, now); claimed != StoreOutcome::Done) return claimed;
+    Account account;
+    if (const StoreOutcome inserted = InsertAccount(connection, now, &account); inserted != StoreOutcome::Done) {
+      return inserted;
+    }
+    return CountLogin(connection, account.uid, now, &result.value);
   });
   return result;
 }

@@ -68,6 +68,7 @@ class SqlAccountStore : public AccountStore {
   StoreResult<Account> CreateAccount(int64_t now, const SignClaim* claim) override;
   std::optional<Account> Find(const std::string& uid, bool* failed) override;
   StoreResult<LoginRecord> RecordLogin(const std::string& uid, int64_t now, const SignClaim* claim) override;
+  StoreResult<LoginRecord> CreateAccountAndLogIn(int64_t now, const SignClaim* claim) override;
   StoreResult<Account> RecordUserInfoRequest(const std::string& uid, const SignClaim* claim) override;
   bool SetBlackListed(const std::string& uid, bool on) override;
   std::optional<Switches> ReadSwitches() override;
@@ -102,6 +103,10 @@ class SqlAccountStore : public AccountStore {
   // One statement outside a transaction.
   SqlResult Read(Sql statement, const std::vector<SqlArg>& args);
   StoreOutcome Claim(SqlConnection& connection, const SignClaim* claim, int64_t now);
+  // The parts of the transactions: a new account with a fresh uid; a login counted and
+  // answered with the switches.
+  StoreOutcome InsertAccount(SqlConnection& connection, int64_t now, Account* out);
+  StoreOutcome CountLogin(SqlConnection& connection, const std::string& uid, int64_t now, LoginRecord* out);
   std::optional<Switches> LoadSwitches(SqlConnection& connection);
   // The switches to answer: the ones in memory while they are fresh enough.
   std::optional<Switches> CurrentSwitches(SqlConnection& connection);
