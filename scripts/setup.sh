@@ -16,6 +16,8 @@ DG_PACKAGES=(
   clang libclang-rt-14-dev
   # scripts/package: the Debian packages, checked by lintian
   dpkg-dev lintian
+  # the account server's shared storage engine, and the throw-away cluster its tests run on
+  postgresql libpq-dev
 )
 
 dg_install_packages() {

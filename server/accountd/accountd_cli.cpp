@@ -81,11 +81,14 @@ void StartLog(const ServerSettings& settings, const ConsoleChoice& choice, std::
 int Serve(const ServerSettings& settings, const ConsoleChoice& choice, std::ostream& err) {
   StartLog(settings, choice, err);
   std::string error;
-  auto store = AccountStore::Open(settings.databasePath, &error);
+  StoreOptions storeOptions;
+  storeOptions.switchPollMillis = settings.switchPollMillis;
+  auto store = AccountStore::Open(settings.databasePath, &error, storeOptions);
   if (!store) {
     err << error << "\n";
     return 1;
   }
+  log::Info("accountd: database " + store->path());
   // Block the stop signals before any thread starts, so every thread inherits the mask
   // and only the wait below receives them.
   sigset_t stopSignals;

@@ -7,8 +7,9 @@
 //   diamondgrove-accountd admin --settings FILE blacklist add|remove UID
 //   diamondgrove-accountd admin --settings FILE force-version VERSION [URL]   ("" clears)
 //   diamondgrove-accountd admin --settings FILE show UID
-// Admin commands change the database the server reads on every request, so a running
-// server answers differently from its next request on, without a restart.
+// Admin commands change the database the servers share (an SQLite file or a PostgreSQL
+// URL, from the settings), so every running server answers the change within a second,
+// without a restart.
 #include <ostream>
 #include <string>
 #include <vector>

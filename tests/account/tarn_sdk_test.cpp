@@ -58,6 +58,10 @@ class TarnSdkServerTest : public testing::GameTest {
   // Starts the flow on a fresh component and runs frames until it has ended and the
   // user-info sync it may start has been answered.
   TarnSDK* Launch() {
+    // Each launch a second after the one before, as a player's would be: the server
+    // accepts a signed request once, and a relaunch within the same second would sign
+    // the very login the launch before sent.
+    wallClock.AdvanceSeconds(1);
     TarnSDK* sdk = TarnSDK::Instance();
     EXPECT_NE(sdk, nullptr);
     logins_ = 0;
@@ -380,6 +384,10 @@ class TarnSdkScriptedTest : public testing::GameTest {
   }
 
   TarnSDK* Launch() {
+    // Each launch a second after the one before, as a player's would be: the server
+    // accepts a signed request once, and a relaunch within the same second would sign
+    // the very login the launch before sent.
+    wallClock.AdvanceSeconds(1);
     TarnSDK* sdk = TarnSDK::Instance();
     sdk->LoginAction = [this] { ++logins_; };
     sdk->LoginFailedAction = [this](TarnSDK::LoginFailure why) {

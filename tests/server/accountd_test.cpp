@@ -6,10 +6,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <condition_variable>
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
+#include <mutex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -20,6 +23,7 @@
 #include "accountd_cli.h"
 #include "https_server.h"
 #include "platform/net/test_pki.h"
+#include "test_databases.h"
 #include "platform/log/log.h"
 #include "platform/net/curl_http_client.h"
 #include "server_settings.h"
@@ -34,14 +38,15 @@ constexpr int64_t kNow = 1767225600;  // the server's clock in these tests
 constexpr const char* kAppKey = "12345678901234";
 constexpr const char* kSecret = "AbCdEf123456";
 
-std::string WriteSettings(const std::string& folder, int port, const std::string& extra = "") {
+std::string WriteSettings(const std::string& folder, int port, const std::string& extra = "",
+                          const std::string& database = "accounts.sqlite") {
   const auto& pki = test::SharedTestPki();
   const std::string path = folder + "/accountd.toml";
   std::ofstream file(path);
   file << "port = " << port << "\n"
        << "cert = \"" << pki.serverCert << "\"\n"
        << "key = \"" << pki.serverKey << "\"\n"
-       << "database = \"accounts.sqlite\"\n"
+       << "database = \"" << database << "\"\n"
        << "app_key = \"" << kAppKey << "\"\n"
        << "secret = \"" << kSecret << "\"\n"
        << extra;
@@ -53,19 +58,30 @@ struct Answer {
   Json body;
 };
 
+using test::Engine;
+using test::EngineName;
+using test::FreshDatabase;
+
 // The server in-process on an ephemeral port, with the game's signer and HTTP client as
-// its client.
-class AccountdTest : public ::testing::Test {
+// its client; once on each storage engine.
+class AccountdTest : public ::testing::TestWithParam<Engine> {
  protected:
   void SetUp() override {
     ASSERT_TRUE(test::SharedTestPki().ok) << "the openssl command could not make the test certificates";
+    if (GetParam() == Engine::Postgres && !test::PostgresAvailable()) GTEST_SKIP() << test::PostgresSkipReason();
     folder_ = test::MakeTempFolder("dg-accountd");
-    settingsPath_ = WriteSettings(folder_, 0);
+    std::string why;
+    const auto database = FreshDatabase(GetParam(), folder_, &why);
+    ASSERT_TRUE(database.has_value()) << why;
+    database_ = *database;
+    settingsPath_ = WriteSettings(folder_, 0, "", database_);
     std::string error;
     auto settings = LoadServerSettings(settingsPath_, &error);
     ASSERT_TRUE(settings.has_value()) << error;
     settings_ = *settings;
-    store_ = AccountStore::Open(settings_.databasePath, &error);
+    StoreOptions options;
+    options.clock = &clock_;
+    store_ = AccountStore::Open(settings_.databasePath, &error, options);
     ASSERT_NE(store_, nullptr) << error;
     service_ = std::make_unique<AccountService>(settings_, *store_, clock_);
     server_ = std::make_unique<HttpsServer>(settings_, *service_);
@@ -89,8 +105,12 @@ class AccountdTest : public ::testing::Test {
     return keys;
   }
 
-  std::string Query(const SigningKeys& keys, int64_t stamp = kNow, const RequestParams* extra = nullptr) const {
-    return BuildRequestData(keys, extra, false, stamp).value();
+  // The server accepts a sign once, and the clock here stands still: unless a test names
+  // its stamp, each request is stamped a second before the one before it, as a player's
+  // requests a second apart would be.
+  std::string Query(const SigningKeys& keys, std::optional<int64_t> stamp = std::nullopt,
+                    const RequestParams* extra = nullptr) {
+    return BuildRequestData(keys, extra, false, stamp ? *stamp : kNow - stampsTaken_++).value();
   }
 
   Answer Get(const std::string& path, const std::string& query) {
@@ -123,10 +143,14 @@ class AccountdTest : public ::testing::Test {
     std::vector<std::string> args = {"--settings", settingsPath_};
     for (std::string word; split >> word;) args.push_back(word == "''" ? "" : word);
     std::ostringstream out, err;
-    return RunAdmin(args, out, err);
+    const int status = RunAdmin(args, out, err);
+    // An operator's change reaches every instance within a second.
+    clock_.AdvanceSeconds(1);
+    return status;
   }
 
   std::string folder_;
+  std::string database_;
   std::string settingsPath_;
   ServerSettings settings_;
   ManualWallClock clock_{kNow * 1000};
@@ -134,9 +158,10 @@ class AccountdTest : public ::testing::Test {
   std::unique_ptr<AccountService> service_;
   std::unique_ptr<HttpsServer> server_;
   std::unique_ptr<CurlHttpClient> client_;
+  int64_t stampsTaken_ = 0;
 };
 
-TEST_F(AccountdTest, RegisterLoginUserInfoRoundTrip) {
+TEST_P(AccountdTest, RegisterLoginUserInfoRoundTrip) {
   const Answer registered = Get("/api_v2/auth/register", Query(Keys()));
   EXPECT_EQ(registered.httpStatus, 200);
   EXPECT_EQ(registered.body["code"], 0);
@@ -168,7 +193,7 @@ TEST_F(AccountdTest, RegisterLoginUserInfoRoundTrip) {
   EXPECT_EQ(account->userInfoRequests, 1);
 }
 
-TEST_F(AccountdTest, LoginWithoutUidOpensAnAccount) {
+TEST_P(AccountdTest, LoginWithoutUidOpensAnAccount) {
   const Answer answer = Get("/api_v2/auth/login", Query(Keys()));
   ASSERT_EQ(answer.body["code"], 0) << answer.body.dump();
   const std::string uid = answer.body["data"]["uid"];
@@ -176,17 +201,17 @@ TEST_F(AccountdTest, LoginWithoutUidOpensAnAccount) {
   EXPECT_EQ(Login(uid)["uid"], uid);
 }
 
-TEST_F(AccountdTest, BaseUrlWithTrailingSlashGivesADoubleSlashThatStillRoutes) {
+TEST_P(AccountdTest, BaseUrlWithTrailingSlashGivesADoubleSlashThatStillRoutes) {
   EXPECT_EQ(Get("//api_v2/auth/register", Query(Keys())).body["code"], 0);
 }
 
-TEST_F(AccountdTest, ValuesWithReservedCharactersSignAndTravelIntact) {
+TEST_P(AccountdTest, ValuesWithReservedCharactersSignAndTravelIntact) {
   const RequestParams extra = {{"unique_id", std::string("a b,c/d&e=f+g%\xe4\xbd\xa0")}};
   const Answer answer = Get("/api_v2/auth/register", Query(Keys(), kNow, &extra));
   EXPECT_EQ(answer.body["code"], 0) << answer.body.dump();
 }
 
-TEST_F(AccountdTest, FailedChecksAnswerACodeAndAMessage) {
+TEST_P(AccountdTest, FailedChecksAnswerACodeAndAMessage) {
   const std::string uid = Register();
   SigningKeys otherSecret = Keys(uid);
   otherSecret.appSecret = "ZZZZZZZZZZZZ";
@@ -242,13 +267,13 @@ TEST_F(AccountdTest, FailedChecksAnswerACodeAndAMessage) {
   EXPECT_EQ(store_->Find(uid)->logins, 2);
 }
 
-TEST_F(AccountdTest, UnknownPathIsNotFound) {
+TEST_P(AccountdTest, UnknownPathIsNotFound) {
   const Answer answer = Get("/api_v2/auth/logout", Query(Keys()));
   EXPECT_EQ(answer.httpStatus, 404);
   EXPECT_EQ(answer.body["code"], 404);
 }
 
-TEST_F(AccountdTest, CashOutSwitchIsSeenByTheNextLoginWithoutRestart) {
+TEST_P(AccountdTest, CashOutSwitchIsSeenByTheNextLoginWithoutRestart) {
   const std::string uid = Register();
   EXPECT_EQ(Login(uid)["has_not_global_draw"], false);
   ASSERT_EQ(Admin("switch cash-out off"), 0);
@@ -258,7 +283,7 @@ TEST_F(AccountdTest, CashOutSwitchIsSeenByTheNextLoginWithoutRestart) {
   EXPECT_EQ(Admin("switch cash-out maybe"), 2);
 }
 
-TEST_F(AccountdTest, BlacklistMarksTheAccountsLogins) {
+TEST_P(AccountdTest, BlacklistMarksTheAccountsLogins) {
   const std::string uid = Register();
   const std::string other = Register();
   ASSERT_EQ(Admin("blacklist add " + uid), 0);
@@ -269,7 +294,7 @@ TEST_F(AccountdTest, BlacklistMarksTheAccountsLogins) {
   EXPECT_EQ(Admin("blacklist add 0000000000000000"), 1);
 }
 
-TEST_F(AccountdTest, ForceVersionIsAnsweredUntilCleared) {
+TEST_P(AccountdTest, ForceVersionIsAnsweredUntilCleared) {
   const std::string uid = Register();
   ASSERT_EQ(Admin("force-version 1.10 https://example.org/get"), 0);
   Json login = Login(uid);
@@ -281,12 +306,12 @@ TEST_F(AccountdTest, ForceVersionIsAnsweredUntilCleared) {
   EXPECT_EQ(login["force_version_url"], "");
 }
 
-TEST_F(AccountdTest, LogsOneLinePerRequestWithoutSecretOrSign) {
+TEST_P(AccountdTest, LogsOneLinePerRequestWithoutSecretOrSign) {
   const std::string uid = Register();
   LogCapture log;
   const std::string query = Query(Keys(uid));
   const std::string sign = query.substr(query.size() - 40);
-  Login(uid);
+  EXPECT_EQ(Get("/api_v2/auth/login", query).body["code"], 0);
   SigningKeys wrong = Keys(uid);
   wrong.appSecret = "ZZZZZZZZZZZZ";
   Get("/api_v2/auth/login", Query(wrong));
@@ -303,7 +328,7 @@ TEST_F(AccountdTest, LogsOneLinePerRequestWithoutSecretOrSign) {
   EXPECT_TRUE(log.Contains("accountd: /api_v2/auth/login refused 1003 (bad sign) uid=" + uid));
 }
 
-TEST_F(AccountdTest, UserInfoRequestsAreCountedPerUid) {
+TEST_P(AccountdTest, UserInfoRequestsAreCountedPerUid) {
   const std::string uid = Register();
   const std::string other = Register();
   Login(uid);
@@ -316,6 +341,66 @@ TEST_F(AccountdTest, UserInfoRequestsAreCountedPerUid) {
   ASSERT_EQ(RunAdmin({"--settings", settingsPath_, "show", uid}, out, err), 0);
   EXPECT_NE(out.str().find("userinfo_requests=2"), std::string::npos) << out.str();
 }
+
+TEST_P(AccountdTest, ASignedRequestIsAcceptedOnce) {
+  const std::string uid = Register();
+  const std::string accountsBefore = test::DatabaseValue(GetParam(), database_, "SELECT count(*) FROM accounts").value();
+  struct Case {
+    std::string name;
+    std::string path;
+    std::string query;
+  };
+  const Case cases[] = {
+      {"register", "/api_v2/auth/register", Query(Keys())},
+      {"login", "/api_v2/auth/login", Query(Keys(uid))},
+      {"login that opens an account", "/api_v2/auth/login", Query(Keys())},
+      {"user info", "/api_v2/h5/userinfo", Query(Keys(uid))},
+  };
+  std::set<std::string> opened;
+  for (const auto& c : cases) {
+    const Answer first = Get(c.path, c.query);
+    ASSERT_EQ(first.body.value("code", -1), 0) << c.name << ": " << first.body.dump();
+    if (first.body["data"].contains("uid") && first.body["data"]["uid"] != uid) opened.insert(first.body["data"]["uid"]);
+    const Answer replayed = Get(c.path, c.query);
+    EXPECT_EQ(replayed.httpStatus, 200) << c.name;
+    EXPECT_EQ(replayed.body.value("code", -1), static_cast<int>(AnswerCode::BadSign)) << c.name;
+    EXPECT_EQ(replayed.body.value("msg", ""), "sign already used") << c.name;
+    EXPECT_FALSE(replayed.body.contains("data")) << c.name;
+  }
+  // The replays changed nothing: the two first uses opened one account each, the replays none.
+  EXPECT_EQ(opened.size(), 2u);
+  EXPECT_EQ(test::DatabaseValue(GetParam(), database_, "SELECT count(*) FROM accounts").value(),
+            std::to_string(std::stoi(accountsBefore) + 2));
+  EXPECT_EQ(store_->Find(uid)->logins, 1);
+  EXPECT_EQ(store_->Find(uid)->userInfoRequests, 1);
+
+  // A sign covers the parameters, not the path: the game's login and user-info requests of
+  // one second carry the same sign, and both are answered.
+  const std::string sameSecond = Query(Keys(uid));
+  EXPECT_EQ(Get("/api_v2/auth/login", sameSecond).body["code"], 0);
+  EXPECT_EQ(Get("/api_v2/h5/userinfo", sameSecond).body["code"], 0);
+  // A request that failed leaves its sign unused.
+  const std::string unknown = Query(Keys("0000000000000000"));
+  EXPECT_EQ(Get("/api_v2/auth/login", unknown).body["code"], static_cast<int>(AnswerCode::UnknownUid));
+  EXPECT_EQ(Get("/api_v2/auth/login", unknown).body["code"], static_cast<int>(AnswerCode::UnknownUid));
+}
+
+// Two servers on one database: a sign used at one is refused at the other.
+TEST_P(AccountdTest, ASignUsedAtOneInstanceIsRefusedAtAnother) {
+  const std::string uid = Register();
+  std::string error;
+  auto otherStore = AccountStore::Open(database_, &error);
+  ASSERT_NE(otherStore, nullptr) << error;
+  AccountService other(settings_, *otherStore, clock_);
+  const std::string query = Query(Keys(uid));
+  EXPECT_EQ(Get("/api_v2/auth/login", query).body["code"], 0);
+  const ServiceAnswer replayed = other.Handle("/api_v2/auth/login", query);
+  EXPECT_EQ(replayed.code, AnswerCode::BadSign);
+  EXPECT_EQ(replayed.body, R"({"code":1003,"msg":"sign already used"})");
+  EXPECT_EQ(other.Handle("/api_v2/auth/login", Query(Keys(uid))).code, AnswerCode::Ok);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, AccountdTest, ::testing::Values(Engine::Sqlite, Engine::Postgres), EngineName);
 
 TEST(AccountdSettings, TheLogFileIsBesideTheSettingsAndTheTerminalShowsWarningsUnlessToldOtherwise) {
   const std::string folder = test::MakeTempFolder("dg-accountd-log-settings");
@@ -434,7 +519,7 @@ TEST(AccountStore, RefusesADamagedOrNewerDatabaseInsteadOfReplacingIt) {
   {
     auto store = AccountStore::Open(current, &error);
     ASSERT_NE(store, nullptr) << error;
-    uid = store->CreateAccount(kNow).value().uid;
+    uid = store->CreateAccount(kNow).value.uid;
   }
   auto store = AccountStore::Open(current, &error);
   ASSERT_NE(store, nullptr) << error;
@@ -443,21 +528,21 @@ TEST(AccountStore, RefusesADamagedOrNewerDatabaseInsteadOfReplacingIt) {
 
 // The real executable: an operator's command against the database of a server that is
 // serving, and the server itself started and stopped as a child process.
-TEST(AccountdProgram, ServesAndTakesAdminCommandsFromTheCommandLine) {
-  ASSERT_TRUE(test::SharedTestPki().ok);
-  const std::string folder = test::MakeTempFolder("dg-accountd-program");
-  const std::string settingsPath = WriteSettings(folder, 0, "log_file = \"accountd.log\"\n");
+// Starts the real executable with `settingsPath` as a child process and gives the port it
+// serves on, read from its log at `logPath` (0: it never said; `child` is set either way).
+// What a person running it would see in the terminal goes to `terminalPath`, when given.
+int StartProgram(const std::string& settingsPath, const std::string& logPath, pid_t* child,
+                 const std::string& terminalPath = "") {
   const std::string program = DG_ACCOUNTD_PATH;
-
-  const pid_t child = fork();
-  ASSERT_GE(child, 0);
-  const std::string terminal = folder + "/terminal.txt";
-  if (child == 0) {
-    // What a person running the server would see.
-    const int fd = open(terminal.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (fd >= 0) {
-      dup2(fd, STDOUT_FILENO);
-      dup2(fd, STDERR_FILENO);
+  *child = fork();
+  if (*child < 0) return 0;
+  if (*child == 0) {
+    if (!terminalPath.empty()) {
+      const int fd = open(terminalPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      if (fd >= 0) {
+        dup2(fd, STDOUT_FILENO);
+        dup2(fd, STDERR_FILENO);
+      }
     }
     execl(program.c_str(), program.c_str(), "--settings", settingsPath.c_str(), static_cast<char*>(nullptr));
     _exit(127);
@@ -466,13 +551,43 @@ TEST(AccountdProgram, ServesAndTakesAdminCommandsFromTheCommandLine) {
   int port = 0;
   const auto deadline = std::chrono::steady_clock::now() + 20s;
   while (port == 0 && std::chrono::steady_clock::now() < deadline) {
-    std::ifstream logFile(folder + "/accountd.log");
+    std::ifstream logFile(logPath);
     for (std::string line; std::getline(logFile, line);) {
       const auto at = line.find("serving https://127.0.0.1:");
       if (at != std::string::npos) port = std::stoi(line.substr(at + 26));
     }
     if (port == 0) std::this_thread::sleep_for(10ms);
   }
+  return port;
+}
+
+// The real executable on a fresh database of each engine.
+class AccountdProgram : public ::testing::TestWithParam<Engine> {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(test::SharedTestPki().ok);
+    if (GetParam() == Engine::Postgres && !test::PostgresAvailable()) GTEST_SKIP() << test::PostgresSkipReason();
+    folder_ = test::MakeTempFolder("dg-accountd-program");
+    std::string why;
+    const auto database = FreshDatabase(GetParam(), folder_, &why);
+    ASSERT_TRUE(database.has_value()) << why;
+    database_ = *database;
+  }
+
+  std::string folder_;
+  std::string database_;
+};
+
+TEST_P(AccountdProgram, ServesAndTakesAdminCommandsFromTheCommandLine) {
+  const std::string& folder = folder_;
+  // The operator's change is to be seen by the very next login here, on either engine.
+  const std::string settingsPath =
+      WriteSettings(folder, 0, "log_file = \"accountd.log\"\nswitch_poll_milliseconds = 0\n", database_);
+  const std::string program = DG_ACCOUNTD_PATH;
+
+  pid_t child = -1;
+  const std::string terminal = folder + "/terminal.txt";
+  const int port = StartProgram(settingsPath, folder + "/accountd.log", &child, terminal);
   ASSERT_GT(port, 0) << "the server never said it was serving";
 
   HttpClientSettings clientSettings;
@@ -483,9 +598,12 @@ TEST(AccountdProgram, ServesAndTakesAdminCommandsFromTheCommandLine) {
   keys.appKey = kAppKey;
   keys.appSecret = kSecret;
   keys.version = "1.0.0";
+  // A sign is accepted once: each request carries a number of its own.
+  int requestsMade = 0;
   auto get = [&](const std::string& path) {
+    const RequestParams extra = {{"unique_id", std::to_string(requestsMade++)}};
     const std::string url =
-        "https://127.0.0.1:" + std::to_string(port) + path + "?" + BuildRequestData(keys, nullptr, false).value();
+        "https://127.0.0.1:" + std::to_string(port) + path + "?" + BuildRequestData(keys, &extra, false).value();
     const auto transfer = client->Start(HttpRequest::Get(url));
     EXPECT_TRUE(transfer->WaitFor(20s));
     return Json::parse(transfer->result().body, nullptr, false);
@@ -521,6 +639,76 @@ TEST(AccountdProgram, ServesAndTakesAdminCommandsFromTheCommandLine) {
     EXPECT_NE(logged.str().find(line), std::string::npos) << line << " missing from\n" << logged.str();
   }
 }
+
+// kill -9 of a server under load: every account whose registration was answered is in the
+// database when it comes back; the load is a bounded number of requests, and the kill comes
+// after a number of answers, not after a time.
+TEST_P(AccountdProgram, NothingAcknowledgedIsLostWhenTheServerIsKilledUnderLoad) {
+  const std::string settingsPath = WriteSettings(folder_, 0, "log_file = \"accountd.log\"\n", database_);
+  pid_t child = -1;
+  const int port = StartProgram(settingsPath, folder_ + "/accountd.log", &child);
+  ASSERT_GT(port, 0) << "the server never said it was serving";
+
+  constexpr int kClients = 4;
+  constexpr int kMostEach = 400;
+  constexpr int kKillAfter = 150;
+  std::mutex mutex;
+  std::condition_variable answered;
+  std::vector<std::string> acknowledged;
+  bool killed = false;
+  int finished = 0;  // clients that stopped (a server that died by itself ends the wait too)
+  std::vector<std::thread> clients;
+  for (int c = 0; c < kClients; ++c) {
+    clients.emplace_back([&, c] {
+      HttpClientSettings clientSettings;
+      clientSettings.caBundlePath = test::SharedTestPki().caCert;
+      CurlHttpClient client(clientSettings);
+      SigningKeys keys;
+      keys.appKey = kAppKey;
+      keys.appSecret = kSecret;
+      keys.version = "1.0.0";
+      for (int i = 0; i < kMostEach; ++i) {
+        // Each request its own sign.
+        const RequestParams extra = {{"unique_id", std::to_string(c) + "-" + std::to_string(i)}};
+        const std::string url = "https://127.0.0.1:" + std::to_string(port) + "/api_v2/auth/register?" +
+                                BuildRequestData(keys, &extra, false).value();
+        const auto transfer = client.Start(HttpRequest::Get(url));
+        if (!transfer->WaitFor(20s) || !transfer->result().TransportOk()) break;  // the server is gone
+        const Json body = Json::parse(transfer->result().body, nullptr, false);
+        if (body.is_discarded() || body.value("code", -1) != 0) continue;
+        std::lock_guard lock(mutex);
+        acknowledged.push_back(body["data"]["uid"].get<std::string>());
+        answered.notify_all();
+        if (killed) break;
+      }
+      std::lock_guard lock(mutex);
+      ++finished;
+      answered.notify_all();
+    });
+  }
+  {
+    std::unique_lock lock(mutex);
+    answered.wait(lock, [&] { return acknowledged.size() >= static_cast<size_t>(kKillAfter) || finished == kClients; });
+    EXPECT_GE(acknowledged.size(), static_cast<size_t>(kKillAfter)) << "the server stopped answering by itself";
+    kill(child, SIGKILL);
+    killed = true;
+  }
+  for (auto& thread : clients) thread.join();
+  int status = 0;
+  waitpid(child, &status, 0);
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "status " << status;
+
+  std::string error;
+  auto store = AccountStore::Open(database_, &error);
+  ASSERT_NE(store, nullptr) << error;
+  size_t lost = 0;
+  for (const std::string& uid : acknowledged) {
+    if (!store->Find(uid).has_value()) ++lost;
+  }
+  EXPECT_EQ(lost, 0u) << "of " << acknowledged.size() << " acknowledged registrations";
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, AccountdProgram, ::testing::Values(Engine::Sqlite, Engine::Postgres), EngineName);
 
 }  // namespace
 }  // namespace dg::accountd
