@@ -162,7 +162,9 @@ std::vector<SDL_Rect> ChangedRegions(const PaintList& before, const PaintList& a
     }
     return kept;
   };
-  if (common(before, after) != common(after, before)) return {screen};
+  std::vector<uint64_t> keptBefore = common(before, after);  // the removed first, then the added
+  std::vector<uint64_t> keptAfter = common(after, before);
+  if (keptBefore != keptAfter) return {screen};
   return changed;
 }
 
