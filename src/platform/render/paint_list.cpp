@@ -96,7 +96,11 @@ void PaintList::Add(PaintCommand c, const SDL_Vertex* vertices, int vertexCount,
   c.bounds = IntersectRects(Reach(c, vertices), c.clip);
   if (Area(c.bounds) == 0) return;
   // Only an unturned picture or shape covers its whole box.
-  if (c.kind == PaintCommand::Kind::CopyEx || c.kind == PaintCommand::Kind::Geometry) c.opaque = false;
+  if (c.kind == PaintCommand::Kind::CopyEx || c.kind == PaintCommand::Kind::Geometry) {
+    c.opaque = false;
+    c.cover = {};
+  }
+  c.cover = c.opaque ? c.bounds : IntersectRects(c.cover, c.bounds);
   uint64_t h = HashOf(c.kind, 1469598103934665603ull);
   h = HashOf(c.content, h);
   if (c.hasSrc) h = HashOf(c.src, h);
@@ -117,7 +121,7 @@ void PaintList::Add(PaintCommand c, const SDL_Vertex* vertices, int vertexCount,
 }
 
 int PaintList::CullOccluded() {
-  std::vector<SDL_Rect> covers;  // opaque bounds of the commands after the one looked at
+  std::vector<SDL_Rect> covers;  // the opaque parts of the commands after the one looked at
   std::vector<bool> keep(commands_.size(), true);
   int dropped = 0;
   for (size_t i = commands_.size(); i-- > 0;) {
@@ -129,7 +133,7 @@ int PaintList::CullOccluded() {
         break;
       }
     }
-    if (keep[i] && c.opaque) covers.push_back(c.bounds);
+    if (keep[i] && Area(c.cover) > 0) covers.push_back(c.cover);
   }
   if (dropped == 0) return 0;
   // Kept triangles stay where they are in the vertex arrays: only the commands move.
@@ -277,29 +281,31 @@ bool OpaqueColour(std::string_view fill, std::string_view doc) {
 
 }  // namespace
 
-bool SvgIsOpaque(std::string_view svg) {
-  if (svg.find("<style") != std::string_view::npos) return false;  // a style sheet can change anything
+OpaqueArea SvgOpaqueArea(std::string_view svg) {
+  if (svg.find("<style") != std::string_view::npos) return {};  // a style sheet can change anything
   size_t rootAt = svg.find("<svg");
-  if (rootAt == std::string_view::npos) return false;
+  if (rootAt == std::string_view::npos) return {};
   std::string_view root = TagAt(svg, rootAt);
-  if (root.empty() || root.find("opacity") != std::string_view::npos || Attr(root, "style")) return false;
+  if (root.empty() || root.find("opacity") != std::string_view::npos || Attr(root, "style")) return {};
+  // The raster stretches the view box over its pixels; without one the picture keeps its
+  // own size and the rest of the raster is empty.
+  auto vb = Attr(root, "viewBox");
+  if (!vb) return {};
   double minX = 0, minY = 0, width = 0, height = 0;
-  if (auto vb = Attr(root, "viewBox")) {
-    std::string s(*vb);
-    for (char& ch : s)
-      if (ch == ',') ch = ' ';
-    if (std::sscanf(s.c_str(), "%lf %lf %lf %lf", &minX, &minY, &width, &height) != 4) return false;
-  } else {
-    auto w = Attr(root, "width"), h = Attr(root, "height");
-    if (!w || !h) return false;
-    width = Number(*w).value_or(0), height = Number(*h).value_or(0);
-  }
-  if (width <= 0 || height <= 0) return false;
-  // The first shape after the root, past definitions, comments and descriptions.
-  size_t at = rootAt + root.size();
-  for (;;) {
+  std::string box(*vb);
+  for (char& ch : box)
+    if (ch == ',') ch = ' ';
+  if (std::sscanf(box.c_str(), "%lf %lf %lf %lf", &minX, &minY, &width, &height) != 4 || width <= 0 || height <= 0)
+    return {};
+  // Painting over a pixel never makes it less opaque, so any solid rectangle drawn straight
+  // on the root (not in a group, which may fade or move it) is opaque inside whatever else
+  // is drawn before or after it. The largest such rectangle is the picture's opaque area.
+  OpaqueArea best;
+  double bestArea = 0;
+  int depth = 1;
+  for (size_t at = rootAt + root.size(); depth > 0;) {
     at = svg.find('<', at);
-    if (at == std::string_view::npos) return false;
+    if (at == std::string_view::npos) break;
     std::string_view rest = svg.substr(at);
     auto skipPast = [&](std::string_view end) {
       size_t e = svg.find(end, at);
@@ -309,34 +315,58 @@ bool SvgIsOpaque(std::string_view svg) {
       skipPast("-->");
       continue;
     }
-    bool skipped = false;
-    for (std::string_view name : {"defs", "title", "desc", "metadata", "linearGradient", "radialGradient"}) {
-      if (!rest.substr(1).starts_with(name)) continue;
-      std::string_view tag = TagAt(svg, at);
-      if (tag.ends_with("/>")) at += tag.size();
-      else skipPast("</" + std::string(name) + ">");
-      skipped = true;
-      break;
+    if (rest.starts_with("<![CDATA[")) {
+      skipPast("]]>");
+      continue;
     }
-    if (!skipped) break;
+    if (rest.starts_with("<?")) {
+      skipPast("?>");
+      continue;
+    }
+    std::string_view tag = TagAt(svg, at);
+    if (tag.empty()) break;
+    at += tag.size();
+    if (rest.starts_with("</")) {
+      --depth;
+      continue;
+    }
+    bool selfClosing = tag.ends_with("/>");
+    if (depth == 1 && tag.starts_with("<rect") && tag.size() > 5 && std::isspace(static_cast<unsigned char>(tag[5]))) {
+      bool plain = true;
+      for (std::string_view bad : {"opacity", "clip-path", "mask", "filter", "transform", "style"})
+        plain = plain && tag.find(bad) == std::string_view::npos;
+      auto fill = Attr(tag, "fill");
+      if (plain && (!fill || OpaqueColour(*fill, svg))) {  // no fill: black
+        auto length = [](std::optional<std::string_view> v, double whole, double absent) -> std::optional<double> {
+          if (!v) return absent;
+          if (v->ends_with("%")) {
+            auto n = Number(v->substr(0, v->size() - 1));
+            if (!n) return std::nullopt;
+            return *n / 100 * whole;
+          }
+          return Number(*v);
+        };
+        auto x = length(Attr(tag, "x"), width, 0), y = length(Attr(tag, "y"), height, 0);
+        auto w = length(Attr(tag, "width"), width, 0), h = length(Attr(tag, "height"), height, 0);
+        auto rxv = length(Attr(tag, "rx"), width, -1), ryv = length(Attr(tag, "ry"), height, -1);
+        if (x && y && w && h && rxv && ryv && *w > 0 && *h > 0) {
+          double rx = *rxv >= 0 ? *rxv : std::max(0.0, *ryv), ry = *ryv >= 0 ? *ryv : rx;
+          rx = std::min(rx, *w / 2), ry = std::min(ry, *h / 2);
+          // Inside a rounded rectangle: the rectangle through the corner arcs' midpoints.
+          double dx = 0.3 * rx, dy = 0.3 * ry;
+          double x0 = std::max(0.0, (*x + dx - minX) / width), x1 = std::min(1.0, (*x + *w - dx - minX) / width);
+          double y0 = std::max(0.0, (*y + dy - minY) / height), y1 = std::min(1.0, (*y + *h - dy - minY) / height);
+          double area = (x1 - x0) * (y1 - y0);
+          if (x1 > x0 && y1 > y0 && area > bestArea) {
+            bestArea = area;
+            best = {static_cast<float>(x0), static_cast<float>(y0), static_cast<float>(x1), static_cast<float>(y1)};
+          }
+        }
+      }
+    }
+    if (!selfClosing) ++depth;
   }
-  std::string_view rect = TagAt(svg, at);
-  if (!rect.starts_with("<rect") || !std::isspace(static_cast<unsigned char>(rect.size() > 5 ? rect[5] : 'x')))
-    return false;
-  for (std::string_view bad : {"opacity", "clip-path", "mask", "filter", "transform", "style"})
-    if (rect.find(bad) != std::string_view::npos) return false;
-  if (Attr(rect, "rx") || Attr(rect, "ry")) return false;
-  // An absent x or y is 0; a size may also be the whole box as 100%.
-  auto is = [](std::optional<std::string_view> v, double want, bool absentOk) {
-    if (!v) return absentOk;
-    auto n = Number(*v);
-    return v->find('%') == std::string_view::npos && n && std::abs(*n - want) < 1e-6;
-  };
-  if (!is(Attr(rect, "x"), minX, minX == 0) || !is(Attr(rect, "y"), minY, minY == 0)) return false;
-  auto w = Attr(rect, "width"), h = Attr(rect, "height");
-  if (!w || !h || !(*w == "100%" || is(w, width, false)) || !(*h == "100%" || is(h, height, false))) return false;
-  auto fill = Attr(rect, "fill");
-  return fill ? OpaqueColour(*fill, svg) : true;  // no fill: black
+  return best;
 }
 
 }  // namespace dg

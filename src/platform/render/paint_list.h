@@ -25,6 +25,7 @@ struct PaintCommand {
   SDL_RendererFlip flip = SDL_FLIP_NONE;
   SDL_Color color{255, 255, 255, 255};  // colour and alpha mod, or the fill's colour
   bool opaque = false;  // covers `bounds` with fully opaque pixels: drawn without blending
+  SDL_Rect cover{};     // the pixels it covers opaquely (all of `bounds` when `opaque`)
   bool moving = false;  // part of something that moves by itself (a sway, a caret)
   SDL_Rect clip{};      // the clip it is drawn under
   SDL_Rect bounds{};    // the output pixels it can touch (within the clip)
@@ -39,7 +40,8 @@ class PaintList {
   // A command that touches no pixel of its clip is not kept.
   void Add(PaintCommand c, const SDL_Vertex* vertices = nullptr, int vertexCount = 0, const int* indices = nullptr,
            int indexCount = 0);
-  // Drops every command wholly under an opaque command that comes later. Returns how many.
+  // Drops every command wholly under the opaque part of a command that comes later.
+  // Returns how many.
   int CullOccluded();
 
   const std::vector<PaintCommand>& commands() const { return commands_; }
@@ -73,9 +75,17 @@ std::vector<SDL_Rect> ChangedRegions(const PaintList& before, const PaintList& a
 // would cover most of `screen`, the whole screen. Every result lies within `screen`.
 std::vector<SDL_Rect> MergeRegions(std::vector<SDL_Rect> rects, const SDL_Rect& screen, int maxRects = 6);
 
-// True when an SVG document paints every pixel of its box opaquely: its first shape is a
-// rectangle over the whole view box with a solid or fully opaque gradient fill, and nothing
-// around it (a group, a root opacity, a clip or mask) can make it see-through.
-bool SvgIsOpaque(std::string_view svg);
+// The part of a picture's box that it paints opaquely, as fractions of the box (x right,
+// y down); empty when none is known.
+struct OpaqueArea {
+  float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  bool empty() const { return x1 <= x0 || y1 <= y0; }
+  bool whole() const { return x0 <= 0 && y0 <= 0 && x1 >= 1 && y1 >= 1; }
+};
+
+// The opaque area of an SVG document: the largest rectangle with a solid (or fully opaque
+// gradient) fill drawn straight on the root, inside its rounded corners; nothing when a
+// style sheet, a root opacity or a missing view box could make it see-through.
+OpaqueArea SvgOpaqueArea(std::string_view svg);
 
 }  // namespace dg

@@ -239,7 +239,9 @@ void ScenePainter::PaintImage(const Image& image, const Rect& rectIn, const Matr
     uint64_t content = mask ? HashText("mask", (static_cast<uint64_t>(w) << 40) ^ (static_cast<uint64_t>(h) << 20) ^
                                                    static_cast<uint64_t>(radius))
                             : 0;
-    Filled(image, {mask, content, mask == nullptr}, r, m, c);
+    // Inside its rounded corners a shape is opaque (where its colour is).
+    float ix = mask ? 0.3f * radius / static_cast<float>(w) : 0, iy = mask ? 0.3f * radius / static_cast<float>(h) : 0;
+    Filled(image, {mask, content, OpaqueArea{ix, iy, 1 - ix, 1 - iy}}, r, m, c);
   };
   if (image.outlineWidth > 0 && image.outlineColor.a > 0) {
     Color oc = image.outlineColor.WithAlpha(image.outlineColor.a * color.a);
@@ -311,8 +313,19 @@ void ScenePainter::Quad(const Source& source, const SDL_Rect* src, const Rect& l
   cmd.color = ToSdl(color);
   cmd.content = source.content;
   cmd.dst = dst;
-  // Only what is drawn at full alpha from opaque texels (or a plain shape) hides what is under it.
-  cmd.opaque = source.opaque && cmd.color.a == 255;
+  // Only what is drawn at full alpha from opaque texels (or a plain shape) hides what is
+  // under it; a picture opaque only in part hides what lies under that part, a pixel in
+  // from its edges (scaled texels blend with their neighbours).
+  if (cmd.color.a == 255 && !src) {
+    cmd.opaque = source.opaque.whole();
+    if (!cmd.opaque && !source.opaque.empty()) {
+      int x0 = static_cast<int>(std::ceil(dst.x + source.opaque.x0 * dst.w)) + 1;
+      int x1 = static_cast<int>(std::floor(dst.x + source.opaque.x1 * dst.w)) - 1;
+      int y0 = static_cast<int>(std::ceil(dst.y + source.opaque.y0 * dst.h)) + 1;
+      int y1 = static_cast<int>(std::floor(dst.y + source.opaque.y1 * dst.h)) - 1;
+      if (x1 > x0 && y1 > y0) cmd.cover = {x0, y0, x1 - x0, y1 - y0};
+    }
+  }
   if (source.raster) {
     cmd.texture = source.raster->texture;
     if (src) cmd.hasSrc = true, cmd.src = *src;
@@ -434,7 +447,7 @@ void ScenePainter::PaintText(const Text& text, const Rect& rect, const Matrix& m
   if (block->texture) {
     Raster raster{block->texture, block->width, block->height};
     // The block carries the run colours; only the text's own alpha (and the groups') applies.
-    Quad({&raster, HashText(key), false}, nullptr, local, m, Color{1, 1, 1, color.a});
+    Quad({&raster, HashText(key), {}}, nullptr, local, m, Color{1, 1, 1, color.a});
   }
   if (caretHere) {
     bool on = world_ == nullptr || std::fmod(world_->time(), 1.0) < 0.5 || exact_;
@@ -450,15 +463,15 @@ void ScenePainter::PaintText(const Text& text, const Rect& rect, const Matrix& m
   }
 }
 
-bool ScenePainter::OpaqueArt(const std::string& sprite) {
+OpaqueArea ScenePainter::OpaqueArt(const std::string& sprite) {
   auto found = opaqueArt_.find(sprite);
   if (found != opaqueArt_.end()) return found->second;
-  bool opaque = false;
+  OpaqueArea opaque;
   if (sprite.ends_with(".svg") && world_) {
     std::ifstream in(world_->assetsRoot() + "/" + sprite, std::ios::binary);
     std::stringstream text;
     text << in.rdbuf();
-    opaque = in && SvgIsOpaque(text.str());
+    if (in) opaque = SvgOpaqueArea(text.str());
   }
   opaqueArt_.emplace(sprite, opaque);
   return opaque;
@@ -468,7 +481,7 @@ void ScenePainter::Replay(const PaintList& list, const SDL_Rect& region, SDL_Col
   const auto& commands = list.commands();
   // Start at the last opaque command that covers the whole region: nothing before it shows.
   size_t first = commands.size();
-  while (first > 0 && !(commands[first - 1].opaque && Contains(commands[first - 1].bounds, region))) --first;
+  while (first > 0 && !Contains(commands[first - 1].cover, region)) --first;
   if (first == 0) {
     SDL_RenderSetClipRect(renderer_, &region);
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);

@@ -55,11 +55,11 @@ class ScenePainter {
   void PaintImage(const Image& image, const Rect& rect, const Matrix& m, Color color);
   void PaintText(const Text& text, const Rect& rect, const Matrix& m, Color color);
   // What a texture shows, for telling frames apart: `content` names it by value (its art
-  // and raster size, its mask, its text), `opaque` when every texel is fully opaque.
+  // and raster size, its mask, its text); `opaque`: the part of it whose texels are opaque.
   struct Source {
     const Raster* raster = nullptr;  // null: a solid shape
     uint64_t content = 0;
-    bool opaque = false;
+    OpaqueArea opaque;
   };
   // A textured or solid quad: `src` in texels (null: whole raster), `local` the part of
   // the object's rectangle it covers.
@@ -67,8 +67,8 @@ class ScenePainter {
   void Filled(const Image& image, const Source& source, const Rect& rect, const Matrix& m, Color color);
   void Radial(const Source& source, const Rect& rect, const Matrix& m, Color color, float amount, int origin,
               bool clockwise);
-  // True when the picture at `sprite` paints its whole box opaquely (looked up once).
-  bool OpaqueArt(const std::string& sprite);
+  // The part of the picture at `sprite` that it paints opaquely (looked up once).
+  OpaqueArea OpaqueArt(const std::string& sprite);
   Vec2 ToPixel(const Matrix& m, Vec2 local) const;
   float PixelScaleX(const Matrix& m) const;
   float PixelScaleY(const Matrix& m) const;
@@ -90,7 +90,7 @@ class ScenePainter {
   PaintList* list_ = nullptr;
   int moving_ = 0;  // depth of self-moving subtrees around the object being recorded
   uint64_t paintCount_ = 0;
-  std::unordered_map<std::string, bool> opaqueArt_;
+  std::unordered_map<std::string, OpaqueArea> opaqueArt_;
   std::unordered_map<const Image*, SizeTrack> sizes_;
 };
 

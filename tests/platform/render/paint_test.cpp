@@ -120,7 +120,8 @@ struct Cover {
   const char* sprite;  // empty: a solid shape
   float alpha;
   float cornerRadius;
-  bool hides;
+  bool hides;      // what is under it is left out
+  bool unblended;  // it is drawn without blending
 };
 void PrintTo(const Cover& c, std::ostream* os) { *os << c.name; }
 
@@ -139,7 +140,8 @@ TEST_P(OcclusionTest, WhatLiesWhollyUnderAnOpaqueFullScreenPictureIsLeftOut) {
   if (cover.hides) {
     EXPECT_EQ(s.quadsOccluded, 4) << "the panel, both boxes and the label";
     EXPECT_EQ(s.quadsDrawn, 2);
-    EXPECT_EQ(s.pixelsBlended, 0) << "an opaque cover and an opaque badge are drawn unblended";
+    if (cover.unblended) EXPECT_EQ(s.pixelsBlended, 0) << "an opaque cover and an opaque badge are drawn unblended";
+    else EXPECT_GT(s.pixelsBlended, 0) << "its see-through edges are blended";
     // What changes under the cover is no change on screen.
     world_.FindObject("Left")->transform().anchoredPosition = {0, 0};
     EXPECT_FALSE(Frame());
@@ -155,12 +157,13 @@ TEST_P(OcclusionTest, WhatLiesWhollyUnderAnOpaqueFullScreenPictureIsLeftOut) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Covers, OcclusionTest,
-                         ::testing::Values(Cover{"opaque_shape", "", 1, 0, true},
-                                           Cover{"opaque_background_art", "Art/Menu/menu_bg.svg", 1, 0, true},
-                                           Cover{"translucent_shape", "", 0.9f, 0, false},
-                                           Cover{"rounded_shape", "", 1, 20, false},
-                                           Cover{"art_with_transparent_parts", "Art/tree.svg", 1, 0, false},
-                                           Cover{"faded_background_art", "Art/Menu/menu_bg.svg", 0.95f, 0, false}),
+                         ::testing::Values(Cover{"opaque_shape", "", 1, 0, true, true},
+                                           Cover{"opaque_background_art", "Art/Menu/menu_bg.svg", 1, 0, true, true},
+                                           Cover{"rounded_shape_inside_its_corners", "", 1, 40, true, false},
+                                           Cover{"panel_art_inside_its_corners", "Art/panel.svg", 1, 0, true, false},
+                                           Cover{"translucent_shape", "", 0.9f, 0, false, false},
+                                           Cover{"art_with_transparent_parts", "Art/tree.svg", 1, 0, false, false},
+                                           Cover{"faded_background_art", "Art/Menu/menu_bg.svg", 0.95f, 0, false, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PaintTest, ASwayComesToRestAndThenNoFrameIsDrawn) {
@@ -311,47 +314,69 @@ TEST(CullTest, DropsOnlyWhatAnOpaqueCommandDrawnLaterHidesWholly) {
 struct SvgCase {
   const char* name;
   const char* svg;
-  bool opaque;
+  OpaqueArea expected;  // empty: none
 };
 void PrintTo(const SvgCase& c, std::ostream* os) { *os << c.name; }
 
 class SvgOpacityTest : public ::testing::TestWithParam<SvgCase> {};
 
-TEST_P(SvgOpacityTest, OpaqueOnlyWhenItsFirstShapeFillsTheBoxSolidly) {
-  EXPECT_EQ(SvgIsOpaque(GetParam().svg), GetParam().opaque);
+TEST_P(SvgOpacityTest, TheOpaqueAreaIsTheLargestSolidRectangleOnTheRoot) {
+  OpaqueArea got = SvgOpaqueArea(GetParam().svg), want = GetParam().expected;
+  if (want.empty()) {
+    EXPECT_TRUE(got.empty()) << got.x0 << "," << got.y0 << " " << got.x1 << "," << got.y1;
+    return;
+  }
+  EXPECT_NEAR(got.x0, want.x0, 1e-4);
+  EXPECT_NEAR(got.y0, want.y0, 1e-4);
+  EXPECT_NEAR(got.x1, want.x1, 1e-4);
+  EXPECT_NEAR(got.y1, want.y1, 1e-4);
 }
 
 #define SVG_ROOT "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 100 200\">"
 #define SKY_GRADIENT(stop2)                                                                                      \
   "<defs><linearGradient id=\"sky\" x1=\"0\" y1=\"0\" x2=\"0\" y2=\"1\"><stop offset=\"0\" stop-color=\"#123456\"/>" \
   stop2 "</linearGradient></defs>"
+constexpr OpaqueArea kWhole{0, 0, 1, 1};
+constexpr OpaqueArea kNone{};
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, SvgOpacityTest,
     ::testing::Values(
         SvgCase{"solid_rect", SVG_ROOT "<rect width=\"100\" height=\"200\" fill=\"#1F6B6B\"/><circle r=\"5\"/></svg>",
-                true},
-        SvgCase{"whole_box_in_percent", SVG_ROOT "<rect x=\"0\" y=\"0\" width=\"100%\" height=\"100%\" fill=\"red\"/></svg>",
-                true},
+                kWhole},
+        SvgCase{"whole_box_in_percent",
+                SVG_ROOT "<rect x=\"0\" y=\"0\" width=\"100%\" height=\"100%\" fill=\"red\"/></svg>", kWhole},
         SvgCase{"opaque_gradient_after_a_comment",
                 SVG_ROOT SKY_GRADIENT("<stop offset=\"1\" stop-color=\"#2E8B4E\"/>") "<!-- sky -->"
                                                                                    "<rect width=\"100\" height=\"200\" "
                                                                                    "fill=\"url(#sky)\"/></svg>",
-                true},
+                kWhole},
+        SvgCase{"a_later_shape_over_a_see_through_one",
+                SVG_ROOT "<circle r=\"9\" fill-opacity=\"0.2\"/><rect width=\"100\" height=\"200\"/></svg>", kWhole},
+        SvgCase{"part_of_the_box", SVG_ROOT "<rect x=\"10\" y=\"20\" width=\"50\" height=\"100\" fill=\"#000\"/></svg>",
+                {0.1f, 0.1f, 0.6f, 0.6f}},
+        SvgCase{"inside_rounded_corners",
+                SVG_ROOT "<rect width=\"100\" height=\"200\" rx=\"20\" fill=\"#000\"/></svg>", {0.06f, 0.03f, 0.94f, 0.97f}},
+        SvgCase{"the_largest_of_two",
+                SVG_ROOT "<rect width=\"10\" height=\"10\"/><rect y=\"100\" width=\"100\" height=\"100\"/></svg>",
+                {0, 0.5f, 1, 1}},
         SvgCase{"gradient_fading_out",
                 SVG_ROOT SKY_GRADIENT("<stop offset=\"1\" stop-color=\"#2E8B4E\" stop-opacity=\"0.5\"/>")
                     "<rect width=\"100\" height=\"200\" fill=\"url(#sky)\"/></svg>",
-                false},
-        SvgCase{"smaller_than_the_box", SVG_ROOT "<rect width=\"100\" height=\"190\" fill=\"#000\"/></svg>", false},
-        SvgCase{"rounded_corners", SVG_ROOT "<rect width=\"100\" height=\"200\" rx=\"8\" fill=\"#000\"/></svg>", false},
+                kNone},
         SvgCase{"translucent_fill",
-                SVG_ROOT "<rect width=\"100\" height=\"200\" fill=\"#000\" fill-opacity=\"0.9\"/></svg>", false},
-        SvgCase{"no_fill", SVG_ROOT "<rect width=\"100\" height=\"200\" fill=\"none\"/></svg>", false},
-        SvgCase{"inside_a_group", SVG_ROOT "<g opacity=\"0.5\"><rect width=\"100\" height=\"200\"/></g></svg>", false},
+                SVG_ROOT "<rect width=\"100\" height=\"200\" fill=\"#000\" fill-opacity=\"0.9\"/></svg>", kNone},
+        SvgCase{"no_fill", SVG_ROOT "<rect width=\"100\" height=\"200\" fill=\"none\"/></svg>", kNone},
+        SvgCase{"moved", SVG_ROOT "<rect width=\"100\" height=\"200\" transform=\"rotate(3)\"/></svg>", kNone},
+        SvgCase{"inside_a_group", SVG_ROOT "<g opacity=\"0.5\"><rect width=\"100\" height=\"200\"/></g></svg>", kNone},
+        SvgCase{"only_a_definition",
+                SVG_ROOT "<defs><rect id=\"r\" width=\"100\" height=\"200\"/></defs><circle r=\"5\"/></svg>", kNone},
         SvgCase{"see_through_root",
-                "<svg viewBox=\"0 0 100 200\" opacity=\"0.5\"><rect width=\"100\" height=\"200\"/></svg>", false},
-        SvgCase{"first_shape_is_not_a_rect", SVG_ROOT "<circle cx=\"50\" cy=\"50\" r=\"50\"/></svg>", false},
-        SvgCase{"not_svg", "PNG", false}),
+                "<svg viewBox=\"0 0 100 200\" opacity=\"0.5\"><rect width=\"100\" height=\"200\"/></svg>", kNone},
+        SvgCase{"no_view_box", "<svg width=\"100\" height=\"200\"><rect width=\"100\" height=\"200\"/></svg>", kNone},
+        SvgCase{"style_sheet", SVG_ROOT "<style>rect{opacity:.5}</style><rect width=\"100\" height=\"200\"/></svg>",
+                kNone},
+        SvgCase{"not_svg", "PNG", kNone}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
