@@ -13,8 +13,9 @@
 // Reported per screen: draw time of the drawn frames (p50, p99, max; the benchmark's own
 // mean is the same time per frame, skipped frames included), the longest frame of all,
 // pixels blended per drawn frame as screens (mean and max), frames drawn per second of
-// the timed frames, and frames drawn per second once the screen was left alone for 12 s
-// ("idle_drawn_per_s", measured over the next 10 s).
+// the timed frames, frames drawn per second once the screen was left alone for 12 s
+// ("idle_drawn_per_s", measured over the next 10 s), and then the cost of drawing that
+// screen whole ("whole_p50_ms", "whole_blended" screens of pixels blended).
 //
 //   bench_screens [--benchmark_filter=Menu]
 #include <benchmark/benchmark.h>
@@ -186,6 +187,21 @@ void MeasureScreen(benchmark::State& state, const std::string& reach,
   int idleDrawn = 0;
   for (int i = 0; i < 10 * kFramesPerSecond; ++i) idleDrawn += screen.FrameAndDraw(ignored) ? 1 : 0;
 
+  // The same screen drawn whole (a window uncovered, a screenshot): what the occlusion and
+  // unblended drawing save on every pixel.
+  std::vector<double> whole;
+  double wholeBlended = 0;
+  for (int i = 0; i < 30; ++i) {
+    screen.renderer().Invalidate();
+    double seconds = 0;
+    screen.FrameAndDraw(seconds);
+    whole.push_back(seconds);
+    const PaintStats& s = screen.renderer().paintStats();
+    wholeBlended += static_cast<double>(s.pixelsBlended) / static_cast<double>(s.outputPixels) / 30;
+  }
+
+  state.counters["whole_p50_ms"] = Percentile(whole, 0.5) * 1e3;
+  state.counters["whole_blended"] = wholeBlended;
   state.counters["p50_ms"] = Percentile(drawn, 0.5) * 1e3;
   state.counters["p99_ms"] = Percentile(drawn, 0.99) * 1e3;
   state.counters["max_ms"] = Percentile(drawn, 1.0) * 1e3;

@@ -477,6 +477,33 @@ OpaqueArea ScenePainter::OpaqueArt(const std::string& sprite) {
   return opaque;
 }
 
+bool ScenePainter::SplitCopy(const PaintCommand& c, const SDL_Rect& clip, PaintStats& stats) {
+  // Only a raster drawn texel for pixel splits cleanly: scaled, its pieces would not meet.
+  int tw = 0, th = 0;
+  SDL_QueryTexture(c.texture, nullptr, nullptr, &tw, &th);
+  const SDL_Rect d{static_cast<int>(c.dst.x), static_cast<int>(c.dst.y), static_cast<int>(c.dst.w),
+                   static_cast<int>(c.dst.h)};
+  if (c.hasSrc || tw != d.w || th != d.h || !Contains(d, c.cover)) return false;
+  // The opaque middle unblended, the four edges around it blended.
+  const SDL_Rect& m = c.cover;
+  const SDL_Rect pieces[5] = {m,
+                              {d.x, d.y, d.w, m.y - d.y},
+                              {d.x, m.y + m.h, d.w, d.y + d.h - m.y - m.h},
+                              {d.x, m.y, m.x - d.x, m.h},
+                              {m.x + m.w, m.y, d.x + d.w - m.x - m.w, m.h}};
+  for (int i = 0; i < 5; ++i) {
+    const SDL_Rect& p = pieces[i];
+    if (Area(IntersectRects(p, clip)) == 0) continue;
+    SDL_SetTextureBlendMode(c.texture, i == 0 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    SDL_Rect src{p.x - d.x, p.y - d.y, p.w, p.h};
+    SDL_RenderCopy(renderer_, c.texture, &src, &p);
+  }
+  int64_t middle = Area(IntersectRects(m, clip));
+  stats.pixelsBlended -= middle;
+  stats.pixelsOpaque += middle;
+  return true;
+}
+
 void ScenePainter::Replay(const PaintList& list, const SDL_Rect& region, SDL_Color background, PaintStats& stats) {
   const auto& commands = list.commands();
   // Start at the last opaque command that covers the whole region: nothing before it shows.
@@ -529,9 +556,12 @@ void ScenePainter::Replay(const PaintList& list, const SDL_Rect& region, SDL_Col
       }
       case PaintCommand::Kind::Copy:
       case PaintCommand::Kind::CopyEx:
-        SDL_SetTextureBlendMode(c.texture, blend);
         SDL_SetTextureColorMod(c.texture, c.color.r, c.color.g, c.color.b);
         SDL_SetTextureAlphaMod(c.texture, c.color.a);
+        if (c.kind == PaintCommand::Kind::Copy && !c.opaque && Area(c.cover) > 0 &&
+            SplitCopy(c, IntersectRects(c.clip, region), stats))
+          break;
+        SDL_SetTextureBlendMode(c.texture, blend);
         if (c.kind == PaintCommand::Kind::Copy) SDL_RenderCopyF(renderer_, c.texture, c.hasSrc ? &c.src : nullptr, &c.dst);
         else SDL_RenderCopyExF(renderer_, c.texture, c.hasSrc ? &c.src : nullptr, &c.dst, c.angle, nullptr, c.flip);
         break;

@@ -67,6 +67,9 @@ class ScenePainter {
   void Filled(const Image& image, const Source& source, const Rect& rect, const Matrix& m, Color color);
   void Radial(const Source& source, const Rect& rect, const Matrix& m, Color color, float amount, int origin,
               bool clockwise);
+  // Draws a picture opaque in part as its opaque middle, unblended, and the edges around
+  // it; false (nothing drawn) when it cannot be split.
+  bool SplitCopy(const PaintCommand& c, const SDL_Rect& clip, PaintStats& stats);
   // The part of the picture at `sprite` that it paints opaquely (looked up once).
   OpaqueArea OpaqueArt(const std::string& sprite);
   Vec2 ToPixel(const Matrix& m, Vec2 local) const;

@@ -166,6 +166,29 @@ INSTANTIATE_TEST_SUITE_P(Covers, OcclusionTest,
                                            Cover{"faded_background_art", "Art/Menu/menu_bg.svg", 0.95f, 0, false, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(PaintTest, APictureOpaqueInPartDrawsItsMiddleUnblendedWithTheSamePixels) {
+  Solid("Under", {0, 0}, {540, 960}, kRed);
+  Image* panel = Solid("Panel", {0, 0}, {400, 600}, Color::White());
+  panel->sprite = "Art/panel.svg";
+  ASSERT_TRUE(Frame());
+  EXPECT_GT(renderer_->paintStats().pixelsOpaque, 540 * 960 + 300 * 500) << "the panel's middle is not blended";
+  std::vector<Uint32> split = Pixels();
+  // A hair below full alpha the panel is blended whole: the same picture to a unit.
+  panel->color = Color::White().WithAlpha(254.0f / 255);
+  ASSERT_TRUE(Frame());
+  EXPECT_LT(renderer_->paintStats().pixelsOpaque, 540 * 960 + 1000);
+  std::vector<Uint32> blended = Pixels();
+  ASSERT_EQ(split.size(), blended.size());
+  int far = 0;
+  for (size_t i = 0; i < split.size(); ++i) {
+    for (int shift : {0, 8, 16}) {
+      int a = static_cast<int>(split[i] >> shift & 255), b = static_cast<int>(blended[i] >> shift & 255);
+      far += std::abs(a - b) > 2;
+    }
+  }
+  EXPECT_EQ(far, 0);
+}
+
 TEST_F(PaintTest, ASwayComesToRestAndThenNoFrameIsDrawn) {
   Image* tree = Solid("Tree", {0, -200}, {40, 400}, kRed);
   tree->transform().pivot = {0.5f, 0};
