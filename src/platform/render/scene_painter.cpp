@@ -71,6 +71,12 @@ int VAlign(TextAnchor a) { return static_cast<int>(a) / 3; }  // 0 upper, 1 midd
 
 }  // namespace
 
+ScenePainter::ScenePainter(SDL_Renderer* renderer, ArtCache& art, TextRenderer& texts)
+    : renderer_(renderer), art_(art), texts_(texts) {
+  SDL_RendererInfo info{};
+  software_ = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+}
+
 Vec2 ScenePainter::ToPixel(const Matrix& m, Vec2 local) const {
   Vec3 w = m.Apply({local.x, local.y, 0});
   return viewport_.CanvasToPixel({w.x, w.y});
@@ -477,6 +483,16 @@ OpaqueArea ScenePainter::OpaqueArt(const std::string& sprite) {
   return opaque;
 }
 
+void ScenePainter::TurnedCopy(const PaintCommand& c) {
+  // The software renderer turns the whole texture into a scratch surface for every turned
+  // copy; smoothing it costs twice the time, and something turning (a wheel, a sway) does
+  // not show the difference. Still pictures and screenshots keep the smooth turn.
+  bool rough = software_ && !exact_;
+  if (rough) SDL_SetTextureScaleMode(c.texture, SDL_ScaleModeNearest);
+  SDL_RenderCopyExF(renderer_, c.texture, c.hasSrc ? &c.src : nullptr, &c.dst, c.angle, nullptr, c.flip);
+  if (rough) SDL_SetTextureScaleMode(c.texture, SDL_ScaleModeLinear);
+}
+
 bool ScenePainter::SplitCopy(const PaintCommand& c, const SDL_Rect& clip, PaintStats& stats) {
   // Only a raster drawn texel for pixel splits cleanly: scaled, its pieces would not meet.
   int tw = 0, th = 0;
@@ -563,7 +579,7 @@ void ScenePainter::Replay(const PaintList& list, const SDL_Rect& region, SDL_Col
           break;
         SDL_SetTextureBlendMode(c.texture, blend);
         if (c.kind == PaintCommand::Kind::Copy) SDL_RenderCopyF(renderer_, c.texture, c.hasSrc ? &c.src : nullptr, &c.dst);
-        else SDL_RenderCopyExF(renderer_, c.texture, c.hasSrc ? &c.src : nullptr, &c.dst, c.angle, nullptr, c.flip);
+        else TurnedCopy(c);
         break;
       case PaintCommand::Kind::Geometry:
         if (c.texture) {

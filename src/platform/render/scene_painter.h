@@ -26,8 +26,7 @@ struct Raster;
 
 class ScenePainter {
  public:
-  ScenePainter(SDL_Renderer* renderer, ArtCache& art, TextRenderer& texts)
-      : renderer_(renderer), art_(art), texts_(texts) {}
+  ScenePainter(SDL_Renderer* renderer, ArtCache& art, TextRenderer& texts);
 
   // Records every root of `world` into `out` (nothing is drawn yet); `exact`: see Renderer::Draw.
   void Record(World& world, const Viewport& viewport, bool exact, DrawStats& stats, PaintList& out);
@@ -67,6 +66,7 @@ class ScenePainter {
   void Filled(const Image& image, const Source& source, const Rect& rect, const Matrix& m, Color color);
   void Radial(const Source& source, const Rect& rect, const Matrix& m, Color color, float amount, int origin,
               bool clockwise);
+  void TurnedCopy(const PaintCommand& c);
   // Draws a picture opaque in part as its opaque middle, unblended, and the edges around
   // it; false (nothing drawn) when it cannot be split.
   bool SplitCopy(const PaintCommand& c, const SDL_Rect& clip, PaintStats& stats);
@@ -84,6 +84,7 @@ class ScenePainter {
   World* world_ = nullptr;
   DrawStats* stats_ = nullptr;
   bool exact_ = false;
+  bool software_ = false;  // the renderer draws with the CPU
   bool animating_ = false;
   bool hasCaret_ = false;
   const Text* caretText_ = nullptr;  // the focused input field's text, this paint
