@@ -148,6 +148,14 @@ bool Renderer::Draw(World& world, bool exact) {
                !SameColor(letterbox, d.shownLetterbox);
   d.viewport = viewport;
   d.painter->Record(world, d.viewport, exact, d.stats, d.next);
+  if (d.stats.artRasterised > 0) {
+    // A raster made during the walk may have pushed an older one out of the art cache,
+    // one this frame recorded earlier: walk again, now that this frame's art is all made.
+    int made = d.stats.artRasterised;
+    d.stats = {};
+    d.painter->Record(world, d.viewport, exact, d.stats, d.next);
+    d.stats.artRasterised += made;
+  }
   const SDL_Rect& canvasClip = d.painter->canvasClip();
   std::vector<SDL_Rect> regions;
   if (!whole) {
