@@ -41,18 +41,26 @@ Matrix ScaleAboutPivot(float sx, float sy) { return Matrix::TRS({}, {}, {sx, sy,
 // again), then dies down over one more period and stands still: a screen nobody touches
 // comes to rest, and a resting screen draws no frames.
 constexpr float kSwayFullPeriods = 3;
+constexpr float kSwayPosesPerSecond = 30;
 
 // The skeleton stand-in's motion, applied to its object's subtree about the pivot: a sway
 // rocks gently, a squash squashes quickly and bounces back.
-bool SkeletonMotion(const AnimationState& s, Matrix& out) {
+// `exact`: the pose at this very time (screenshots), not the last of the sway's own poses.
+bool SkeletonMotion(const AnimationState& s, bool exact, Matrix& out) {
   const Motion motion = s.MotionOf(s.current());
   float t = std::max(0.0f, s.time());
   if (motion.shape == MotionShape::Sway) {
     float d = std::max(0.1f, motion.seconds);
-    float played = std::max(0.0f, s.played()) / d;  // periods since the sway began
+    // A gentle rock needs no more than its own 30 poses a second, whatever the loop's rate:
+    // at 60 frames a second every other frame leaves the tree's region alone.
+    auto posed = [exact](float seconds) {
+      return exact ? seconds : std::floor(seconds * kSwayPosesPerSecond) / kSwayPosesPerSecond;
+    };
+    // Its loops' time runs on from loop to loop, so pose and swing change on the same frames.
+    float played = posed(std::max(0.0f, s.played())) / d;  // periods since the sway began
     if (played >= kSwayFullPeriods + 1) return false;
     float swing = played <= kSwayFullPeriods ? 1 : 0.5f * (1 + std::cos(kPi * (played - kSwayFullPeriods)));
-    float phase = 2 * kPi * t / d;
+    float phase = 2 * kPi * (exact ? t / d : played);
     out = Matrix::TRS({}, {0, 0, 2.0f * swing * std::sin(phase)}, {1, 1 + 0.012f * swing * std::sin(2 * phase), 1});
     return true;
   }
@@ -135,7 +143,7 @@ void ScenePainter::PaintObject(GameObject& o, const Matrix& parent, const Rect& 
       button = b;
     } else if (auto* s = dynamic_cast<SkeletonAnimation*>(comp)) {
       Matrix motion;
-      if (SkeletonMotion(s->state(), motion)) {
+      if (SkeletonMotion(s->state(), exact_, motion)) {
         m = m * motion;
         moves = true;
       }

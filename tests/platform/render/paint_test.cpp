@@ -200,6 +200,10 @@ TEST_F(PaintTest, ASwayComesToRestAndThenNoFrameIsDrawn) {
   EXPECT_TRUE(renderer_->animating());
   EXPECT_LT(renderer_->paintStats().regionPixels * 4, renderer_->paintStats().outputPixels)
       << "the sway repaints only the tree's region";
+  // At its own rate: 30 poses a second, so at 60 frames a second half the frames draw nothing.
+  int drawn = 0;
+  for (int i = 0; i < 60; ++i) drawn += Frame() ? 1 : 0;
+  EXPECT_EQ(drawn, 30);
   world_.Advance(2.4);
   Frame();
   EXPECT_FALSE(renderer_->animating()) << "at rest";
