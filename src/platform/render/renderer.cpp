@@ -172,11 +172,11 @@ bool Renderer::Draw(World& world, bool exact) {
     SDL_SetRenderDrawBlendMode(d.sdl, SDL_BLENDMODE_NONE);
     SDL_FRect canvas{d.viewport.offsetX, d.viewport.offsetY, d.viewport.canvas.x * d.viewport.scale,
                      d.viewport.canvas.y * d.viewport.scale};
-    if (canvas.x >= 0.5f || canvas.y >= 0.5f) {  // the bars: the canvas itself is painted below
-      SDL_Color bars = Bytes(letterbox);
-      SDL_SetRenderDrawColor(d.sdl, bars.r, bars.g, bars.b, 255);
-      SDL_RenderClear(d.sdl);
-    }
+    // The bars, or the background where the canvas fills the output (its rounded edge
+    // included); the canvas itself is painted below.
+    SDL_Color clear = Bytes(canvas.x >= 0.5f || canvas.y >= 0.5f ? letterbox : background);
+    SDL_SetRenderDrawColor(d.sdl, clear.r, clear.g, clear.b, 255);
+    SDL_RenderClear(d.sdl);
     regions.assign(1, canvasClip);
   }
   int64_t framesDrawn = d.paint.framesDrawn + 1, framesSkipped = d.paint.framesSkipped;
