@@ -247,7 +247,9 @@ int Run(const Options& o, const std::string& assetsRoot) {
         std::optional<WindowRecording> recording;
         if (recorder.open()) recording.emplace(world, input, recorder, wall, startMillis);
         long frames = RunWindowLoop(world, *renderer, input);
-        log::Info("window closed after " + std::to_string(frames) + " frames");
+        const PaintStats& painted = renderer->paintStats();
+        log::Info("window closed after " + std::to_string(frames) + " frames (" + std::to_string(painted.framesDrawn) +
+                  " drawn, " + std::to_string(painted.framesSkipped) + " unchanged and not drawn)");
       }
       renderer.reset();
     }
