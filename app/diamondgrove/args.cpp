@@ -7,12 +7,14 @@ namespace dg {
 const char* Usage() {
   return "usage: diamondgrove [--settings FILE] [--data DIR] [--scene N]\n"
          "       diamondgrove --headless --script FILE [--screenshots DIR] [--settings FILE] [--data DIR] [--scene N]\n"
+         "                    [--seed N]\n"
          "  --headless         play without a display, drawing offscreen\n"
          "  --script FILE      the script to play (one action a line)\n"
          "  --screenshots DIR  where the script's `shot NAME` lines write NAME.png\n"
          "  --settings FILE    the settings file (TOML)\n"
          "  --data DIR         the data folder holding the store (a fresh folder is a first launch)\n"
-         "  --scene N          start in scene N instead of the start-up scene\n";
+         "  --scene N          start in scene N instead of the start-up scene\n"
+         "  --seed N           headless: the random draws start from N, so every run plays out the same\n";
 }
 
 std::optional<Options> ParseArgs(const std::vector<std::string>& args, std::string* error) {
@@ -57,6 +59,13 @@ std::optional<Options> ParseArgs(const std::vector<std::string>& args, std::stri
       if (ec != std::errc() || end != n.data() + n.size() || scene < 0)
         return fail("--scene needs a scene number (0 or more), not \"" + n + "\"");
       o.scene = scene;
+    } else if (arg == "--seed") {
+      std::string n;
+      if (!takeValue(n)) return fail("--seed needs a number");
+      uint32_t seed = 0;
+      auto [end, ec] = std::from_chars(n.data(), n.data() + n.size(), seed);
+      if (ec != std::errc() || end != n.data() + n.size()) return fail("--seed needs a number (0 or more), not \"" + n + "\"");
+      o.seed = seed;
     } else {
       return fail("unknown option \"" + args[i] + "\"");
     }
@@ -64,6 +73,7 @@ std::optional<Options> ParseArgs(const std::vector<std::string>& args, std::stri
   if (o.help) return o;
   if (o.headless && o.script.empty()) return fail("--headless needs --script FILE");
   if (!o.headless && !o.script.empty()) return fail("--script plays only with --headless");
+  if (!o.headless && o.seed) return fail("--seed is only for --headless scripts");
   if (!o.headless && !o.screenshots.empty()) return fail("--screenshots is for --headless scripts");
   return o;
 }

@@ -2,6 +2,8 @@
 // The command line of the game:
 //   diamondgrove [--settings FILE] [--data DIR] [--scene N]
 //   diamondgrove --headless --script FILE [--screenshots DIR] [--settings FILE] [--data DIR] [--scene N]
+//                [--seed N]
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -15,6 +17,7 @@ struct Options {
   std::string settings;      // the settings file; empty: built-in defaults
   std::string data;          // the data folder; empty: the settings' one
   std::optional<int> scene;  // start scene; none: the start-up scene
+  std::optional<uint32_t> seed;  // headless: the first of the random generators' seeds
   bool help = false;
 };
 

@@ -37,6 +37,7 @@
 #include "platform/render/window_input.h"
 #include "platform/render/window_loop.h"
 #include "platform/store/key_value_store.h"
+#include "platform/time/random_seed.h"
 #include "platform/time/wall_clock.h"
 
 namespace {
@@ -122,6 +123,8 @@ int PlayScript(const Options& o, World& world, Renderer& renderer, ManualWallClo
 int Run(const Options& o, const std::string& assetsRoot) {
   // Every line from here on is kept for the script's `expect log`.
   LogCapture capture;
+  // Before anything that draws at random is made: a seeded run repeats its screenshots.
+  if (o.seed) FixSeeds(*o.seed);
 
   Settings settings = Settings::Defaults();
   if (!o.settings.empty()) {

@@ -11,6 +11,7 @@
 
 #include "platform/engine/component.h"
 #include "platform/engine/routine.h"
+#include "platform/time/random_seed.h"
 
 namespace dg {
 
@@ -71,7 +72,7 @@ class MainManager final : public Component {
   static inline MainManager* Instance_ = nullptr;
   int amazonSecondsLeft_ = 0;
   int chestSecondsLeft_ = 0;
-  std::mt19937 random_{std::random_device{}()};
+  std::mt19937 random_{FreshSeed()};
 };
 
 }  // namespace dg

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "core/singleton.h"
+#include "platform/time/random_seed.h"
 #include "services/exchange_record.h"
 #include "services/exchange_type.h"
 #include "services/game_data.h"
@@ -143,7 +144,7 @@ class GameService final : public Singleton<GameService> {
 
   int _curLevel = 0;
   std::deque<LevelListener> LevelHandler;
-  std::mt19937 random_{std::random_device{}()};
+  std::mt19937 random_{FreshSeed()};
 };
 
 }  // namespace dg

@@ -125,8 +125,9 @@ TEST(ScriptParse, BadLinesNameTheLineAndWhatWasExpected) {
 
 TEST(GameArgs, OptionsAndMistakes) {
   std::string error;
-  auto o = ParseArgs({"--headless", "--script", "a.dgs", "--screenshots=out", "--data", "d", "--scene", "1"}, &error);
+  auto o = ParseArgs({"--headless", "--script", "a.dgs", "--screenshots=out", "--data", "d", "--scene", "1", "--seed", "7"}, &error);
   ASSERT_TRUE(o) << error;
+  EXPECT_EQ(o->seed, 7u);
   EXPECT_TRUE(o->headless);
   EXPECT_EQ(o->script, "a.dgs");
   EXPECT_EQ(o->screenshots, "out");
@@ -140,6 +141,7 @@ TEST(GameArgs, OptionsAndMistakes) {
       {{"--headless"}, "needs --script"}, {{"--script", "a.dgs"}, "only with --headless"},
       {{"--scene", "x"}, "scene number"}, {{"--scene", "-1"}, "scene number"},
       {{"--data"}, "needs a path"},       {{"--fast"}, "unknown option"},
+      {{"--seed", "x"}, "--seed needs a number"}, {{"--seed", "3"}, "only for --headless"},
   };
   for (auto& [args, message] : bad) {
     EXPECT_FALSE(ParseArgs(args, &error));
