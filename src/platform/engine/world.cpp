@@ -178,6 +178,7 @@ void World::DoLoadScene(int index) {
   FlushDestroys();
   inFrame_ = wasInFrame;
   currentScene_ = index;
+  ++sceneLoads_;
   if (!resources_->LoadScene(index)) log::Error("scene " + std::to_string(index) + " could not be loaded");
 }
 

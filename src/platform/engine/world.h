@@ -71,6 +71,9 @@ class World {
   // runs): every root not kept across loads is destroyed first.
   void LoadScene(int index);
   int currentScene() const { return currentScene_; }
+  // How many scene loads have run (the same scene loaded again counts too): the renderer
+  // prepares a scene's art once per load.
+  uint64_t sceneLoads() const { return sceneLoads_; }
 
   // ---- Time ----
   void SetFrameClock(FrameClock* clock) { frameClock_ = clock; }
@@ -167,6 +170,7 @@ class World {
   uint64_t nextRoutineId_ = 1;
   uint64_t nextDelayOrder_ = 0;
   int currentScene_ = -1;
+  uint64_t sceneLoads_ = 0;
   int requestedScene_ = -1;
   bool inFrame_ = false;
   bool quitting_ = false;

@@ -90,6 +90,7 @@ void Renderer::Draw(World& world, bool exact) {
   }
   d.stats = {};
   d.viewport = d.CurrentViewport(world.CanvasSize());
+  d.art->BeginFrame(world, d.viewport, !exact);  // art is rasterised ahead, not while painting
   SDL_RenderSetClipRect(d.sdl, nullptr);
   SDL_SetRenderDrawBlendMode(d.sdl, SDL_BLENDMODE_NONE);
   auto set = [&](Color c) {
