@@ -9,6 +9,7 @@
 #include "platform/log/log.h"
 #include "platform/render/art_cache.h"
 #include "platform/render/font_library.h"
+#include "platform/render/render_path.h"
 #include "platform/render/text_renderer.h"
 #include "platform/render/scene_painter.h"
 
@@ -69,10 +70,7 @@ std::unique_ptr<Renderer> Renderer::Create(const RendererOptions& o, std::string
                                     SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!impl->window) return fail("cannot open the window");
     SDL_SetWindowMinimumSize(impl->window, 180, 320);
-    Uint32 flags = SDL_RENDERER_ACCELERATED;
-    if (o.vsync) flags |= SDL_RENDERER_PRESENTVSYNC;
-    impl->sdl = SDL_CreateRenderer(impl->window, -1, flags);
-    if (!impl->sdl) impl->sdl = SDL_CreateRenderer(impl->window, -1, SDL_RENDERER_SOFTWARE);
+    impl->sdl = CreateWindowRenderer(impl->window, o.vsync);  // GPU, else the lightest path
     if (!impl->sdl) return fail("cannot make a renderer for the window");
   }
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
