@@ -65,6 +65,8 @@ class ArtCache {
   // rasters in. For tests and benchmarks.
   void WaitForWorker();
 
+  // True while sizes asked of the worker have not been taken in yet.
+  bool waiting() const { return !queued_.empty(); }
   // SVG rasters made while a frame was painted (what a frame should never do).
   int rasterisedCount() const { return rasterised_; }
   // SVG rasters made ahead: at scene loads and on the worker.

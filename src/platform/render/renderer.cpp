@@ -146,7 +146,10 @@ Color Renderer::ReadPixel(int x, int y) const {
 bool Renderer::offscreen() const { return impl_->offscreen; }
 Viewport Renderer::viewport() const { return impl_->viewport; }
 const DrawStats& Renderer::stats() const { return impl_->stats; }
-bool Renderer::animating() const { return impl_->painter && impl_->painter->animating(); }
+bool Renderer::animating() const {
+  // Rasters still on the worker: another frame shows them when they are ready.
+  return (impl_->painter && impl_->painter->animating()) || (impl_->art && impl_->art->waiting());
+}
 
 bool Renderer::CaretRect(int& x, int& y, int& w, int& h) const {
   SDL_Rect r;

@@ -75,8 +75,10 @@ TEST_F(ArtAheadTest, ANewSizeIsShownFromTheNearestRasterWhileTheWorkerMakesIt) {
   EXPECT_EQ(meanwhile->width, 100) << "the nearest of 40 and 100";
   EXPECT_EQ(art_->rasterisedCount(), 0);
   art_->Get("Art/disc.svg", 90, 90, false);  // asked again before it is ready: one job
+  EXPECT_TRUE(art_->waiting()) << "the window keeps drawing until the raster is shown";
   art_->WaitForWorker();
   Frame();
+  EXPECT_FALSE(art_->waiting());
   EXPECT_EQ(art_->preparedCount(), 4);
   const Raster* exact = art_->Get("Art/disc.svg", 90, 90, false);
   ASSERT_TRUE(exact);
