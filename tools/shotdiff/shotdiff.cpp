@@ -5,7 +5,7 @@
 //       reference is kept in, small in the tree and still showing every widget.
 //   shotdiff compare [--channel N] [--pixels N] [--ignore X,Y,W,H] REFERENCE.png SHOT.png [DIFF.png]
 //       SHOT is shrunk as above when it is twice the reference's size. A pixel differs
-//       when one of its channels is more than --channel (default 24) apart; the pictures
+//       when one of its channels is more than --channel (default 8) apart; the pictures
 //       match when at most --pixels (default 60) pixels differ. --ignore leaves out a
 //       rectangle of the reference's pixels (a clock reading that no run repeats); it may
 //       be given more than once. With DIFF, a mismatch also writes a picture of the shot
@@ -145,7 +145,7 @@ int main(int argc, char** argv) {
   std::string mode = argv[1];
   if (mode == "shrink") return argc == 4 ? Shrink(argv[2], argv[3]) : Usage();
   if (mode != "compare") return Usage();
-  int channel = 24;
+  int channel = 8;
   long pixels = 60;
   std::vector<Area> ignored;
   int i = 2;
