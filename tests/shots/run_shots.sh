@@ -8,17 +8,29 @@
 #
 #   tests/shots/run_shots.sh BUILD_DIR OUT_DIR            compare
 #   tests/shots/run_shots.sh BUILD_DIR OUT_DIR --update   the references anew, one a shot
+#   tests/shots/run_shots.sh BUILD_DIR OUT_DIR --debug    compare the shots of a build
+#                                                         without NDEBUG (they show the
+#                                                         debug build's ads button)
 #
 # Exit 0: every reference matched; 1: a script failed or a screen differs; 77 (skipped):
 # started within two minutes of midnight UTC, when a run's daily counters could roll over.
 set -euo pipefail
 if [ $# -lt 2 ] || [ $# -gt 3 ]; then
-  echo "usage: $0 BUILD_DIR OUT_DIR [--update]" >&2
+  echo "usage: $0 BUILD_DIR OUT_DIR [--update|--debug]" >&2
   exit 2
 fi
 build="$1"
 out="$2"
 update="${3:-}"
+if [ "$update" = --debug ]; then
+  # The references come from a build with NDEBUG; a debug build adds its ads button at
+  # the top of every screen, which is left out of the comparison.
+  update=""
+  every_shot="--ignore 112,8,48,28"
+elif [ -n "$update" ] && [ "$update" != --update ]; then
+  echo "usage: $0 BUILD_DIR OUT_DIR [--update|--debug]" >&2
+  exit 2
+fi
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 root="$(cd "$here/../.." && pwd)"
 game="$build/app/diamondgrove/diamondgrove"
@@ -72,7 +84,7 @@ for run in "${runs[@]}"; do
       continue
     fi
     # shellcheck disable=SC2086  # the ignored areas are separate words
-    "$shotdiff" compare ${ignore[$key]:-} "$ref" "$shot" "$out/$name/$(basename "$ref" .png).diff.png" || status=1
+    "$shotdiff" compare ${every_shot:-} ${ignore[$key]:-} "$ref" "$shot" "$out/$name/$(basename "$ref" .png).diff.png" || status=1
   done
 done
 [ "$status" -eq 0 ] && echo "shots: every screen matches its reference"
