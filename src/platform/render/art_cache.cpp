@@ -246,6 +246,16 @@ const Raster* ArtCache::Get(const std::string& path, int width, int height, bool
       return near;
     }
   }
+  if (deferred_) {
+    // Drawn for the first time and in no loaded scene (a panel made from a template): a
+    // stand-in at a quarter of the size now, a tenth of the work, the exact size on the worker.
+    ++standIns_;
+    log::Debug("art: \"" + path + "\" first drawn at " + std::to_string(width) + " x " + std::to_string(height) +
+               "; a quarter-size stand-in meanwhile");
+    const Raster* standIn = Rasterise(s, Key{path, std::max(1, width / 4), std::max(1, height / 4)});
+    if (standIn) Queue(key, s);
+    return standIn;
+  }
   ++rasterised_;
   return Rasterise(s, key);
 }

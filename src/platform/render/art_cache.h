@@ -6,7 +6,9 @@
 // Rasterising an SVG takes milliseconds, too long for a frame. So a scene's art is
 // rasterised when the scene loads, hidden panels included, at the sizes it is laid out at;
 // and in the window a picture wanted at a size not yet made is drawn from its nearest
-// raster while a worker thread makes the exact one, which the next frame takes in.
+// raster while a worker thread makes the exact one, which a later frame takes in. A
+// picture with no raster at all yet (one of a panel made from a template) is drawn from a
+// quarter-size stand-in, made at once, meanwhile.
 #include <SDL.h>
 
 #include <condition_variable>
@@ -67,8 +69,11 @@ class ArtCache {
 
   // True while sizes asked of the worker have not been taken in yet.
   bool waiting() const { return !queued_.empty(); }
-  // SVG rasters made while a frame was painted (what a frame should never do).
+  // SVG rasters made at full size while a frame was painted (what a frame in the window
+  // never does).
   int rasterisedCount() const { return rasterised_; }
+  // Quarter-size stand-ins made while a frame was painted, for pictures never drawn before.
+  int standInCount() const { return standIns_; }
   // SVG rasters made ahead: at scene loads and on the worker.
   int preparedCount() const { return prepared_; }
 
@@ -113,6 +118,7 @@ class ArtCache {
   SDL_Texture* white_ = nullptr;
   int rasterised_ = 0;
   int prepared_ = 0;
+  int standIns_ = 0;
   bool deferred_ = false;
   uint64_t preparedLoads_ = 0;  // the world's scene loads when its art was last prepared
   Viewport prepareViewport_;

@@ -1,7 +1,7 @@
 // Art is rasterised before it is needed: a loaded scene's pictures, hidden ones included,
-// are made when the scene loads; a frame in the window then makes none, and a picture
-// wanted at a new size is drawn from its nearest raster while the worker makes the exact
-// one.
+// are made when the scene loads; a frame in the window then makes none at full size: a
+// picture wanted at a new size is drawn from its nearest raster (or, never seen before, a
+// quarter-size stand-in) while the worker makes the exact one.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -86,19 +86,29 @@ TEST_F(ArtAheadTest, ANewSizeIsShownFromTheNearestRasterWhileTheWorkerMakesIt) {
   EXPECT_EQ(art_->rasterisedCount(), 0);
 }
 
-TEST_F(ArtAheadTest, ScreenshotsAndFirstSightingsAreRasterisedAtOnce) {
+TEST_F(ArtAheadTest, ScreenshotsAreExactAtOnceAndANeverSeenPictureGetsAStandIn) {
   Frame(false);
   // Offscreen shots want the exact size now.
   const Raster* exact = art_->Get("Art/disc.svg", 70, 70, false);
   ASSERT_TRUE(exact);
   EXPECT_EQ(exact->width, 70);
   EXPECT_EQ(art_->rasterisedCount(), 1);
-  // In the window, a picture that is in no loaded scene has nothing to stand in for it.
+  // In the window, a picture that is in no loaded scene (as a panel made from a template)
+  // is drawn from a quarter-size stand-in until the worker has the exact size.
   Frame(true);
-  const Raster* ring = art_->Get("Art/ring.svg", 30, 30, false);
+  const Raster* standIn = art_->Get("Art/ring.svg", 40, 48, false);
+  ASSERT_TRUE(standIn);
+  EXPECT_EQ(standIn->width, 10);
+  EXPECT_EQ(standIn->height, 12);
+  EXPECT_EQ(art_->standInCount(), 1);
+  EXPECT_EQ(art_->rasterisedCount(), 1) << "nothing at full size while painting";
+  EXPECT_TRUE(art_->waiting());
+  art_->WaitForWorker();
+  Frame(true);
+  const Raster* ring = art_->Get("Art/ring.svg", 40, 48, false);
   ASSERT_TRUE(ring);
-  EXPECT_EQ(ring->width, 30);
-  EXPECT_EQ(art_->rasterisedCount(), 2);
+  EXPECT_EQ(ring->width, 40);
+  EXPECT_EQ(art_->standInCount(), 1);
 }
 
 // The renderer in the window's way (not exact): the scene's first frame and the frame a
