@@ -306,6 +306,7 @@ void ArtCache::TakeFinished() {
   for (Job& j : done) {
     queued_.erase(j.key);
     if (!j.surface) {
+      sources_[std::get<0>(j.key)].missing = true;  // as a failure in a frame does: not asked again
       log::Error("art \"" + std::get<0>(j.key) + "\" is not a drawable SVG at " + std::to_string(std::get<1>(j.key)) +
                  " x " + std::to_string(std::get<2>(j.key)));
       continue;
