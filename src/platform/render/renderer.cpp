@@ -10,6 +10,7 @@
 #include "platform/render/art_cache.h"
 #include "platform/render/font_library.h"
 #include "platform/render/paint_list.h"
+#include "platform/render/render_path.h"
 #include "platform/render/text_renderer.h"
 #include "platform/render/scene_painter.h"
 
@@ -17,6 +18,7 @@ namespace dg {
 
 struct Renderer::Impl {
   bool offscreen = true;
+  bool artOnWorker = true;
   SDL_Window* window = nullptr;
   SDL_Surface* surface = nullptr;  // offscreen target
   SDL_Renderer* sdl = nullptr;
@@ -107,6 +109,7 @@ Renderer::~Renderer() = default;
 std::unique_ptr<Renderer> Renderer::Create(const RendererOptions& o, std::string* error) {
   auto impl = std::make_unique<Impl>();
   impl->offscreen = o.offscreen;
+  impl->artOnWorker = o.artOnWorker;
   auto fail = [&](const std::string& what) -> std::unique_ptr<Renderer> {
     if (error) *error = what + ": " + SDL_GetError();
     return nullptr;
@@ -122,10 +125,7 @@ std::unique_ptr<Renderer> Renderer::Create(const RendererOptions& o, std::string
                                     SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!impl->window) return fail("cannot open the window");
     SDL_SetWindowMinimumSize(impl->window, 180, 320);
-    Uint32 flags = SDL_RENDERER_ACCELERATED;
-    if (o.vsync) flags |= SDL_RENDERER_PRESENTVSYNC;
-    impl->sdl = SDL_CreateRenderer(impl->window, -1, flags);
-    if (!impl->sdl) impl->sdl = SDL_CreateRenderer(impl->window, -1, SDL_RENDERER_SOFTWARE);
+    impl->sdl = CreateWindowRenderer(impl->window, o.vsync);  // GPU, else the lightest path
     if (!impl->sdl) return fail("cannot make a renderer for the window");
   }
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
@@ -147,6 +147,7 @@ bool Renderer::Draw(World& world, bool exact) {
   bool whole = exact || !d.valid || !SameViewport(viewport, d.viewport) || !SameColor(background, d.shownBackground) ||
                !SameColor(letterbox, d.shownLetterbox);
   d.viewport = viewport;
+  d.art->BeginFrame(world, d.viewport, !exact && d.artOnWorker);  // art is rasterised ahead, not while painting
   d.painter->Record(world, d.viewport, exact, d.stats, d.next);
   if (d.stats.artRasterised > 0) {
     // A raster made during the walk may have pushed an older one out of the art cache,
@@ -239,7 +240,10 @@ Viewport Renderer::viewport() const { return impl_->viewport; }
 const DrawStats& Renderer::stats() const { return impl_->stats; }
 const PaintStats& Renderer::paintStats() const { return impl_->paint; }
 void Renderer::Invalidate() { impl_->valid = false; }
-bool Renderer::animating() const { return impl_->painter && impl_->painter->animating(); }
+bool Renderer::animating() const {
+  // Rasters still on the worker: another frame shows them when they are ready.
+  return (impl_->painter && impl_->painter->animating()) || (impl_->art && impl_->art->waiting());
+}
 
 bool Renderer::CaretRect(int& x, int& y, int& w, int& h) const {
   SDL_Rect r;

@@ -25,6 +25,9 @@ struct RendererOptions {
   int height = 960;
   std::string title;  // the window's title: the program's product name
   bool vsync = true;
+  // Frames that are not exact draw a picture wanted at a new size from its nearest raster
+  // while a worker makes the exact one (the window's way); false: made at once.
+  bool artOnWorker = true;
 };
 
 // What the last Draw did, for benchmarks and tests.
