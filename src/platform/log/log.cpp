@@ -56,6 +56,12 @@ void SetConsoleLevel(LogLevel level) {
   s.console->set_level(ToSpd(level));
 }
 
+bool WillKeep(LogLevel level) {
+  LogState& s = State();
+  std::lock_guard lock(s.mutex);
+  return s.console->should_log(ToSpd(level)) || (s.file && s.file->should_log(ToSpd(level))) || !s.captures.empty();
+}
+
 void SetFile(const std::string& path) {
   LogState& s = State();
   std::lock_guard lock(s.mutex);

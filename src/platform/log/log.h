@@ -20,6 +20,9 @@ inline void Error(std::string_view line) { Write(LogLevel::Error, line); }
 
 // Lines below this level are dropped from the console (captures still see them all).
 void SetConsoleLevel(LogLevel level);
+// Whether a line of `level` would be kept anywhere (console, file or a capture), so that a
+// caller can skip composing a costly line nobody reads.
+bool WillKeep(LogLevel level);
 // Also write every line to this file (empty path: stop).
 void SetFile(const std::string& path);
 }  // namespace log

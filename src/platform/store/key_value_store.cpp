@@ -16,7 +16,9 @@
 #include <cstdint>
 #include <filesystem>
 #include <mutex>
+#include <string_view>
 #include <unordered_map>
+#include <utility>
 
 namespace dg {
 
@@ -85,6 +87,33 @@ std::string JoinKeys(const std::vector<std::string>& keys) {
 
 using UndoFrame = std::unordered_map<std::string, std::optional<Value>>;
 
+void AppendJsonText(std::string& out, std::string_view text) {
+  out += '"';
+  for (unsigned char c : text) {
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += static_cast<char>(c);
+    } else if (c < 0x20) {
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "\\u%04x", c);
+      out += hex;
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  out += '"';
+}
+
+// One value as the commit lines write it: its type's letter, a colon, its text.
+std::string TypedText(const Value& v) {
+  switch (v.type) {
+    case StoredType::Int: return "i:" + std::to_string(v.i);
+    case StoredType::Float: return "f:" + FloatText(v.f);
+    case StoredType::Text: return "s:" + v.s;
+  }
+  return {};
+}
+
 // A file: URI for `file` with `query`, its path escaped so that '?', '#' and '%' in a folder
 // name stay part of the name.
 std::string FileUri(const std::string& file, const char* query) {
@@ -117,6 +146,7 @@ struct KeyValueStore::Impl {
   // One frame per open Batch: the value each key had before the frame first touched it.
   std::vector<UndoFrame> frames;
   bool batchFailed = false;
+  uint64_t commits = 0;  // numbers the commit lines
 
   ~Impl() {
     // close_v2 finishes closing once the cached statements are finalised just after.
@@ -135,6 +165,10 @@ struct KeyValueStore::Impl {
   void EndFrame(bool keep);
   void Restore(const UndoFrame& frame);
   static void Merge(UndoFrame&& inner, UndoFrame& outer);
+  // The changes of a commit: each key with its new value, nullptr when deleted.
+  using Changes = std::vector<std::pair<std::string, const Value*>>;
+  uint64_t TellCommitBegins(const Changes& changes);
+  void TellCommitEnded(uint64_t commit, bool kept);
 
   const Value* Find(const std::string& key) const {
     auto it = values.find(key);
@@ -142,6 +176,28 @@ struct KeyValueStore::Impl {
   }
   std::string Where() const { return path.empty() ? std::string("the in-memory store") : path; }
 };
+
+// Numbers every commit to the file; 0 (nothing told) when nobody reads the lines or the
+// store runs in memory (nothing there is durable).
+uint64_t KeyValueStore::Impl::TellCommitBegins(const Changes& changes) {
+  if (path.empty()) return 0;
+  const uint64_t commit = ++commits;
+  if (!log::WillKeep(LogLevel::Debug)) return 0;
+  std::string line = "store: commit " + std::to_string(commit) + " begins {";
+  for (size_t n = 0; n < changes.size(); ++n) {
+    if (n) line += ',';
+    AppendJsonText(line, changes[n].first);
+    line += ':';
+    if (const Value* v = changes[n].second) AppendJsonText(line, TypedText(*v));
+    else line += "null";
+  }
+  log::Debug(line + "}");
+  return commit;
+}
+
+void KeyValueStore::Impl::TellCommitEnded(uint64_t commit, bool kept) {
+  if (commit) log::Debug("store: commit " + std::to_string(commit) + (kept ? " done" : " undone"));
+}
 
 Attempt KeyValueStore::Impl::Connect(const std::string& file) {
   const bool inMemory = file == ":memory:";
@@ -328,10 +384,13 @@ bool KeyValueStore::Impl::Write(const std::string& key, const Value& value) {
       sqlite3_bind_text(st, 3, value.s.data(), static_cast<int>(value.s.size()), SQLITE_STATIC);
       break;
   }
+  const uint64_t commit = frames.empty() ? TellCommitBegins({{key, &value}}) : 0;
   if (upsert.RunOnce() != SQLITE_DONE) {
+    TellCommitEnded(commit, false);
     OnWriteFailed(key, "write");
     return false;
   }
+  TellCommitEnded(commit, true);
   if (!frames.empty()) frames.back().try_emplace(key, old ? std::optional<Value>(*old) : std::nullopt);
   values[key] = value;
   return true;
@@ -343,10 +402,13 @@ void KeyValueStore::Impl::Delete(const std::string& key) {
     return;
   }
   sqlite3_bind_text(erase.get(), 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+  const uint64_t commit = frames.empty() ? TellCommitBegins({{key, nullptr}}) : 0;
   if (erase.RunOnce() != SQLITE_DONE) {
+    TellCommitEnded(commit, false);
     OnWriteFailed(key, "delete");
     return;
   }
+  TellCommitEnded(commit, true);
   auto it = values.find(key);
   if (it == values.end()) return;
   if (!frames.empty()) frames.back().try_emplace(key, std::move(it->second));
@@ -380,10 +442,19 @@ void KeyValueStore::Impl::EndFrame(bool keep) {
 
   if (!batchFailed) {
     if (keep) {
+      uint64_t commit = 0;
+      if (outermost && !frame.empty()) {
+        Changes changes;
+        for (const auto& entry : frame) changes.emplace_back(entry.first, Find(entry.first));
+        std::sort(changes.begin(), changes.end());
+        commit = TellCommitBegins(changes);
+      }
       if (release.RunOnce() == SQLITE_DONE) {  // at the outermost frame: the commit
+        TellCommitEnded(commit, true);
         if (!outermost) Merge(std::move(frame), frames.back());
         return;
       }
+      TellCommitEnded(commit, false);
       writeFailed = batchFailed = true;
       log::Error("store: could not commit a batch in " + Where() + ": " + sqlite3_errmsg(db));
     } else {

@@ -7,6 +7,12 @@
 // never overwritten: it is set aside under a dated name and a fresh one is started.
 //
 // Main thread only by design; a call from another thread is serialised, never a crash.
+//
+// Every commit to the file is told at debug level, so that what the store acknowledged can
+// be checked from outside the process (scripts/crashloop): "store: commit N begins {…}"
+// before it, with every key it changes and its value ("i:12", "f:0.5", "s:text"; null when
+// deleted), then "store: commit N done" once it is durable, or "store: commit N undone" when
+// it failed and nothing of it was kept. N counts the commits of this store from 1.
 #include <functional>
 #include <memory>
 #include <optional>

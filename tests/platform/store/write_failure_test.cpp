@@ -40,6 +40,8 @@ TEST(StoreWriteFailure, FailedWritesAreLoggedUndoneAndDoNotCrash) {
     const std::string big(20000, 'x');
     store->SetString("big", big);
     expect(log.Contains("could not write key \"big\""), "the failed write is logged with its key");
+    expect(log.Contains("store: commit 2 undone") && !log.Contains("store: commit 2 done"),
+           "the failed write is told undone, never done");
     expect(!store->healthy(), "healthy() turns false");
     expect(!store->HasKey("big"), "a failed write leaves the value as it was");
     store->SetInt("before", 2);
