@@ -114,7 +114,10 @@ int Verify(const std::string& data, const std::string& logPath, const std::strin
     return it == stored.end() ? std::string("-") : it->second.substr(2);
   };
   std::cout << "crashcheck: ok: " << verdict.acknowledged << " acknowledged commits"
-            << (verdict.openCommitLanded ? " and the interrupted one" : "") << "; dollars " << value("paypal")
+            << (!verdict.interrupted         ? ""
+                : verdict.openCommitLanded ? ", the interrupted one kept"
+                                           : ", the interrupted one not kept")
+            << "; dollars " << value("paypal")
             << ", diamonds " << value("diamond") << ", orders " << value("ExchangeRecord") << "\n";
   return 0;
 }
@@ -141,7 +144,7 @@ int Play(const std::string& logPath, long line, long micros, char** program) {
   }
   close(out[1]);
   auto killAfterPause = [&] {
-    usleep(static_cast<useconds_t>(micros));
+    if (micros > 0) usleep(static_cast<useconds_t>(micros));
     return kill(child, SIGKILL) == 0;
   };
   bool killed = false;

@@ -297,6 +297,7 @@ Verdict Verify(const Snapshot& previous, const std::string& logText, const Snaps
   CommitLog log = ReadCommitLog(logText);
   v.problems = log.problems;
   v.acknowledged = static_cast<int>(log.done.size());
+  v.interrupted = log.open.has_value();
 
   std::vector<std::pair<uint64_t, Snapshot>> states{{0, previous}};
   for (const Commit& c : log.done) states.emplace_back(c.number, Apply(states.back().second, c));

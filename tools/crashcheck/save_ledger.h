@@ -55,7 +55,8 @@ std::vector<std::string> CheckCommit(const Snapshot& before, const Snapshot& aft
 struct Verdict {
   std::vector<std::string> problems;  // empty: the save is what the game acknowledged
   int acknowledged = 0;               // commits told durable in this run
-  bool openCommitLanded = false;      // the commit the kill interrupted reached the file
+  bool interrupted = false;           // the kill fell inside a commit (begun, not ended)
+  bool openCommitLanded = false;      // and that commit reached the file
 };
 
 // Judges the save `stored` found after a run whose log is `logText`, when the save held
