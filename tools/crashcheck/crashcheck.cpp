@@ -10,17 +10,13 @@
 //                                       runs PROGRAM with its output into LOG and kills it
 //                                       with SIGKILL MICROS microseconds after its output
 //                                       held LINE commit lines (LINE 0: MICROS after its
-//                                       start); prints "killed" or "ended"
+//                                       start); prints "killed", "ended" (its script passed
+//                                       or stopped at a line) or "crashed (…)"
 //
 // Exit 0 when the save is sound (or the program was played), 1 with a line per fault, 2
 // when it cannot be asked.
 #include <nlohmann/json.hpp>
 
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -28,11 +24,11 @@
 #include <memory>
 #include <sstream>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "platform/log/log.h"
 #include "platform/store/key_value_store.h"
+#include "kill_run.h"
 #include "save_ledger.h"
 #include "services/stored_keys.h"
 
@@ -122,56 +118,6 @@ int Verify(const std::string& data, const std::string& logPath, const std::strin
   return 0;
 }
 
-// The kill must land where the line was drawn: the game writes a commit in well under a
-// millisecond, so the output is read as it comes (through a pipe, which keeps what the game
-// wrote before it died) and the kill sent from here, not from a shell.
-int Play(const std::string& logPath, long line, long micros, char** program) {
-  std::ofstream log(logPath, std::ios::binary | std::ios::trunc);
-  int out[2];
-  if (!log || pipe(out) != 0) {
-    std::cerr << "crashcheck: cannot write " << logPath << "\n";
-    return 2;
-  }
-  const pid_t child = fork();
-  if (child < 0) return 2;
-  if (child == 0) {
-    dup2(out[1], STDOUT_FILENO);
-    dup2(out[1], STDERR_FILENO);
-    close(out[0]);
-    close(out[1]);
-    execv(program[0], program);
-    _exit(127);
-  }
-  close(out[1]);
-  auto killAfterPause = [&] {
-    if (micros > 0) usleep(static_cast<useconds_t>(micros));
-    return kill(child, SIGKILL) == 0;
-  };
-  bool killed = false;
-  if (line == 0) killed = killAfterPause();
-  const std::string mark = "store: commit ";
-  std::string pending;
-  long seen = 0;
-  char buf[65536];
-  ssize_t n;
-  while ((n = read(out[0], buf, sizeof buf)) > 0 || (n < 0 && errno == EINTR)) {
-    if (n < 0) continue;
-    log.write(buf, n);
-    if (killed || line == 0) continue;
-    pending.append(buf, static_cast<size_t>(n));
-    for (size_t end; !killed && (end = pending.find('\n')) != std::string::npos; pending.erase(0, end + 1))
-      if (std::string_view(pending).substr(0, end).find(mark) != std::string_view::npos && ++seen == line)
-        killed = killAfterPause();
-  }
-  close(out[0]);
-  int status = 0;
-  waitpid(child, &status, 0);
-  // A kill sent after the game had ended on its own did not end it.
-  killed = killed && WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
-  std::cout << (killed ? "killed" : "ended") << "\n";
-  return 0;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -179,8 +125,12 @@ int main(int argc, char** argv) {
   const std::string command = argc > 1 ? argv[1] : "";
   if (command == "seed" && argc == 4) return Seed(argv[2], argv[3]);
   if (command == "verify" && argc == 5) return Verify(argv[2], argv[3], argv[4]);
-  if (command == "play" && argc > 6 && std::string(argv[5]) == "--")
-    return Play(argv[2], std::strtol(argv[3], nullptr, 10), std::strtol(argv[4], nullptr, 10), argv + 6);
+  if (command == "play" && argc > 6 && std::string(argv[5]) == "--") {
+    dg::kill_run::Outcome run =
+        dg::kill_run::Play(argv[2], std::strtol(argv[3], nullptr, 10), std::strtol(argv[4], nullptr, 10), argv + 6);
+    std::cout << run.text << "\n";
+    return run.end == dg::kill_run::End::CannotRun ? 2 : 0;
+  }
   std::cerr << "usage: crashcheck seed DATA STATE | verify DATA LOG STATE | play LOG LINE MICROS -- PROGRAM ARGS...\n";
   return 2;
 }
