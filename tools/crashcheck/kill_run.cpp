@@ -1,14 +1,23 @@
 #include "kill_run.h"
 
+#include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <fstream>
 #include <string_view>
 
 namespace dg::kill_run {
+namespace {
+
+// A life takes a fraction of a second (a few under the sanitizers).
+constexpr std::chrono::seconds kHangLimit{60};
+
+}  // namespace
 
 // The kill must land where the line was drawn: the game writes a commit in well under a
 // millisecond, so its output is read as it comes (through a pipe, which keeps what the game
@@ -42,7 +51,19 @@ Outcome Play(const std::string& logPath, long line, long micros, char** program)
   std::string pending;  // the line being read
   long seen = 0;
   char buf[65536];
+  bool hung = false;
+  const auto deadline = std::chrono::steady_clock::now() + kHangLimit;
   for (;;) {
+    // A game that hangs is ended, and told, rather than waited for forever.
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    pollfd ready{out[0], POLLIN, 0};
+    const int polled = poll(&ready, 1, static_cast<int>(std::max<long long>(left.count(), 0)));
+    if (polled < 0 && errno == EINTR) continue;
+    if (polled == 0 && !killed) {
+      hung = true;
+      killed = kill(child, SIGKILL) == 0;
+      continue;  // read what is left
+    }
     const ssize_t n = read(out[0], buf, sizeof buf);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) break;
@@ -56,6 +77,7 @@ Outcome Play(const std::string& logPath, long line, long micros, char** program)
   close(out[0]);
   int status = 0;
   waitpid(child, &status, 0);
+  if (hung) return {End::Crashed, "crashed (no end after " + std::to_string(kHangLimit.count()) + " s)"};
   // A kill sent after the program had ended on its own did not end it.
   if (killed && WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) return {End::Killed, "killed"};
   if (WIFEXITED(status) && (WEXITSTATUS(status) == 0 || WEXITSTATUS(status) == 1)) return {End::Ended, "ended"};

@@ -7,7 +7,8 @@ namespace dg::kill_run {
 enum class End {
   Killed,     // by our SIGKILL
   Ended,      // on its own with 0 or 1 (for the game: its script passed, or stopped at a line)
-  Crashed,    // on its own in any other way: a signal, or another exit status
+  Crashed,    // on its own in any other way (a signal, another exit status), or not at all
+              // within a minute (then killed)
   CannotRun,  // the log cannot be written or no process started
 };
 
