@@ -27,7 +27,7 @@ TEST(KillRun, KillsAtTheDrawnCommitLineAndTellsHowAProgramEndedOnItsOwn) {
        "killed", "store: commit 1 done"},
       {"killed at its start", "echo started; exec sleep 60", 0, "killed", ""},
       {"ended before the drawn line", "echo '[debug] store: commit 1 begins {}'; exit 0", 5, "ended", "commit 1 begins"},
-      {"stopped at a script line", "echo 'money.dgs:63: no object'; exit 1", 5, "ended", "no object"},
+      {"stopped at a script line", "echo 'money.dgs:63: no object'; exit 1", 5, "stopped", "no object"},
       {"a crash", "kill -SEGV $$", 5, "crashed (signal 11)", ""},
       {"another exit status", "exit 3", 5, "crashed (exit 3)", ""},
   };

@@ -10,8 +10,8 @@
 //                                       runs PROGRAM with its output into LOG and kills it
 //                                       with SIGKILL MICROS microseconds after its output
 //                                       held LINE commit lines (LINE 0: MICROS after its
-//                                       start); prints "killed", "ended" (its script passed
-//                                       or stopped at a line) or "crashed (…)"
+//                                       start); prints "killed", "ended" (its script
+//                                       passed), "stopped" (at a line) or "crashed (…)"
 //
 // Exit 0 when the save is sound (or the program was played), 1 with a line per fault, 2
 // when it cannot be asked.

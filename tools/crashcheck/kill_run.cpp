@@ -80,7 +80,8 @@ Outcome Play(const std::string& logPath, long line, long micros, char** program)
   if (hung) return {End::Crashed, "crashed (no end after " + std::to_string(kHangLimit.count()) + " s)"};
   // A kill sent after the program had ended on its own did not end it.
   if (killed && WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) return {End::Killed, "killed"};
-  if (WIFEXITED(status) && (WEXITSTATUS(status) == 0 || WEXITSTATUS(status) == 1)) return {End::Ended, "ended"};
+  if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return {End::Ended, "ended"};
+  if (WIFEXITED(status) && WEXITSTATUS(status) == 1) return {End::Ended, "stopped"};
   return {End::Crashed, "crashed (" +
                             (WIFSIGNALED(status) ? "signal " + std::to_string(WTERMSIG(status))
                                                  : "exit " + std::to_string(WEXITSTATUS(status))) +

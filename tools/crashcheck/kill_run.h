@@ -14,7 +14,9 @@ enum class End {
 
 struct Outcome {
   End end = End::CannotRun;
-  std::string text;  // "killed", "ended", "crashed (signal 11)", "crashed (exit 3)", …
+  // "killed"; "ended" (0) or "stopped" (1: for the game, at a script line); "crashed
+  // (signal 11)", "crashed (exit 3)", …
+  std::string text;
 };
 
 // Runs program (an argv array ending in nullptr; program[0] is its path) with its standard
