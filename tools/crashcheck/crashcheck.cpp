@@ -46,8 +46,14 @@ bool ReadFile(const std::string& path, std::string* text) {
 }
 
 bool WriteState(const std::string& path, const Snapshot& state) {
+  std::string text;
+  try {
+    text = nlohmann::json(state).dump(1);
+  } catch (const nlohmann::json::exception&) {
+    return false;  // a stored text that is not UTF-8: the next check could not read it back
+  }
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << nlohmann::json(state).dump(1) << "\n";
+  out << text << "\n";
   return static_cast<bool>(out);
 }
 
@@ -100,7 +106,7 @@ int Verify(const std::string& data, const std::string& logPath, const std::strin
   const Snapshot stored = dg::save_ledger::Read(*store);
   dg::save_ledger::Verdict verdict = dg::save_ledger::Verify(previous, logText, stored);
   problems.insert(problems.end(), verdict.problems.begin(), verdict.problems.end());
-  WriteState(statePath, stored);
+  if (!WriteState(statePath, stored)) problems.push_back("the save cannot be written to " + statePath);
   if (!problems.empty()) {
     for (const std::string& p : problems) std::cout << "crashcheck: FAULT in " << data << ": " << p << "\n";
     return 1;

@@ -72,8 +72,10 @@ struct Order {
 // The listed records (those below the stored count); malformed ones are left out and told.
 std::vector<Order> Orders(const Snapshot& s, std::vector<std::string>* problems) {
   std::vector<Order> orders;
-  const long long count = IntOf(s, stored_key::kExchangeRecord).value_or(0);
+  long long count = IntOf(s, stored_key::kExchangeRecord).value_or(0);
   if (count < 0 && problems) problems->push_back("the withdrawal record count is " + std::to_string(count));
+  // More records than keys cannot all be there: each missing one is told, up to the keys.
+  count = std::min(count, static_cast<long long>(s.size()));
   for (long long i = 0; i < count; ++i) {
     const std::string key = stored_key::ExchangeRecordEntry(static_cast<int>(i));
     auto text = TextOf(s, key);
