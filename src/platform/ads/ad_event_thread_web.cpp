@@ -1,0 +1,77 @@
+// The page's ad SDK events: the page has one thread, so the events run on it, but never
+// inside the call that posted them: each runs from the browser's task queue after the
+// current frame's work, in posting order. WaitIdle runs what is due at once (there is no
+// other thread to wait for).
+#include <emscripten.h>
+
+#include <exception>
+#include <set>
+#include <string>
+
+#include "platform/ads/ad_event_thread.h"
+#include "platform/log/log.h"
+
+namespace dg {
+namespace {
+
+// The live event queues: a queue destroyed before its call came drops its tasks.
+std::set<AdEventThread*>& Live() {
+  static std::set<AdEventThread*> live;
+  return live;
+}
+
+AdEventThread* g_running = nullptr;  // the queue whose task is running now
+
+}  // namespace
+
+AdEventThread::AdEventThread() { Live().insert(this); }
+
+AdEventThread::~AdEventThread() {
+  Live().erase(this);
+  stopping_ = true;
+  tasks_.clear();
+}
+
+void AdEventThread::Post(std::function<void()> task) {
+  if (stopping_) return;
+  tasks_.push_back(std::move(task));
+  ++posted_;
+  emscripten_async_call(
+      [](void* self) {
+        auto* queue = static_cast<AdEventThread*>(self);
+        if (Live().count(queue)) queue->Run();
+      },
+      this, 0);
+}
+
+bool AdEventThread::WaitIdle(std::chrono::milliseconds) {
+  if (g_running == this) {
+    log::Error("ad SDK: WaitIdle called from a listener event; it cannot wait for itself");
+    return false;
+  }
+  const uint64_t target = posted_;
+  while (finished_ < target && Live().count(this)) Run();
+  return finished_ >= target;
+}
+
+bool AdEventThread::Pending() { return finished_ < posted_; }
+
+// Runs the oldest task.
+void AdEventThread::Run() {
+  if (tasks_.empty() || g_running == this) return;
+  std::function<void()> task = std::move(tasks_.front());
+  tasks_.pop_front();
+  AdEventThread* outer = g_running;
+  g_running = this;
+  try {
+    if (task) task();
+  } catch (const std::exception& e) {
+    log::Error(std::string("ad SDK: a listener event failed: ") + e.what());
+  } catch (...) {
+    log::Error("ad SDK: a listener event failed with an unknown error");
+  }
+  g_running = outer;
+  ++finished_;
+}
+
+}  // namespace dg
