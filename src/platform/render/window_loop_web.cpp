@@ -15,6 +15,9 @@
 #include "platform/render/window_input.h"
 #include "platform/render/window_loop.h"
 
+// app/web/library.js: keeps the runtime helpers SDL's browser audio calls by name.
+extern "C" void dg_web_keep_runtime();
+
 namespace dg {
 namespace {
 
@@ -35,6 +38,7 @@ EM_JS(void, dg_web_first_frame, (), {
 long RunWindowLoop(World& world, Renderer& renderer, WindowInput& input, const LoopOptions& options) {
   // SDL sizes the canvas to the window on a resize: once now, so the first frame fills it.
   EM_ASM(window.dispatchEvent(new Event("resize")));
+  dg_web_keep_runtime();
   const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
   const double ambientFrame = options.ambientFps > 0 ? 1.0 / options.ambientFps : 0;
   Uint64 last = SDL_GetPerformanceCounter();
