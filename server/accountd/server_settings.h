@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace dg::accountd {
 
@@ -16,6 +17,7 @@ struct ServerSettings {
   std::string secret;                    // "secret": that app's signing secret
   int64_t timestampWindowSeconds = 300;  // "timestamp_window_seconds"
   std::string logFile;                   // "log_file": also log here (optional)
+  std::vector<std::string> corsOrigins;  // "cors_origins": the game pages' origins (cors.h)
 };
 
 // Reads and checks the file; on failure nullopt and `error` names the file, the key and
