@@ -1,7 +1,7 @@
 // The page around the game (built into diamondgrove.js ahead of the program):
 // - the command line from the address: ?scene=N starts at that scene, ?script=URL plays a
 //   driver script headless in the page and reports "script passed" / "script failed" to
-//   the console (and in window.dgScriptResult);
+//   the console (and in window.dgScriptResult; its shots are in /shots);
 // - the settings file served beside the page (settings.toml) and the script, fetched
 //   before the program starts;
 // - the store's files: read from IndexedDB into /data before the program starts, and
@@ -18,15 +18,32 @@ var Module = typeof Module !== "undefined" ? Module : {};
   Module.thisProgram = "/bin/diamondgrove";
   const args = ["--settings", "/settings.toml"];
   if (script) {
-    // A script plays on a data folder of its own, which is not kept.
-    args.push("--headless", "--script", "/script.dgs", "--screenshots", "/shots", "--data", "/scratch/data");
+    // A script plays on a data folder of its own, which is not kept, unless ?keep=1 asks
+    // for the player's own (so a script can check what an earlier run stored).
+    args.push("--headless", "--script", "/script.dgs", "--screenshots", "/shots",
+              "--data", params.get("keep") === "1" ? "/data" : "/scratch/data");
   } else {
     args.push("--data", "/data");
   }
   if (scene !== null) args.push("--scene", scene);
   Module.arguments = args;
-  Module.print = (text) => console.log(text);
-  Module.printErr = (text) => console.error(text);
+  // A script's outcome is read from the program's own last words: "script … passed: …" on
+  // success, "diamondgrove: …" (the failed step, or what could not be set up) otherwise.
+  // (The exit code does not come through: the program's main hands control back to the
+  // browser many times before it returns.)
+  function settle(result, text) {
+    if (!script || window.dgScriptResult) return;
+    window.dgScriptResult = result;
+    console.log("script " + result + ": " + text);
+  }
+  Module.print = (text) => {
+    console.log(text);
+    if (/^script .* passed: /.test(text)) settle("passed", text);
+  };
+  Module.printErr = (text) => {
+    console.error(text);
+    if (/^diamondgrove: /.test(text)) settle("failed", text);
+  };
 
   // ---- The store's files in IndexedDB: one record per file, keyed by its path ----
   const DB = "diamondgrove", FILES = "files";
@@ -101,11 +118,6 @@ var Module = typeof Module !== "undefined" ? Module : {};
     Promise.all(loads).then(() => Module.removeRunDependency("dg-page"));
   });
 
-  Module.onExit = (code) => {
-    if (!script) return;
-    window.dgScriptResult = code === 0 ? "passed" : "failed";
-    console.log("script " + window.dgScriptResult + " (exit " + code + ")");
-  };
   Module.dgFirstFrame = () => {
     window.dgFirstFrameMs = performance.now();
   };

@@ -64,6 +64,18 @@ class Page {
     }
   }
 
+  // Resolves with the first console line (seen so far or later) that matches `pattern`;
+  // fails after `limitMs` (a guard against a hung page).
+  async waitForConsole(pattern, limitMs) {
+    const until = Date.now() + limitMs;
+    for (;;) {
+      const line = this.console.find((l) => pattern.test(l));
+      if (line) return line;
+      if (Date.now() > until) throw new Error("the page never logged " + pattern);
+      await sleep(50);
+    }
+  }
+
   // Sends `method` and resolves once the page it leads to has loaded.
   async load(method, params) {
     const loaded = new Promise((resolve) => {
