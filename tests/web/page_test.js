@@ -4,7 +4,8 @@
 //   2. the page played live reaches the same menu on its canvas (the browser's own
 //      drawing, letterboxed at 540 x 960), within a looser tolerance (animations differ);
 //   3. two taps stored in one visit are there after a reload (IndexedDB);
-//   4. the page starts with the network gone (service worker) and shows the start-up
+//   4. the repository's driver scripts that need nothing desktop-only pass in the page;
+//   5. the page starts with the network gone (service worker) and shows the start-up
 //      scene's no-network state.
 // Prints the first-frame time and the bytes transferred (figures, not checks).
 //   node --experimental-websocket page_test.js ORIGIN DESKTOP_SHOTS OUT_DIR
@@ -63,7 +64,7 @@ async function shotsOf(page) {
 
     // 1. The demo, played in the page.
     const demo = await playScript(page, "/scripts/scripts/demo.dgs");
-    check("the demo script passes in the page", demo === "passed", page.console.filter((l) => /^script /.test(l)).join(" | "));
+    check("the demo script passes in the page", demo === "passed", page.console.filter((l) => /^script (passed|failed): /.test(l)).join(" | "));
     const shots = await shotsOf(page);
     for (const [name, b64] of Object.entries(shots)) fs.writeFileSync(path.join(out, "page_" + name), Buffer.from(b64, "base64"));
     const desktopMenu = fs.readFileSync(path.join(desktopShots, "demo_02_menu.png"));
@@ -97,11 +98,36 @@ async function shotsOf(page) {
 
     // 3. Saves survive a reload.
     const earned = await playScript(page, "/scripts/web/scripts/earn.dgs", "&scene=1&keep=1");
-    check("two taps are stored in one visit", earned === "passed", page.console.filter((l) => /^script /.test(l)).join(" | "));
+    check("two taps are stored in one visit", earned === "passed", page.console.filter((l) => /^script (passed|failed): /.test(l)).join(" | "));
     const kept = await playScript(page, "/scripts/web/scripts/kept.dgs", "&scene=1&keep=1");
-    check("the diamonds are still there after a reload", kept === "passed", page.console.filter((l) => /^script /.test(l)).join(" | "));
+    check("the diamonds are still there after a reload", kept === "passed", page.console.filter((l) => /^script (passed|failed): /.test(l)).join(" | "));
 
-    // 4. Offline: the service worker starts the page; the start-up scene says there is no network.
+    // 4. The repository's scripts that need nothing of the desktop's (the cash-out scripts
+    //    need a store their test programs seed first) pass in the page as they do there.
+    const scripts = [
+      ["scripts/e2e/full_game.dgs", ""],
+      ["scripts/tree/money_tree.dgs", "&scene=1"],
+      ["scripts/puzzle/level1.dgs", "&scene=1"],
+      ["scripts/puzzle/level_list.dgs", "&scene=1"],
+      ["scripts/puzzle/hint_lesson.dgs", "&scene=1"],
+      ["scripts/screens/panels.dgs", "&scene=1"],
+      ["scripts/screens/settings_switches.dgs", "&scene=1"],
+      ["scripts/screens/welcome_back.dgs", "&scene=1"],
+      ["ads/scripts/ad_overlays.dgs", "&scene=1"],
+    ];
+    for (const [script, extra] of scripts) {
+      const started = Date.now();
+      const result = await playScript(page, "/scripts/" + script, extra);
+      const line = page.console.filter((l) => /^script (passed|failed): /.test(l)).join(" | ");
+      check(script + " passes in the page", result === "passed", line);
+      const frames = /(\d+) frames/.exec(line);
+      if (frames && script.endsWith("money_tree.dgs")) {
+        console.log("figures: " + frames[1] + " logic frames of money_tree.dgs in " + (Date.now() - started) +
+                    " ms, start-up and loading included");
+      }
+    }
+
+    // 5. Offline: the service worker starts the page; the start-up scene says there is no network.
     await page.navigate(`${origin}/index.html`);
     await page.waitFor("navigator.serviceWorker && navigator.serviceWorker.controller", 30000, "its service worker in control");
     await page.send("Network.enable");
