@@ -22,6 +22,11 @@ std::set<AdEventThread*>& Live() {
 
 AdEventThread* g_running = nullptr;  // the queue whose task is running now
 
+// True while the program is parked in a wait that handed control to the browser (a frame,
+// a store commit, a script's wait): a task must not run then, as a store write it made
+// would have to wait too, inside the other wait.
+EM_JS(int, dg_web_program_parked, (), { return Asyncify.currData ? 1 : 0; });
+
 }  // namespace
 
 AdEventThread::AdEventThread() { Live().insert(this); }
@@ -36,12 +41,18 @@ void AdEventThread::Post(std::function<void()> task) {
   if (stopping_) return;
   tasks_.push_back(std::move(task));
   ++posted_;
-  emscripten_async_call(
-      [](void* self) {
-        auto* queue = static_cast<AdEventThread*>(self);
-        if (Live().count(queue)) queue->Run();
-      },
-      this, 0);
+  // Runs the oldest task from the browser's queue, later again while the program is parked.
+  static void (*runWhenFree)(void*) = nullptr;
+  runWhenFree = [](void* self) {
+    auto* queue = static_cast<AdEventThread*>(self);
+    if (!Live().count(queue)) return;
+    if (dg_web_program_parked()) {
+      emscripten_async_call(runWhenFree, self, 1);
+      return;
+    }
+    queue->Run();
+  };
+  emscripten_async_call(runWhenFree, this, 0);
 }
 
 bool AdEventThread::WaitIdle(std::chrono::milliseconds) {
