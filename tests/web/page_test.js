@@ -5,7 +5,8 @@
 //      drawing, letterboxed at 540 x 960), within a looser tolerance (animations differ);
 //   3. two taps stored in one visit are there after a reload (IndexedDB);
 //   4. the repository's driver scripts that need nothing desktop-only pass in the page;
-//   5. the page starts with the network gone (service worker) and shows the start-up
+//   5. a phone's on-screen keyboard types into an e-mail field;
+//   6. the page starts with the network gone (service worker) and shows the start-up
 //      scene's no-network state.
 // Prints the first-frame time and the bytes transferred (figures, not checks).
 //   node --experimental-websocket page_test.js ORIGIN DESKTOP_SHOTS OUT_DIR
@@ -21,15 +22,17 @@ function check(name, ok, detail) {
   console.log((ok ? "ok    " : "FAIL  ") + name + (detail ? " (" + detail + ")" : ""));
 }
 
-// Mean absolute difference per channel (0..255) of two PNGs, and the share of pixels that
-// differ by more than 48 in some channel; worked out in the page by the browser's decoder.
-async function difference(page, a, b) {
+// Mean absolute difference per channel (0..255) of two PNGs (or of one rectangle of them),
+// and the share of pixels that differ by more than 48 in some channel; worked out in the
+// page by the browser's decoder.
+async function difference(page, a, b, rect) {
   const expr = `(async () => {
     const load = (b64) => new Promise((ok, no) => { const i = new Image(); i.onload = () => ok(i); i.onerror = no; i.src = "data:image/png;base64," + b64; });
     const [x, y] = await Promise.all([load(${JSON.stringify(a.toString("base64"))}), load(${JSON.stringify(b.toString("base64"))})]);
     if (x.width !== y.width || x.height !== y.height) return {size: x.width + "x" + x.height + " vs " + y.width + "x" + y.height};
+    const r = ${JSON.stringify(rect || null)} || {x: 0, y: 0, w: x.width, h: x.height};
     const pixels = (img) => { const c = document.createElement("canvas"); c.width = img.width; c.height = img.height;
-      const g = c.getContext("2d"); g.drawImage(img, 0, 0); return g.getImageData(0, 0, img.width, img.height).data; };
+      const g = c.getContext("2d"); g.drawImage(img, 0, 0); return g.getImageData(r.x, r.y, r.w, r.h).data; };
     const p = pixels(x), q = pixels(y);
     let sum = 0, far = 0;
     for (let i = 0; i < p.length; i += 4) {
@@ -127,7 +130,38 @@ async function shotsOf(page) {
       }
     }
 
-    // 5. Offline: the service worker starts the page; the start-up scene says there is no network.
+    // 5. A phone's keyboard: tapping the e-mail field of the widget gallery focuses the
+    //    page's hidden text box (which brings the keyboard up), text a phone's keyboard
+    //    sends (composition key 229, then the text) lands in the field, and a tap elsewhere
+    //    lets the keyboard go.
+    await page.navigate(`${origin}/index.html?scene=90`);
+    await page.waitFor("window.dgFirstFrameMs", 30000, "the gallery's first frame");
+    const tap = async (x, y) => {
+      await page.send("Input.dispatchTouchEvent", {type: "touchStart", touchPoints: [{x, y}]});
+      await page.send("Input.dispatchTouchEvent", {type: "touchEnd", touchPoints: []});
+    };
+    const shot = async () => Buffer.from((await page.send("Page.captureScreenshot", {format: "png"})).data, "base64");
+    const field = {x: 64, y: 380, w: 410, h: 36};  // the gallery's e-mail field at 540 x 960
+    const before = await shot();
+    await tap(270, 398);
+    const focused = await page.waitFor("document.activeElement && document.activeElement.id === 'keyboard'", 10000,
+                                       "the hidden text box focused").catch(() => false);
+    check("tapping an e-mail field brings up the keyboard", !!focused);
+    await page.send("Input.dispatchKeyEvent", {type: "keyDown", windowsVirtualKeyCode: 229, key: "Unidentified"});
+    await page.send("Input.insertText", {text: "me@x.org"});
+    let typed = null;
+    for (let i = 0; i < 50 && !(typed && typed.mean > 8); ++i) {  // until a frame has drawn it (a guard)
+      await sleep(100);
+      typed = await difference(page, before, await shot(), field);
+    }
+    check("a phone keyboard's text lands in the field", typed && typed.mean > 8, JSON.stringify(typed));
+    await tap(270, 900);
+    const released = await page.waitFor("!document.activeElement || document.activeElement.id !== 'keyboard'", 10000,
+                                        "the keyboard let go").catch(() => false);
+    check("a tap elsewhere lets the keyboard go", !!released);
+    fs.writeFileSync(path.join(out, "keyboard.png"), await shot());
+
+    // 6. Offline: the service worker starts the page; the start-up scene says there is no network.
     await page.navigate(`${origin}/index.html`);
     await page.waitFor("navigator.serviceWorker && navigator.serviceWorker.controller", 30000, "its service worker in control");
     await page.send("Network.enable");
