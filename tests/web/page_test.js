@@ -3,7 +3,8 @@
 //      desktop build's shot of the same moment within a small tolerance;
 //   2. the page played live reaches the same menu on its canvas (the browser's own
 //      drawing, letterboxed at 540 x 960), within a looser tolerance (animations differ);
-//   3. two taps stored in one visit are there after a reload (IndexedDB);
+//   3. two taps stored in one visit are there after a reload (IndexedDB), and a write that
+//      IndexedDB refuses is reported failed;
 //   4. the repository's driver scripts that need nothing desktop-only pass in the page;
 //   5. a phone's on-screen keyboard types into an e-mail field;
 //   6. the page starts with the network gone (service worker) and shows the start-up
@@ -104,6 +105,15 @@ async function shotsOf(page) {
     check("two taps are stored in one visit", earned === "passed", page.console.filter((l) => /^script (passed|failed): /.test(l)).join(" | "));
     const kept = await playScript(page, "/scripts/web/scripts/kept.dgs", "&scene=1&keep=1");
     check("the diamonds are still there after a reload", kept === "passed", page.console.filter((l) => /^script (passed|failed): /.test(l)).join(" | "));
+
+    //    And when IndexedDB refuses a write (a full disk, a private window's quota), the
+    //    store reports the write failed instead of taking it as stored.
+    const fault = await page.send("Page.addScriptToEvaluateOnNewDocument", {source:
+        "var Module = {preRun: [() => { Module.dgStore.put = () => Promise.reject(new Error('quota exceeded')); }]};"});
+    const refused = await playScript(page, "/scripts/web/scripts/refused.dgs", "&scene=1&keep=1");
+    await page.send("Page.removeScriptToEvaluateOnNewDocument", {identifier: fault.identifier});
+    check("a write IndexedDB refused is reported failed, not stored", refused === "passed",
+          page.console.filter((l) => /^script (passed|failed): /.test(l)).join(" | "));
 
     // 4. The repository's scripts that need nothing of the desktop's (the cash-out scripts
     //    need a store their test programs seed first) pass in the page as they do there.
