@@ -4,10 +4,10 @@
 // other thread to wait for).
 #include <emscripten.h>
 
-#include <exception>
 #include <set>
 #include <string>
 
+#include "platform/ads/ad_event_task.h"
 #include "platform/ads/ad_event_thread.h"
 #include "platform/log/log.h"
 
@@ -74,13 +74,7 @@ void AdEventThread::Run() {
   tasks_.pop_front();
   AdEventThread* outer = g_running;
   g_running = this;
-  try {
-    if (task) task();
-  } catch (const std::exception& e) {
-    log::Error(std::string("ad SDK: a listener event failed: ") + e.what());
-  } catch (...) {
-    log::Error("ad SDK: a listener event failed with an unknown error");
-  }
+  RunAdEventTask(task);
   g_running = outer;
   ++finished_;
 }
