@@ -6,7 +6,8 @@
 //   3. two taps stored in one visit are there after a reload (IndexedDB), and a write that
 //      IndexedDB refuses is reported failed;
 //   4. the repository's driver scripts that need nothing desktop-only pass in the page;
-//   5. a phone's on-screen keyboard types into an e-mail field;
+//   5. sound starts on the first touch, and a phone's on-screen keyboard types into an
+//      e-mail field;
 //   6. the page starts with the network gone (service worker) and shows the start-up
 //      scene's no-network state.
 // Prints the first-frame time and the bytes transferred (figures, not checks).
@@ -153,7 +154,11 @@ async function shotsOf(page) {
     const shot = async () => Buffer.from((await page.send("Page.captureScreenshot", {format: "png"})).data, "base64");
     const field = {x: 64, y: 380, w: 410, h: 36};  // the gallery's e-mail field at 540 x 960
     const before = await shot();
+    const audio = "Module.SDL2 && Module.SDL2.audioContext && Module.SDL2.audioContext.state";
+    const silentBefore = await page.evaluate(audio);
     await tap(270, 398);
+    const heard = await page.waitFor(audio + " === 'running'", 10000, "sound started").catch(() => false);
+    check("sound waits for the first touch, then starts", silentBefore === "suspended" && !!heard, silentBefore);
     const focused = await page.waitFor("document.activeElement && document.activeElement.id === 'keyboard'", 10000,
                                        "the hidden text box focused").catch(() => false);
     check("tapping an e-mail field brings up the keyboard", !!focused);
