@@ -8,8 +8,8 @@
 //   4. the repository's driver scripts that need nothing desktop-only pass in the page;
 //   5. sound starts on the first touch, and a phone's on-screen keyboard types into an
 //      e-mail field;
-//   6. the page starts with the network gone (service worker) and shows the start-up
-//      scene's no-network state.
+//   6. the page can be installed to a home screen, starts with the network gone (service
+//      worker) and shows the start-up scene's no-network state.
 // Prints the first-frame time and the bytes transferred (figures, not checks).
 //   node --experimental-websocket page_test.js ORIGIN DESKTOP_SHOTS OUT_DIR
 "use strict";
@@ -179,6 +179,13 @@ async function shotsOf(page) {
     // 6. Offline: the service worker starts the page; the start-up scene says there is no network.
     await page.navigate(`${origin}/index.html`);
     await page.waitFor("navigator.serviceWorker && navigator.serviceWorker.controller", 30000, "its service worker in control");
+    // Installable to a home screen: the browser finds nothing missing (manifest, icons,
+    // service worker).
+    const installable = await page.send("Page.getInstallabilityErrors");
+    const manifest = await page.send("Page.getAppManifest");
+    check("the page can be installed to a home screen",
+          installable.installabilityErrors.length === 0 && manifest.errors.length === 0 && /manifest/.test(manifest.url),
+          JSON.stringify([installable.installabilityErrors, manifest.errors]));
     await page.send("Network.enable");
     await page.send("Network.emulateNetworkConditions", {offline: true, latency: 0, downloadThroughput: -1, uploadThroughput: -1});
     page.console.length = 0;
