@@ -4,6 +4,8 @@
 
 #include <chrono>
 
+#include "cors.h"
+
 #include "platform/log/log.h"
 
 namespace dg::accountd {
@@ -39,6 +41,13 @@ bool HttpsServer::Start(std::string* error) {
     const ServiceAnswer answer = service_.Handle(request.path, RawQuery(request));
     response.status = answer.httpStatus;
     response.set_content(answer.body, "application/json; charset=utf-8");
+    for (const auto& [name, value] : CorsHeaders(settings_.corsOrigins, request.get_header_value("Origin")))
+      response.set_header(name, value);
+  });
+  server_->Options(".*", [this](const httplib::Request& request, httplib::Response& response) {
+    response.status = 204;
+    for (const auto& [name, value] : CorsPreflightHeaders(settings_.corsOrigins, request.get_header_value("Origin")))
+      response.set_header(name, value);
   });
   server_->set_exception_handler([](const httplib::Request&, httplib::Response& response, std::exception_ptr) {
     log::Error("accountd: a request failed inside the server");

@@ -79,6 +79,15 @@ std::optional<ServerSettings> LoadServerSettings(const std::string& path, std::s
   } else {
     return fail("key 'port' is missing (an integer from 0 to 65535)");
   }
+  if (const toml::node* node = table.get("cors_origins")) {
+    const toml::array* origins = node->as_array();
+    if (origins == nullptr) return fail("key 'cors_origins' must be a list of texts (origins such as \"https://host:port\")");
+    for (const toml::node& origin : *origins) {
+      const auto value = origin.value<std::string>();
+      if (!value || value->empty()) return fail("key 'cors_origins' must hold non-empty texts only");
+      settings.corsOrigins.push_back(*value);
+    }
+  }
   if (const toml::node* node = table.get("timestamp_window_seconds")) {
     const auto window = IntegerValue(*node);
     if (!window || *window < 0) return fail("key 'timestamp_window_seconds' must be a non-negative integer");

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace dg::accountd {
 
@@ -22,6 +23,7 @@ struct ServerSettings {
   // "switch_poll_milliseconds": how long an instance trusts the switches it read before it
   // looks for an operator's change again; absent: the engine's default (see account_store.h).
   int64_t switchPollMillis = -1;
+  std::vector<std::string> corsOrigins;  // "cors_origins": the game pages' origins (cors.h)
 };
 
 // Reads and checks the file; on failure nullopt and `error` names the file, the key and

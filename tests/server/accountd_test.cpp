@@ -21,6 +21,7 @@
 #include "account_service.h"
 #include "account_store.h"
 #include "accountd_cli.h"
+#include "cors.h"
 #include "https_server.h"
 #include "platform/net/test_pki.h"
 #include "test_databases.h"
@@ -267,6 +268,27 @@ TEST_P(AccountdTest, FailedChecksAnswerACodeAndAMessage) {
   EXPECT_EQ(store_->Find(uid)->logins, 2);
 }
 
+// Over HTTPS: an answer to the listed page's origin carries its consent, another's none.
+TEST_P(AccountdTest, AnswersTheListedPageOriginWithItsCorsConsent) {
+  ServerSettings pages = settings_;
+  pages.corsOrigins = {"http://127.0.0.1:8080"};
+  HttpsServer server(pages, *service_);
+  std::string error;
+  ASSERT_TRUE(server.Start(&error)) << error;
+  for (const std::string origin : {"http://127.0.0.1:8080", "http://127.0.0.1:9999"}) {
+    HttpRequest request = HttpRequest::Get("https://127.0.0.1:" + std::to_string(server.port()) +
+                                           "/api_v2/auth/register?" + Query(Keys()));
+    request.headers.emplace_back("Origin", origin);
+    const auto transfer = client_->Start(request);
+    ASSERT_TRUE(transfer->WaitFor(20s));
+    ASSERT_TRUE(transfer->result().TransportOk()) << transfer->result().errorText;
+    EXPECT_EQ(transfer->result().Header("Access-Control-Allow-Origin"),
+              origin == "http://127.0.0.1:8080" ? origin : "") << origin;
+    EXPECT_EQ(transfer->result().Header("Vary"), "Origin");
+  }
+  server.Stop();
+}
+
 TEST_P(AccountdTest, UnknownPathIsNotFound) {
   const Answer answer = Get("/api_v2/auth/logout", Query(Keys()));
   EXPECT_EQ(answer.httpStatus, 404);
@@ -451,6 +473,38 @@ TEST(AccountdCommandLine, HelpAndVersionAnswerAndAWrongCommandLineGetsTheUsage) 
   }
 }
 
+// The game's page reads the server's answers only when they name its origin.
+TEST(AccountdCors, NamesOnlyListedOriginsAndAlwaysVariesByOrigin) {
+  struct Case {
+    std::vector<std::string> allowed;
+    std::string origin;
+    bool consent;
+  };
+  const Case cases[] = {
+      {{"https://play.example.org"}, "https://play.example.org", true},
+      {{"https://play.example.org"}, "https://play.example.org:8443", false},  // another port is another origin
+      {{"https://play.example.org"}, "http://play.example.org", false},
+      {{"https://a", "http://127.0.0.1:8080"}, "http://127.0.0.1:8080", true},
+      {{"*"}, "https://anywhere.example", true},
+      {{}, "https://play.example.org", false},
+      {{"*"}, "", false},  // not a page's cross-origin request
+  };
+  for (const auto& c : cases) {
+    for (const bool preflight : {false, true}) {
+      const CorsHeaderList headers =
+          preflight ? CorsPreflightHeaders(c.allowed, c.origin) : CorsHeaders(c.allowed, c.origin);
+      auto value = [&](const std::string& name) {
+        for (const auto& [n, v] : headers)
+          if (n == name) return v;
+        return std::string("(none)");
+      };
+      EXPECT_EQ(value("Vary"), "Origin");
+      EXPECT_EQ(value("Access-Control-Allow-Origin"), c.consent ? c.origin : "(none)") << c.origin;
+      EXPECT_EQ(value("Access-Control-Allow-Methods"), preflight && c.consent ? "GET, OPTIONS" : "(none)") << c.origin;
+    }
+  }
+}
+
 TEST(AccountdSettings, ResolvesRelativePathsAndNamesBadKeys) {
   const std::string folder = test::MakeTempFolder("dg-accountd-settings");
   std::string error;
@@ -460,6 +514,11 @@ TEST(AccountdSettings, ResolvesRelativePathsAndNamesBadKeys) {
   EXPECT_EQ(settings->databasePath, folder + "/accounts.sqlite");
   EXPECT_EQ(settings->logFile, folder + "/logs/a.log");
   EXPECT_EQ(settings->timestampWindowSeconds, 300);
+  EXPECT_TRUE(settings->corsOrigins.empty());
+  const auto withPages = LoadServerSettings(
+      WriteSettings(folder, 8443, "cors_origins = [\"https://play.example.org\", \"http://127.0.0.1:8080\"]\n"), &error);
+  ASSERT_TRUE(withPages.has_value()) << error;
+  EXPECT_EQ(withPages->corsOrigins, (std::vector<std::string>{"https://play.example.org", "http://127.0.0.1:8080"}));
 
   struct Case {
     std::string text;
@@ -480,6 +539,12 @@ TEST(AccountdSettings, ResolvesRelativePathsAndNamesBadKeys) {
        "'timestamp_window_seconds'"},
       {"port = 1\ncert = \"c\"\nkey = \"k\"\ndatabase = \"d\"\napp_key = \"a\"\nsecret = \"s\"\nlog_level = \"loud\"\n",
        "'log_level'"},
+      {"port = 1\ncert = \"c\"\nkey = \"k\"\ndatabase = \"d\"\napp_key = \"a\"\nsecret = \"s\"\n"
+       "cors_origins = \"https://a\"\n",
+       "'cors_origins'"},
+      {"port = 1\ncert = \"c\"\nkey = \"k\"\ndatabase = \"d\"\napp_key = \"a\"\nsecret = \"s\"\n"
+       "cors_origins = [\"https://a\", 3]\n",
+       "'cors_origins'"},
   };
   for (const auto& c : cases) {
     const std::string path = folder + "/bad.toml";

@@ -1,8 +1,6 @@
 #include "platform/ads/ad_event_thread.h"
 
-#include <exception>
-#include <string>
-
+#include "platform/ads/ad_event_task.h"
 #include "platform/log/log.h"
 
 namespace dg {
@@ -52,13 +50,7 @@ void AdEventThread::Run() {
     std::function<void()> task = std::move(tasks_.front());
     tasks_.pop_front();
     lock.unlock();
-    try {
-      if (task) task();
-    } catch (const std::exception& e) {
-      log::Error(std::string("ad SDK: a listener event failed: ") + e.what());
-    } catch (...) {
-      log::Error("ad SDK: a listener event failed with an unknown error");
-    }
+    RunAdEventTask(task);
     lock.lock();
     ++finished_;
     done_.notify_all();

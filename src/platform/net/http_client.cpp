@@ -110,11 +110,6 @@ void HttpTransfer::Cancel() {
   if (hook) hook();
 }
 
-bool HttpTransfer::WaitFor(std::chrono::milliseconds limit) const {
-  std::unique_lock lock(mutex_);
-  return doneChanged_.wait_for(lock, limit, [this] { return done(); });
-}
-
 void HttpTransfer::Complete(HttpResponse response) {
   {
     std::lock_guard lock(mutex_);

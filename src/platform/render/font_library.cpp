@@ -54,27 +54,6 @@ FontLibrary::~FontLibrary() {
   if (--g_libraries == 0 && fontconfigReady_) FcFini();
 }
 
-TTF_Font* FontLibrary::Open(const std::string& file, int pixelSize, int outline, bool fakeBold) {
-  auto key = std::make_tuple(file, pixelSize, outline, fakeBold);
-  if (auto it = open_.find(key); it != open_.end()) return it->second;
-  TTF_Font* font = TTF_OpenFont(file.c_str(), pixelSize);
-  if (!font) {
-    log::Error("fonts: cannot open " + file + ": " + TTF_GetError());
-  } else {
-    TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
-    if (outline > 0) TTF_SetFontOutline(font, outline);
-    if (fakeBold) TTF_SetFontStyle(font, TTF_STYLE_BOLD);
-  }
-  open_[key] = font;
-  return font;
-}
-
-TTF_Font* FontLibrary::Main(int pixelSize, bool bold, int outline) {
-  if (!ok()) return nullptr;
-  if (bold && !boldFile_.empty()) return Open(boldFile_, pixelSize, outline, false);
-  return Open(regularFile_, pixelSize, outline, bold);
-}
-
 const std::string& FontLibrary::FallbackFileFor(char32_t cp) {
   auto it = fallbackByCodePoint_.find(cp);
   if (it != fallbackByCodePoint_.end()) return it->second;
@@ -89,16 +68,6 @@ const std::string& FontLibrary::FallbackFileFor(char32_t cp) {
     FcPatternDestroy(p);
   }
   return fallbackByCodePoint_[cp] = file;
-}
-
-TTF_Font* FontLibrary::ForCodePoint(char32_t cp, int pixelSize, bool bold, int outline) {
-  TTF_Font* main = Main(pixelSize, bold, outline);
-  if (!main || cp < 0x80 || TTF_GlyphIsProvided32(main, static_cast<Uint32>(cp))) return main;
-  const std::string& file = FallbackFileFor(cp);
-  if (file.empty() || file == regularFile_ || file == boldFile_) return main;
-  TTF_Font* fallback = Open(file, pixelSize, outline, bold);
-  if (fallback && TTF_GlyphIsProvided32(fallback, static_cast<Uint32>(cp))) return fallback;
-  return main;
 }
 
 }  // namespace dg

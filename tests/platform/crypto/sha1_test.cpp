@@ -1,4 +1,5 @@
 #include "platform/crypto/sha1.h"
+#include "platform/crypto/sha1_portable.h"
 
 #include <gtest/gtest.h>
 
@@ -21,7 +22,21 @@ TEST(Sha1Hex, MatchesKnownVectors) {
   };
   for (const auto& c : cases) {
     EXPECT_EQ(Sha1Hex(c.input), c.hex) << "input of " << c.input.size() << " bytes";
+    EXPECT_EQ(Sha1HexPortable(c.input), c.hex) << "input of " << c.input.size() << " bytes";
   }
+}
+
+// The page's build signs with our own SHA-1: it must agree with OpenSSL's on every length
+// around the block edges (55/56/63/64 bytes decide whether the tail takes one block or
+// two) and on bytes of every value.
+TEST(Sha1Hex, OwnDigestAgreesWithOpenSslAcrossBlockEdges) {
+  std::string data;
+  for (int length = 0; length <= 200; ++length) {
+    EXPECT_EQ(Sha1HexPortable(data), Sha1Hex(data)) << "input of " << length << " bytes";
+    data.push_back(static_cast<char>((length * 37 + 11) & 0xff));
+  }
+  const std::string request = "POST /api/v1/withdrawals\n1703980800\n{\"email\":\"\xe4\xbd\xa0@example.com\"}";
+  EXPECT_EQ(Sha1HexPortable(request), Sha1Hex(request));
 }
 
 TEST(Sha1Hex, HashesEmbeddedNulBytesAndHighBytes) {

@@ -1,0 +1,142 @@
+#!/usr/bin/env python3
+"""Serves the game's page (build-web/www) and the account server on this machine.
+
+    serve.py --www DIR [--port N] [--profile DIR] [--accountd PROGRAM] [--scripts DIR]
+
+The page is served on http://127.0.0.1:PORT/ (a loopback address counts as a secure origin,
+so the service worker and IndexedDB work without a certificate). The account server runs
+from a local profile (scripts/make_local_profile.sh) whose settings get the page's origin
+in cors_origins, and the page's settings.toml is the profile's game settings. Files are
+sent gzip-compressed to a browser that accepts it. /scripts/ serves the driver scripts
+for ?script=. Prints "serving http://127.0.0.1:PORT/" once both are up; stops the account
+server when it stops (Ctrl-C, SIGTERM).
+"""
+import argparse
+import gzip
+import http.server
+import os
+import re
+import signal
+import socket
+import subprocess
+import sys
+import threading
+
+TYPES = {".wasm": "application/wasm", ".js": "text/javascript", ".html": "text/html; charset=utf-8",
+         ".webmanifest": "application/manifest+json", ".png": "image/png", ".toml": "text/plain; charset=utf-8",
+         ".dgs": "text/plain; charset=utf-8", ".data": "application/octet-stream", ".txt": "text/plain; charset=utf-8"}
+
+
+def free_port():
+    with socket.socket() as s:
+        s.bind(("127.0.0.1", 0))
+        return s.getsockname()[1]
+
+
+def page_settings(game_toml):
+    """The profile's game settings for the page: the browser has its own trusted roots."""
+    with open(game_toml, encoding="utf-8") as f:
+        text = f.read()
+    return re.sub(r"(?m)^ca_bundle\s*=.*$", 'ca_bundle = ""', text).encode()
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--www", required=True)
+    ap.add_argument("--port", type=int, default=8080)
+    ap.add_argument("--host", default="127.0.0.1")
+    ap.add_argument("--profile")
+    ap.add_argument("--accountd")
+    ap.add_argument("--account-port", type=int, default=0)
+    ap.add_argument("--scripts")
+    args = ap.parse_args()
+
+    www = os.path.abspath(args.www)
+    if not os.path.isfile(os.path.join(www, "index.html")):
+        sys.exit("serve: no page in %s (run scripts/web build)" % www)
+    port = args.port or free_port()
+    origin = "http://%s:%d" % (args.host, port)
+    settings = None
+    server = None
+    if args.profile and args.accountd:
+        account_port = args.account_port or free_port()
+        root = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+        if not os.path.exists(os.path.join(args.profile, "game.toml")):
+            subprocess.run([os.path.join(root, "scripts", "make_local_profile.sh"), "--port", str(account_port),
+                            "--dir", args.profile], check=True, stdout=subprocess.DEVNULL)
+        accountd_toml = os.path.join(args.profile, "accountd.toml")
+        with open(accountd_toml, encoding="utf-8") as f:
+            text = f.read()
+        # This run's page origin is the one the server consents to.
+        text = re.sub(r"(?m)^cors_origins\s*=.*\n?", "", text).rstrip("\n") + '\ncors_origins = ["%s"]\n' % origin
+        m = re.search(r"(?m)^port\s*=\s*(\d+)", text)
+        account_port = int(m.group(1))
+        with open(accountd_toml, "w", encoding="utf-8") as f:
+            f.write(text)
+        server = subprocess.Popen([args.accountd, "--settings", accountd_toml], stdout=subprocess.DEVNULL)
+        settings = page_settings(os.path.join(args.profile, "game.toml"))
+        print("account server on https://127.0.0.1:%d (pid %d)" % (account_port, server.pid), flush=True)
+
+    cache = {}
+    lock = threading.Lock()
+
+    class Handler(http.server.BaseHTTPRequestHandler):
+        def log_message(self, *a):
+            pass
+
+        def body_of(self, path):
+            if path == "/settings.toml" and settings is not None:
+                return settings, ".toml"
+            if path.startswith("/scripts/") and args.scripts:
+                base, rel = os.path.abspath(args.scripts), path[len("/scripts/"):]
+            else:
+                base, rel = www, path.lstrip("/") or "index.html"
+            full = os.path.abspath(os.path.join(base, rel))
+            if not full.startswith(base + os.sep) or not os.path.isfile(full):
+                return None, None
+            with open(full, "rb") as f:
+                return f.read(), os.path.splitext(full)[1]
+
+        def do_GET(self):
+            path = self.path.split("?", 1)[0]
+            if path == "/":
+                path = "/index.html"
+            body, ext = self.body_of(path)
+            if body is None:
+                self.send_error(404)
+                return
+            encoding = None
+            if "gzip" in self.headers.get("Accept-Encoding", "") and len(body) > 1024:
+                with lock:
+                    key = (path, len(body), hash(body))
+                    if key not in cache:
+                        cache[key] = gzip.compress(body, 6)
+                    body = cache[key]
+                encoding = "gzip"
+            self.send_response(200)
+            self.send_header("Content-Type", TYPES.get(ext, "application/octet-stream"))
+            self.send_header("Content-Length", str(len(body)))
+            self.send_header("Cache-Control", "no-cache")
+            if encoding:
+                self.send_header("Content-Encoding", encoding)
+            self.end_headers()
+            self.wfile.write(body)
+
+    httpd = http.server.ThreadingHTTPServer((args.host, port), Handler)
+
+    def stop(*_):
+        threading.Thread(target=httpd.shutdown, daemon=True).start()
+
+    signal.signal(signal.SIGTERM, stop)
+    signal.signal(signal.SIGINT, stop)
+    print("serving %s/" % origin, flush=True)
+    try:
+        httpd.serve_forever()
+    finally:
+        if server:
+            server.terminate()
+            server.wait()
+
+
+if __name__ == "__main__":
+    main()
