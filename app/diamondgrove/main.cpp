@@ -53,6 +53,14 @@ constexpr const char* kLogFileName = "diamondgrove.log";
 // The terminal shows warnings and errors unless told otherwise (--verbose, --log-level, the
 // settings' log.level); the log file keeps every line, for a bug report or a closer look.
 void StartLog(const Options& o, const Settings& settings, const std::string& dataFolder) {
+#ifdef __EMSCRIPTEN__
+  // In a page the browser's console is the log, with its own level filter: every line goes
+  // there, and no file grows in the page's memory where nobody could open it.
+  log::SetConsoleLevel(o.logLevel ? *o.logLevel : LogLevel::Debug);
+  (void)settings;
+  (void)dataFolder;
+  return;
+#endif
   log::SetConsoleLevel(log::ChooseConsoleLevel(o.verbose, o.logLevel, settings.log.level));
   const std::string file =
       settings.log.file.empty() ? (std::filesystem::path(dataFolder) / kLogFileName).string() : settings.log.file;

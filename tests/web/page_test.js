@@ -108,12 +108,16 @@ async function shotsOf(page) {
     check("the diamonds are still there after a reload", kept === "passed", page.console.filter((l) => /^script (passed|failed): /.test(l)).join(" | "));
 
     //    And when IndexedDB refuses a write (a full disk, a private window's quota), the
-    //    store reports the write failed instead of taking it as stored.
+    //    store reports the write failed instead of taking it as stored: the player is told,
+    //    and a reload finds what IndexedDB last kept.
     const fault = await page.send("Page.addScriptToEvaluateOnNewDocument", {source:
         "var Module = {preRun: [() => { Module.dgStore.put = () => Promise.reject(new Error('quota exceeded')); }]};"});
     const refused = await playScript(page, "/scripts/web/scripts/refused.dgs", "&scene=1&keep=1");
     await page.send("Page.removeScriptToEvaluateOnNewDocument", {identifier: fault.identifier});
-    check("a write IndexedDB refused is reported failed, not stored", refused === "passed",
+    check("a write IndexedDB refused is reported failed and the player told", refused === "passed",
+          page.console.filter((l) => /^script (passed|failed): /.test(l)).join(" | "));
+    const keptAfter = await playScript(page, "/scripts/web/scripts/kept.dgs", "&scene=1&keep=1");
+    check("what IndexedDB refused was not taken as stored", keptAfter === "passed",
           page.console.filter((l) => /^script (passed|failed): /.test(l)).join(" | "));
 
     // 4. The repository's scripts that need nothing of the desktop's (the cash-out scripts

@@ -320,6 +320,10 @@ void ArtCache::TakeFinished() {
 }
 
 void ArtCache::BeginFrame(World& world, const Viewport& viewport, bool deferred) {
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+  // The page runs without threads: there is no worker, so every raster is made at once.
+  deferred = false;
+#endif
   deferred_ = deferred;
   TakeFinished();
   if (world.sceneLoads() == preparedLoads_) return;
