@@ -327,7 +327,12 @@ class Session : public std::enable_shared_from_this<Session> {
     WaitForRequest();
   }
 
+  // Closes without a close_notify (the answers carry their length, and a client that went
+  // quiet would keep a drain waiting for its reply), marked as an orderly end so the
+  // session stays resumable.
   void Close() {
+    SSL_set_quiet_shutdown(stream_.native_handle(), 1);
+    SSL_shutdown(stream_.native_handle());
     beast::error_code ignored;
     Lowest().socket().shutdown(tcp::socket::shutdown_both, ignored);
     Lowest().close();
