@@ -13,7 +13,7 @@ DG_PACKAGES=(
   libsqlite3-dev libcurl4-openssl-dev libssl-dev openssl libpcre2-dev
   libspdlog-dev libfmt-dev libtomlplusplus-dev nlohmann-json3-dev libcpp-httplib-dev
   # the account server's HTTPS front (Boost.Asio, Boost.Beast) and its benchmark plot
-  libboost-dev gnuplot-nox
+  libboost-dev gnuplot-nox sqlite3
   # clang and its libFuzzer runtime build the fuzz targets (scripts/fuzz)
   clang libclang-rt-14-dev
 )

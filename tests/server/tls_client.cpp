@@ -30,8 +30,11 @@ void SetReceiveTimeout(int socket, int ms) {
 
 TlsClient::TlsClient(const std::string& caPath, int guardSeconds) : guardSeconds_(guardSeconds) {
   context_ = SSL_CTX_new(TLS_client_method());
-  SSL_CTX_load_verify_locations(context_, caPath.c_str(), nullptr);
-  SSL_CTX_set_verify(context_, SSL_VERIFY_PEER, nullptr);
+  // No CA: the server is not checked (the load client, whose own cost should stay small).
+  if (!caPath.empty()) {
+    SSL_CTX_load_verify_locations(context_, caPath.c_str(), nullptr);
+    SSL_CTX_set_verify(context_, SSL_VERIFY_PEER, nullptr);
+  }
 }
 
 TlsClient::~TlsClient() {
@@ -60,7 +63,7 @@ bool TlsClient::Connect(int port, const std::string& from) {
 bool TlsClient::Handshake(SSL_SESSION* resume) {
   ssl_ = SSL_new(context_);
   SSL_set_fd(ssl_, socket_);
-  SSL_set1_host(ssl_, "127.0.0.1");
+  if (SSL_CTX_get_verify_mode(context_) != SSL_VERIFY_NONE) SSL_set1_host(ssl_, "127.0.0.1");
   if (resume != nullptr) SSL_set_session(ssl_, resume);
   return SSL_connect(ssl_) == 1;
 }

@@ -19,7 +19,8 @@ struct RawAnswer {
 
 class TlsClient {
  public:
-  // `caPath`: the PEM of the CA the server's certificate must chain to.
+  // `caPath`: the PEM of the CA the server's certificate must chain to; empty: the server
+  // is not checked.
   explicit TlsClient(const std::string& caPath, int guardSeconds = 20);
   ~TlsClient();
   TlsClient(const TlsClient&) = delete;
