@@ -213,7 +213,8 @@ int main(int argc, char** argv) {
   const auto start = Clock::now();
   const auto end = start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(options.seconds));
   for (int i = 0; i < options.connections; ++i) {
-    threads.emplace_back(RunConnection, std::cref(options), std::cref(uids), i, end, std::ref(tallies[static_cast<size_t>(i)]));
+    threads.emplace_back(RunConnection, std::cref(options), std::cref(uids), i, end,
+                         std::ref(tallies[static_cast<size_t>(i)]));
   }
   for (auto& thread : threads) thread.join();
   const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
@@ -226,11 +227,14 @@ int main(int argc, char** argv) {
   }
   std::sort(all.begin(), all.end());
   auto percentile = [&](double p) {
-    return all.empty() ? 0.0 : static_cast<double>(all[std::min(all.size() - 1, static_cast<size_t>(p * static_cast<double>(all.size())))]);
+    return all.empty() ? 0.0
+                       : static_cast<double>(
+                             all[std::min(all.size() - 1, static_cast<size_t>(p * static_cast<double>(all.size())))]);
   };
-  std::printf("call=%s mode=%s connections=%d slow=%zu requests=%zu errors=%ld seconds=%.2f per_second=%.0f "
-              "p50_ms=%.2f p99_ms=%.2f\n",
-              options.call.c_str(), options.mode.c_str(), options.connections, slow->size(), all.size(), errors,
-              elapsed, static_cast<double>(all.size()) / elapsed, percentile(0.50), percentile(0.99));
+  std::printf(
+      "call=%s mode=%s connections=%d slow=%zu requests=%zu errors=%ld seconds=%.2f per_second=%.0f "
+      "p50_ms=%.2f p99_ms=%.2f\n",
+      options.call.c_str(), options.mode.c_str(), options.connections, slow->size(), all.size(), errors, elapsed,
+      static_cast<double>(all.size()) / elapsed, percentile(0.50), percentile(0.99));
   return 0;
 }

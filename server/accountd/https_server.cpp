@@ -96,11 +96,8 @@ class AddressCounts {
  public:
   bool Enter(const std::string& address, int cap) {
     std::lock_guard lock(mutex_);
-    int& count = counts_[address];
-    if (count >= cap) {
-      if (count == 0) counts_.erase(address);
-      return false;
-    }
+    int& count = counts_[address];  // cap >= 1, so a refused address always has an entry already
+    if (count >= cap) return false;
     ++count;
     return true;
   }
@@ -126,7 +123,11 @@ class RegistrationAllowance {
   bool Take(const std::string& address) {
     const int64_t now = clock_.NowUnixMillis();
     std::lock_guard lock(mutex_);
-    if (buckets_.size() > kForgetAbove) Forget(now);
+    // At most once a second, so a flood from many addresses does not scan on every call.
+    if (buckets_.size() > kForgetAbove && now >= nextForget_) {
+      Forget(now);
+      nextForget_ = now + 1000;
+    }
     auto [it, added] = buckets_.try_emplace(address, Bucket{static_cast<double>(burst_), now});
     Bucket& bucket = it->second;
     Refill(bucket, now);
@@ -145,7 +146,8 @@ class RegistrationAllowance {
   // A clock set back refills nothing (and does not take away).
   void Refill(Bucket& bucket, int64_t now) const {
     if (now <= bucket.at) return;
-    bucket.tokens = std::min(static_cast<double>(burst_), bucket.tokens + static_cast<double>(now - bucket.at) * perMilli_);
+    bucket.tokens =
+        std::min(static_cast<double>(burst_), bucket.tokens + static_cast<double>(now - bucket.at) * perMilli_);
     bucket.at = now;
   }
   void Forget(int64_t now) {
@@ -160,6 +162,7 @@ class RegistrationAllowance {
   const WallClock& clock_;
   std::mutex mutex_;
   std::unordered_map<std::string, Bucket> buckets_;
+  int64_t nextForget_ = 0;
 };
 
 int CoresAvailable() {
@@ -251,12 +254,12 @@ class Session : public std::enable_shared_from_this<Session> {
     if (front_.draining) return Close();
     if (buffer_.size() > 0) return StartRequest();  // the client sent it right after the last one
     Lowest().expires_after(front_.Deadline());
-    stream_.async_read_some(buffer_.prepare(4096), [self = shared_from_this()](const beast::error_code& error,
-                                                                               size_t bytes) {
-      self->buffer_.commit(bytes);
-      if (error) return self->Close();
-      self->StartRequest();
-    });
+    stream_.async_read_some(buffer_.prepare(4096),
+                            [self = shared_from_this()](const beast::error_code& error, size_t bytes) {
+                              self->buffer_.commit(bytes);
+                              if (error) return self->Close();
+                              self->StartRequest();
+                            });
   }
 
   // From its first byte, the whole request (header and body) has one deadline.
@@ -276,8 +279,8 @@ class Session : public std::enable_shared_from_this<Session> {
     if (error == http::error::body_limit) return Write(413, std::string(), false, true);
     // Any other malformed request is refused; a client that went away, or ran out of
     // time, has nobody left to answer.
-    if (error && error.category() == http::make_error_code(http::error::end_of_stream).category() && error != http::error::end_of_stream &&
-        error != http::error::partial_message) {
+    if (error && error.category() == http::make_error_code(http::error::end_of_stream).category() &&
+        error != http::error::end_of_stream && error != http::error::partial_message) {
       return Write(400, std::string(), false, true);
     }
     if (error) return Close();
@@ -291,12 +294,13 @@ class Session : public std::enable_shared_from_this<Session> {
     const std::string_view target(request.target().data(), request.target().size());
     const size_t question = target.find('?');
     const std::string_view rawPath = target.substr(0, question);
-    const std::string_view query = question == std::string_view::npos ? std::string_view() : target.substr(question + 1);
+    const std::string_view query =
+        question == std::string_view::npos ? std::string_view() : target.substr(question + 1);
     if (rawPath == "/healthz") return Write(200, Envelope(AnswerCode::Ok, "ok"), keepAlive, !head);
 
     const std::string path = DecodePath(rawPath);
     if (IsRegistration(path) && !front_.allowance.Take(address_)) {
-      log::Warning("accountd: " + std::string("registration refused 1429 (too many from ") + address_ + ")");
+      log::Warning("accountd: " + path + " refused 1429 (too many registrations) from " + address_);
       return Write(429, Envelope(AnswerCode::TooManyRequests, "too many registrations"), keepAlive, !head);
     }
     ServiceAnswer answer;

@@ -88,7 +88,8 @@ std::optional<ServerSettings> LoadServerSettings(const std::string& path, std::s
     out = static_cast<std::remove_reference_t<decltype(out)>>(*value);
     return true;
   };
-  if (!integer("io_threads", 0, 1024, settings.ioThreads)) return fail("key 'io_threads' must be an integer from 0 to 1024");
+  if (!integer("io_threads", 0, 1024, settings.ioThreads))
+    return fail("key 'io_threads' must be an integer from 0 to 1024");
   if (!integer("request_deadline_ms", 1, 3600000, settings.requestDeadlineMs)) {
     return fail("key 'request_deadline_ms' must be an integer from 1 to 3600000");
   }

@@ -364,7 +364,9 @@ TEST_F(FrontTest, SlowAndIdleClientsDoNotHoldBackALegitimateRequest) {
   for (int i = 0; i < 60; ++i) {
     auto client = NewClient();
     ASSERT_TRUE(client->Connect(server_->port()));
-    if (i % 3 == 1) { EXPECT_TRUE(client->Send(std::string("\x16\x03\x01\x02\x00", 5))); }
+    if (i % 3 == 1) {
+      EXPECT_TRUE(client->Send(std::string("\x16\x03\x01\x02\x00", 5)));
+    }
     if (i % 3 == 2) {
       ASSERT_TRUE(client->Handshake());
       EXPECT_TRUE(client->Send("GET /api_v2/auth/login?uid=1 HTTP/1.1\r\nHo"));
@@ -402,7 +404,9 @@ TEST_F(FrontDeadlineTest, TricklingClientsAreClosedAtTheDeadline) {
   for (const Case& c : cases) {
     auto client = NewClient();
     ASSERT_TRUE(client->Connect(server_->port())) << c.what;
-    if (c.handshake) { ASSERT_TRUE(client->Handshake()) << c.what; }
+    if (c.handshake) {
+      ASSERT_TRUE(client->Handshake()) << c.what;
+    }
     ASSERT_TRUE(client->Send(c.opening)) << c.what;
     bool closed = false;
     for (int i = 0; i < 1000 && !closed; ++i) {
@@ -489,10 +493,14 @@ TEST_F(FrontTest, OneConnectionAnswersManyRequestsWithTheHeadersTheGameReads) {
     const auto answer = client->Read(c.request.rfind("HEAD", 0) == 0);
     ASSERT_TRUE(answer.has_value()) << c.what << ": no answer on the kept-alive connection";
     EXPECT_EQ(answer->status, c.status) << c.what;
-    if (!c.head.empty()) { EXPECT_EQ(answer->head, c.head) << c.what; }
+    if (!c.head.empty()) {
+      EXPECT_EQ(answer->head, c.head) << c.what;
+    }
     EXPECT_EQ(answer->head.find("max="), std::string::npos) << c.what;
     EXPECT_EQ(answer->head.find("Range"), std::string::npos) << c.what;
-    if (!c.body.empty()) { EXPECT_EQ(answer->body, c.body) << c.what; }
+    if (!c.body.empty()) {
+      EXPECT_EQ(answer->body, c.body) << c.what;
+    }
   }
   EXPECT_TRUE(client->WaitForClose());
   EXPECT_EQ(store_->Find(uid)->logins, 15) << "every login on the connection reached the service";

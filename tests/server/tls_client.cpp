@@ -74,7 +74,8 @@ SSL_SESSION* TlsClient::TakeSession() const { return ssl_ != nullptr ? SSL_get1_
 
 bool TlsClient::Send(const std::string& bytes) {
   if (bytes.empty()) return true;
-  if (ssl_ != nullptr) return SSL_write(ssl_, bytes.data(), static_cast<int>(bytes.size())) == static_cast<int>(bytes.size());
+  if (ssl_ != nullptr)
+    return SSL_write(ssl_, bytes.data(), static_cast<int>(bytes.size())) == static_cast<int>(bytes.size());
   return ::send(socket_, bytes.data(), bytes.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(bytes.size());
 }
 
