@@ -422,6 +422,32 @@ TEST_F(FrontDeadlineTest, TricklingClientsAreClosedAtTheDeadline) {
   EXPECT_TRUE(client->WaitForClose());
 }
 
+class FrontAddressTest : public FrontTest {
+ protected:
+  std::map<std::string, std::string> Extra() const override { return {{"address", "\"127.0.0.2\""}}; }
+};
+
+TEST_F(FrontAddressTest, ListensOnlyOnTheConfiguredAddress) {
+  test::TlsClient client("");  // the test certificate names 127.0.0.1 only
+  EXPECT_FALSE(client.Connect(server_->port(), "127.0.0.1", "127.0.0.1"));
+  ASSERT_TRUE(client.Connect(server_->port(), "127.0.0.1", "127.0.0.2"));
+  ASSERT_TRUE(client.Handshake());
+  ASSERT_TRUE(client.Send(Request("/healthz")));
+  const auto answer = client.Read();
+  ASSERT_TRUE(answer.has_value());
+  EXPECT_EQ(answer->status, 200);
+
+  // An address that is none, or one this machine does not have, fails the start and says so.
+  for (const char* address : {"localhost-ish", "192.0.2.1"}) {
+    ServerSettings settings = settings_;
+    settings.address = address;
+    HttpsServer other(settings, *service_, &clock_);
+    std::string error;
+    EXPECT_FALSE(other.Start(&error)) << address;
+    EXPECT_NE(error.find(std::string("cannot listen on ") + address), std::string::npos) << error;
+  }
+}
+
 class FrontCapTest : public FrontTest {
  protected:
   std::map<std::string, std::string> Extra() const override { return {{"max_connections_per_address", "3"}}; }

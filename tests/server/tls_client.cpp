@@ -42,7 +42,7 @@ TlsClient::~TlsClient() {
   SSL_CTX_free(context_);
 }
 
-bool TlsClient::Connect(int port, const std::string& from) {
+bool TlsClient::Connect(int port, const std::string& from, const std::string& to) {
   Close();
   socket_ = ::socket(AF_INET, SOCK_STREAM, 0);
   if (socket_ < 0) return false;
@@ -56,7 +56,7 @@ bool TlsClient::Connect(int port, const std::string& from) {
   sockaddr_in server{};
   server.sin_family = AF_INET;
   server.sin_port = htons(static_cast<uint16_t>(port));
-  inet_pton(AF_INET, "127.0.0.1", &server.sin_addr);
+  inet_pton(AF_INET, to.c_str(), &server.sin_addr);
   return connect(socket_, reinterpret_cast<const sockaddr*>(&server), sizeof(server)) == 0;
 }
 

@@ -26,8 +26,8 @@ class TlsClient {
   TlsClient(const TlsClient&) = delete;
   TlsClient& operator=(const TlsClient&) = delete;
 
-  // A TCP connection to 127.0.0.1:port from `from` (any loopback address). False if refused.
-  bool Connect(int port, const std::string& from = "127.0.0.1");
+  // A TCP connection to `to`:port from `from` (loopback addresses). False if refused.
+  bool Connect(int port, const std::string& from = "127.0.0.1", const std::string& to = "127.0.0.1");
   // The TLS handshake on the connection, resuming `resume` when given. False if it failed.
   bool Handshake(SSL_SESSION* resume = nullptr);
   // True when the last handshake resumed a session instead of a full one.
