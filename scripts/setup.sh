@@ -16,6 +16,10 @@ DG_PACKAGES=(
   libboost-dev gnuplot-nox sqlite3
   # clang and its libFuzzer runtime build the fuzz targets (scripts/fuzz)
   clang libclang-rt-14-dev
+  # scripts/package: the Debian packages, checked by lintian
+  dpkg-dev lintian
+  # the account server's shared storage engine, and the throw-away cluster its tests run on
+  postgresql libpq-dev
 )
 
 dg_install_packages() {
@@ -24,11 +28,19 @@ dg_install_packages() {
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
   done
   [ ${#missing[@]} -eq 0 ] && return 0
-  echo "Installing: ${missing[*]}"
+  # apt's own output goes to a log: a person needs to know what is happening, and the lines
+  # that explain it when it fails.
+  local log="${TMPDIR:-/tmp}/diamondgrove-install.$$.log"
+  echo "installing ${#missing[@]} Debian packages (${missing[*]:0:4}${missing[4]:+ …}); log: $log"
   local sudo=""
   [ "$(id -u)" -ne 0 ] && sudo="sudo"
-  $sudo apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}"
+  if ! { $sudo apt-get update -qq && DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}"; } \
+    > "$log" 2>&1; then
+    echo "installing the packages failed; the end of $log:" >&2
+    tail -30 "$log" >&2
+    return 1
+  fi
+  rm -f "$log"
 }
 
 # dg_configure DIR [cmake options...]: configures the project into DIR with warnings as
@@ -38,13 +50,60 @@ dg_configure() {
   local dir="$1"; shift
   # The log lives inside the build folder, which git ignores, so set-up leaves the checkout clean.
   mkdir -p "$dir"
+  echo "$(basename "$dir"): configuring"
   cmake -S "$DG_ROOT" -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -DNDEBUG" -DDG_WERROR=ON "$@" > "$dir/configure.log" 2>&1 \
     || { cat "$dir/configure.log"; return 1; }
 }
 
+# Reads a build's output and shows how far it is: one line that counts up on a terminal,
+# a line at each quarter otherwise (CI logs).
+dg_show_progress() {
+  local label="$1" line pct last=-1 tty=0
+  [ -t 1 ] && tty=1
+  while IFS= read -r line; do
+    if [[ $line =~ ^\[\ *([0-9]+)%\] ]]; then
+      pct=${BASH_REMATCH[1]}
+    elif [[ $line =~ ^\[([0-9]+)/([0-9]+)\] ]]; then
+      pct=$((BASH_REMATCH[1] * 100 / BASH_REMATCH[2]))
+    else
+      continue
+    fi
+    ((10#$pct > last)) || continue
+    if [ $tty -eq 1 ]; then
+      printf '\r%s: building %3d%%' "$label" "$pct"
+    elif ((last < 0 || 10#$pct / 25 > last / 25)); then
+      echo "$label: building $pct%"
+    fi
+    last=$((10#$pct))
+  done
+  [ $tty -eq 1 ] && [ $last -ge 0 ] && printf '\n'
+  return 0
+}
+
+# dg_build_in DIR [cmake --build options...]: builds what is configured in DIR, showing its
+# progress; the compiler's output goes to DIR/build.log. A failure shows the compiler
+# messages that explain it (or the end of the log) and returns non-zero.
+dg_build_in() {
+  local dir="$1"; shift
+  local label log status=0
+  label="$(basename "$dir")"
+  log="$dir/build.log"
+  cmake --build "$dir" -j "$(nproc)" "$@" 2>&1 | tee "$log" | dg_show_progress "$label" || status=$?
+  if [ $status -ne 0 ]; then
+    echo "$label: the build failed (all of its output: $log):" >&2
+    if grep -qE 'error:|error [A-Z]+[0-9]+|undefined reference|CMake Error' "$log"; then
+      grep -E -B3 -A10 -m 5 'error:|error [A-Z]+[0-9]+|undefined reference|CMake Error' "$log" | head -80 >&2
+    else
+      tail -40 "$log" >&2
+    fi
+    return $status
+  fi
+  echo "$label: built"
+}
+
 # dg_build DIR [cmake options...]: configures and builds the whole project into DIR.
 dg_build() {
   dg_configure "$@"
-  cmake --build "$1" -j "$(nproc)"
+  dg_build_in "$1"
 }

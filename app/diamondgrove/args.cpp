@@ -5,15 +5,27 @@
 namespace dg {
 
 const char* Usage() {
-  return "usage: diamondgrove [--settings FILE] [--data DIR] [--scene N]\n"
+  return "usage: diamondgrove [--settings FILE] [--data DIR] [--scene N] [--record FILE] [--log-level LEVEL | --verbose]\n"
          "       diamondgrove --headless --script FILE [--screenshots DIR] [--settings FILE] [--data DIR] [--scene N]\n"
+         "                    [--record FILE] [--log-level LEVEL | --verbose]\n"
+         "       diamondgrove --help | --version\n"
          "  --headless         play without a display, drawing offscreen\n"
          "  --script FILE      the script to play (one action a line)\n"
          "  --screenshots DIR  where the script's `shot NAME` lines write NAME.png\n"
          "  --settings FILE    the settings file (TOML)\n"
          "  --data DIR         the data folder holding the store (a fresh folder is a first launch)\n"
-         "  --scene N          start in scene N instead of the start-up scene\n";
+         "  --scene N          start in scene N instead of the start-up scene\n"
+         "  --record FILE      write what is played into FILE as a script that --headless --script\n"
+         "                     plays again to the same result on the same starting data\n"
+         "  --log-level LEVEL  the lowest level the terminal shows: debug, info, warning or error\n"
+         "                     (default: the settings' log.level, else warning); the log file\n"
+         "                     in the data folder keeps every line\n"
+         "  --verbose          the terminal shows every line (--log-level debug)\n"
+         "  --help             this text\n"
+         "  --version          the program's version\n";
 }
+
+const char* VersionLine() { return "diamondgrove " DG_VERSION "\n"; }
 
 std::optional<Options> ParseArgs(const std::vector<std::string>& args, std::string* error) {
   Options o;
@@ -41,12 +53,23 @@ std::optional<Options> ParseArgs(const std::vector<std::string>& args, std::stri
     };
     if (arg == "--help" || arg == "-h") {
       o.help = true;
+    } else if (arg == "--version") {
+      o.version = true;
+    } else if (arg == "--verbose") {
+      o.verbose = true;
+    } else if (arg == "--log-level") {
+      std::string name;
+      if (!takeValue(name)) return fail("--log-level needs a level (debug, info, warning or error)");
+      o.logLevel = ParseLogLevel(name);
+      if (!o.logLevel) return fail("--log-level needs debug, info, warning or error, not \"" + name + "\"");
     } else if (arg == "--headless") {
       o.headless = true;
-    } else if (arg == "--script" || arg == "--screenshots" || arg == "--settings" || arg == "--data") {
+    } else if (arg == "--script" || arg == "--screenshots" || arg == "--settings" || arg == "--data" ||
+               arg == "--record") {
       std::string& target = arg == "--script"        ? o.script
                             : arg == "--screenshots" ? o.screenshots
                             : arg == "--settings"    ? o.settings
+                            : arg == "--record"      ? o.record
                                                      : o.data;
       if (!takeValue(target)) return fail(arg + " needs a path");
     } else if (arg == "--scene") {
@@ -61,7 +84,8 @@ std::optional<Options> ParseArgs(const std::vector<std::string>& args, std::stri
       return fail("unknown option \"" + args[i] + "\"");
     }
   }
-  if (o.help) return o;
+  if (o.help || o.version) return o;
+  if (o.verbose && o.logLevel) return fail("--verbose and --log-level both set the terminal's level; give one");
   if (o.headless && o.script.empty()) return fail("--headless needs --script FILE");
   if (!o.headless && !o.script.empty()) return fail("--script plays only with --headless");
   if (!o.headless && !o.screenshots.empty()) return fail("--screenshots is for --headless scripts");

@@ -1,10 +1,14 @@
 #pragma once
 // The command line of the game:
-//   diamondgrove [--settings FILE] [--data DIR] [--scene N]
+//   diamondgrove [--settings FILE] [--data DIR] [--scene N] [--record FILE]
 //   diamondgrove --headless --script FILE [--screenshots DIR] [--settings FILE] [--data DIR] [--scene N]
+//                [--record FILE]
+// either with [--log-level LEVEL | --verbose]; and diamondgrove --help | --version.
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "platform/log/log.h"
 
 namespace dg {
 
@@ -15,7 +19,11 @@ struct Options {
   std::string settings;      // the settings file; empty: built-in defaults
   std::string data;          // the data folder; empty: the settings' one
   std::optional<int> scene;  // start scene; none: the start-up scene
+  std::optional<LogLevel> logLevel;  // the console's level; none: the settings' one
+  bool verbose = false;              // the console shows every line
+  std::string record;        // where what the player does is written as a script; empty: nowhere
   bool help = false;
+  bool version = false;
 };
 
 // The options of `args` (without the program name), or nullopt with *error naming the
@@ -24,5 +32,7 @@ std::optional<Options> ParseArgs(const std::vector<std::string>& args, std::stri
 
 // The usage text printed for --help and after a wrong command line.
 const char* Usage();
+// The program and its version, the one line printed for --version.
+const char* VersionLine();
 
 }  // namespace dg

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "diamondgrove/session_recorder.h"
 #include "platform/engine/event_system.h"
 #include "platform/engine/world.h"
 #include "platform/log/log.h"
@@ -59,6 +60,11 @@ void Driver::Frame() {
   SyncClock();
   world_.Step(kStep);
   ++frames_;
+  if (hooks_.recorder) hooks_.recorder->FrameRan(kStep);
+}
+
+void Driver::Record(const ScriptAction& a, int frames) {
+  if (hooks_.recorder) hooks_.recorder->Action(FormatScriptAction(a), frames);
 }
 
 GameObject* Driver::Find(const std::string& path, std::string* message) const {
@@ -115,6 +121,7 @@ bool Driver::RunAction(const ScriptAction& a, std::string* message) {
       GameObject* o = Find(a.paths[0], message);
       if (!o) return false;
       EndEditingUnless(o);
+      Record(a, 1);
       world_.events().Press(o);
       Frame();
       return true;
@@ -127,6 +134,7 @@ bool Driver::RunAction(const ScriptAction& a, std::string* message) {
         objects.emplace_back(o);
       }
       EndEditingUnless(objects.front().get());
+      Record(a, static_cast<int>(objects.size()) + 1);
       world_.events().PointerDown(objects.front().get());
       Frame();
       for (size_t i = 1; i < objects.size(); ++i) {
@@ -145,6 +153,7 @@ bool Driver::RunAction(const ScriptAction& a, std::string* message) {
       if (!f) return fail(Quote(a.paths[0]) + " has no InputField");
       if (!o->activeInHierarchy()) return fail(Quote(a.paths[0]) + " is inactive: nothing can be typed into it");
       EndEditingUnless(o);
+      Record(a, 1);
       f->Focus();
       f->SetText(a.text);
       Frame();
@@ -160,25 +169,58 @@ bool Driver::RunAction(const ScriptAction& a, std::string* message) {
       return true;
     case K::Clock:
       if (!hooks_.clock) return fail("the wall clock cannot be moved (no manual clock installed)");
+      Record(a, 0);
       clockSeconds_ += a.number;
       SyncClock();
       return true;
     case K::Scene:
       // As a start that lands in this scene: its components start afresh on what is stored.
+      Record(a, 1);
       world_.LoadScene(static_cast<int>(a.number));
       Frame();
       return true;
     case K::AdsFill:
       if (!hooks_.ads.fill) return fail("ads: the simulated ad network is not available");
+      Record(a, 0);
       hooks_.ads.fill(a.flag);
       return true;
     case K::AdsWatch:
       if (!hooks_.ads.watch) return fail("ads: the simulated ad network is not available");
+      Record(a, 0);
       hooks_.ads.watch();
       return true;
     case K::AdsSkip:
       if (!hooks_.ads.skip) return fail("ads: the simulated ad network is not available");
+      Record(a, 0);
       hooks_.ads.skip();
+      return true;
+    case K::PointerDown: {
+      // As in the window: a tap outside the field being edited ends its editing first.
+      Vec2 p{static_cast<float>(a.x), static_cast<float>(a.y)};
+      if (InputField* field = InputField::Focused()) {
+        GameObject* hit = world_.events().Raycast(p);
+        if (!hit || !(hit == &field->gameObject() || hit->IsChildOf(&field->gameObject()))) field->Blur();
+      }
+      Record(a, 0);
+      world_.events().MouseDown(p);
+      return true;
+    }
+    case K::PointerMove:
+      Record(a, 0);
+      world_.events().MouseMove({static_cast<float>(a.x), static_cast<float>(a.y)});
+      return true;
+    case K::PointerUp:
+      Record(a, 0);
+      world_.events().MouseUp({static_cast<float>(a.x), static_cast<float>(a.y)});
+      return true;
+    case K::Scroll:
+      Record(a, 0);
+      world_.events().Scroll({static_cast<float>(a.x), static_cast<float>(a.y)},
+                             {static_cast<float>(a.dx), static_cast<float>(a.dy)});
+      return true;
+    case K::Enter:
+      Record(a, 0);
+      if (InputField* f = InputField::Focused()) f->Submit();
       return true;
     case K::Shot: {
       if (!hooks_.saveShot || hooks_.screenshotDir.empty()) {

@@ -19,6 +19,7 @@ class GameObject;
 class KeyValueStore;
 class LogCapture;
 class ManualWallClock;
+class SessionRecorder;
 
 // What the simulated ad network offers the driver; a null slot is "not available".
 struct DriverAds {
@@ -39,6 +40,8 @@ struct DriverHooks {
   ManualWallClock* clock = nullptr;  // moved by frames and `clock` lines
   const KeyValueStore* store = nullptr;
   const LogCapture* log = nullptr;  // every line since the start, for `expect log`
+  // Writes down every action that moves the game (not the checks and shots); null: none.
+  SessionRecorder* recorder = nullptr;
 };
 
 struct DriverResult {
@@ -68,6 +71,8 @@ class Driver {
   GameObject* Find(const std::string& path, std::string* message) const;
   bool ReadText(const std::string& path, std::string& text, std::string* message) const;
   void EndEditingUnless(GameObject* target);
+  // The recorder's line for an action about to run `frames` frames of its own.
+  void Record(const ScriptAction& action, int frames);
   void SyncClock();
 
   World& world_;

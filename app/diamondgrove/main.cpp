@@ -22,6 +22,8 @@
 #include "diamondgrove/network_services.h"
 #include "gallery/sample_scene.h"
 #include "diamondgrove/script.h"
+#include "diamondgrove/session_recorder.h"
+#include "diamondgrove/window_recording.h"
 #include "flow/game_manager.h"
 #include "flow/game_wiring.h"
 #include "platform/analytics/json_lines_analytics.h"
@@ -32,6 +34,7 @@
 #include "platform/engine/world.h"
 #include "platform/host/host.h"
 #include "platform/log/log.h"
+#include "platform/random/random_seeds.h"
 #include "platform/render/renderer.h"
 #include "platform/render/sdl_session.h"
 #include "platform/render/window_input.h"
@@ -45,12 +48,20 @@ using namespace dg;
 
 constexpr int kExitScriptFailed = 1;
 constexpr int kExitSetup = 2;
+constexpr const char* kLogFileName = "diamondgrove.log";
 
-LogLevel LevelNamed(const std::string& name) {
-  if (name == "debug") return LogLevel::Debug;
-  if (name == "warning") return LogLevel::Warning;
-  if (name == "error") return LogLevel::Error;
-  return LogLevel::Info;
+// The terminal shows warnings and errors unless told otherwise (--verbose, --log-level, the
+// settings' log.level); the log file keeps every line, for a bug report or a closer look.
+void StartLog(const Options& o, const Settings& settings, const std::string& dataFolder) {
+  log::SetConsoleLevel(log::ChooseConsoleLevel(o.verbose, o.logLevel, settings.log.level));
+  const std::string file =
+      settings.log.file.empty() ? (std::filesystem::path(dataFolder) / kLogFileName).string() : settings.log.file;
+  std::string error;
+  if (log::SetFile(file, {}, &error)) {
+    std::fprintf(stderr, "diamondgrove: the full log is in %s\n", file.c_str());
+  } else {
+    log::Warning(error + "; the log goes to the terminal only");
+  }
 }
 
 bool ReadFile(const std::string& path, std::string& out) {
@@ -78,19 +89,25 @@ const char* StateName(State s) {
   return "unknown";
 }
 
-int PlayScript(const Options& o, World& world, Renderer& renderer, ManualWallClock& clock, const KeyValueStore& store,
-               const LogCapture& capture, const AdServices& ads, NetworkServices& network) {
+// The script of a headless run, read whole before anything starts (its first lines may say
+// the wall clock and the random root the run starts from). False after saying why.
+bool ReadScript(const std::string& path, Script& script) {
   std::string text;
-  if (!ReadFile(o.script, text)) {
-    std::fprintf(stderr, "diamondgrove: cannot read the script %s\n", o.script.c_str());
-    return kExitSetup;
+  if (!ReadFile(path, text)) {
+    std::fprintf(stderr, "diamondgrove: cannot read the script %s\n", path.c_str());
+    return false;
   }
-  Script script;
   std::string error;
-  if (!ParseScript(text, o.script, script, &error)) {
+  if (!ParseScript(text, path, script, &error)) {
     std::fprintf(stderr, "diamondgrove: %s\n", error.c_str());
-    return kExitSetup;
+    return false;
   }
+  return true;
+}
+
+int PlayScript(const Options& o, const Script& script, World& world, Renderer& renderer, ManualWallClock& clock,
+               const KeyValueStore& store, const LogCapture& capture, const AdServices& ads, NetworkServices& network,
+               SessionRecorder& recorder) {
   DriverHooks hooks;
   hooks.screenshotDir = o.screenshots;
   hooks.saveShot = [&](const std::string& file, std::string* why) {
@@ -106,6 +123,7 @@ int PlayScript(const Options& o, World& world, Renderer& renderer, ManualWallClo
     return game ? StateName(game->stateMachine.CurState()) : "no game scene";
   };
   hooks.beforeFrame = [&network] { network.Settle(); };
+  if (recorder.open()) hooks.recorder = &recorder;
   Driver driver(world, hooks);
   driver.Frame();  // the scene's first frame: Starts run, then the first picture
   renderer.Draw(world, true);
@@ -133,12 +151,29 @@ int Run(const Options& o, const std::string& assetsRoot) {
     }
     settings = *loaded;
   }
-  log::SetConsoleLevel(LevelNamed(settings.log.level));
-  if (!settings.log.file.empty()) log::SetFile(settings.log.file);
+  // Where the run starts: a script may say its wall clock and random root (a recording does);
+  // otherwise a headless run starts on the current whole second (stamps are stored to the
+  // second, so a start part-way through one would make the same script measure times away
+  // that differ by up to a second from run to run) and a window at the current moment.
+  Script script;
+  if (o.headless && !ReadScript(o.script, script)) return kExitSetup;
+  if (script.seed) RandomSeeds::Fix(*script.seed);
+  const int64_t now = SystemWallClock().NowUnixMillis();
+  const int64_t startMillis = script.startUnixMillis.value_or(o.headless ? now / 1000 * 1000 : now);
+  SessionRecorder recorder;
+  if (!o.record.empty()) {
+    std::string error;
+    if (!recorder.Open(o.record, startMillis, RandomSeeds::Root(), &error)) {
+      std::fprintf(stderr, "diamondgrove: %s\n", error.c_str());
+      return kExitSetup;
+    }
+    log::Info("recording the session into " + o.record);
+  }
 
   std::string dataFolder = o.data.empty() ? settings.DataFolder() : o.data;
   std::error_code ec;
   std::filesystem::create_directories(dataFolder, ec);
+  StartLog(o, settings, dataFolder);
 
   SdlSession sdl(o.headless);
   if (!sdl.ok()) {
@@ -153,6 +188,14 @@ int Run(const Options& o, const std::string& assetsRoot) {
   std::string problem;
   std::unique_ptr<KeyValueStore> store = KeyValueStore::Open(dataFolder, &problem);
   if (!problem.empty()) log::Error("store: " + problem);
+  if (store->heldByAnotherGame()) {
+    // A second window on the same data folder: the player's game is open already. Playing
+    // here would show none of their progress and keep nothing of what they do, so this one
+    // says so and ends, and the first plays on.
+    std::fprintf(stderr, "diamondgrove: %s (data folder %s)\n", problem.c_str(), dataFolder.c_str());
+    if (!o.headless) SdlSession::ShowMessage(GameIdentity().productName, problem);
+    return kExitSetup;
+  }
   JsonLinesAnalytics analytics(dataFolder);
 
   Host host;
@@ -174,10 +217,8 @@ int Run(const Options& o, const std::string& assetsRoot) {
   network.InstallInto(host);
   ScopedHost installed(host);
 
-  // Headless runs read a wall clock that only the script moves, started from now on a whole
-  // second: stamps are stored to the second, so a start part-way through one would make the
-  // same script measure times away that differ by up to a second from run to run.
-  ManualWallClock manualClock(SystemWallClock().NowUnixMillis() / 1000 * 1000);
+  // Headless runs read a wall clock that only the script moves.
+  ManualWallClock manualClock(startMillis);
   if (o.headless) clock::SetWall(&manualClock);
 
   RegisterGameComponents();
@@ -199,15 +240,19 @@ int Run(const Options& o, const std::string& assetsRoot) {
     } else {
       world.LoadScene(StartScene(o, world));
       if (o.headless) {
-        exitCode = PlayScript(o, world, *renderer, manualClock, *store, capture, ads, network);
+        exitCode = PlayScript(o, script, world, *renderer, manualClock, *store, capture, ads, network, recorder);
       } else {
         WindowInput input(world, *renderer);
+        SystemWallClock wall;
+        std::optional<WindowRecording> recording;
+        if (recorder.open()) recording.emplace(world, input, recorder, wall, startMillis);
         long frames = RunWindowLoop(world, *renderer, input);
         log::Info("window closed after " + std::to_string(frames) + " frames");
       }
       renderer.reset();
     }
   }
+  recorder.Close();
   clock::SetWall(nullptr);
   InstallSettings(nullptr);
   return exitCode;
@@ -225,6 +270,10 @@ int main(int argc, char** argv) {
   }
   if (options->help) {
     std::printf("%s", dg::Usage());
+    return 0;
+  }
+  if (options->version) {
+    std::printf("%s", dg::VersionLine());
     return 0;
   }
   return Run(*options, dg::InstalledAssetsRoot(dg::ExecutablePath(argv[0])));

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 
 namespace dg {
@@ -61,6 +62,82 @@ bool SplitScriptLine(std::string_view line, std::vector<std::string>& words, std
   return true;
 }
 
+std::string QuoteScriptWord(const std::string& word) {
+  bool plain = !word.empty();
+  for (char c : word)
+    if (c == ' ' || c == '\t' || c == '"' || c == '\\' || c == '#' || c == '\r' || c == '\n') plain = false;
+  if (plain) return word;
+  std::string q = "\"";
+  for (char c : word) {
+    if (c == '"' || c == '\\') q += '\\';
+    // A script line cannot hold a line break; a space keeps the words apart.
+    q += c == '\n' || c == '\r' ? ' ' : c;
+  }
+  return q + "\"";
+}
+
+std::string ScriptNumber(double v) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.4f", v);
+  std::string s = buf;
+  while (s.back() == '0') s.pop_back();
+  if (s.back() == '.') s.pop_back();
+  return s;
+}
+
+namespace {
+
+// "+1d2h" for whole seconds, as people write them; "+0.25s" otherwise.
+std::string ScriptDuration(double seconds) {
+  if (seconds != std::floor(seconds) || seconds <= 0) return "+" + ScriptNumber(seconds) + "s";
+  auto left = static_cast<long long>(seconds);
+  std::string out = "+";
+  for (auto [unit, size] : {std::pair{'d', 86400LL}, {'h', 3600LL}, {'m', 60LL}, {'s', 1LL}}) {
+    if (left >= size) out += std::to_string(left / size) + unit;
+    left %= size;
+  }
+  return out;
+}
+
+}  // namespace
+
+std::string FormatScriptAction(const ScriptAction& a) {
+  using K = ScriptAction::Kind;
+  auto paths = [&] {
+    std::string s;
+    for (const std::string& p : a.paths) s += " " + QuoteScriptWord(p);
+    return s;
+  };
+  auto point = [&] { return " " + ScriptNumber(a.x) + " " + ScriptNumber(a.y); };
+  switch (a.kind) {
+    case K::Press: return "press" + paths();
+    case K::Drag: return "drag" + paths();
+    case K::Type: return "type" + paths() + " " + QuoteScriptWord(a.text);
+    case K::Wait: return "wait " + ScriptNumber(a.number);
+    case K::Frames: return "frames " + ScriptNumber(a.number);
+    case K::Clock: return "clock " + ScriptDuration(a.number);
+    case K::Scene: return "scene " + ScriptNumber(a.number);
+    case K::AdsFill: return std::string("ads fill ") + (a.flag ? "on" : "off");
+    case K::AdsWatch: return "ads watch";
+    case K::AdsSkip: return "ads skip";
+    case K::PointerDown: return "pointer down" + point();
+    case K::PointerMove: return "pointer move" + point();
+    case K::PointerUp: return "pointer up" + point();
+    case K::Scroll: return "scroll" + point() + " " + ScriptNumber(a.dx) + " " + ScriptNumber(a.dy);
+    case K::Enter: return "enter";
+    case K::Shot: return "shot " + QuoteScriptWord(a.text);
+    case K::ExpectText: return "expect text" + paths() + " " + QuoteScriptWord(a.text);
+    case K::ExpectActive: return "expect active" + paths() + (a.flag ? " true" : " false");
+    case K::ExpectInteractable: return "expect interactable" + paths() + (a.flag ? " true" : " false");
+    case K::ExpectNumber: return "expect number" + paths() + " " + ScriptNumber(a.min) + " " + ScriptNumber(a.max);
+    case K::ExpectStoreNum: return "expect storenum" + paths() + " " + ScriptNumber(a.min) + " " + ScriptNumber(a.max);
+    case K::ExpectStore: return "expect store" + paths() + " " + QuoteScriptWord(a.text);
+    case K::ExpectState: return "expect state " + a.text;
+    case K::ExpectLog: return "expect log " + QuoteScriptWord(a.text);
+  }
+  return "# unknown action";
+}
+
 bool ParseDuration(std::string_view text, double& seconds) {
   if (text.size() < 3 || text[0] != '+') return false;
   seconds = 0;
@@ -83,8 +160,8 @@ bool ParseDuration(std::string_view text, double& seconds) {
 }
 
 bool ParseScript(std::string_view text, const std::string& name, Script& out, std::string* error) {
+  out = Script{};
   out.name = name;
-  out.actions.clear();
   int lineNo = 0;
   size_t pos = 0;
   while (pos <= text.size()) {
@@ -127,6 +204,21 @@ bool ParseScript(std::string_view text, const std::string& name, Script& out, st
       if (n != 1 || !ParseNumber(w[1], a.number) || a.number < 0 || a.number != std::floor(a.number))
         return fail("frames needs a whole number N (0 or more)");
       a.kind = K::Frames;
+    } else if ((verb == "clock" && n == 1 && w[1].rfind('@', 0) == 0) || verb == "seed") {
+      // The run's starting point: read before the world starts, so only ahead of every action.
+      if (!out.actions.empty())
+        return fail(verb + " " + (verb == "seed" ? "N" : "@UNIX_SECONDS") + " belongs before the first action");
+      double v = 0;
+      if (verb == "seed") {
+        if (n != 1 || !ParseNumber(w[1], v) || v < 0 || v > 4294967295.0 || v != std::floor(v))
+          return fail("seed needs a whole number N (0 to 4294967295)");
+        out.seed = static_cast<uint32_t>(v);
+      } else {
+        if (!ParseNumber(w[1].substr(1), v) || v < 0 || v > 1e11)
+          return fail("clock @ needs the Unix time in seconds, such as @1766577600 or @1766577600.25");
+        out.startUnixMillis = std::llround(v * 1000.0);
+      }
+      continue;
     } else if (verb == "clock") {
       if (n != 1 || !ParseDuration(w[1], a.number))
         return fail("clock needs +DURATION such as +30s, +25h, +8d or +1d2h");
@@ -146,6 +238,19 @@ bool ParseScript(std::string_view text, const std::string& name, Script& out, st
       } else {
         return fail("ads needs \"fill on\", \"fill off\", \"watch\" or \"skip\"");
       }
+    } else if (verb == "pointer") {
+      if (n != 3 || (w[1] != "down" && w[1] != "move" && w[1] != "up") || !ParseNumber(w[2], a.x) ||
+          !ParseNumber(w[3], a.y))
+        return fail("pointer needs down, move or up and the canvas point X Y");
+      a.kind = w[1] == "down" ? K::PointerDown : w[1] == "move" ? K::PointerMove : K::PointerUp;
+    } else if (verb == "scroll") {
+      if (n != 4 || !ParseNumber(w[1], a.x) || !ParseNumber(w[2], a.y) || !ParseNumber(w[3], a.dx) ||
+          !ParseNumber(w[4], a.dy))
+        return fail("scroll needs the canvas point X Y and the turn DX DY");
+      a.kind = K::Scroll;
+    } else if (verb == "enter") {
+      if (n != 0) return fail("enter takes nothing");
+      a.kind = K::Enter;
     } else if (verb == "shot") {
       if (n != 1) return fail("shot needs a NAME");
       const std::string& s = w[1];

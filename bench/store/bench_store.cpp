@@ -1,5 +1,7 @@
 // Cost of one durable set on the game's store, beside a naive store that rewrites its
-// whole file per set, at 10, 1,000 and 10,000 keys.
+// whole file per set, at 10, 1,000 and 10,000 keys; and of a compound change (three sets
+// in one batch). The goal for a durable set is a median (p50_us) of at most 4 µs in a
+// Release build.
 //
 // Both are durable to the same level: the data is handed to the operating system before
 // the call returns (SQLite write-ahead log with synchronous=NORMAL for ours; write of a
@@ -111,6 +113,26 @@ void BM_StoreSetInt(benchmark::State& state) {
   if (!store->healthy()) state.SkipWithError("a write failed");
 }
 
+// A compound change as the game makes one: a withdrawal takes the dollars and stores the
+// record and the count in one batch, on a store holding `range(0)` keys.
+void BM_StoreBatchOfThree(benchmark::State& state) {
+  BenchFolder folder;
+  auto store = dg::KeyValueStore::Open(folder.path());
+  const auto keys = KeyNames(static_cast<int>(state.range(0)));
+  store->Batch([&](dg::KeyValueStore& s) {
+    for (const std::string& k : keys) s.SetInt(k, 0);
+  });
+  const std::string record = "2026/01/01 00:00:00-Paypal-200-Pending-";
+  TimeSets(state, keys, [&](const std::string& k, int v) {
+    store->Batch([&](dg::KeyValueStore& s) {
+      s.SetFloat("paypal", static_cast<float>(v));
+      s.SetInt(k, v);
+      s.SetString("ExchangeRecord0", record + std::to_string(v));
+    });
+  });
+  if (!store->healthy()) state.SkipWithError("a write failed");
+}
+
 void BM_RewriteFileSetInt(benchmark::State& state) {
   BenchFolder folder;
   RewriteFileStore store(folder.path() + "/player.txt");
@@ -120,6 +142,7 @@ void BM_RewriteFileSetInt(benchmark::State& state) {
 }
 
 BENCHMARK(BM_StoreSetInt)->Arg(10)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_StoreBatchOfThree)->Arg(10)->Arg(1000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RewriteFileSetInt)->Arg(10)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

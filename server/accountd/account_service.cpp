@@ -23,6 +23,16 @@ struct Refusal {
   std::string msg;
 };
 
+// The route's name in the used-sign table: a sign covers the parameters, not the path.
+const char* RouteName(Route route) {
+  switch (route) {
+    case Route::Register: return "register";
+    case Route::Login: return "login";
+    case Route::UserInfo: return "userinfo";
+  }
+  return "";
+}
+
 std::optional<Route> RouteOf(std::string_view path) {
   // The game joins a base URL that may end in "/" with paths that begin with one.
   while (path.size() > 1 && path[0] == '/' && path[1] == '/') path.remove_prefix(1);
@@ -80,6 +90,14 @@ const std::string* Find(const RequestParams& params, std::string_view key) {
     if (name == key) return std::get_if<std::string>(&value);
   }
   return nullptr;
+}
+
+// The "timestamp" of a request that passed Check.
+int64_t StampOf(const RequestParams& params) {
+  const std::string& text = *Find(params, "timestamp");
+  int64_t stamp = 0;
+  std::from_chars(text.data(), text.data() + text.size(), stamp);
+  return stamp;
 }
 
 bool SameText(const std::string& a, const std::string& b) {
@@ -170,42 +188,46 @@ ServiceAnswer AccountService::Handle(std::string_view path, std::string_view raw
     }
     if (refusal.code != AnswerCode::Ok) {
       refuse(refusal.code, refusal.msg);
-    } else if (*route == Route::Register) {
-      if (auto account = store_.CreateAccount(now)) {
-        answer.uid = account->uid;
-        data["uid"] = account->uid;
-      } else {
-        refuse(AnswerCode::ServerError, "server error");
-      }
     } else {
-      // Login and user info concern a known account; a login without a uid opens one.
-      std::optional<Account> account;
-      bool failed = false;
-      if (!answer.uid.empty()) {
-        account = store_.Find(answer.uid, &failed);
-      } else if (*route == Route::Login) {
-        account = store_.CreateAccount(now);
-        failed = !account.has_value();
-        if (account) answer.uid = account->uid;
-      }
-      if (failed) {
-        refuse(AnswerCode::ServerError, "server error");
-      } else if (!account && answer.uid.empty()) {
-        refuse(AnswerCode::UidRequired, "uid required");
-      } else if (!account) {
-        refuse(AnswerCode::UnknownUid, "unknown uid");
-      } else if (*route == Route::Login) {
-        const auto cashOut = store_.CashOut();
-        const auto force = store_.GetForceVersion();
-        if (cashOut && force && store_.RecordLogin(account->uid, now)) {
-          data = LoginData(*account, *cashOut, *force);
+      // Accepted once: the sign is remembered until its timestamp can no longer pass the
+      // window, by every instance on the same database.
+      const SignClaim claim{RouteName(*route), *Find(*params, "sign"),
+                            StampOf(*params) + settings_.timestampWindowSeconds};
+      auto storeRefusal = [&](StoreOutcome outcome) {
+        if (outcome == StoreOutcome::Replayed) {
+          refuse(AnswerCode::BadSign, "sign already used");
+        } else if (outcome == StoreOutcome::NoAccount) {
+          refuse(AnswerCode::UnknownUid, "unknown uid");
         } else {
           refuse(AnswerCode::ServerError, "server error");
         }
-      } else if (store_.RecordUserInfoRequest(account->uid)) {
-        data = UserInfoData(*account);
+      };
+      if (*route == Route::Register) {
+        const auto created = store_.CreateAccount(now, &claim);
+        if (created.done()) {
+          answer.uid = created.value.uid;
+          data["uid"] = created.value.uid;
+        } else {
+          storeRefusal(created.outcome);
+        }
+      } else if (*route == Route::UserInfo) {
+        if (answer.uid.empty()) {
+          refuse(AnswerCode::UidRequired, "uid required");
+        } else if (const auto counted = store_.RecordUserInfoRequest(answer.uid, &claim); counted.done()) {
+          data = UserInfoData(counted.value);
+        } else {
+          storeRefusal(counted.outcome);
+        }
       } else {
-        refuse(AnswerCode::ServerError, "server error");
+        // A login without a uid opens an account and logs it in.
+        const auto login = answer.uid.empty() ? store_.CreateAccountAndLogIn(now, &claim)
+                                              : store_.RecordLogin(answer.uid, now, &claim);
+        if (login.done()) {
+          answer.uid = login.value.account.uid;
+          data = LoginData(login.value.account, login.value.switches.cashOut, login.value.switches.force);
+        } else {
+          storeRefusal(login.outcome);
+        }
       }
     }
   }

@@ -1,14 +1,19 @@
 #pragma once
-// The server's accounts and switches in one SQLite file. Every call reads or writes the
-// file at once, so an operator's change (from another process on the same file) is seen
-// by the next request without a restart.
+// The server's accounts, switches and used signs, behind one interface with two engines:
+// an SQLite file (the embedded default) or a PostgreSQL database that any number of
+// server instances share. Every call is safe from several threads at once.
+//
+// The operator's switches (cash-out, forced version) are kept in memory and re-read when
+// an operator changes them: an SQLite store checks the change counter inside every login,
+// a PostgreSQL store at most every `switchPollMillis`, so a change made by one instance or
+// by the admin command reaches every instance within a second. Accounts (and so the
+// blacklist) are read from the database on every request.
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 
-struct sqlite3;
+#include "platform/time/wall_clock.h"
 
 namespace dg::accountd {
 
@@ -26,42 +31,89 @@ struct ForceVersion {
   std::string url;
 };
 
+// The operator's switches as one login answers them.
+struct Switches {
+  bool cashOut = true;  // on unless an operator turned it off
+  ForceVersion force;
+};
+
+// A signed request's claim on its sign: accepted once per route until the sign's
+// timestamp window ends (`expiresAt`, Unix seconds). The claim commits with the request's
+// own change, so a request that failed leaves its sign unused.
+struct SignClaim {
+  std::string route;
+  std::string sign;
+  int64_t expiresAt = 0;
+};
+
+enum class StoreOutcome {
+  Done,
+  NoAccount,  // no account with that uid
+  Replayed,   // the claimed sign was used before
+  Failed,     // the database could not be read or written (LastError says why)
+};
+
+template <typename T>
+struct StoreResult {
+  StoreOutcome outcome = StoreOutcome::Failed;
+  T value{};
+  bool done() const { return outcome == StoreOutcome::Done; }
+};
+
+struct LoginRecord {
+  Account account;
+  Switches switches;
+};
+
+struct StoreOptions {
+  // What the switch polling measures time with; nullptr: the system clock.
+  const WallClock* clock = nullptr;
+  // How long known switches are trusted before the change counter is read again;
+  // negative: the engine's default (SQLite 0, PostgreSQL 500 ms).
+  int64_t switchPollMillis = -1;
+  // Our own statements run on every new connection after the engine's settings; tests
+  // make the database read-only or full with them ("PRAGMA query_only = ON",
+  // "SET default_transaction_read_only = on", "PRAGMA max_page_count = 1").
+  std::string connectionSetup;
+};
+
+// True when `database` (the settings' "database") names a PostgreSQL server rather than a file.
+bool IsPostgresUrl(const std::string& database);
+// `database` as it may be written to a log or shown: a URL's password is replaced by "***".
+std::string DatabaseForDisplay(const std::string& database);
+
 class AccountStore {
  public:
-  // Opens (creating if needed) and brings the schema up to date; nullptr and `error`
-  // naming the file and what failed otherwise.
-  static std::unique_ptr<AccountStore> Open(const std::string& path, std::string* error);
-  ~AccountStore();
-  AccountStore(const AccountStore&) = delete;
-  AccountStore& operator=(const AccountStore&) = delete;
+  // Opens (creating if needed) the file or connects to the URL, and brings the schema up
+  // to date; nullptr and `error` naming the database (never its password) and what
+  // failed otherwise.
+  static std::unique_ptr<AccountStore> Open(const std::string& database, std::string* error,
+                                            const StoreOptions& options = {});
+  virtual ~AccountStore() = default;
 
-  // A new account with a fresh random uid; nullopt when the file could not be written.
-  std::optional<Account> CreateAccount(int64_t now);
-  // nullopt: no such account (or the file could not be read; `failed` tells which).
-  std::optional<Account> Find(const std::string& uid, bool* failed = nullptr);
-  bool RecordLogin(const std::string& uid, int64_t now);
-  bool RecordUserInfoRequest(const std::string& uid);
-  // False when there is no such account or the file could not be written.
-  bool SetBlackListed(const std::string& uid, bool on);
+  // A new account with a fresh random uid.
+  virtual StoreResult<Account> CreateAccount(int64_t now, const SignClaim* claim = nullptr) = 0;
+  // nullopt: no such account (or the database could not be read; `failed` tells which).
+  virtual std::optional<Account> Find(const std::string& uid, bool* failed = nullptr) = 0;
+  // Counts a login of `uid` and gives the account with the switches to answer, in one
+  // transaction.
+  virtual StoreResult<LoginRecord> RecordLogin(const std::string& uid, int64_t now,
+                                               const SignClaim* claim = nullptr) = 0;
+  // A login without an account: a new one, logged in, in one transaction.
+  virtual StoreResult<LoginRecord> CreateAccountAndLogIn(int64_t now, const SignClaim* claim = nullptr) = 0;
+  virtual StoreResult<Account> RecordUserInfoRequest(const std::string& uid, const SignClaim* claim = nullptr) = 0;
+  // False when there is no such account or the database could not be written.
+  virtual bool SetBlackListed(const std::string& uid, bool on) = 0;
 
-  // The global cash-out switch: on unless an operator turned it off.
-  std::optional<bool> CashOut();
-  bool SetCashOut(bool on);
-  std::optional<ForceVersion> GetForceVersion();
-  bool SetForceVersion(const ForceVersion& force);
+  // The switches as the database holds them now.
+  virtual std::optional<Switches> ReadSwitches() = 0;
+  virtual bool SetCashOut(bool on) = 0;
+  virtual bool SetForceVersion(const ForceVersion& force) = 0;
 
-  const std::string& path() const { return path_; }
-  // The last SQLite error text, for log lines.
-  std::string LastError() const;
-
- private:
-  AccountStore(sqlite3* db, std::string path) : db_(db), path_(std::move(path)) {}
-  std::optional<std::string> GetSwitch(const std::string& name, bool* failed);
-  bool SetSwitch(const std::string& name, const std::string& value);
-
-  mutable std::recursive_mutex mutex_;  // one connection; held across a transaction
-  sqlite3* db_;
-  std::string path_;
+  // The file, or the URL without its password.
+  virtual const std::string& path() const = 0;
+  // The last database error text, for log lines.
+  virtual std::string LastError() const = 0;
 };
 
 }  // namespace dg::accountd

@@ -15,11 +15,40 @@ namespace dg::accountd {
 namespace {
 
 constexpr const char* kUsage =
-    "usage: diamondgrove-accountd --settings FILE\n"
+    "usage: diamondgrove-accountd --settings FILE [--log-level LEVEL | --verbose]\n"
     "       diamondgrove-accountd admin --settings FILE switch cash-out on|off\n"
     "       diamondgrove-accountd admin --settings FILE blacklist add|remove UID\n"
     "       diamondgrove-accountd admin --settings FILE force-version VERSION [URL]\n"
-    "       diamondgrove-accountd admin --settings FILE show UID\n";
+    "       diamondgrove-accountd admin --settings FILE show UID\n"
+    "       diamondgrove-accountd --help | --version\n"
+    "  --log-level LEVEL  the lowest level the terminal shows: debug, info, warning or error\n"
+    "                     (default: the settings' log_level, else warning); the log file\n"
+    "                     (log_file, else accountd.log beside the settings) keeps every line\n"
+    "  --verbose          the terminal shows every line (--log-level debug)\n";
+
+// How a serving run's terminal is set: by --verbose, --log-level or the settings.
+struct ConsoleChoice {
+  std::optional<LogLevel> level;
+  bool verbose = false;
+};
+
+// Takes "--log-level LEVEL" and "--verbose" out of `args`; false on a level that is not one.
+bool TakeConsoleChoice(std::vector<std::string>& args, ConsoleChoice& choice) {
+  for (size_t i = 0; i < args.size();) {
+    if (args[i] == "--verbose") {
+      choice.verbose = true;
+      args.erase(args.begin() + static_cast<std::ptrdiff_t>(i));
+    } else if (args[i] == "--log-level") {
+      if (i + 1 >= args.size()) return false;
+      choice.level = ParseLogLevel(args[i + 1]);
+      if (!choice.level) return false;
+      args.erase(args.begin() + static_cast<std::ptrdiff_t>(i), args.begin() + static_cast<std::ptrdiff_t>(i) + 2);
+    } else {
+      ++i;
+    }
+  }
+  return !(choice.verbose && choice.level);
+}
 
 // Takes "--settings FILE" out of `args`; nullopt when it is missing or has no value.
 std::optional<std::string> TakeSettingsPath(std::vector<std::string>& args) {
@@ -39,14 +68,28 @@ int Usage(std::ostream& err) {
   return 2;
 }
 
-int Serve(const ServerSettings& settings, std::ostream& err) {
-  if (!settings.logFile.empty()) log::SetFile(settings.logFile);
+// The terminal shows warnings and errors unless told otherwise; the log file keeps every line.
+void StartLog(const ServerSettings& settings, const ConsoleChoice& choice, std::ostream& err) {
+  log::SetConsoleLevel(log::ChooseConsoleLevel(choice.verbose, choice.level, settings.logLevel));
   std::string error;
-  auto store = AccountStore::Open(settings.databasePath, &error);
+  if (log::SetFile(settings.logFile, {}, &error)) {
+    err << "accountd: the full log is in " << settings.logFile << "\n";
+  } else {
+    log::Warning("accountd: " + error + "; the log goes to the terminal only");
+  }
+}
+
+int Serve(const ServerSettings& settings, const ConsoleChoice& choice, std::ostream& err) {
+  StartLog(settings, choice, err);
+  std::string error;
+  StoreOptions storeOptions;
+  storeOptions.switchPollMillis = settings.switchPollMillis;
+  auto store = AccountStore::Open(settings.databasePath, &error, storeOptions);
   if (!store) {
     err << error << "\n";
     return 1;
   }
+  log::Info("accountd: database " + store->path());
   // Block the stop signals before any thread starts, so every thread inherits the mask
   // and only the wait below receives them.
   sigset_t stopSignals;
@@ -142,19 +185,28 @@ int RunAdmin(const std::vector<std::string>& arguments, std::ostream& out, std::
 }
 
 int RunAccountd(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
+  if (arguments.size() == 1 && (arguments[0] == "--help" || arguments[0] == "-h")) {
+    out << kUsage;
+    return 0;
+  }
+  if (arguments.size() == 1 && arguments[0] == "--version") {
+    out << "diamondgrove-accountd " << DG_VERSION << "\n";
+    return 0;
+  }
   if (!arguments.empty() && arguments[0] == "admin") {
     return RunAdmin(std::vector<std::string>(arguments.begin() + 1, arguments.end()), out, err);
   }
   std::vector<std::string> args = arguments;
   const std::optional<std::string> settingsPath = TakeSettingsPath(args);
-  if (!settingsPath || !args.empty()) return Usage(err);
+  ConsoleChoice console;
+  if (!TakeConsoleChoice(args, console) || !settingsPath || !args.empty()) return Usage(err);
   std::string error;
   const auto settings = LoadServerSettings(*settingsPath, &error);
   if (!settings) {
     err << error << "\n";
     return 1;
   }
-  return Serve(*settings, err);
+  return Serve(*settings, console, err);
 }
 
 }  // namespace dg::accountd

@@ -1,12 +1,15 @@
 #pragma once
 // The command line of diamondgrove-accountd:
-//   diamondgrove-accountd --settings FILE                     serve until SIGINT/SIGTERM
+//   diamondgrove-accountd --settings FILE [--log-level LEVEL | --verbose]
+//                                                             serve until SIGINT/SIGTERM
+//   diamondgrove-accountd --help | --version
 //   diamondgrove-accountd admin --settings FILE switch cash-out on|off
 //   diamondgrove-accountd admin --settings FILE blacklist add|remove UID
 //   diamondgrove-accountd admin --settings FILE force-version VERSION [URL]   ("" clears)
 //   diamondgrove-accountd admin --settings FILE show UID
-// Admin commands change the database the server reads on every request, so a running
-// server answers differently from its next request on, without a restart.
+// Admin commands change the database the servers share (an SQLite file or a PostgreSQL
+// URL, from the settings), so every running server answers the change within a second,
+// without a restart.
 #include <ostream>
 #include <string>
 #include <vector>
@@ -14,7 +17,8 @@
 namespace dg::accountd {
 
 // Runs the command in `args` (without the program name). Returns the exit code: 0 done,
-// 1 the command failed (unknown uid, unreadable settings, database error), 2 bad usage.
+// 1 the command failed (unknown uid, unreadable settings, database error), 2 bad usage
+// (the usage is then written to err; --help writes it to out).
 int RunAccountd(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
 // The admin commands alone (`args` after "admin"), for tests and tools.

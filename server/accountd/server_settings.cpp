@@ -1,5 +1,7 @@
 #include "server_settings.h"
 
+#include "account_store.h"
+#include "platform/log/log.h"
 #include "platform/settings/settings_text.h"
 
 #include <toml++/toml.h>
@@ -60,9 +62,16 @@ std::optional<ServerSettings> LoadServerSettings(const std::string& path, std::s
   for (const auto& [key, out] : paths) {
     if (!text(key, true, true, *out)) return fail("key '" + std::string(key) + "' must be a non-empty text (a path)");
   }
+  // A PostgreSQL URL is no file: it is used as written.
+  if (const auto database = table["database"].value<std::string>(); database && IsPostgresUrl(*database)) {
+    settings.databasePath = *database;
+  }
   if (!text("app_key", true, false, settings.appKey)) return fail("key 'app_key' must be a non-empty text");
   if (!text("secret", true, false, settings.secret)) return fail("key 'secret' must be a non-empty text");
   if (!text("log_file", false, true, settings.logFile)) return fail("key 'log_file' must be a text (a path)");
+  if (settings.logFile.empty()) settings.logFile = Resolve(folder, "accountd.log");
+  if (!text("log_level", false, false, settings.logLevel) || !ParseLogLevel(settings.logLevel))
+    return fail("key 'log_level' must be \"debug\", \"info\", \"warning\" or \"error\"");
 
   if (const toml::node* node = table.get("port")) {
     const auto port = IntegerValue(*node);
@@ -75,6 +84,13 @@ std::optional<ServerSettings> LoadServerSettings(const std::string& path, std::s
     const auto window = IntegerValue(*node);
     if (!window || *window < 0) return fail("key 'timestamp_window_seconds' must be a non-negative integer");
     settings.timestampWindowSeconds = *window;
+  }
+  if (const toml::node* node = table.get("switch_poll_milliseconds")) {
+    const auto poll = IntegerValue(*node);
+    if (!poll || *poll < 0 || *poll > 60000) {
+      return fail("key 'switch_poll_milliseconds' must be an integer from 0 to 60000");
+    }
+    settings.switchPollMillis = *poll;
   }
   if (!text("address", false, false, settings.address) || settings.address.empty()) {
     return fail("key 'address' must be a non-empty text (an IP address)");

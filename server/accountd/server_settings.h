@@ -11,11 +11,17 @@ struct ServerSettings {
   int port = 0;                          // "port": 0 picks any free port (tests)
   std::string certPath;                  // "cert": PEM certificate chain
   std::string keyPath;                   // "key": PEM private key
-  std::string databasePath;              // "database": the SQLite file
+  std::string databasePath;              // "database": the SQLite file, or a postgresql:// URL
   std::string appKey;                    // "app_key": the one app key the server knows
   std::string secret;                    // "secret": that app's signing secret
   int64_t timestampWindowSeconds = 300;  // "timestamp_window_seconds"
-  std::string logFile;                   // "log_file": also log here (optional)
+  // "log_file": the log file, which keeps every line; it rotates by size. Absent or empty:
+  // accountd.log beside the settings file.
+  std::string logFile;
+  std::string logLevel = "warning";      // "log_level": the terminal's lowest level
+  // "switch_poll_milliseconds": how long an instance trusts the switches it read before it
+  // looks for an operator's change again; absent: the engine's default (see account_store.h).
+  int64_t switchPollMillis = -1;
 
   // The HTTPS front. A slow or idle client may hold one connection, never a worker.
   std::string address = "127.0.0.1";   // "address": the one address the server listens on

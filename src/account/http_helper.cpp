@@ -1,6 +1,8 @@
 #include "account/http_helper.h"
 
+#include <algorithm>
 #include <memory>
+#include <string_view>
 #include <utility>
 
 #include "platform/host/host.h"
@@ -41,6 +43,21 @@ bool IsHttpErrorStatus(int status) { return status >= 400; }
 
 }  // namespace
 
+std::string HttpHelper::ForLog(const std::string& urlOrQuery) {
+  static constexpr std::string_view kKey = "app_key=";
+  std::string shown = urlOrQuery;
+  for (size_t at = shown.find(kKey); at != std::string::npos; at = shown.find(kKey, at + 1)) {
+    // Only a whole parameter name: "xapp_key=" is another parameter.
+    if (at > 0 && shown[at - 1] != '?' && shown[at - 1] != '&') continue;
+    const size_t value = at + kKey.size();
+    const size_t end = std::min(shown.find('&', value), shown.size());
+    if (end > value) shown.replace(value, end - value, "<hidden>");
+  }
+  return shown;
+}
+
+std::string HttpHelper::BodySize(const std::string& body) { return std::to_string(body.size()) + " bytes"; }
+
 Routine HttpHelper::RequestGet(std::string url, TextCallback action, ErrorCallback onerror) {
   OwnedTransfer request(host().Http().Start(HttpRequest::Get(url)));
   co_await request.Completion();
@@ -55,13 +72,13 @@ Routine HttpHelper::RequestGet(std::string url, TextCallback action, ErrorCallba
     description = HttpStatusLine(response.status);
   }
   if (description) {
-    if (IsDebug) log::Error("Get网络错误：" + url + ", " + *description);
+    if (IsDebug) log::Error("Get网络错误：" + ForLog(url) + ", " + *description);
     if (onerror) onerror(ResponseError(NetErrorCode::NetworkError, description));
   } else if (response.status != 200) {
-    if (IsDebug) log::Error("Get请求报错：" + url + ", " + std::to_string(response.status));
+    if (IsDebug) log::Error("Get请求报错：" + ForLog(url) + ", " + std::to_string(response.status));
     if (onerror) onerror(ResponseError(response.status, std::nullopt));
   } else {
-    log::Info("内容:" + response.body);
+    log::Debug("内容:" + BodySize(response.body));
     if (action) action(response.body);
   }
 }
@@ -73,11 +90,12 @@ Routine HttpHelper::RequestPost(std::string url, std::string postData, TextCallb
 
   if (!response.TransportOk()) {
     const std::string description = TransportDescription(response);
-    if (IsDebug) log::Error("Post网络错误：" + url + ", " + description);
+    if (IsDebug) log::Error("Post网络错误：" + ForLog(url) + ", " + description);
     if (onerror) onerror(ResponseError(NetErrorCode::NetworkError, description));
   } else if (response.status != 200) {
     if (IsDebug) {
-      log::Error("Post请求报错：" + url + ", " + std::to_string(response.status) + ", " + response.body);
+      log::Error("Post请求报错：" + ForLog(url) + ", " + std::to_string(response.status) + ", " +
+                 BodySize(response.body));
     }
     if (onerror) onerror(ResponseError(response.status, std::nullopt));
   } else {

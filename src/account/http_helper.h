@@ -32,7 +32,14 @@ class HttpHelper {
   // When true, failures are also logged (with the url) before the error callback.
   static inline bool IsDebug = false;
 
-  // GET url. Status 200: logs "内容:" + body and calls action(body). A transport failure
+  // A url or query as the log may show it: the value of its app_key parameter hidden, as
+  // the key identifies the game to the server and a log is handed around in bug reports.
+  static std::string ForLog(const std::string& urlOrQuery);
+  // What the log keeps of an answer's body: its size ("57 bytes"), never its text — answers
+  // carry the player's account.
+  static std::string BodySize(const std::string& body);
+
+  // GET url. Status 200: logs "内容:" + the body's size (debug) and calls action(body). A transport failure
   // or an HTTP error status (4xx, 5xx): onerror(-1, description). Any other status:
   // onerror(status, no message). Either callback may be empty: the outcome is dropped.
   static Routine RequestGet(std::string url, TextCallback action, ErrorCallback onerror);

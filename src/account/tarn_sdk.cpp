@@ -265,23 +265,26 @@ std::shared_ptr<TarnSDK::PendingRequest> TarnSDK::requestGet(const std::string& 
     pending->finished = true;
     return pending;
   }
-  if (IsDebug) log::Info("Get请求接口:" + path + ", " + *param);
+  if (IsDebug) log::Info("Get请求接口:" + path + ", " + HttpHelper::ForLog(*param));
   const std::string url = apiHost + path + "?" + *param;
 
   auto onText = [path, onSuccess, onError](const std::string& body) {
-    log::Info("Post请求接口:" + path + ", 结果:" + body);
-    log::Info(T::TypeName + body);
     ReqContainer<T> answer;
     std::string why;
-    if (!ReadReqContainer(body, answer, &why)) {
+    const bool readable = ReadReqContainer(body, answer, &why);
+    // The answer's size and code only: its text holds the player's account.
+    const std::string summary =
+        HttpHelper::BodySize(body) + (readable ? ", code " + std::to_string(answer.code) : std::string(", unreadable"));
+    log::Debug("Post请求接口:" + path + ", 结果:" + T::TypeName + ", " + summary);
+    if (!readable) {
       log::Error("TarnSDK: the answer of " + path + " is unusable: " + why);
     } else if (answer.code != 0) {
-      if (IsDebug) log::Info("Get请求报错：" + path + ", " + body);
+      if (IsDebug) log::Debug("Get请求报错：" + path + ", " + summary);
       log::Warning("TarnSDK: " + path + " refused with code " + std::to_string(answer.code) +
                    (answer.msg ? " (" + *answer.msg + ")" : std::string()));
       if (onError) onError(RequestFailure{std::nullopt, answer.code});
     } else {
-      if (IsDebug) log::Info("Get请求成功：" + path + ", " + body);
+      if (IsDebug) log::Debug("Get请求成功：" + path + ", " + summary);
       if (onSuccess) onSuccess(answer.data);
     }
   };

@@ -65,8 +65,10 @@ struct Settings {
     friend bool operator==(const Data&, const Data&) = default;
   };
   struct Log {
-    std::string level = "info";  // debug, info, warning or error
-    std::string file;            // also log to this file; empty: console only
+    // The terminal's lowest level: debug, info, warning or error. People see what needs them;
+    // the log file keeps every line.
+    std::string level = "warning";
+    std::string file;  // the log file; empty: diamondgrove.log in the data folder
     friend bool operator==(const Log&, const Log&) = default;
   };
   struct Game {

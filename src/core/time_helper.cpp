@@ -2,6 +2,7 @@
 
 #include "platform/log/log.h"
 #include "platform/time/wall_clock.h"
+#include "platform/random/random_seeds.h"
 
 #include <algorithm>
 #include <charconv>
@@ -41,7 +42,7 @@ int64_t TimeHelper::GetTimeStampMilliSecond() { return GetTimeStampMilliSecond(N
 int64_t TimeHelper::GetTimeStampMilliSecond(DateTime date) { return date.millis - StartTime().millis; }
 
 int64_t TimeHelper::GetTimeStampUUID() {
-  static std::mt19937 random{std::random_device{}()};
+  static std::mt19937 random{RandomSeeds::Next()};
   std::uniform_int_distribution<int> part(0, 999);
   return GetTimeStampMilliSecond() * 1000 + part(random);
 }

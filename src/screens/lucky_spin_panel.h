@@ -17,6 +17,7 @@
 
 #include "panels/base_panel.h"
 #include "platform/engine/tween.h"
+#include "platform/random/random_seeds.h"
 
 namespace dg {
 
@@ -102,7 +103,7 @@ class LuckySpinPanel final : public BasePanel {
   bool spinRequested_ = false;
   int lastTickEdge_ = 0;  // the wheel's last prize edge that ticked
 
-  std::mt19937 random_{std::random_device{}()};
+  std::mt19937 random_{RandomSeeds::Next()};
 };
 
 }  // namespace dg

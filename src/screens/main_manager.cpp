@@ -147,6 +147,17 @@ void MainManager::Start() {
   NoticePanel::ShowStoreNotice();
 }
 
+void MainManager::Update() {
+  // A player who stops tapping writes nothing: what waits is saved soon after the device
+  // has room again all the same, not only at their next change.
+  saveRetryIn_ -= world().deltaTime();
+  if (saveRetryIn_ <= 0.0f) {
+    saveRetryIn_ = kSaveRetrySeconds;
+    host().Store().SaveWaiting();
+  }
+  NoticePanel::ShowStoreNotice();
+}
+
 void MainManager::ShowBalances() {
   KeyValueStore& store = host().Store();
   PlayerService* wallet = PlayerService::Instance();

@@ -11,6 +11,7 @@
 
 #include "platform/engine/component.h"
 #include "platform/engine/routine.h"
+#include "platform/random/random_seeds.h"
 
 namespace dg {
 
@@ -57,6 +58,12 @@ class MainManager final : public Component {
   // Connects the level buttons, loads balances and level, pays offline earnings, and shows
   // the PayPal parts only while the server switch is on.
   void Start() override;
+  // Progress the device would not take is tried again every this many seconds of play.
+  static constexpr float kSaveRetrySeconds = 5.0f;
+
+  // Shows the store's notice when writing has started failing during play, and tries
+  // again now and then to save what waits.
+  void Update() override;
   void OnDestroy() override;
 
  private:
@@ -71,7 +78,8 @@ class MainManager final : public Component {
   static inline MainManager* Instance_ = nullptr;
   int amazonSecondsLeft_ = 0;
   int chestSecondsLeft_ = 0;
-  std::mt19937 random_{std::random_device{}()};
+  float saveRetryIn_ = kSaveRetrySeconds;
+  std::mt19937 random_{RandomSeeds::Next()};
 };
 
 }  // namespace dg

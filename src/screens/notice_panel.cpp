@@ -6,6 +6,7 @@
 #include "platform/engine/resources.h"
 #include "platform/host/host.h"
 #include "platform/log/log.h"
+#include "platform/store/key_value_store.h"
 #include "platform/ui/button.h"
 #include "platform/ui/find_widget.h"
 #include "platform/ui/text.h"
@@ -25,6 +26,9 @@ void NoticePanel::Show(const std::string& sentence) {
 
 void NoticePanel::ShowStoreNotice() {
   std::string sentence = std::exchange(host().storeNotice, std::string());
+  // The store's own word when writing fails during play (the device filled up): once per
+  // outage, and only while it still holds.
+  if (sentence.empty() && host().store) sentence = host().store->TakeNotice();
   if (!sentence.empty()) Show(sentence);
 }
 

@@ -19,9 +19,9 @@ class NoticePanel final : public BasePanel {
 
   // Opens the notice with `sentence` through the panel manager.
   static void Show(const std::string& sentence);
-  // Shows what the store had to tell the player (host().storeNotice), if anything. The
-  // sentence is taken from the host, so a launch shows it once, however often the game
-  // scene starts.
+  // Shows what the store had to tell the player (host().storeNotice at open, else what it
+  // says when writes start failing during play), if anything. The sentence is taken, so
+  // each is shown once, however often the game scene starts.
   static void ShowStoreNotice();
 
   // Sets the sentence.

@@ -18,6 +18,7 @@
 #include "services/exchange_type.h"
 #include "services/game_data.h"
 #include "services/withdrawal.h"
+#include "platform/random/random_seeds.h"
 
 namespace dg {
 
@@ -143,7 +144,7 @@ class GameService final : public Singleton<GameService> {
 
   int _curLevel = 0;
   std::deque<LevelListener> LevelHandler;
-  std::mt19937 random_{std::random_device{}()};
+  std::mt19937 random_{RandomSeeds::Next()};
 };
 
 }  // namespace dg

@@ -212,7 +212,7 @@ TEST_F(HttpHelperTest, StatusesAreClassifiedAsTheTableSays) {
   }
 }
 
-TEST_F(HttpHelperTest, GetLogsTheBodyAndAnEmptyBodyGivesTheBareLine) {
+TEST_F(HttpHelperTest, GetLogsTheSizeOfTheBodyAtDebugLevelNeverItsText) {
   LogCapture log;
   Outcome ok, empty;
   ASSERT_TRUE(Run(HttpHelper::RequestGet(Url("/ok"), ok.Text(), ok.Error()), [&] { return ok.Reported(); }));
@@ -221,10 +221,9 @@ TEST_F(HttpHelperTest, GetLogsTheBodyAndAnEmptyBodyGivesTheBareLine) {
   EXPECT_EQ(ok.body, "hello");
   EXPECT_EQ(empty.texts, 1);
   EXPECT_EQ(empty.body, "");
-  EXPECT_EQ(log.Count("内容:hello"), 1);
-  int bare = 0;
-  for (const std::string& line : log.Lines()) bare += line == "内容:" ? 1 : 0;
-  EXPECT_EQ(bare, 1);
+  EXPECT_EQ(log.LevelOf("内容:5 bytes"), LogLevel::Debug);
+  EXPECT_EQ(log.LevelOf("内容:0 bytes"), LogLevel::Debug);
+  for (const std::string& line : log.Lines()) EXPECT_EQ(line.find("hello"), std::string::npos) << line;
 }
 
 TEST_F(HttpHelperTest, PostSendsItsBodyAsJson) {
@@ -299,7 +298,19 @@ TEST_F(HttpHelperTest, DebugLogsFailuresWithTheUrl) {
   HttpHelper::IsDebug = false;
   EXPECT_TRUE(log.Contains("Get网络错误：" + Url("/missing") + ", HTTP/1.1 404 Not Found"));
   EXPECT_TRUE(log.Contains("Get请求报错：" + Url("/nothing") + ", 204"));
-  EXPECT_TRUE(log.Contains("Post请求报错：" + Url("/nothing") + ", 204, "));
+  EXPECT_TRUE(log.Contains("Post请求报错：" + Url("/nothing") + ", 204, 0 bytes"));
+}
+
+TEST(HttpHelperForLog, HidesTheAppKeyOnly) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"https://h/api?timestamp=1&app_key=40213378650142&sign=ab", "https://h/api?timestamp=1&app_key=<hidden>&sign=ab"},
+      {"https://h/api?app_key=k1", "https://h/api?app_key=<hidden>"},
+      {"timestamp=1&app_key=k1&uid=u", "timestamp=1&app_key=<hidden>&uid=u"},
+      {"app_key=k1&x=1&app_key=k2", "app_key=<hidden>&x=1&app_key=<hidden>"},
+      {"https://h/api?xapp_key=k1&app_key=", "https://h/api?xapp_key=k1&app_key="},
+      {"https://h/a.png", "https://h/a.png"},
+  };
+  for (const auto& [url, shown] : cases) EXPECT_EQ(HttpHelper::ForLog(url), shown) << url;
 }
 
 TEST_F(HttpHelperTest, ImageDownloadMakesASpriteOfTheWholePicture) {

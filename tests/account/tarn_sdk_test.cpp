@@ -58,6 +58,10 @@ class TarnSdkServerTest : public testing::GameTest {
   // Starts the flow on a fresh component and runs frames until it has ended and the
   // user-info sync it may start has been answered.
   TarnSDK* Launch() {
+    // Each launch a second after the one before, as a player's would be: the server
+    // accepts a signed request once, and a relaunch within the same second would sign
+    // the very login the launch before sent.
+    wallClock.AdvanceSeconds(1);
     TarnSDK* sdk = TarnSDK::Instance();
     EXPECT_NE(sdk, nullptr);
     logins_ = 0;
@@ -138,11 +142,22 @@ TEST_F(TarnSdkServerTest, FirstLaunchRegistersThenLogsInWithTheNewUserId) {
   EXPECT_TRUE(GameService::Instance()->ServerConfig);
   EXPECT_TRUE(log.Contains("注册成功"));
   EXPECT_TRUE(log.Contains("EntrySwitch:True"));
-  EXPECT_TRUE(log.Contains("Post请求接口:/api_v2/auth/login, 结果:{\"code\":0"));
-  EXPECT_TRUE(log.Contains("ReqLogin{\"code\":0"));
-  EXPECT_TRUE(log.Contains("RespUserInfo{\"code\":0"));
+  // Each answer is logged by its record, size and code, at debug level — never its text,
+  // which holds the player's account.
+  for (const char* answer : {"/api_v2/auth/register, 结果:ReqRegister, ", "/api_v2/auth/login, 结果:ReqLogin, ",
+                             "/api_v2/h5/userinfo, 结果:RespUserInfo, "}) {
+    EXPECT_EQ(log.LevelOf(std::string("Post请求接口:") + answer), LogLevel::Debug) << answer;
+  }
+  const std::string invitationCode = server_.store().Find(uid)->invitationCode;
+  ASSERT_FALSE(invitationCode.empty());
   for (const std::string& line : log.Lines()) {
     EXPECT_EQ(line.find(test::ReferenceServer::kSecret), std::string::npos) << "the secret was logged: " << line;
+    EXPECT_EQ(line.find(test::ReferenceServer::kAppKey), std::string::npos) << "the app key was logged: " << line;
+    EXPECT_EQ(line.find(invitationCode), std::string::npos) << "an answer was logged whole: " << line;
+    EXPECT_EQ(line.find("{\"code\""), std::string::npos) << "an answer was logged whole: " << line;
+    if (line.find("结果:") != std::string::npos) {
+      EXPECT_NE(line.find(" bytes, code 0"), std::string::npos) << line;
+    }
   }
 }
 
@@ -369,6 +384,10 @@ class TarnSdkScriptedTest : public testing::GameTest {
   }
 
   TarnSDK* Launch() {
+    // Each launch a second after the one before, as a player's would be: the server
+    // accepts a signed request once, and a relaunch within the same second would sign
+    // the very login the launch before sent.
+    wallClock.AdvanceSeconds(1);
     TarnSDK* sdk = TarnSDK::Instance();
     sdk->LoginAction = [this] { ++logins_; };
     sdk->LoginFailedAction = [this](TarnSDK::LoginFailure why) {
@@ -523,7 +542,7 @@ TEST_F(TarnSdkScriptedTest, OneFlowAtATimeAndEachRunForgetsTheUserIdFirst) {
   EXPECT_EQ(sdk->UserId(), "u1");
 }
 
-TEST_F(TarnSdkScriptedTest, DebugLogsPathsParametersAndResults) {
+TEST_F(TarnSdkScriptedTest, DebugLogsPathsParametersAndTheSizeAndCodeOfResults) {
   Answer("/api_v2/auth/login", FakeHttpClient::Ok(R"({"code":0})"));
   Answer("/api_v2/h5/userinfo", FakeHttpClient::Ok(R"({"code":7})"));
   store().SetString(stored_key::kPomeloUserId, "u1");
@@ -532,8 +551,20 @@ TEST_F(TarnSdkScriptedTest, DebugLogsPathsParametersAndResults) {
   Launch();
   TarnSDK::IsDebug = false;
   EXPECT_TRUE(log.Contains("Get请求接口:/api_v2/auth/login, timestamp="));
-  EXPECT_TRUE(log.Contains("Get请求成功：/api_v2/auth/login, {\"code\":0}"));
-  EXPECT_TRUE(log.Contains("Get请求报错：/api_v2/h5/userinfo, {\"code\":7}"));
+  // The parameters are shown with the app key hidden.
+  EXPECT_TRUE(log.Contains("&app_key=<hidden>&")) << ::testing::PrintToString(log.Lines());
+  for (const std::string& line : log.Lines()) {
+    EXPECT_EQ(line.find(settings_.account.app_key), std::string::npos) << "the app key was logged: " << line;
+  }
+  const std::pair<const char*, const char*> answers[] = {
+      {"Get请求成功：/api_v2/auth/login, 10 bytes, code 0", "Post请求接口:/api_v2/auth/login, 结果:ReqLogin, 10 bytes, code 0"},
+      {"Get请求报错：/api_v2/h5/userinfo, 10 bytes, code 7",
+       "Post请求接口:/api_v2/h5/userinfo, 结果:RespUserInfo, 10 bytes, code 7"},
+  };
+  for (const auto& [outcome, answer] : answers) {
+    EXPECT_EQ(log.LevelOf(outcome), LogLevel::Debug) << outcome;
+    EXPECT_EQ(log.LevelOf(answer), LogLevel::Debug) << answer;
+  }
 }
 
 TEST_F(TarnSdkScriptedTest, InstanceFindsTheComponentInTheSceneOrMakesOneKeptAcrossLoads) {

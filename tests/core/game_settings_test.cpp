@@ -44,7 +44,7 @@ TEST_F(SettingsTest, Defaults) {
   EXPECT_TRUE(s.ads.simulated.reward_before_close);
   EXPECT_EQ(s.analytics.channel, "DiamondGrove");
   EXPECT_EQ(s.data.folder, "");
-  EXPECT_EQ(s.log.level, "info");
+  EXPECT_EQ(s.log.level, "warning");
   EXPECT_EQ(s.log.file, "");
   EXPECT_FALSE(s.game.debug);
 }

@@ -14,7 +14,7 @@ namespace fs = std::filesystem;
 class AssetRootTest : public ::testing::Test {
  protected:
   fs::path Prefix() const { return fs::path(folder_.path()) / "prefix"; }
-  fs::path Executable() const { return Prefix() / "bin" / "diamondgrove"; }
+  fs::path Executable() const { return Prefix() / "games" / "diamondgrove"; }
   testing::TempFolder folder_;
 };
 

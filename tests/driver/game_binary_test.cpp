@@ -4,9 +4,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <memory>
 #include <sstream>
 #include <sys/wait.h>
 
+#include "platform/store/key_value_store.h"
 #include "support/temp_folder.h"
 
 #ifdef DG_GAME_BINARY
@@ -22,11 +25,14 @@ struct RunResult {
 
 class GameBinaryTest : public ::testing::Test {
  protected:
-  RunResult Play(const std::string& script, const std::string& extra = "") {
+  RunResult Play(const std::string& script, const std::string& extra = "", const std::string& data = "data") {
     std::ofstream(dir_ / "play.dgs") << script;
-    std::string cmd = std::string("'") + DG_GAME_BINARY + "' --headless --script '" + (dir_ / "play.dgs").string() +
-                      "' --screenshots '" + (dir_ / "shots").string() + "' --data '" + (dir_ / "data").string() + "' " +
-                      extra + " > '" + (dir_ / "out.txt").string() + "' 2>&1";
+    return Run("--headless --script '" + (dir_ / "play.dgs").string() + "' --screenshots '" + (dir_ / "shots").string() +
+               "' --data '" + (dir_ / data).string() + "' " + extra);
+  }
+  // The program with this command line, its output and errors together.
+  RunResult Run(const std::string& args) {
+    std::string cmd = std::string("'") + DG_GAME_BINARY + "' " + args + " > '" + (dir_ / "out.txt").string() + "' 2>&1";
     int status = std::system(cmd.c_str());
     RunResult r;
     r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -70,6 +76,50 @@ TEST_F(GameBinaryTest, ABadScriptOrCommandLineIsRefusedBeforeAnythingRuns) {
   EXPECT_NE(r.output.find("--scene needs a scene number"), std::string::npos) << r.output;
 }
 
+TEST_F(GameBinaryTest, HelpAndVersionAnswerAndAnUnknownOptionGetsTheUsage) {
+  RunResult r = Run("--help");
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(r.output.rfind("usage: diamondgrove ", 0), 0u) << r.output;
+  EXPECT_NE(r.output.find("--verbose"), std::string::npos) << r.output;
+  r = Run("--version");
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(r.output, std::string("diamondgrove ") + DG_VERSION + "\n");
+  for (const char* wrong : {"--frobnicate", "--headless --script x.dgs --bogus", "--log-level loud"}) {
+    r = Run(wrong);
+    EXPECT_EQ(r.exitCode, 2) << wrong;
+    EXPECT_NE(r.output.find("usage: diamondgrove "), std::string::npos) << wrong << ": " << r.output;
+  }
+}
+
+// The terminal shows warnings and errors unless told otherwise; the log file in the data
+// folder keeps every line whatever the terminal shows.
+TEST_F(GameBinaryTest, TheTerminalShowsWhatItIsToldAndTheLogFileKeepsEveryLine) {
+  std::ofstream(dir_ / "info.toml") << "[log]\nlevel = \"info\"\n";
+  const std::string infoSettings = "--settings '" + (dir_ / "info.toml").string() + "'";
+  const fs::path logFile = dir_ / "data" / "diamondgrove.log";
+  const std::pair<std::string, bool> cases[] = {
+      {"", false},
+      {"--verbose", true},
+      {"--log-level info", true},
+      {"--log-level error", false},
+      {infoSettings, true},
+      {infoSettings + " --log-level warning", false},
+  };
+  for (const auto& [extra, showsInfo] : cases) {
+    SCOPED_TRACE(extra);
+    fs::remove(logFile);
+    RunResult r = Play("frames 2\n", "--scene 90 " + extra);
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_NE(r.output.find("diamondgrove: the full log is in " + logFile.string() + "\n"), std::string::npos)
+        << r.output;
+    EXPECT_EQ(r.output.find("[info] headless: first frame drawn") != std::string::npos, showsInfo) << r.output;
+    std::ifstream in(logFile);
+    std::stringstream logged;
+    logged << in.rdbuf();
+    EXPECT_NE(logged.str().find("[info] headless: first frame drawn"), std::string::npos) << logged.str();
+  }
+}
+
 TEST_F(GameBinaryTest, ADamagedSaveIsSetAsideAndThePlayerToldOnScreen) {
   fs::create_directories(dir_ / "data");
   std::ofstream(dir_ / "data" / "player.db") << "these are not the bytes of a save";
@@ -89,6 +139,19 @@ TEST_F(GameBinaryTest, ADamagedSaveIsSetAsideAndThePlayerToldOnScreen) {
   EXPECT_TRUE(setAside);
 }
 
+// A second game on a data folder whose save another game has open says why and ends,
+// leaving the save to the game that has it.
+TEST_F(GameBinaryTest, ASecondGameOnTheSameSaveSaysSoAndEnds) {
+  auto first = dg::KeyValueStore::Open((dir_ / "data").string());
+  first->SetInt("diamond", 120);
+  RunResult r = Play("frames 1\n");
+  EXPECT_EQ(r.exitCode, 2) << r.output;
+  EXPECT_NE(r.output.find("in use by another window of the game. Close that window"), std::string::npos) << r.output;
+  EXPECT_EQ(r.output.find(" passed: "), std::string::npos) << "the script ran on a save it had no hold of";
+  first->SetInt("diamond", 130);
+  EXPECT_TRUE(first->healthy());
+}
+
 TEST_F(GameBinaryTest, ASettingsFileThatCannotBeUsedExitsWithItsFault) {
   std::ofstream(dir_ / "bad.toml", std::ios::binary) << "[[\nb\xb4";
   fs::create_directories(dir_ / "settings-folder");
@@ -102,6 +165,90 @@ TEST_F(GameBinaryTest, ASettingsFileThatCannotBeUsedExitsWithItsFault) {
     EXPECT_EQ(r.exitCode, 2) << r.output;
     EXPECT_NE(r.output.find(says), std::string::npos) << r.output;
   }
+}
+
+std::string ReadAll(const fs::path& file) {
+  std::ifstream in(file);
+  std::stringstream buf;
+  buf << in.rdbuf();
+  return buf.str();
+}
+
+// Every stored key and its value, as text.
+std::map<std::string, std::string> StoredValues(const fs::path& folder) {
+  std::map<std::string, std::string> values;
+  std::unique_ptr<dg::KeyValueStore> store = dg::KeyValueStore::Open(folder.string());
+  for (const std::string& key : store->Keys()) values[key] = store->GetAsText(key).value_or("");
+  return values;
+}
+
+// A first session that moves money every way a player can: the board, the reward panel, the
+// tree with a boost, the lucky spin behind a video (its prize drawn at random), a withdrawal
+// with typed addresses, a day away, a restart, and a tap given as a canvas point.
+constexpr const char* kSession = R"(press /Canvas/Menu/Start
+wait 0.8
+press /Canvas/SubPanels/NoviceRedeem/BG/Exit
+wait 0.5
+drag /Canvas/Main/GameBoard/Grid10 /Canvas/Main/GameBoard/Grid11 /Canvas/Main/GameBoard/Grid15 /Canvas/Main/GameBoard/Grid16 /Canvas/Main/GameBoard/Grid12 /Canvas/Main/GameBoard/Grid8 /Canvas/Main/GameBoard/Grid4 /Canvas/Main/GameBoard/Grid3 /Canvas/Main/GameBoard/Grid2 /Canvas/Main/GameBoard/Grid1 /Canvas/Main/GameBoard/Grid5 /Canvas/Main/GameBoard/Grid9 /Canvas/Main/GameBoard/Grid13
+wait 3.5
+press /Canvas/SubPanels/PaypalReward/BG/Confirm
+wait 2
+press /Canvas/SubPanels/NoviceRedeem/BG/Exit
+wait 0.5
+press /Canvas/Main/MoneyTree/GetMoney
+press /Canvas/Main/MoneyTree/ClickDouble
+press /Canvas/Main/MoneyTree/GetMoney
+wait 1
+press /Canvas/Main/LuckySpin
+wait 0.5
+press /Canvas/SubPanels/LuckySpin/BG/Free
+wait 0.5
+ads watch
+wait 4.5
+expect state GameState   # checks are not part of a recording
+press /Canvas/Main/UPBG/PaypalShow
+wait 0.5
+press "/Canvas/SubPanels/Redeem/BG/Scroll View/Viewport/Content/PaypalExchangeItem"
+wait 0.5
+type /Canvas/SubPanels/RedeemConfirmPanel/BG/EmailInputField1 "player@example.com"
+type /Canvas/SubPanels/RedeemConfirmPanel/BG/EmailInputField2 "player@example.com"
+press /Canvas/SubPanels/RedeemConfirmPanel/BG/RedeemConfirm
+wait 0.5
+press /Canvas/SubPanels/Redeem/BG/Balance
+wait 0.5
+clock +1d1h
+scene 1
+wait 1
+pointer down 0 -200
+pointer up 0 -200
+wait 0.5
+)";
+
+TEST_F(GameBinaryTest, ARecordedSessionPlaysBackToTheSameStoredValues) {
+  const std::string recording = (dir_ / "session.dgs").string();
+  RunResult session = Play(kSession, "--scene 1 --record '" + recording + "'", "session-data");
+  ASSERT_EQ(session.exitCode, 0) << session.output;
+  const std::string recorded = ReadAll(recording);
+  EXPECT_EQ(recorded.find("expect"), std::string::npos) << "only what moves the game is recorded:\n" << recorded;
+  EXPECT_NE(recorded.find("seed "), std::string::npos) << recorded;
+
+  // The recording, played from the same (empty) starting data and itself recorded again.
+  const std::string again = (dir_ / "again.dgs").string();
+  RunResult playback = Play(recorded, "--scene 1 --record '" + again + "'", "playback-data");
+  ASSERT_EQ(playback.exitCode, 0) << playback.output;
+
+  std::map<std::string, std::string> played = StoredValues(dir_ / "session-data");
+  EXPECT_GT(std::stod(played.at("paypal")), 0) << "the session moved money";
+  EXPECT_NE(played["ExchangeRecord0"].find("-Paypal-200-Pending-"), std::string::npos) << "and withdrew 200";
+  EXPECT_EQ(StoredValues(dir_ / "playback-data"), played);
+  EXPECT_EQ(ReadAll(again), recorded) << "a recording of a playback is the same recording";
+}
+
+TEST_F(GameBinaryTest, ARecordingThatCannotBeWrittenStopsBeforeAnythingRuns) {
+  RunResult r = Play("frames 1\n", "--scene 90 --record '" + (dir_ / "no-such-folder" / "rec.dgs").string() + "'");
+  EXPECT_EQ(r.exitCode, 2) << r.output;
+  EXPECT_NE(r.output.find("cannot write the recording"), std::string::npos) << r.output;
+  EXPECT_FALSE(fs::exists(dir_ / "data")) << "nothing ran";
 }
 
 }  // namespace

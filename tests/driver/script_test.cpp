@@ -112,6 +112,12 @@ TEST(ScriptParse, BadLinesNameTheLineAndWhatWasExpected) {
       {"expect number A 5 1", "MIN is above MAX"},
       {"expect state Playing", "MenuState, GameState or MidfieldState"},
       {"type A \"open", "not closed"},
+      {"pointer sideways 1 2", "pointer needs down, move or up"},
+      {"pointer down 1", "pointer needs"},
+      {"scroll 1 2 3", "scroll needs"},
+      {"enter now", "enter takes nothing"},
+      {"seed 5", "belongs before the first action"},
+      {"clock @1766577600", "belongs before the first action"},
   };
   for (auto& [line, message] : cases) {
     Script s;
@@ -120,6 +126,77 @@ TEST(ScriptParse, BadLinesNameTheLineAndWhatWasExpected) {
     EXPECT_FALSE(ParseScript(text, "bad.dgs", s, &error)) << line;
     EXPECT_NE(error.find("bad.dgs:3:"), std::string::npos) << error;
     EXPECT_NE(error.find(message), std::string::npos) << line << " → " << error;
+  }
+}
+
+TEST(ScriptParse, TheFirstLinesSayWhereTheRunStarts) {
+  Script s;
+  std::string error;
+  ASSERT_TRUE(ParseScript("# a recording\nclock @1766577600.25\nseed 4294967295\npress A\n", "r.dgs", s, &error))
+      << error;
+  EXPECT_EQ(s.startUnixMillis, 1766577600250);
+  EXPECT_EQ(s.seed, 4294967295u);
+  EXPECT_EQ(s.actions.size(), 1u);
+  ASSERT_TRUE(ParseScript("press A\n", "plain.dgs", s, &error));
+  EXPECT_FALSE(s.startUnixMillis) << "a script that does not say starts from now";
+  EXPECT_FALSE(s.seed);
+  for (const char* bad : {"seed -1\n", "seed 4294967296\n", "seed 1.5\n", "clock @soon\n", "clock @-5\n"})
+    EXPECT_FALSE(ParseScript(bad, "bad.dgs", s, &error)) << bad;
+}
+
+// A recording writes each action with FormatScriptAction: what it writes must read back as
+// the same action, whatever the paths and texts hold.
+TEST(ScriptFormat, EveryActionWritesALineThatReadsBackAsItself) {
+  const char* lines[] = {
+      "press \"Menu/Level Select\"",
+      "drag Grid1 \"Scroll View/Grid 2\" Grid6",
+      "type Email \"李@例.com\"",
+      "type Email \"a \\\"quote\\\" and a \\\\ and # hash\"",
+      "type Email \"\"",
+      "wait 2.5",
+      "frames 3",
+      "clock +1d2h",
+      "clock +0.5s",
+      "scene 1",
+      "ads fill on",
+      "ads watch",
+      "ads skip",
+      "pointer down 270 700.5",
+      "pointer move -3.25 0",
+      "pointer up 1 2",
+      "scroll 10 20 0 -1.5",
+      "enter",
+      "shot main",
+      "expect text A \"x y\"",
+      "expect active A true",
+      "expect interactable A false",
+      "expect number A 1 2.5",
+      "expect storenum diamond 10 20",
+      "expect store level \"3\"",
+      "expect state GameState",
+      "expect log \"登录 ok\"",
+  };
+  for (const char* line : lines) {
+    Script first, second;
+    std::string error;
+    ASSERT_TRUE(ParseScript(line, "a.dgs", first, &error)) << error;
+    ASSERT_EQ(first.actions.size(), 1u) << line;
+    const ScriptAction& a = first.actions[0];
+    std::string written = FormatScriptAction(a);
+    ASSERT_TRUE(ParseScript(written, "b.dgs", second, &error)) << line << " → " << written << ": " << error;
+    ASSERT_EQ(second.actions.size(), 1u) << written;
+    const ScriptAction& b = second.actions[0];
+    EXPECT_EQ(b.kind, a.kind) << written;
+    EXPECT_EQ(b.paths, a.paths) << written;
+    EXPECT_EQ(b.text, a.text) << written;
+    EXPECT_DOUBLE_EQ(b.number, a.number) << written;
+    EXPECT_DOUBLE_EQ(b.min, a.min) << written;
+    EXPECT_DOUBLE_EQ(b.max, a.max) << written;
+    EXPECT_EQ(b.flag, a.flag) << written;
+    EXPECT_DOUBLE_EQ(b.x, a.x) << written;
+    EXPECT_DOUBLE_EQ(b.y, a.y) << written;
+    EXPECT_DOUBLE_EQ(b.dx, a.dx) << written;
+    EXPECT_DOUBLE_EQ(b.dy, a.dy) << written;
   }
 }
 
@@ -132,14 +209,23 @@ TEST(GameArgs, OptionsAndMistakes) {
   EXPECT_EQ(o->screenshots, "out");
   EXPECT_EQ(o->data, "d");
   EXPECT_EQ(o->scene, 1);
+  EXPECT_FALSE(o->verbose);
+  EXPECT_FALSE(o->logLevel);
   auto window = ParseArgs({"--settings", "s.toml"}, &error);
   ASSERT_TRUE(window);
   EXPECT_FALSE(window->headless);
   EXPECT_FALSE(window->scene);
+  EXPECT_TRUE(ParseArgs({"--verbose"}, &error)->verbose);
+  EXPECT_EQ(ParseArgs({"--log-level=info"}, &error)->logLevel, LogLevel::Info);
+  EXPECT_EQ(ParseArgs({"--log-level", "error", "--scene", "1"}, &error)->logLevel, LogLevel::Error);
+  EXPECT_TRUE(ParseArgs({"--version"}, &error)->version);
+  EXPECT_TRUE(ParseArgs({"--help", "--fast"}, &error) == std::nullopt) << "a wrong option is refused also with --help";
   const std::pair<std::vector<std::string>, const char*> bad[] = {
       {{"--headless"}, "needs --script"}, {{"--script", "a.dgs"}, "only with --headless"},
       {{"--scene", "x"}, "scene number"}, {{"--scene", "-1"}, "scene number"},
       {{"--data"}, "needs a path"},       {{"--fast"}, "unknown option"},
+      {{"--log-level"}, "needs a level"}, {{"--log-level", "loud"}, "not \"loud\""},
+      {{"--log-level", "info", "--verbose"}, "give one"},
   };
   for (auto& [args, message] : bad) {
     EXPECT_FALSE(ParseArgs(args, &error));

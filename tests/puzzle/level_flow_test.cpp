@@ -460,12 +460,9 @@ TEST_P(KilledLeavingTest, AKillLeavesTheStateFromBeforeOrAfterNeverAMix) {
   for (int nth = 1;; ++nth) {
     ASSERT_LT(nth, 50) << "the way out never came to an end";
     SCOPED_TRACE("killed at diamond change " + std::to_string(nth));
-    {
-      // Through a connection of its own: store() takes what it already holds for written.
-      auto disk = OnDisk();
-      disk->SetInt("diamond", diamondsBefore);
-      disk->SetInt("curlevel", 1);
-    }
+    // Each kill leaves the store reading back what the child left on disk, so these reach it.
+    store().SetInt("diamond", diamondsBefore);
+    store().SetInt("curlevel", 1);
     std::string ended = KilledAtWalletChange(WalletValue::Diamonds, nth, act);
     auto disk = OnDisk();
     std::pair<int, int> seen{disk->GetInt("diamond", -1), disk->GetInt("curlevel", 1)};

@@ -3,13 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <string>
 
 #include "flow/game_manager.h"
 #include "flow/game_states.h"
 #include "panels/ui_manager.h"
 #include "platform/engine/game_object.h"
+#include "platform/store/disk_faults.h"
 #include "platform/store/key_value_store.h"
+#include "platform/host/host.h"
 #include "platform/time/date_time.h"
 #include "platform/ui/image.h"
 #include "screens/main_manager.h"
@@ -66,6 +69,52 @@ TEST_F(MainScreenTest, WhatTheStoreHadToSayIsShownOnceInANoticeThePlayerCloses) 
   // Once a launch: the game scene starting again says nothing more.
   LoadScene(1);
   EXPECT_EQ(OpenPanel(), "");
+}
+
+// The device fills up, fails or turns read only during play: the game plays on, the
+// player is told once, and what they did meanwhile is saved once writing works again.
+TEST_F(MainScreenTest, WhenTheDeviceRefusesWritesThePlayerIsToldOnceAndProgressIsSavedOnceItTakesThem) {
+  const std::pair<disk_faults::Fault, const char*> cases[] = {
+      {disk_faults::Fault::DiskFull, "Your device is full, so your progress is not being saved."},
+      {disk_faults::Fault::IoError, "Your progress cannot be saved on this device right now."},
+      {disk_faults::Fault::ReadOnly, "Your progress cannot be saved on this device right now."},
+  };
+  disk_faults::Install();
+  for (const auto& [fault, sentence] : cases) {
+    SCOPED_TRACE(sentence);
+    RestartGame();  // the store now opens its save through the layer that can fail
+    store().SetInt("diamond", 100);
+    store().SetFloat("paypal", 0.0f);
+    Boot();
+    ASSERT_EQ(OpenPanel(), "");
+    auto refusing = std::make_optional<disk_faults::ScopedFault>(fault);
+    wallet().AddDiamonds(20);
+    host().Store().Batch([](KeyValueStore&) {
+      PlayerService::Instance()->AddDiamonds(5);
+      PlayerService::Instance()->SetPaypalNum(7.5f);
+    });
+    Step();
+    EXPECT_EQ(DiamondText(), "125");
+    ASSERT_EQ(OpenPanel(), "Notice");
+    EXPECT_NE(TextAt(PanelPath(UIPanelType::Notice) + "/BG/Content").find(sentence), std::string::npos);
+    ASSERT_TRUE(Press(PanelPath(UIPanelType::Notice) + "/BG/Button"));
+    wallet().AddDiamonds(1);
+    Step();
+    EXPECT_EQ(OpenPanel(), "") << "one notice for the one outage";
+    {
+      auto disk = OnDisk();
+      EXPECT_EQ(disk->GetInt("diamond"), 100);
+      EXPECT_FLOAT_EQ(disk->GetFloat("paypal"), 0.0f);
+    }
+
+    refusing.reset();  // writing works again; the player plays on without changing anything
+    Advance(MainManager::kSaveRetrySeconds + 0.5);
+    EXPECT_EQ(OpenPanel(), "");
+    auto disk = OnDisk();
+    EXPECT_EQ(disk->GetInt("diamond"), 126);
+    EXPECT_FLOAT_EQ(disk->GetFloat("paypal"), 7.5f);
+    EXPECT_TRUE(store().healthy());
+  }
 }
 
 TEST_F(MainScreenTest, StoredBalancesAndLevelAreShown) {

@@ -2,14 +2,18 @@
 #include <nlohmann/json.hpp>
 #include <sqlite3.h>
 
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <condition_variable>
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <map>
 #include <memory>
+#include <mutex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -20,6 +24,7 @@
 #include "accountd_cli.h"
 #include "https_server.h"
 #include "platform/net/test_pki.h"
+#include "test_databases.h"
 #include "tls_client.h"
 #include "platform/log/log.h"
 #include "platform/net/curl_http_client.h"
@@ -35,14 +40,15 @@ constexpr int64_t kNow = 1767225600;  // the server's clock in these tests
 constexpr const char* kAppKey = "12345678901234";
 constexpr const char* kSecret = "AbCdEf123456";
 
-std::string WriteSettings(const std::string& folder, int port, const std::string& extra = "") {
+std::string WriteSettings(const std::string& folder, int port, const std::string& extra = "",
+                          const std::string& database = "accounts.sqlite") {
   const auto& pki = test::SharedTestPki();
   const std::string path = folder + "/accountd.toml";
   std::ofstream file(path);
   file << "port = " << port << "\n"
        << "cert = \"" << pki.serverCert << "\"\n"
        << "key = \"" << pki.serverKey << "\"\n"
-       << "database = \"accounts.sqlite\"\n"
+       << "database = \"" << database << "\"\n"
        << "app_key = \"" << kAppKey << "\"\n"
        << "secret = \"" << kSecret << "\"\n"
        << extra;
@@ -54,19 +60,30 @@ struct Answer {
   Json body;
 };
 
+using test::Engine;
+using test::EngineName;
+using test::FreshDatabase;
+
 // The server in-process on an ephemeral port, with the game's signer and HTTP client as
-// its client.
-class AccountdTest : public ::testing::Test {
+// its client; once on each storage engine.
+class AccountdTest : public ::testing::TestWithParam<Engine> {
  protected:
   void SetUp() override {
     ASSERT_TRUE(test::SharedTestPki().ok) << "the openssl command could not make the test certificates";
+    if (GetParam() == Engine::Postgres && !test::PostgresAvailable()) GTEST_SKIP() << test::PostgresSkipReason();
     folder_ = test::MakeTempFolder("dg-accountd");
-    settingsPath_ = WriteSettings(folder_, 0, ExtraSettings());
+    std::string why;
+    const auto database = FreshDatabase(GetParam(), folder_, &why);
+    ASSERT_TRUE(database.has_value()) << why;
+    database_ = *database;
+    settingsPath_ = WriteSettings(folder_, 0, ExtraSettings(), database_);
     std::string error;
     auto settings = LoadServerSettings(settingsPath_, &error);
     ASSERT_TRUE(settings.has_value()) << error;
     settings_ = *settings;
-    store_ = AccountStore::Open(settings_.databasePath, &error);
+    StoreOptions options;
+    options.clock = &clock_;
+    store_ = AccountStore::Open(settings_.databasePath, &error, options);
     ASSERT_NE(store_, nullptr) << error;
     service_ = std::make_unique<AccountService>(settings_, *store_, clock_);
     server_ = std::make_unique<HttpsServer>(settings_, *service_, &clock_);
@@ -93,8 +110,12 @@ class AccountdTest : public ::testing::Test {
     return keys;
   }
 
-  std::string Query(const SigningKeys& keys, int64_t stamp = kNow, const RequestParams* extra = nullptr) const {
-    return BuildRequestData(keys, extra, false, stamp).value();
+  // The server accepts a sign once, and the clock here stands still: unless a test names
+  // its stamp, each request is stamped a second before the one before it, as a player's
+  // requests a second apart would be.
+  std::string Query(const SigningKeys& keys, std::optional<int64_t> stamp = std::nullopt,
+                    const RequestParams* extra = nullptr) {
+    return BuildRequestData(keys, extra, false, stamp ? *stamp : kNow - stampsTaken_++).value();
   }
 
   Answer Get(const std::string& path, const std::string& query) {
@@ -127,10 +148,14 @@ class AccountdTest : public ::testing::Test {
     std::vector<std::string> args = {"--settings", settingsPath_};
     for (std::string word; split >> word;) args.push_back(word == "''" ? "" : word);
     std::ostringstream out, err;
-    return RunAdmin(args, out, err);
+    const int status = RunAdmin(args, out, err);
+    // An operator's change reaches every instance within a second.
+    clock_.AdvanceSeconds(1);
+    return status;
   }
 
   std::string folder_;
+  std::string database_;
   std::string settingsPath_;
   ServerSettings settings_;
   ManualWallClock clock_{kNow * 1000};
@@ -138,9 +163,10 @@ class AccountdTest : public ::testing::Test {
   std::unique_ptr<AccountService> service_;
   std::unique_ptr<HttpsServer> server_;
   std::unique_ptr<CurlHttpClient> client_;
+  int64_t stampsTaken_ = 0;
 };
 
-TEST_F(AccountdTest, RegisterLoginUserInfoRoundTrip) {
+TEST_P(AccountdTest, RegisterLoginUserInfoRoundTrip) {
   const Answer registered = Get("/api_v2/auth/register", Query(Keys()));
   EXPECT_EQ(registered.httpStatus, 200);
   EXPECT_EQ(registered.body["code"], 0);
@@ -172,7 +198,7 @@ TEST_F(AccountdTest, RegisterLoginUserInfoRoundTrip) {
   EXPECT_EQ(account->userInfoRequests, 1);
 }
 
-TEST_F(AccountdTest, LoginWithoutUidOpensAnAccount) {
+TEST_P(AccountdTest, LoginWithoutUidOpensAnAccount) {
   const Answer answer = Get("/api_v2/auth/login", Query(Keys()));
   ASSERT_EQ(answer.body["code"], 0) << answer.body.dump();
   const std::string uid = answer.body["data"]["uid"];
@@ -180,17 +206,17 @@ TEST_F(AccountdTest, LoginWithoutUidOpensAnAccount) {
   EXPECT_EQ(Login(uid)["uid"], uid);
 }
 
-TEST_F(AccountdTest, BaseUrlWithTrailingSlashGivesADoubleSlashThatStillRoutes) {
+TEST_P(AccountdTest, BaseUrlWithTrailingSlashGivesADoubleSlashThatStillRoutes) {
   EXPECT_EQ(Get("//api_v2/auth/register", Query(Keys())).body["code"], 0);
 }
 
-TEST_F(AccountdTest, ValuesWithReservedCharactersSignAndTravelIntact) {
+TEST_P(AccountdTest, ValuesWithReservedCharactersSignAndTravelIntact) {
   const RequestParams extra = {{"unique_id", std::string("a b,c/d&e=f+g%\xe4\xbd\xa0")}};
   const Answer answer = Get("/api_v2/auth/register", Query(Keys(), kNow, &extra));
   EXPECT_EQ(answer.body["code"], 0) << answer.body.dump();
 }
 
-TEST_F(AccountdTest, FailedChecksAnswerACodeAndAMessage) {
+TEST_P(AccountdTest, FailedChecksAnswerACodeAndAMessage) {
   const std::string uid = Register();
   SigningKeys otherSecret = Keys(uid);
   otherSecret.appSecret = "ZZZZZZZZZZZZ";
@@ -246,13 +272,13 @@ TEST_F(AccountdTest, FailedChecksAnswerACodeAndAMessage) {
   EXPECT_EQ(store_->Find(uid)->logins, 2);
 }
 
-TEST_F(AccountdTest, UnknownPathIsNotFound) {
+TEST_P(AccountdTest, UnknownPathIsNotFound) {
   const Answer answer = Get("/api_v2/auth/logout", Query(Keys()));
   EXPECT_EQ(answer.httpStatus, 404);
   EXPECT_EQ(answer.body["code"], 404);
 }
 
-TEST_F(AccountdTest, CashOutSwitchIsSeenByTheNextLoginWithoutRestart) {
+TEST_P(AccountdTest, CashOutSwitchIsSeenByTheNextLoginWithoutRestart) {
   const std::string uid = Register();
   EXPECT_EQ(Login(uid)["has_not_global_draw"], false);
   ASSERT_EQ(Admin("switch cash-out off"), 0);
@@ -262,7 +288,7 @@ TEST_F(AccountdTest, CashOutSwitchIsSeenByTheNextLoginWithoutRestart) {
   EXPECT_EQ(Admin("switch cash-out maybe"), 2);
 }
 
-TEST_F(AccountdTest, BlacklistMarksTheAccountsLogins) {
+TEST_P(AccountdTest, BlacklistMarksTheAccountsLogins) {
   const std::string uid = Register();
   const std::string other = Register();
   ASSERT_EQ(Admin("blacklist add " + uid), 0);
@@ -273,7 +299,7 @@ TEST_F(AccountdTest, BlacklistMarksTheAccountsLogins) {
   EXPECT_EQ(Admin("blacklist add 0000000000000000"), 1);
 }
 
-TEST_F(AccountdTest, ForceVersionIsAnsweredUntilCleared) {
+TEST_P(AccountdTest, ForceVersionIsAnsweredUntilCleared) {
   const std::string uid = Register();
   ASSERT_EQ(Admin("force-version 1.10 https://example.org/get"), 0);
   Json login = Login(uid);
@@ -285,12 +311,12 @@ TEST_F(AccountdTest, ForceVersionIsAnsweredUntilCleared) {
   EXPECT_EQ(login["force_version_url"], "");
 }
 
-TEST_F(AccountdTest, LogsOneLinePerRequestWithoutSecretOrSign) {
+TEST_P(AccountdTest, LogsOneLinePerRequestWithoutSecretOrSign) {
   const std::string uid = Register();
   LogCapture log;
   const std::string query = Query(Keys(uid));
   const std::string sign = query.substr(query.size() - 40);
-  Login(uid);
+  EXPECT_EQ(Get("/api_v2/auth/login", query).body["code"], 0);
   SigningKeys wrong = Keys(uid);
   wrong.appSecret = "ZZZZZZZZZZZZ";
   Get("/api_v2/auth/login", Query(wrong));
@@ -307,7 +333,7 @@ TEST_F(AccountdTest, LogsOneLinePerRequestWithoutSecretOrSign) {
   EXPECT_TRUE(log.Contains("accountd: /api_v2/auth/login refused 1003 (bad sign) uid=" + uid));
 }
 
-TEST_F(AccountdTest, UserInfoRequestsAreCountedPerUid) {
+TEST_P(AccountdTest, UserInfoRequestsAreCountedPerUid) {
   const std::string uid = Register();
   const std::string other = Register();
   Login(uid);
@@ -320,6 +346,66 @@ TEST_F(AccountdTest, UserInfoRequestsAreCountedPerUid) {
   ASSERT_EQ(RunAdmin({"--settings", settingsPath_, "show", uid}, out, err), 0);
   EXPECT_NE(out.str().find("userinfo_requests=2"), std::string::npos) << out.str();
 }
+
+TEST_P(AccountdTest, ASignedRequestIsAcceptedOnce) {
+  const std::string uid = Register();
+  const std::string accountsBefore = test::DatabaseValue(GetParam(), database_, "SELECT count(*) FROM accounts").value();
+  struct Case {
+    std::string name;
+    std::string path;
+    std::string query;
+  };
+  const Case cases[] = {
+      {"register", "/api_v2/auth/register", Query(Keys())},
+      {"login", "/api_v2/auth/login", Query(Keys(uid))},
+      {"login that opens an account", "/api_v2/auth/login", Query(Keys())},
+      {"user info", "/api_v2/h5/userinfo", Query(Keys(uid))},
+  };
+  std::set<std::string> opened;
+  for (const auto& c : cases) {
+    const Answer first = Get(c.path, c.query);
+    ASSERT_EQ(first.body.value("code", -1), 0) << c.name << ": " << first.body.dump();
+    if (first.body["data"].contains("uid") && first.body["data"]["uid"] != uid) opened.insert(first.body["data"]["uid"]);
+    const Answer replayed = Get(c.path, c.query);
+    EXPECT_EQ(replayed.httpStatus, 200) << c.name;
+    EXPECT_EQ(replayed.body.value("code", -1), static_cast<int>(AnswerCode::BadSign)) << c.name;
+    EXPECT_EQ(replayed.body.value("msg", ""), "sign already used") << c.name;
+    EXPECT_FALSE(replayed.body.contains("data")) << c.name;
+  }
+  // The replays changed nothing: the two first uses opened one account each, the replays none.
+  EXPECT_EQ(opened.size(), 2u);
+  EXPECT_EQ(test::DatabaseValue(GetParam(), database_, "SELECT count(*) FROM accounts").value(),
+            std::to_string(std::stoi(accountsBefore) + 2));
+  EXPECT_EQ(store_->Find(uid)->logins, 1);
+  EXPECT_EQ(store_->Find(uid)->userInfoRequests, 1);
+
+  // A sign covers the parameters, not the path: the game's login and user-info requests of
+  // one second carry the same sign, and both are answered.
+  const std::string sameSecond = Query(Keys(uid));
+  EXPECT_EQ(Get("/api_v2/auth/login", sameSecond).body["code"], 0);
+  EXPECT_EQ(Get("/api_v2/h5/userinfo", sameSecond).body["code"], 0);
+  // A request that failed leaves its sign unused.
+  const std::string unknown = Query(Keys("0000000000000000"));
+  EXPECT_EQ(Get("/api_v2/auth/login", unknown).body["code"], static_cast<int>(AnswerCode::UnknownUid));
+  EXPECT_EQ(Get("/api_v2/auth/login", unknown).body["code"], static_cast<int>(AnswerCode::UnknownUid));
+}
+
+// Two servers on one database: a sign used at one is refused at the other.
+TEST_P(AccountdTest, ASignUsedAtOneInstanceIsRefusedAtAnother) {
+  const std::string uid = Register();
+  std::string error;
+  auto otherStore = AccountStore::Open(database_, &error);
+  ASSERT_NE(otherStore, nullptr) << error;
+  AccountService other(settings_, *otherStore, clock_);
+  const std::string query = Query(Keys(uid));
+  EXPECT_EQ(Get("/api_v2/auth/login", query).body["code"], 0);
+  const ServiceAnswer replayed = other.Handle("/api_v2/auth/login", query);
+  EXPECT_EQ(replayed.code, AnswerCode::BadSign);
+  EXPECT_EQ(replayed.body, R"({"code":1003,"msg":"sign already used"})");
+  EXPECT_EQ(other.Handle("/api_v2/auth/login", Query(Keys(uid))).code, AnswerCode::Ok);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, AccountdTest, ::testing::Values(Engine::Sqlite, Engine::Postgres), EngineName);
 
 // The HTTPS front, byte by byte: a client of its own at the TLS level, so the tests see
 // exactly what the server sends and when it closes a connection.
@@ -349,7 +435,7 @@ class FrontTest : public AccountdTest {
   static std::string Request(const std::string& target, const std::string& headers = "") {
     return "GET " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\n" + headers + "\r\n";
   }
-  std::string LoginTarget(const std::string& uid) const { return "/api_v2/auth/login?" + Query(Keys(uid)); }
+  std::string LoginTarget(const std::string& uid) { return "/api_v2/auth/login?" + Query(Keys(uid)); }
   // The head the game reads on every JSON answer of a kept-alive connection.
   static std::string KeptAliveHead(int status, const std::string& reason, size_t length) {
     return "HTTP/1.1 " + std::to_string(status) + " " + reason + "\r\nContent-Length: " + std::to_string(length) +
@@ -357,7 +443,7 @@ class FrontTest : public AccountdTest {
   }
 };
 
-TEST_F(FrontTest, SlowAndIdleClientsDoNotHoldBackALegitimateRequest) {
+TEST_P(FrontTest, SlowAndIdleClientsDoNotHoldBackALegitimateRequest) {
   // Far more than a thread per connection could serve: connections that never begin their
   // handshake, ones that stop in the middle of it, and ones that stop in a request's header.
   std::vector<std::unique_ptr<test::TlsClient>> slow;
@@ -387,7 +473,7 @@ class FrontDeadlineTest : public FrontTest {
 // However a client trickles its bytes, one deadline covers the handshake, and one the whole
 // request: the server closes the connection. Each client sends a byte every 20 ms until
 // then (the guard of 1,000 bytes is far beyond a 200 ms deadline).
-TEST_F(FrontDeadlineTest, TricklingClientsAreClosedAtTheDeadline) {
+TEST_P(FrontDeadlineTest, TricklingClientsAreClosedAtTheDeadline) {
   struct Case {
     const char* what;
     bool handshake;
@@ -427,7 +513,7 @@ class FrontAddressTest : public FrontTest {
   std::map<std::string, std::string> Extra() const override { return {{"address", "\"127.0.0.2\""}}; }
 };
 
-TEST_F(FrontAddressTest, ListensOnlyOnTheConfiguredAddress) {
+TEST_P(FrontAddressTest, ListensOnlyOnTheConfiguredAddress) {
   test::TlsClient client("");  // the test certificate names 127.0.0.1 only
   EXPECT_FALSE(client.Connect(server_->port(), "127.0.0.1", "127.0.0.1"));
   ASSERT_TRUE(client.Connect(server_->port(), "127.0.0.1", "127.0.0.2"));
@@ -453,7 +539,7 @@ class FrontCapTest : public FrontTest {
   std::map<std::string, std::string> Extra() const override { return {{"max_connections_per_address", "3"}}; }
 };
 
-TEST_F(FrontCapTest, OneAddressHoldsOnlyItsShareOfConnections) {
+TEST_P(FrontCapTest, OneAddressHoldsOnlyItsShareOfConnections) {
   std::vector<std::unique_ptr<test::TlsClient>> held;
   for (int i = 0; i < 3; ++i) {
     held.push_back(NewClient());
@@ -475,7 +561,7 @@ TEST_F(FrontCapTest, OneAddressHoldsOnlyItsShareOfConnections) {
 
 // The bytes of each kind of answer, as the game's HTTP client has always been sent them,
 // many on one kept-alive connection.
-TEST_F(FrontTest, OneConnectionAnswersManyRequestsWithTheHeadersTheGameReads) {
+TEST_P(FrontTest, OneConnectionAnswersManyRequestsWithTheHeadersTheGameReads) {
   const std::string uid = Register();
   ASSERT_FALSE(uid.empty());
   struct Case {
@@ -541,7 +627,7 @@ TEST_F(FrontTest, OneConnectionAnswersManyRequestsWithTheHeadersTheGameReads) {
   EXPECT_TRUE(client->WaitForClose());
 }
 
-TEST_F(FrontTest, ReturningClientResumesItsTlsSession) {
+TEST_P(FrontTest, ReturningClientResumesItsTlsSession) {
   auto client = Connected();
   EXPECT_FALSE(client->Resumed());
   ASSERT_TRUE(client->Send(Request("/healthz")));
@@ -568,7 +654,7 @@ class FrontRateTest : public FrontTest {
   }
 };
 
-TEST_F(FrontRateTest, RegistrationsOfOneAddressAreRationed) {
+TEST_P(FrontRateTest, RegistrationsOfOneAddressAreRationed) {
   std::vector<std::string> uids;
   for (int i = 0; i < 3; ++i) uids.push_back(Register());
   const Answer refused = Get("/api_v2/auth/register", Query(Keys()));
@@ -594,7 +680,7 @@ TEST_F(FrontRateTest, RegistrationsOfOneAddressAreRationed) {
   EXPECT_EQ(Get("/api_v2/auth/register", Query(Keys(), kNow - 29)).httpStatus, 429);
 }
 
-TEST_F(FrontTest, StopAnswersTheRequestUnderWayAndClosesTheRest) {
+TEST_P(FrontTest, StopAnswersTheRequestUnderWayAndClosesTheRest) {
   const std::string uid = Register();
   auto idle = Connected();  // kept alive after one answer, waiting for its next request
   ASSERT_TRUE(idle->Send(Request("/healthz")));
@@ -622,6 +708,58 @@ TEST_F(FrontTest, StopAnswersTheRequestUnderWayAndClosesTheRest) {
   EXPECT_TRUE(unshaken->WaitForClose());
   stopping.join();
   EXPECT_EQ(server_->RequestsInProgress(), 0u);
+}
+
+// The front does not depend on the storage engine: SQLite is enough.
+INSTANTIATE_TEST_SUITE_P(Sqlite, FrontTest, ::testing::Values(Engine::Sqlite), EngineName);
+INSTANTIATE_TEST_SUITE_P(Sqlite, FrontDeadlineTest, ::testing::Values(Engine::Sqlite), EngineName);
+INSTANTIATE_TEST_SUITE_P(Sqlite, FrontCapTest, ::testing::Values(Engine::Sqlite), EngineName);
+INSTANTIATE_TEST_SUITE_P(Sqlite, FrontAddressTest, ::testing::Values(Engine::Sqlite), EngineName);
+INSTANTIATE_TEST_SUITE_P(Sqlite, FrontRateTest, ::testing::Values(Engine::Sqlite), EngineName);
+
+TEST(AccountdSettings, TheLogFileIsBesideTheSettingsAndTheTerminalShowsWarningsUnlessToldOtherwise) {
+  const std::string folder = test::MakeTempFolder("dg-accountd-log-settings");
+  std::string error;
+  const std::pair<std::string, std::pair<std::string, std::string>> cases[] = {
+      {"", {folder + "/accountd.log", "warning"}},
+      {"log_file = \"\"\n", {folder + "/accountd.log", "warning"}},
+      {"log_file = \"/var/log/a.log\"\nlog_level = \"debug\"\n", {"/var/log/a.log", "debug"}},
+  };
+  for (const auto& [extra, want] : cases) {
+    const auto settings = LoadServerSettings(WriteSettings(folder, 8443, extra), &error);
+    ASSERT_TRUE(settings.has_value()) << error;
+    EXPECT_EQ(settings->logFile, want.first) << extra;
+    EXPECT_EQ(settings->logLevel, want.second) << extra;
+  }
+}
+
+TEST(AccountdCommandLine, HelpAndVersionAnswerAndAWrongCommandLineGetsTheUsage) {
+  std::ostringstream out, err;
+  EXPECT_EQ(RunAccountd({"--help"}, out, err), 0);
+  EXPECT_NE(out.str().find("usage: diamondgrove-accountd --settings FILE [--log-level LEVEL | --verbose]"),
+            std::string::npos)
+      << out.str();
+  EXPECT_NE(out.str().find("--version"), std::string::npos) << out.str();
+  EXPECT_EQ(err.str(), "");
+  out.str("");
+  EXPECT_EQ(RunAccountd({"--version"}, out, err), 0);
+  EXPECT_EQ(out.str(), std::string("diamondgrove-accountd ") + DG_VERSION + "\n");
+
+  const std::vector<std::string> wrong[] = {
+      {},
+      {"--frobnicate"},
+      {"--settings", "s.toml", "--bogus"},
+      {"--settings", "s.toml", "--log-level"},
+      {"--settings", "s.toml", "--log-level", "loud"},
+      {"--settings", "s.toml", "--verbose", "--log-level", "info"},
+      {"--help", "--settings", "s.toml"},
+  };
+  for (const auto& args : wrong) {
+    std::ostringstream o, e;
+    EXPECT_EQ(RunAccountd(args, o, e), 2) << ::testing::PrintToString(args);
+    EXPECT_EQ(e.str().rfind("usage: diamondgrove-accountd", 0), 0u) << e.str();
+    EXPECT_EQ(o.str(), "");
+  }
 }
 
 TEST(AccountdSettings, ResolvesRelativePathsAndNamesBadKeys) {
@@ -654,6 +792,8 @@ TEST(AccountdSettings, ResolvesRelativePathsAndNamesBadKeys) {
       {"port = 1\ncert = \"c\"\nkey = \"k\"\ndatabase = \"d\"\napp_key = \"a\"\nsecret = \"s\"\n"
        "timestamp_window_seconds = -1e300\n",
        "'timestamp_window_seconds'"},
+      {"port = 1\ncert = \"c\"\nkey = \"k\"\ndatabase = \"d\"\napp_key = \"a\"\nsecret = \"s\"\nlog_level = \"loud\"\n",
+       "'log_level'"},
   };
   std::vector<Case> all(std::begin(cases), std::end(cases));
   // The front's settings: each out of its range, on an otherwise good file.
@@ -706,7 +846,7 @@ TEST(AccountStore, RefusesADamagedOrNewerDatabaseInsteadOfReplacingIt) {
   {
     auto store = AccountStore::Open(current, &error);
     ASSERT_NE(store, nullptr) << error;
-    uid = store->CreateAccount(kNow).value().uid;
+    uid = store->CreateAccount(kNow).value.uid;
   }
   auto store = AccountStore::Open(current, &error);
   ASSERT_NE(store, nullptr) << error;
@@ -715,15 +855,22 @@ TEST(AccountStore, RefusesADamagedOrNewerDatabaseInsteadOfReplacingIt) {
 
 // The real executable: an operator's command against the database of a server that is
 // serving, and the server itself started and stopped as a child process.
-TEST(AccountdProgram, ServesAndTakesAdminCommandsFromTheCommandLine) {
-  ASSERT_TRUE(test::SharedTestPki().ok);
-  const std::string folder = test::MakeTempFolder("dg-accountd-program");
-  const std::string settingsPath = WriteSettings(folder, 0, "log_file = \"accountd.log\"\n");
+// Starts the real executable with `settingsPath` as a child process and gives the port it
+// serves on, read from its log at `logPath` (0: it never said; `child` is set either way).
+// What a person running it would see in the terminal goes to `terminalPath`, when given.
+int StartProgram(const std::string& settingsPath, const std::string& logPath, pid_t* child,
+                 const std::string& terminalPath = "") {
   const std::string program = DG_ACCOUNTD_PATH;
-
-  const pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
+  *child = fork();
+  if (*child < 0) return 0;
+  if (*child == 0) {
+    if (!terminalPath.empty()) {
+      const int fd = open(terminalPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      if (fd >= 0) {
+        dup2(fd, STDOUT_FILENO);
+        dup2(fd, STDERR_FILENO);
+      }
+    }
     execl(program.c_str(), program.c_str(), "--settings", settingsPath.c_str(), static_cast<char*>(nullptr));
     _exit(127);
   }
@@ -731,13 +878,43 @@ TEST(AccountdProgram, ServesAndTakesAdminCommandsFromTheCommandLine) {
   int port = 0;
   const auto deadline = std::chrono::steady_clock::now() + 20s;
   while (port == 0 && std::chrono::steady_clock::now() < deadline) {
-    std::ifstream logFile(folder + "/accountd.log");
+    std::ifstream logFile(logPath);
     for (std::string line; std::getline(logFile, line);) {
       const auto at = line.find("serving https://127.0.0.1:");
       if (at != std::string::npos) port = std::stoi(line.substr(at + 26));
     }
     if (port == 0) std::this_thread::sleep_for(10ms);
   }
+  return port;
+}
+
+// The real executable on a fresh database of each engine.
+class AccountdProgram : public ::testing::TestWithParam<Engine> {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(test::SharedTestPki().ok);
+    if (GetParam() == Engine::Postgres && !test::PostgresAvailable()) GTEST_SKIP() << test::PostgresSkipReason();
+    folder_ = test::MakeTempFolder("dg-accountd-program");
+    std::string why;
+    const auto database = FreshDatabase(GetParam(), folder_, &why);
+    ASSERT_TRUE(database.has_value()) << why;
+    database_ = *database;
+  }
+
+  std::string folder_;
+  std::string database_;
+};
+
+TEST_P(AccountdProgram, ServesAndTakesAdminCommandsFromTheCommandLine) {
+  const std::string& folder = folder_;
+  // The operator's change is to be seen by the very next login here, on either engine.
+  const std::string settingsPath =
+      WriteSettings(folder, 0, "log_file = \"accountd.log\"\nswitch_poll_milliseconds = 0\n", database_);
+  const std::string program = DG_ACCOUNTD_PATH;
+
+  pid_t child = -1;
+  const std::string terminal = folder + "/terminal.txt";
+  const int port = StartProgram(settingsPath, folder + "/accountd.log", &child, terminal);
   ASSERT_GT(port, 0) << "the server never said it was serving";
 
   HttpClientSettings clientSettings;
@@ -748,9 +925,12 @@ TEST(AccountdProgram, ServesAndTakesAdminCommandsFromTheCommandLine) {
   keys.appKey = kAppKey;
   keys.appSecret = kSecret;
   keys.version = "1.0.0";
+  // A sign is accepted once: each request carries a number of its own.
+  int requestsMade = 0;
   auto get = [&](const std::string& path) {
+    const RequestParams extra = {{"unique_id", std::to_string(requestsMade++)}};
     const std::string url =
-        "https://127.0.0.1:" + std::to_string(port) + path + "?" + BuildRequestData(keys, nullptr, false).value();
+        "https://127.0.0.1:" + std::to_string(port) + path + "?" + BuildRequestData(keys, &extra, false).value();
     const auto transfer = client->Start(HttpRequest::Get(url));
     EXPECT_TRUE(transfer->WaitFor(20s));
     return Json::parse(transfer->result().body, nullptr, false);
@@ -772,7 +952,92 @@ TEST(AccountdProgram, ServesAndTakesAdminCommandsFromTheCommandLine) {
   int status = 0;
   waitpid(child, &status, 0);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+
+  // The terminal says where the log is and nothing else went well enough to need a person;
+  // the log file holds every answer.
+  std::ifstream terminalFile(terminal);
+  std::stringstream shown;
+  shown << terminalFile.rdbuf();
+  EXPECT_EQ(shown.str(), "accountd: the full log is in " + folder + "/accountd.log\n");
+  std::ifstream logFile(folder + "/accountd.log");
+  std::stringstream logged;
+  logged << logFile.rdbuf();
+  for (const char* line : {"accountd: /api_v2/auth/register ok", "accountd: /api_v2/auth/login ok", "accountd: stopping"}) {
+    EXPECT_NE(logged.str().find(line), std::string::npos) << line << " missing from\n" << logged.str();
+  }
 }
+
+// kill -9 of a server under load: every account whose registration was answered is in the
+// database when it comes back; the load is a bounded number of requests, and the kill comes
+// after a number of answers, not after a time.
+TEST_P(AccountdProgram, NothingAcknowledgedIsLostWhenTheServerIsKilledUnderLoad) {
+  // Every registration comes from one address here: lift the allowance per address.
+  const std::string settingsPath =
+      WriteSettings(folder_, 0, "log_file = \"accountd.log\"\nregister_burst = 1000000\n", database_);
+  pid_t child = -1;
+  const int port = StartProgram(settingsPath, folder_ + "/accountd.log", &child);
+  ASSERT_GT(port, 0) << "the server never said it was serving";
+
+  constexpr int kClients = 4;
+  constexpr int kMostEach = 400;
+  constexpr int kKillAfter = 150;
+  std::mutex mutex;
+  std::condition_variable answered;
+  std::vector<std::string> acknowledged;
+  bool killed = false;
+  int finished = 0;  // clients that stopped (a server that died by itself ends the wait too)
+  std::vector<std::thread> clients;
+  for (int c = 0; c < kClients; ++c) {
+    clients.emplace_back([&, c] {
+      HttpClientSettings clientSettings;
+      clientSettings.caBundlePath = test::SharedTestPki().caCert;
+      CurlHttpClient client(clientSettings);
+      SigningKeys keys;
+      keys.appKey = kAppKey;
+      keys.appSecret = kSecret;
+      keys.version = "1.0.0";
+      for (int i = 0; i < kMostEach; ++i) {
+        // Each request its own sign.
+        const RequestParams extra = {{"unique_id", std::to_string(c) + "-" + std::to_string(i)}};
+        const std::string url = "https://127.0.0.1:" + std::to_string(port) + "/api_v2/auth/register?" +
+                                BuildRequestData(keys, &extra, false).value();
+        const auto transfer = client.Start(HttpRequest::Get(url));
+        if (!transfer->WaitFor(20s) || !transfer->result().TransportOk()) break;  // the server is gone
+        const Json body = Json::parse(transfer->result().body, nullptr, false);
+        if (body.is_discarded() || body.value("code", -1) != 0) continue;
+        std::lock_guard lock(mutex);
+        acknowledged.push_back(body["data"]["uid"].get<std::string>());
+        answered.notify_all();
+        if (killed) break;
+      }
+      std::lock_guard lock(mutex);
+      ++finished;
+      answered.notify_all();
+    });
+  }
+  {
+    std::unique_lock lock(mutex);
+    answered.wait(lock, [&] { return acknowledged.size() >= static_cast<size_t>(kKillAfter) || finished == kClients; });
+    EXPECT_GE(acknowledged.size(), static_cast<size_t>(kKillAfter)) << "the server stopped answering by itself";
+    kill(child, SIGKILL);
+    killed = true;
+  }
+  for (auto& thread : clients) thread.join();
+  int status = 0;
+  waitpid(child, &status, 0);
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "status " << status;
+
+  std::string error;
+  auto store = AccountStore::Open(database_, &error);
+  ASSERT_NE(store, nullptr) << error;
+  size_t lost = 0;
+  for (const std::string& uid : acknowledged) {
+    if (!store->Find(uid).has_value()) ++lost;
+  }
+  EXPECT_EQ(lost, 0u) << "of " << acknowledged.size() << " acknowledged registrations";
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, AccountdProgram, ::testing::Values(Engine::Sqlite, Engine::Postgres), EngineName);
 
 }  // namespace
 }  // namespace dg::accountd

@@ -112,8 +112,15 @@ bool GameTest::Shown(std::string_view path) {
 std::string GameTest::KilledAtWalletChange(WalletValue value, int nth, const std::function<void()>& act) {
   constexpr int kFinishedStatus = 3;
   fflush(nullptr);
+  // The game's store holds its save locked: the child opens it as the one game playing,
+  // and this side takes it back, as the next start would, when the child has ended.
+  store_.reset();
   pid_t pid = fork();
-  if (pid < 0) return "fork failed";
+  if (pid < 0) {
+    store_ = KeyValueStore::Open(dataFolder.path());
+    InstallHost();
+    return "fork failed";
+  }
   if (pid == 0) {
     std::unique_ptr<KeyValueStore> own = KeyValueStore::Open(dataFolder.path());
     Host childHost = hostServices;
@@ -136,11 +143,18 @@ std::string GameTest::KilledAtWalletChange(WalletValue value, int nth, const std
   }
   int status = 0;
   waitpid(pid, &status, 0);
+  store_ = KeyValueStore::Open(dataFolder.path());
+  InstallHost();
   if (WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) return "";
   if (WIFEXITED(status) && WEXITSTATUS(status) == kFinishedStatus) return kActFinished;
   return "the child ended with status " + std::to_string(status);
 }
 
-std::unique_ptr<KeyValueStore> GameTest::OnDisk() { return KeyValueStore::Open(dataFolder.path()); }
+std::unique_ptr<KeyValueStore> GameTest::OnDisk() {
+  // The game's store has the save locked: a copy of the files is what the next start reads.
+  const std::string copy = diskCopies_.Child(std::to_string(++diskCopiesMade_));
+  CopySave(dataFolder.path(), copy);
+  return KeyValueStore::Open(copy);
+}
 
 }  // namespace dg::testing

@@ -123,6 +123,8 @@ class GameTest : public ::testing::Test {
   void DestroyWorld();
 
   std::unique_ptr<KeyValueStore> store_;
+  TempFolder diskCopies_{"dg-game-disk"};  // what OnDisk read, one folder per call
+  int diskCopiesMade_ = 0;
   std::unique_ptr<ScopedHost> scopedHost_;
   std::unique_ptr<World> world_;
   GameHooks savedHooks_;

@@ -39,4 +39,18 @@ class TempFolder {
   std::string path_;
 };
 
+// Copies the game's save in folder `from` (the file and its write-ahead log, as they are on
+// disk at this moment) into folder `to`, made if missing: what a game started now would
+// find. The game that has the save open keeps it locked, so this is how a test reads what
+// it has stored while it plays on. Call it between store calls.
+inline void CopySave(const std::string& from, const std::string& to) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  fs::create_directories(to, ec);
+  for (const char* name : {"player.db", "player.db-wal"}) {
+    fs::remove(fs::path(to) / name, ec);
+    if (fs::exists(fs::path(from) / name, ec)) fs::copy_file(fs::path(from) / name, fs::path(to) / name, ec);
+  }
+}
+
 }  // namespace dg::testing

@@ -10,6 +10,7 @@
 #include "panels/ui_panel_type.h"
 #include "platform/engine/resources.h"
 #include "platform/log/log.h"
+#include "platform/store/disk_faults.h"
 #include "platform/store/key_value_store.h"
 #include "platform/time/date_time.h"
 #include "platform/ui/button.h"
@@ -176,6 +177,40 @@ TEST_F(MoneyTreeCrashTest, AKillDuringAnUpgradeLosesNeitherTheDiamondsNorTheUpgr
     EXPECT_EQ(disk->GetInt("MoneyStandard", -1), c.payout + 1);
     EXPECT_EQ(disk->GetInt("CurUpgradeStandard", -1), PlayerService::Instance()->CurUpgradeStandard);
     EXPECT_NE(PlayerService::Instance()->CurUpgradeStandard, c.cost);
+  }
+}
+
+// The device fills up at each write of an upgrade in turn: the file holds the upgrade whole
+// or not at all, the game plays on with it, and the next tap saves it once there is room.
+TEST_F(MoneyTreeCrashTest, ADeviceFullAtAnyWriteOfAnUpgradeLeavesItWholeOrAbsentAndTheNextTapSavesIt) {
+  disk_faults::Install();
+  for (int nth = 1;; ++nth) {
+    ASSERT_LT(nth, 50) << "the upgrade never got to its end";
+    SCOPED_TRACE("full from write " + std::to_string(nth));
+    RestartGame();  // the store opens its save through the layer that can fail
+    StartAt(2, 12);
+    SetDiamonds(5000);
+    bool struck = false;
+    {
+      disk_faults::ScopedFault full(disk_faults::Fault::DiskFull, nth);
+      board().TouchUpgrade();
+      struck = disk_faults::Struck();
+      EXPECT_EQ(diamonds(), 5000 - 12);
+      EXPECT_EQ(PlayerService::Instance()->CurMoneyStandard, 3);
+      auto disk = OnDisk();
+      const bool upgraded = disk->GetInt("MoneyStandard", -1) == 3;
+      EXPECT_EQ(disk->GetInt("diamond", -1), upgraded ? 5000 - 12 : 5000);
+      EXPECT_EQ(disk->GetInt("CurUpgradeStandard", -1), upgraded ? PlayerService::Instance()->CurUpgradeStandard : 12);
+      if (struck) {
+        EXPECT_FALSE(upgraded) << "the file took the upgrade while it was full";
+      }
+    }
+    Tap();
+    auto disk = OnDisk();
+    EXPECT_EQ(disk->GetInt("diamond", -1), diamonds());
+    EXPECT_EQ(disk->GetInt("MoneyStandard", -1), 3);
+    EXPECT_EQ(disk->GetInt("CurUpgradeStandard", -1), PlayerService::Instance()->CurUpgradeStandard);
+    if (!struck) break;  // the upgrade wrote less than nth times: every write has been tried
   }
 }
 

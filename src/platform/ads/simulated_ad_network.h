@@ -33,6 +33,7 @@
 #include "platform/ads/ad_event_thread.h"
 #include "platform/ads/ad_sdk.h"
 #include "platform/engine/game_object.h"
+#include "platform/random/random_seeds.h"
 
 namespace dg {
 
@@ -68,7 +69,7 @@ struct SimulatedNetworkOptions {
 class SimulatedAdNetwork final : public AdSdk {
  public:
   // `seed` drives the fill draws.
-  explicit SimulatedAdNetwork(SimulatedNetworkOptions options, uint32_t seed = std::random_device{}());
+  explicit SimulatedAdNetwork(SimulatedNetworkOptions options, uint32_t seed = RandomSeeds::Next());
   ~SimulatedAdNetwork() override;
 
   // ---- The network's clock (main thread) ----

@@ -204,6 +204,7 @@ void World::Step(float delta) {
     DoLoadScene(scene);
   }
   g_current = saved;
+  if (afterFrame) afterFrame(delta);
 }
 
 void World::Advance(double seconds, float step) {

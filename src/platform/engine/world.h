@@ -82,6 +82,8 @@ class World {
   double time() const { return time_; }
   float deltaTime() const { return delta_; }
   uint64_t frameCount() const { return frame_; }
+  // Called at the end of every frame with its delta (a session recorder counts frames).
+  std::function<void(float delta)> afterFrame;
   // True when nothing is waiting on time: no routine, delayed call or tween runs. The
   // window loop then sleeps until an input event arrives.
   bool Idle() const;

@@ -1,6 +1,6 @@
 #include "platform/log/log.h"
 
-#include <spdlog/sinks/basic_file_sink.h>
+#include <spdlog/sinks/rotating_file_sink.h>
 #include <spdlog/sinks/stdout_color_sinks.h>
 #include <spdlog/spdlog.h>
 
@@ -17,17 +17,6 @@ struct LogState {
   std::vector<LogCapture*> captures;
 };
 
-LogState& State() {
-  static LogState* state = [] {
-    auto* s = new LogState();
-    s->console = spdlog::stderr_color_mt("console");
-    s->console->set_pattern("[%H:%M:%S.%e] [%^%l%$] %v");
-    s->console->set_level(spdlog::level::info);
-    return s;
-  }();
-  return *state;
-}
-
 spdlog::level::level_enum ToSpd(LogLevel level) {
   switch (level) {
     case LogLevel::Debug: return spdlog::level::debug;
@@ -38,7 +27,26 @@ spdlog::level::level_enum ToSpd(LogLevel level) {
   return spdlog::level::info;
 }
 
+LogState& State() {
+  static LogState* state = [] {
+    auto* s = new LogState();
+    s->console = spdlog::stderr_color_mt("console");
+    s->console->set_pattern("[%H:%M:%S.%e] [%^%l%$] %v");
+    s->console->set_level(ToSpd(log::kDefaultConsoleLevel));
+    return s;
+  }();
+  return *state;
+}
+
 }  // namespace
+
+std::optional<LogLevel> ParseLogLevel(std::string_view name) {
+  if (name == "debug") return LogLevel::Debug;
+  if (name == "info") return LogLevel::Info;
+  if (name == "warning") return LogLevel::Warning;
+  if (name == "error") return LogLevel::Error;
+  return std::nullopt;
+}
 
 namespace log {
 
@@ -56,19 +64,31 @@ void SetConsoleLevel(LogLevel level) {
   s.console->set_level(ToSpd(level));
 }
 
-void SetFile(const std::string& path) {
+LogLevel ChooseConsoleLevel(bool verbose, std::optional<LogLevel> asked, std::string_view settingsLevel) {
+  if (verbose) return LogLevel::Debug;
+  if (asked) return *asked;
+  return ParseLogLevel(settingsLevel).value_or(kDefaultConsoleLevel);
+}
+
+bool SetFile(const std::string& path, FileRotation rotation, std::string* error) {
   LogState& s = State();
   std::lock_guard lock(s.mutex);
   s.file.reset();
-  if (path.empty()) return;
+  if (path.empty()) return true;
   try {
-    s.file = std::make_shared<spdlog::logger>("file", std::make_shared<spdlog::sinks::basic_file_sink_mt>(path, true));
+    auto sink = std::make_shared<spdlog::sinks::rotating_file_sink_mt>(path, std::max<std::size_t>(rotation.maxBytes, 1),
+                                                                      rotation.keptFiles);
+    s.file = std::make_shared<spdlog::logger>("file", std::move(sink));
     s.file->set_pattern("[%Y-%m-%d %H:%M:%S.%e] [%l] %v");
     s.file->set_level(spdlog::level::debug);
-    s.file->flush_on(spdlog::level::info);
+    // Every line reaches the disk at once: the file is what is left to read after a crash.
+    s.file->flush_on(spdlog::level::debug);
   } catch (const spdlog::spdlog_ex& e) {
-    s.console->error("cannot open log file {}: {}", path, e.what());
+    s.file.reset();
+    if (error) *error = std::string("cannot open the log file ") + path + ": " + e.what();
+    return false;
   }
+  return true;
 }
 
 }  // namespace log
@@ -85,9 +105,10 @@ LogCapture::~LogCapture() {
   s.captures.erase(std::remove(s.captures.begin(), s.captures.end(), this), s.captures.end());
 }
 
-void LogCapture::Add(LogLevel, std::string_view line) {
+void LogCapture::Add(LogLevel level, std::string_view line) {
   std::lock_guard lock(mutex_);
   lines_.emplace_back(line);
+  levels_.push_back(level);
 }
 
 std::vector<std::string> LogCapture::Lines() const {
@@ -103,9 +124,18 @@ int LogCapture::Count(std::string_view text) const {
                                         [&](const std::string& l) { return l.find(text) != std::string::npos; }));
 }
 
+std::optional<LogLevel> LogCapture::LevelOf(std::string_view text) const {
+  std::lock_guard lock(mutex_);
+  for (size_t i = 0; i < lines_.size(); ++i) {
+    if (lines_[i].find(text) != std::string::npos) return levels_[i];
+  }
+  return std::nullopt;
+}
+
 void LogCapture::Clear() {
   std::lock_guard lock(mutex_);
   lines_.clear();
+  levels_.clear();
 }
 
 }  // namespace dg

@@ -1,15 +1,25 @@
 #pragma once
 // The game's levelled log. Lines are UTF-8 and kept byte-exact (many are Chinese);
 // tests read them back through a LogCapture.
+//
+// Two outputs: the console (stderr) shows what a person needs — warnings and errors unless
+// told otherwise — and a log file, when one is set, keeps every line, rotated by size so it
+// never grows without bound.
+#include <cstddef>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace dg {
 
 enum class LogLevel { Debug, Info, Warning, Error };
+
+// "debug", "info", "warning" or "error"; nullopt for anything else.
+std::optional<LogLevel> ParseLogLevel(std::string_view name);
 
 namespace log {
 void Write(LogLevel level, std::string_view line);
@@ -18,10 +28,24 @@ inline void Info(std::string_view line) { Write(LogLevel::Info, line); }
 inline void Warning(std::string_view line) { Write(LogLevel::Warning, line); }
 inline void Error(std::string_view line) { Write(LogLevel::Error, line); }
 
-// Lines below this level are dropped from the console (captures still see them all).
+// The console shows warnings and errors until this is called.
+constexpr LogLevel kDefaultConsoleLevel = LogLevel::Warning;
+// Lines below this level are dropped from the console (the file and captures still see them all).
 void SetConsoleLevel(LogLevel level);
-// Also write every line to this file (empty path: stop).
-void SetFile(const std::string& path);
+// The console's level for a run of a program: everything when verbose, else the level asked
+// for on its command line, else the one its settings name, else kDefaultConsoleLevel.
+LogLevel ChooseConsoleLevel(bool verbose, std::optional<LogLevel> asked, std::string_view settingsLevel);
+
+// The log file: it grows to maxBytes, then becomes PATH.1 (PATH.1 becomes PATH.2 …) and a
+// fresh PATH starts; keptFiles such older files are kept, the oldest dropped.
+struct FileRotation {
+  std::size_t maxBytes = 5 * 1024 * 1024;
+  std::size_t keptFiles = 3;
+};
+// Also write every line, of every level, to this file, appending to what it holds (empty
+// path: stop). False, with *error saying why, when the file cannot be opened; the console
+// then carries on alone.
+bool SetFile(const std::string& path, FileRotation rotation = {}, std::string* error = nullptr);
 }  // namespace log
 
 // Records every line written while it lives. Safe to use from several threads.
@@ -35,6 +59,8 @@ class LogCapture {
   std::vector<std::string> Lines() const;
   bool Contains(std::string_view text) const;
   int Count(std::string_view text) const;
+  // The level of the first line holding text; nullopt when none does.
+  std::optional<LogLevel> LevelOf(std::string_view text) const;
   void Clear();
 
   // Internal: called by the log for every line.
@@ -43,6 +69,7 @@ class LogCapture {
  private:
   mutable std::mutex mutex_;
   std::vector<std::string> lines_;
+  std::vector<LogLevel> levels_;
 };
 
 }  // namespace dg

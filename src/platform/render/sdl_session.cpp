@@ -33,6 +33,12 @@ void SdlSession::KeepScreenAwake() {
   if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_DisableScreenSaver();
 }
 
+void SdlSession::ShowMessage(const std::string& title, const std::string& text) {
+  if (!SDL_WasInit(SDL_INIT_VIDEO)) return;
+  if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, title.c_str(), text.c_str(), nullptr) != 0)
+    log::Warning(std::string("the message box could not be shown: ") + SDL_GetError());
+}
+
 SdlSession::~SdlSession() {
   if (ttf_) TTF_Quit();
   if (video_) SDL_Quit();

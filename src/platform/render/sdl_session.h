@@ -18,6 +18,9 @@ class SdlSession {
   // Asks the display never to dim or lock while the game runs (a window only).
   static void KeepScreenAwake();
   const std::string& error() const { return error_; }
+  // A message the player must read before the program ends, in a box of its own (a window
+  // only; nothing when there is no display).
+  static void ShowMessage(const std::string& title, const std::string& text);
 
  private:
   bool ok_ = false;

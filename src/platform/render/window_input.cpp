@@ -20,20 +20,33 @@ void WindowInput::PointerDown(Vec2 pixel) {
     GameObject& own = field->gameObject();
     if (!hit || !(hit == &own || hit->IsChildOf(&own))) field->Blur();
   }
+  Observe(CanvasInput::Kind::PointerDown, p);
   world_.events().MouseDown(p);
 }
 
 void WindowInput::PointerMove(Vec2 pixel) {
   lastPixel_ = pixel;
-  world_.events().MouseMove(ToCanvas(pixel));
+  Vec2 p = ToCanvas(pixel);
+  Observe(CanvasInput::Kind::PointerMove, p);
+  world_.events().MouseMove(p);
 }
 
 void WindowInput::PointerUp(Vec2 pixel) {
   lastPixel_ = pixel;
-  world_.events().MouseUp(ToCanvas(pixel));
+  Vec2 p = ToCanvas(pixel);
+  Observe(CanvasInput::Kind::PointerUp, p);
+  world_.events().MouseUp(p);
 }
 
-void WindowInput::Wheel(Vec2 pixel, Vec2 delta) { world_.events().Scroll(ToCanvas(pixel), delta); }
+void WindowInput::Wheel(Vec2 pixel, Vec2 delta) {
+  Vec2 p = ToCanvas(pixel);
+  Observe(CanvasInput::Kind::Wheel, p, delta);
+  world_.events().Scroll(p, delta);
+}
+
+void WindowInput::Observe(CanvasInput::Kind kind, Vec2 point, Vec2 delta) const {
+  if (observer) observer(CanvasInput{kind, point, delta});
+}
 
 void WindowInput::TypeText(const std::string& utf8) {
   if (InputField* f = InputField::Focused(); f && f->interactable) f->Type(utf8);
@@ -44,6 +57,7 @@ void WindowInput::Backspace() {
 }
 
 void WindowInput::Enter() {
+  Observe(CanvasInput::Kind::Enter, {});
   if (InputField* f = InputField::Focused()) f->Submit();
 }
 

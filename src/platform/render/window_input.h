@@ -3,6 +3,7 @@
 // mouse) becomes pointer down / move / up on the topmost raycast target, the wheel
 // scrolls, typed UTF-8 text and the editing keys go to the focused input field, and the
 // window's focus, minimising and closing become application events.
+#include <functional>
 #include <string>
 
 #include "platform/engine/math.h"
@@ -11,6 +12,14 @@ namespace dg {
 
 class World;
 class Renderer;
+
+// One input as the engine was given it, in canvas points (for a session recorder).
+struct CanvasInput {
+  enum class Kind { PointerDown, PointerMove, PointerUp, Wheel, Enter };
+  Kind kind = Kind::PointerMove;
+  Vec2 point{};
+  Vec2 delta{};  // the wheel's turn
+};
 
 class WindowInput {
  public:
@@ -34,8 +43,12 @@ class WindowInput {
 
   bool closed() const { return closed_; }
 
+  // Sees every pointer, wheel and Enter input just before the engine gets it.
+  std::function<void(const CanvasInput&)> observer;
+
  private:
   Vec2 ToCanvas(Vec2 pixel) const;
+  void Observe(CanvasInput::Kind kind, Vec2 point, Vec2 delta = {}) const;
   World& world_;
   Renderer& renderer_;
   Vec2 lastPixel_{};

@@ -15,8 +15,10 @@
 #include <cstring>
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <mutex>
 #include <unordered_map>
+#include <utility>
 
 namespace dg {
 
@@ -36,6 +38,15 @@ const char* const kCannotSave =
 const char* const kReadOnly =
     "Your saved progress was loaded, but this device cannot save new progress right now: "
     "what you do from now on will be lost when the game closes.";
+const char* const kDeviceFull =
+    "Your device is full, so your progress is not being saved. Free some space and keep "
+    "playing: the game saves your progress as soon as there is room.";
+const char* const kCannotWriteNow =
+    "Your progress cannot be saved on this device right now. Keep the game open: it saves "
+    "your progress as soon as the device lets it.";
+const char* const kInUse =
+    "Your saved progress is in use by another window of the game. Close that window, then "
+    "start the game again.";
 
 struct Value {
   StoredType type = StoredType::Int;
@@ -65,7 +76,12 @@ bool IsDamage(int rc) {
   return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
 }
 
-enum class OpenStatus { Ok, Damaged, Unavailable };
+bool IsLocked(int rc) {
+  int primary = rc & 0xff;
+  return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
+}
+
+enum class OpenStatus { Ok, Damaged, Unavailable, InUse };
 
 struct Attempt {
   OpenStatus status = OpenStatus::Ok;
@@ -73,6 +89,7 @@ struct Attempt {
 };
 
 Attempt Failed(int rc, const std::string& what) {
+  if (IsLocked(rc)) return Attempt{OpenStatus::InUse, what};
   return Attempt{IsDamage(rc) ? OpenStatus::Damaged : OpenStatus::Unavailable, what};
 }
 
@@ -84,6 +101,8 @@ std::string JoinKeys(const std::vector<std::string>& keys) {
 }
 
 using UndoFrame = std::unordered_map<std::string, std::optional<Value>>;
+// Keys whose newest value (nullopt: deleted) is not in the file yet, sorted for the log.
+using Waiting = std::map<std::string, std::optional<Value>>;
 
 // A file: URI for `file` with `query`, its path escaped so that '?', '#' and '%' in a folder
 // name stay part of the name.
@@ -111,14 +130,27 @@ struct KeyValueStore::Impl {
   mutable std::recursive_mutex mutex;
   sqlite3* db = nullptr;
   std::string path;  // empty in memory
-  bool writeFailed = false;
-  std::unordered_map<std::string, Value> values;  // mirrors the file (plus an open batch)
+  bool writeFailed = false;  // this session's writes never reach a file (read only, in memory)
+  bool inUse = false;        // another game holds the file
+  // What the session holds: the file, plus what waits to be written, plus an open batch.
+  std::unordered_map<std::string, Value> values;
   Statement upsert, erase, savepoint, release, rollbackTo;
   // One frame per open Batch: the value each key had before the frame first touched it.
   std::vector<UndoFrame> frames;
+  // A write of the open batch has failed: its writes from then on go to `values` only, and
+  // when it ends the whole batch joins `waiting`, so the file gets all of it or none.
   bool batchFailed = false;
+  // Whole sets and whole batches the file could not take, newest value per key. They are
+  // written as one transaction before the next write, so the file only ever moves from
+  // one complete change to another.
+  Waiting waiting;
+  // The sentence for the player about the current outage, until the game takes it.
+  std::string notice;
 
   ~Impl() {
+    // A last try, so what waited is kept when the device had room again by the end.
+    if (db && !waiting.empty() && frames.empty() && !WriteWaiting())
+      log::Error("store: closing " + Where() + " with progress that could not be written: " + WaitingKeys());
     // close_v2 finishes closing once the cached statements are finalised just after.
     if (db) sqlite3_close_v2(db);
   }
@@ -130,7 +162,15 @@ struct KeyValueStore::Impl {
   Attempt Load();
   bool Write(const std::string& key, const Value& value);
   void Delete(const std::string& key);
-  void OnWriteFailed(const std::string& key, const char* what);
+  bool Change(const std::string& key, const Value* value, const char* what);
+  bool Store(const std::string& key, const Value* value);
+  bool WriteWaiting();
+  void OnWriteFailed(const std::string& what);
+  std::string WaitingKeys() const {
+    std::vector<std::string> keys;
+    for (const auto& entry : waiting) keys.push_back(entry.first);
+    return JoinKeys(keys);
+  }
   void BeginFrame();
   void EndFrame(bool keep);
   void Restore(const UndoFrame& frame);
@@ -149,7 +189,17 @@ Attempt KeyValueStore::Impl::Connect(const std::string& file) {
   int rc =
       sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
   if (rc != SQLITE_OK) return Failed(rc, std::string("cannot open it: ") + sqlite3_errstr(rc));
-  sqlite3_busy_timeout(db, 2000);
+  // No wait for a lock: only another game holds this file, and it holds it until it ends,
+  // so the player is told at once instead of the game hanging.
+  sqlite3_busy_timeout(db, 0);
+  std::string error;
+  if (!inMemory) {
+    // The game is the save's only user: the file stays locked from the first read until it
+    // is closed. That spares every write its lock calls (half of what a write costs) and
+    // turns a second game on the same save away at open, before it can read or write.
+    rc = Exec(db, "PRAGMA locking_mode=EXCLUSIVE", &error);
+    if (rc != SQLITE_OK) return Failed(rc, "cannot lock it for this game alone: " + error);
+  }
   // Until the file has passed its checks, closing must not fold the -wal into it or delete
   // the -wal: a file we refuse is set aside exactly as we found it.
   sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
@@ -159,7 +209,6 @@ Attempt KeyValueStore::Impl::Connect(const std::string& file) {
   if (checked.status != OpenStatus::Ok) return checked;
 
   std::vector<std::string> rows;
-  std::string error;
   if (!inMemory) {
     sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
     rows.clear();
@@ -300,64 +349,100 @@ Attempt KeyValueStore::Impl::Load() {
   return {};
 }
 
-void KeyValueStore::Impl::OnWriteFailed(const std::string& key, const char* what) {
-  writeFailed = true;
-  log::Error("store: could not " + std::string(what) + " key \"" + key + "\" in " + Where() + ": " +
-             sqlite3_errmsg(db) + "; the stored value is unchanged");
+// The file refused a change: the session keeps it (it joins what waits) and the file keeps
+// its last complete state. The first failure of an outage is logged as an error and gives
+// the player's notice; the retries after it are logged quietly.
+void KeyValueStore::Impl::OnWriteFailed(const std::string& what) {
+  const bool first = waiting.empty() && !batchFailed;
+  const int rc = sqlite3_extended_errcode(db);
+  const std::string line = "store: could not " + what + " in " + Where() + ": " + sqlite3_errmsg(db);
+  if (first) {
+    log::Error(line + "; progress is kept in memory and written as soon as the file takes it");
+    notice = (rc & 0xff) == SQLITE_FULL ? kDeviceFull : kCannotWriteNow;
+  } else {
+    log::Debug(line);
+  }
   if (!frames.empty()) {
-    batchFailed = true;  // the batch is undone as a whole when it ends
+    batchFailed = true;  // the batch waits as a whole when it ends
   } else if (!sqlite3_get_autocommit(db)) {
     Exec(db, "ROLLBACK", nullptr);
   }
 }
 
-bool KeyValueStore::Impl::Write(const std::string& key, const Value& value) {
-  const Value* old = Find(key);
-  if (old && old->SameAs(value)) return true;  // already stored
-  if (batchFailed) {
-    log::Error("store: key \"" + key + "\" not written: its batch already failed");
-    return false;
+bool KeyValueStore::Impl::Store(const std::string& key, const Value* value) {
+  if (!value) {
+    sqlite3_bind_text(erase.get(), 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+    return erase.RunOnce() == SQLITE_DONE;
   }
   sqlite3_stmt* st = upsert.get();
   sqlite3_bind_text(st, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
-  sqlite3_bind_int(st, 2, static_cast<int>(value.type));
-  switch (value.type) {
-    case StoredType::Int: sqlite3_bind_int(st, 3, value.i); break;
-    case StoredType::Float: sqlite3_bind_double(st, 3, value.f); break;
+  sqlite3_bind_int(st, 2, static_cast<int>(value->type));
+  switch (value->type) {
+    case StoredType::Int: sqlite3_bind_int(st, 3, value->i); break;
+    case StoredType::Float: sqlite3_bind_double(st, 3, value->f); break;
     case StoredType::Text:
-      sqlite3_bind_text(st, 3, value.s.data(), static_cast<int>(value.s.size()), SQLITE_STATIC);
+      sqlite3_bind_text(st, 3, value->s.data(), static_cast<int>(value->s.size()), SQLITE_STATIC);
       break;
   }
-  if (upsert.RunOnce() != SQLITE_DONE) {
-    OnWriteFailed(key, "write");
+  return upsert.RunOnce() == SQLITE_DONE;
+}
+
+// Writes all that waits as one transaction; true when nothing waits any more.
+bool KeyValueStore::Impl::WriteWaiting() {
+  if (waiting.empty()) return true;
+  bool ok = savepoint.RunOnce() == SQLITE_DONE;
+  for (auto it = waiting.begin(); ok && it != waiting.end(); ++it)
+    ok = Store(it->first, it->second ? &*it->second : nullptr);
+  ok = ok && release.RunOnce() == SQLITE_DONE;
+  if (!ok) {
+    if (!sqlite3_get_autocommit(db)) Exec(db, "ROLLBACK", nullptr);
     return false;
   }
-  if (!frames.empty()) frames.back().try_emplace(key, old ? std::optional<Value>(*old) : std::nullopt);
-  values[key] = value;
+  log::Info("store: " + Where() + " takes writes again; saved the progress that waited: " + WaitingKeys());
+  waiting.clear();
+  notice.clear();  // nothing was lost, so a notice the player has not seen yet is dropped
   return true;
 }
 
-void KeyValueStore::Impl::Delete(const std::string& key) {
-  if (batchFailed) {
-    log::Error("store: key \"" + key + "\" not deleted: its batch already failed");
-    return;
-  }
-  sqlite3_bind_text(erase.get(), 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
-  if (erase.RunOnce() != SQLITE_DONE) {
-    OnWriteFailed(key, "delete");
-    return;
+// Sets (value) or deletes (nullptr) the key for the session and, when it can, in the file.
+// Outside a batch a change goes to the file after what waits, never before it, so the
+// file takes changes in the order they were made.
+bool KeyValueStore::Impl::Change(const std::string& key, const Value* value, const char* what) {
+  const bool inBatch = !frames.empty();
+  bool stored = false;
+  if (batchFailed || (!inBatch && !WriteWaiting())) {
+    stored = false;  // the outage goes on; the change waits with the rest
+  } else if (Store(key, value)) {
+    stored = true;
+  } else {
+    OnWriteFailed(std::string(what) + " key \"" + key + "\"");
   }
   auto it = values.find(key);
-  if (it == values.end()) return;
-  if (!frames.empty()) frames.back().try_emplace(key, std::move(it->second));
-  values.erase(it);
+  if (inBatch) frames.back().try_emplace(key, it == values.end() ? std::nullopt : std::optional<Value>(it->second));
+  if (value) values[key] = *value;
+  else if (it != values.end()) values.erase(it);
+  if (!stored && !inBatch) waiting[key] = value ? std::optional<Value>(*value) : std::nullopt;
+  return stored;
 }
 
+bool KeyValueStore::Impl::Write(const std::string& key, const Value& value) {
+  const Value* old = Find(key);
+  if (old && old->SameAs(value)) return true;  // already held
+  return Change(key, &value, "write");
+}
+
+// Also when the session does not hold the key: the file may hold it in a form it does not read.
+void KeyValueStore::Impl::Delete(const std::string& key) { Change(key, nullptr, "delete"); }
+
 void KeyValueStore::Impl::BeginFrame() {
-  if (frames.empty()) batchFailed = false;
+  if (frames.empty()) {
+    // What waits goes first and on its own: the body of this batch may still throw.
+    batchFailed = !WriteWaiting();
+  }
   if (!batchFailed && savepoint.RunOnce() != SQLITE_DONE) {
-    writeFailed = batchFailed = true;
-    log::Error("store: cannot start a batch in " + Where() + ": " + sqlite3_errmsg(db));
+    frames.emplace_back();
+    OnWriteFailed("start a batch");
+    return;
   }
   frames.emplace_back();
 }
@@ -384,8 +469,7 @@ void KeyValueStore::Impl::EndFrame(bool keep) {
         if (!outermost) Merge(std::move(frame), frames.back());
         return;
       }
-      writeFailed = batchFailed = true;
-      log::Error("store: could not commit a batch in " + Where() + ": " + sqlite3_errmsg(db));
+      OnWriteFailed("commit a batch");
     } else {
       // The body threw: undo this frame only; an enclosing batch goes on.
       bool undone = rollbackTo.RunOnce() == SQLITE_DONE && release.RunOnce() == SQLITE_DONE;
@@ -393,24 +477,26 @@ void KeyValueStore::Impl::EndFrame(bool keep) {
         Restore(frame);
         return;
       }
-      writeFailed = batchFailed = true;
-      log::Error("store: could not roll back a batch in " + Where() + ": " + sqlite3_errmsg(db));
+      OnWriteFailed("roll back a batch");
     }
+    batchFailed = true;
   }
 
-  // A write, the commit or a rollback failed: the whole batch goes, at its outermost end.
+  // A write, the commit or a rollback failed: the session keeps what the batch did (less
+  // what a throwing body undid) and the file takes none of it now; at its outermost end
+  // the whole batch waits, to be written as one.
+  if (!keep) Restore(frame);
   if (!outermost) {
     Merge(std::move(frame), frames.back());
     return;
   }
   if (!sqlite3_get_autocommit(db)) Exec(db, "ROLLBACK", nullptr);
-  std::vector<std::string> keys;
-  for (const auto& entry : frame) keys.push_back(entry.first);
-  std::sort(keys.begin(), keys.end());
-  Restore(frame);
   batchFailed = false;
-  log::Error("store: a batch in " + Where() + " was rolled back after a failure; not saved: " +
-             (keys.empty() ? std::string("no keys") : JoinKeys(keys)));
+  if (!keep) return;  // the session is back where the batch found it
+  for (const auto& entry : frame) {
+    auto it = values.find(entry.first);
+    waiting[entry.first] = it == values.end() ? std::nullopt : std::optional<Value>(it->second);
+  }
 }
 
 // ---------------------------------------------------------------------------------------
@@ -426,9 +512,11 @@ std::unique_ptr<KeyValueStore> KeyValueStore::Open(const std::string& folder, st
   const std::string file = (std::filesystem::path(folder) / kFileName).string();
   // The save is read but nothing is written beside it; this session's progress stays in
   // memory. nullptr when even reading fails.
+  std::optional<std::string> lockedOut;  // why, when another game holds the file
   auto readOnly = [&](const std::string& why) -> std::unique_ptr<KeyValueStore> {
     auto impl = std::make_unique<Impl>();
     Attempt a = impl->ConnectReadOnly(file);
+    if (a.status == OpenStatus::InUse) lockedOut = a.reason;
     if (a.status != OpenStatus::Ok) {
       log::Error("store: " + file + " cannot be read (" + a.reason + ")");
       return nullptr;
@@ -446,8 +534,19 @@ std::unique_ptr<KeyValueStore> KeyValueStore::Open(const std::string& folder, st
     return std::unique_ptr<KeyValueStore>(new KeyValueStore(std::move(impl)));
   };
 
+  // Another game window has the save: this one must not read a save that is changing under
+  // it, nor keep progress that the other would never see.
+  auto inUse = [&](const std::string& why) {
+    log::Error("store: " + file + " is in use by another game (" + why + "); this one does not use it");
+    std::unique_ptr<KeyValueStore> store = inMemory();
+    store->impl_->inUse = true;
+    tell(kInUse);
+    return store;
+  };
+
   if (access == Access::ReadOnly) {
     if (auto store = readOnly("is opened to read only")) return store;
+    if (lockedOut) return inUse(*lockedOut);
     return inMemory();
   }
 
@@ -465,6 +564,7 @@ std::unique_ptr<KeyValueStore> KeyValueStore::Open(const std::string& folder, st
   // Closed before the file is moved, without folding its -wal into it first.
   if (impl->db) sqlite3_db_config(impl->db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
   impl.reset();
+  if (a.status == OpenStatus::InUse) return inUse(a.reason);
   if (a.status == OpenStatus::Unavailable) {
     // A save in a folder the game cannot write to is still the player's progress.
     if (std::filesystem::is_regular_file(file, ec))
@@ -570,7 +670,23 @@ void KeyValueStore::Batch(const std::function<void(KeyValueStore&)>& body) {
 
 bool KeyValueStore::healthy() const {
   std::lock_guard lock(impl_->mutex);
-  return !impl_->writeFailed;
+  return !impl_->writeFailed && impl_->waiting.empty() && !impl_->batchFailed;
+}
+
+bool KeyValueStore::SaveWaiting() {
+  std::lock_guard lock(impl_->mutex);
+  if (!impl_->frames.empty()) return false;  // a batch is open: what waits goes before the next write after it
+  return impl_->WriteWaiting();
+}
+
+bool KeyValueStore::heldByAnotherGame() const {
+  std::lock_guard lock(impl_->mutex);
+  return impl_->inUse;
+}
+
+std::string KeyValueStore::TakeNotice() {
+  std::lock_guard lock(impl_->mutex);
+  return std::exchange(impl_->notice, std::string());
 }
 
 std::string KeyValueStore::path() const {

@@ -6,6 +6,15 @@
 // that a call had reported stored. A Batch commits several sets as one. A damaged store is
 // never overwritten: it is set aside under a dated name and a fresh one is started.
 //
+// When the file refuses a write (the device is full, fails, or turned read only) the
+// session keeps the change and the game plays on: whole sets and whole batches wait in
+// memory and are written, all of them as one, before the next write and at close, so the
+// file only ever holds complete changes, and what the player did while it refused is kept
+// once it takes writes again. The player is told once per outage (TakeNotice).
+//
+// The file is locked for this game alone while it is open: a second game on the same
+// data folder is turned away (heldByAnotherGame) instead of reading or writing under it.
+//
 // Main thread only by design; a call from another thread is serialised, never a crash.
 #include <functional>
 #include <memory>
@@ -34,7 +43,9 @@ class KeyValueStore {
   // memory, healthy() is false and *problem tells the player that new progress will not
   // be kept. Access::ReadOnly opens any save that way. When no file can be kept at all
   // (the folder cannot be created, the damaged file cannot be moved) the store runs in
-  // memory, healthy() is false and *problem says so. Never returns null. *problem is
+  // memory, healthy() is false and *problem says so. When another game has the file open,
+  // it is neither read nor written: the store runs in memory, heldByAnotherGame() is true
+  // and *problem says to close the other window. Never returns null. *problem is
   // cleared when all is well.
   static std::unique_ptr<KeyValueStore> Open(const std::string& folder, std::string* problem = nullptr,
                                              Access access = Access::ReadWrite);
@@ -54,8 +65,9 @@ class KeyValueStore {
   std::optional<std::string> GetAsText(const std::string& key) const;
 
   // Writes replace the key's value and type and are durable when they return. A write
-  // that fails (disk full, I/O error) is logged with its key, leaves the stored value as
-  // it was and makes healthy() false.
+  // that the file refuses (disk full, I/O error, read only) is logged with its key; reads
+  // give the new value, the file keeps the old one until it takes what waits, and
+  // healthy() is false meanwhile.
   void SetInt(const std::string& key, int value);
   void SetFloat(const std::string& key, float value);
   void SetString(const std::string& key, const std::string& value);
@@ -64,11 +76,21 @@ class KeyValueStore {
   // Runs body; every write it makes commits as one when it returns (a nested Batch joins
   // the one around it and is all-or-nothing within it). Reads inside see the batch's
   // writes. If body throws, its writes are rolled back and the exception rethrown; if a
-  // write inside fails, the whole batch is rolled back and logged.
+  // write inside fails, the file gets none of the batch now and all of it later, as one.
   void Batch(const std::function<void(KeyValueStore&)>& body);
 
-  // False when a write has failed since opening or the store runs in memory.
+  // Writes what waits for the file, if it takes it now; true when nothing waits. Every
+  // write and the close do this first; a game that may go a while without writing calls
+  // it now and then, so progress is saved soon after the device has room again.
+  bool SaveWaiting();
+
+  // False while changes wait for the file to take them, and when the store runs in memory.
   bool healthy() const;
+  // True when another game held the file at open (the store then runs in memory).
+  bool heldByAnotherGame() const;
+  // The sentence for the player when the file has started refusing writes during this
+  // session, once per outage; empty otherwise, and once writes work again before it was taken.
+  std::string TakeNotice();
   // The file's path; empty when the store runs in memory.
   std::string path() const;
 

@@ -267,7 +267,7 @@ TEST(StoreUnavailable, FileThatCannotBeOpenedIsLeftAlone) {
 struct ReadOnlyCase {
   const char* name;
   KeyValueStore::Access access;
-  bool writerStillOpen;    // the last commits are still in the -wal (the game was killed)
+  bool writerStillOpen;    // the last commits are still in the -wal (as a killed game leaves it)
   bool walCannotBeOpened;  // the companion log is no file the store could write
   const char* subfolder;   // the data folder inside the temporary one
 };
@@ -287,12 +287,15 @@ TEST(StoreReadOnly, ASaveThatCannotBeWrittenIsLoadedAndThePlayerIsTold) {
     writer->SetInt("diamond", 120);
     writer->SetString("ExchangeRecord0", "2026/01/01 00:00:00-Paypal-200-Pending-3");
     writer->SetFloat("paypal", 12.5f);
-    if (!c.writerStillOpen) writer.reset();
+    // The game holds its save locked while it runs: what a killed one leaves is its copy.
+    const std::filesystem::path opened = c.writerStillOpen ? std::filesystem::path(temp.Child("left-by-a-killed-game")) : folder;
+    if (c.writerStillOpen) testing::CopySave(folder.string(), opened.string());
+    else writer.reset();
     if (c.walCannotBeOpened) std::filesystem::create_directory(folder / "player.db-wal");
 
     LogCapture log;
     std::string problem;
-    auto store = KeyValueStore::Open(folder, &problem, c.access);
+    auto store = KeyValueStore::Open(opened, &problem, c.access);
     EXPECT_NE(problem.find("saved progress was loaded"), std::string::npos) << problem;
     EXPECT_NE(problem.find("will be lost when the game closes"), std::string::npos) << problem;
     EXPECT_FALSE(store->healthy());
@@ -329,6 +332,37 @@ TEST(StoreReadOnly, NoSaveToReadRunsInMemoryAndSaysProgressCannotBeSaved) {
   EXPECT_FALSE(std::filesystem::exists(folder.Child("absent"))) << "read-only access creates nothing";
   store->SetInt("diamond", 3);
   EXPECT_EQ(store->GetInt("diamond"), 3);
+}
+
+// A second game on the same data folder (another window) is turned away at open: it reads
+// nothing that may change under it and writes nothing the first would overwrite, and the
+// player is told to close the other window. The first plays on undisturbed.
+TEST(StoreLock, ASecondGameOnTheSameSaveIsTurnedAwayAndTheFirstPlaysOn) {
+  for (KeyValueStore::Access access : {KeyValueStore::Access::ReadWrite, KeyValueStore::Access::ReadOnly}) {
+    SCOPED_TRACE(access == KeyValueStore::Access::ReadWrite ? "to play" : "to read");
+    testing::TempFolder folder;
+    auto first = KeyValueStore::Open(folder.path());
+    first->SetInt("diamond", 120);
+    EXPECT_FALSE(first->heldByAnotherGame());
+
+    LogCapture log;
+    std::string problem;
+    auto second = KeyValueStore::Open(folder.path(), &problem, access);
+    EXPECT_TRUE(second->heldByAnotherGame());
+    EXPECT_NE(problem.find("in use by another window of the game"), std::string::npos) << problem;
+    EXPECT_TRUE(log.Contains("is in use by another game"));
+    EXPECT_EQ(second->Keys(), std::vector<std::string>{});
+    second->SetInt("diamond", 5);
+
+    first->SetInt("diamond", 130);
+    EXPECT_TRUE(first->healthy());
+    second.reset();
+    first.reset();
+    auto after = KeyValueStore::Open(folder.path(), &problem);
+    EXPECT_EQ(problem, "");
+    EXPECT_FALSE(after->heldByAnotherGame());
+    EXPECT_EQ(after->GetInt("diamond"), 130);
+  }
 }
 
 }  // namespace

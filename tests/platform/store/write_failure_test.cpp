@@ -16,8 +16,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The child caps how far it may grow files, as a full disk would, then writes.
-TEST(StoreWriteFailure, FailedWritesAreLoggedUndoneAndDoNotCrash) {
+// The child caps how far it may grow files, as a full disk would, then writes, then lifts
+// the cap.
+TEST(StoreWriteFailure, FailedWritesAreLoggedKeptAndWrittenOnceThereIsRoom) {
   testing::TempFolder folder;
   std::string failures = testing::RunInChild([&]() -> std::string {
     std::string out;
@@ -41,30 +42,35 @@ TEST(StoreWriteFailure, FailedWritesAreLoggedUndoneAndDoNotCrash) {
     store->SetString("big", big);
     expect(log.Contains("could not write key \"big\""), "the failed write is logged with its key");
     expect(!store->healthy(), "healthy() turns false");
-    expect(!store->HasKey("big"), "a failed write leaves the value as it was");
+    expect(store->GetString("big") == big, "the session keeps the value the file refused");
     store->SetInt("before", 2);
-    expect(store->GetInt("before") == 1, "a failed overwrite keeps the old value");
+    expect(store->GetInt("before") == 2, "a later overwrite is kept by the session too");
 
-    log.Clear();
     store->Batch([&](KeyValueStore& s) {
       s.SetInt("ExchangeRecord", 1);
       s.SetString("ExchangeRecord0", big);
     });
-    expect(log.Contains("rolled back after a failure; not saved: \"ExchangeRecord\", \"ExchangeRecord0\""),
-           "the failed batch is logged with its keys");
-    expect(!store->HasKey("ExchangeRecord") && !store->HasKey("ExchangeRecord0"),
-           "a failed batch leaves none of its writes");
+    expect(store->HasKey("ExchangeRecord") && store->HasKey("ExchangeRecord0"), "so is a whole batch");
+    {
+      testing::TempFolder copy;
+      testing::CopySave(folder.path(), copy.path());
+      auto onDisk = KeyValueStore::Open(copy.path());
+      expect(onDisk->GetInt("before") == 1 && !onDisk->HasKey("big") && !onDisk->HasKey("ExchangeRecord"),
+             "the file holds only what it took before it was full");
+    }
 
     setrlimit(RLIMIT_FSIZE, &limit);  // room again
     store->SetString("after", "room again");
     expect(store->GetString("after") == "room again", "writes work again once there is room");
+    expect(store->healthy(), "and nothing waits any more");
     store.reset();
 
     std::string problem;
     store = KeyValueStore::Open(folder.path(), &problem);
     expect(problem.empty(), "the file is sound after the failures");
-    expect(store->GetInt("before") == 1 && !store->HasKey("big") && !store->HasKey("ExchangeRecord"),
-           "the file holds only what was reported stored");
+    expect(store->GetInt("before") == 2 && store->GetString("big") == big && store->GetInt("ExchangeRecord") == 1 &&
+               store->GetString("ExchangeRecord0") == big,
+           "what the session held while the disk was full is on disk");
     expect(store->GetString("after") == "room again", "the later write is on disk");
     return out;
   });

@@ -6,7 +6,14 @@
 # Another SCRIPT may be played instead; with LOG_LINE, the game's output must also hold
 # that text.
 #
+#
 #   tests/scripts/e2e/run_e2e.sh GAME_BINARY SERVER_BINARY SCREENSHOT_DIR [SCRIPT [LOG_LINE]]
+#
+# With E2E_DATABASE set, the server's "database" is that (a postgresql:// URL) instead of a
+# file; with E2E_RELAUNCH_SCRIPT also set, a second server instance on the same database
+# is started beside the first, and after the play the game is launched again on the same
+# data folder against that second instance, playing E2E_RELAUNCH_SCRIPT: the second
+# instance must log in the account the first one opened.
 set -euo pipefail
 if [ $# -lt 3 ] || [ $# -gt 5 ]; then
   echo "usage: $0 GAME_BINARY SERVER_BINARY SCREENSHOT_DIR [SCRIPT [LOG_LINE]]" >&2
@@ -21,12 +28,12 @@ log_line="${5:-}"
 root="$(cd "$here/../../.." && pwd)"
 
 work="$(mktemp -d "${TMPDIR:-/tmp}/dg-e2e-XXXXXX")"
-server_pid=""
+server_pids=()
 cleanup() {
-  if [ -n "$server_pid" ]; then
-    kill "$server_pid" 2> /dev/null || true
-    wait "$server_pid" 2> /dev/null || true
-  fi
+  for pid in "${server_pids[@]}"; do
+    kill "$pid" 2> /dev/null || true
+    wait "$pid" 2> /dev/null || true
+  done
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -35,31 +42,43 @@ profile="$work/profile"
 "$root/scripts/make_local_profile.sh" --dir "$profile" > /dev/null
 # Any free port: the server says which one it bound.
 sed -i 's/^port = .*/port = 0/' "$profile/accountd.toml"
-"$server" --settings "$profile/accountd.toml" > "$work/server.out" 2>&1 &
-server_pid=$!
-port=""
-for _ in $(seq 200); do
-  port="$(sed -n 's|.*accountd: serving https://127\.0\.0\.1:\([0-9]*\).*|\1|p' "$work/server.out" | head -1)"
-  [ -n "$port" ] && break
-  if ! kill -0 "$server_pid" 2> /dev/null; then break; fi
-  sleep 0.05
-done
-if [ -z "$port" ]; then
-  echo "e2e: the account server did not start:" >&2
-  cat "$work/server.out" >&2
-  exit 1
+if [ -n "${E2E_DATABASE:-}" ]; then
+  sed -i "s|^database = .*|database = \"$E2E_DATABASE\"|" "$profile/accountd.toml"
 fi
-sed -i "s|^base_url = .*|base_url = \"https://127.0.0.1:$port/\"|" "$profile/game.toml"
+
+# start_server NAME: starts an instance writing to $work/NAME.out and sets $port to its port.
+start_server() {
+  local out="$work/$1.out"
+  # --verbose: the checks below read what the server and the game say at info level.
+  "$server" --settings "$profile/accountd.toml" --verbose > "$out" 2>&1 &
+  local pid=$!
+  server_pids+=("$pid")
+  port=""
+  for _ in $(seq 200); do
+    port="$(sed -n 's|.*accountd: serving https://127\.0\.0\.1:\([0-9]*\).*|\1|p' "$out" | head -1)"
+    [ -n "$port" ] && break
+    if ! kill -0 "$pid" 2> /dev/null; then break; fi
+    sleep 0.05
+  done
+  if [ -z "$port" ]; then
+    echo "e2e: the account server ($1) did not start:" >&2
+    cat "$out" >&2
+    exit 1
+  fi
+}
+start_server server
+first_port="$port"
+sed -i "s|^base_url = .*|base_url = \"https://127.0.0.1:$first_port/\"|" "$profile/game.toml"
 
 rm -rf "$shots"
 mkdir -p "$shots"
 status=0
 "$game" --headless --script "$script" --screenshots "$shots" --settings "$profile/game.toml" \
-  --data "$work/data" > "$work/game.log" 2>&1 || status=$?
+  --data "$work/data" --verbose > "$work/game.log" 2>&1 || status=$?
 
 if [ "$status" -ne 0 ]; then
   echo "e2e: the script failed (exit $status):" >&2
-  grep -v '\[info\]' "$work/game.log" | tail -30 >&2
+  grep -vE '\[(info|debug)\]' "$work/game.log" | tail -30 >&2
   echo "--- server" >&2
   tail -20 "$work/server.out" >&2
   exit 1
@@ -73,8 +92,25 @@ for path in /api_v2/auth/register /api_v2/auth/login /api_v2/h5/userinfo; do
 done
 if [ -n "$log_line" ] && ! grep -qF -- "$log_line" "$work/game.log"; then
   echo "e2e: the game's output has no \"$log_line\":" >&2
-  grep -v '\[info\]' "$work/game.log" | tail -30 >&2
+  grep -vE '\[(info|debug)\]' "$work/game.log" | tail -30 >&2
   exit 1
+fi
+if [ -n "${E2E_RELAUNCH_SCRIPT:-}" ]; then
+  uid="$(sed -n 's|.*accountd: /*api_v2/auth/register ok uid=\([0-9a-f]*\).*|\1|p' "$work/server.out" | head -1)"
+  start_server second
+  sed -i "s|^base_url = .*|base_url = \"https://127.0.0.1:$port/\"|" "$profile/game.toml"
+  status=0
+  "$game" --headless --script "$E2E_RELAUNCH_SCRIPT" --screenshots "$shots/relaunch" --settings "$profile/game.toml" \
+    --data "$work/data" --verbose > "$work/relaunch.log" 2>&1 || status=$?
+  if [ "$status" -ne 0 ] || [ -z "$uid" ] || ! grep -q "accountd: /*api_v2/auth/login ok uid=$uid" "$work/second.out" ||
+      grep -q "accountd: /*api_v2/auth/register ok" "$work/second.out"; then
+    echo "e2e: the second instance did not log in the account $uid the first one opened (exit $status):" >&2
+    grep -vE '\[(info|debug)\]' "$work/relaunch.log" | tail -30 >&2
+    echo "--- second server" >&2
+    tail -20 "$work/second.out" >&2
+    exit 1
+  fi
+  echo "e2e: the second instance logged in account $uid"
 fi
 tail -1 "$work/game.log"
 echo "e2e: screenshots in $shots"

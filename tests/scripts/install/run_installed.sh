@@ -21,5 +21,5 @@ prefix="$work/prefix"
 cmake --install "$build" --prefix "$prefix" > "$work/install.log" 2>&1 || { cat "$work/install.log" >&2; exit 1; }
 
 cd "$work"
-"$root/tests/scripts/e2e/run_e2e.sh" "$prefix/bin/diamondgrove" "$prefix/bin/diamondgrove-accountd" "$shots" \
+"$root/tests/scripts/e2e/run_e2e.sh" "$prefix/games/diamondgrove" "$prefix/bin/diamondgrove-accountd" "$shots" \
   "$root/tests/scripts/demo.dgs" "assets: $prefix/share/diamondgrove/assets"

@@ -1,0 +1,65 @@
+# Debian packages of the game and the account server (scripts/package runs cpack):
+#   diamondgrove           the game: program, assets, desktop entry and icon
+#   diamondgrove-accountd  the server: program, example settings, systemd unit
+# Each install() names its component; what only a package needs is installed here.
+set(DG_PACKAGE_VERSION 1.0.0)
+set(DG_PACKAGING_DIR ${DG_SOURCE_DIR}/packaging)
+
+# The changelog and the manual pages, compressed as Debian's tools expect.
+file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/packaging)
+foreach(file changelog diamondgrove.6 diamondgrove-accountd.8)
+  execute_process(COMMAND gzip -9nc ${DG_PACKAGING_DIR}/${file} OUTPUT_FILE ${CMAKE_BINARY_DIR}/packaging/${file}.gz)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${DG_PACKAGING_DIR}/${file})
+endforeach()
+set(dg_changelog ${CMAKE_BINARY_DIR}/packaging/changelog.gz)
+install(FILES ${CMAKE_BINARY_DIR}/packaging/diamondgrove.6.gz DESTINATION share/man/man6 COMPONENT game EXCLUDE_FROM_ALL)
+install(FILES ${CMAKE_BINARY_DIR}/packaging/diamondgrove-accountd.8.gz DESTINATION share/man/man8
+        COMPONENT server EXCLUDE_FROM_ALL)
+
+foreach(pair "game;diamondgrove" "server;diamondgrove-accountd")
+  list(GET pair 0 component)
+  list(GET pair 1 package)
+  install(FILES ${DG_PACKAGING_DIR}/copyright ${dg_changelog}
+          DESTINATION share/doc/${package} COMPONENT ${component} EXCLUDE_FROM_ALL)
+endforeach()
+
+install(FILES ${DG_PACKAGING_DIR}/diamondgrove.desktop DESTINATION share/applications
+        COMPONENT game EXCLUDE_FROM_ALL)
+install(FILES ${DG_SOURCE_DIR}/assets/Art/tree.svg DESTINATION share/icons/hicolor/scalable/apps
+        RENAME diamondgrove.svg COMPONENT game EXCLUDE_FROM_ALL)
+install(FILES ${DG_PACKAGING_DIR}/accountd.example.toml
+        DESTINATION share/doc/diamondgrove-accountd/examples RENAME accountd.toml
+        COMPONENT server EXCLUDE_FROM_ALL)
+install(FILES ${DG_PACKAGING_DIR}/README.Debian DESTINATION share/doc/diamondgrove-accountd
+        COMPONENT server EXCLUDE_FROM_ALL)
+# Debian 12 keeps the units of packages in /lib/systemd/system.
+install(FILES ${DG_PACKAGING_DIR}/diamondgrove-accountd.service DESTINATION /lib/systemd/system
+        COMPONENT server EXCLUDE_FROM_ALL)
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME diamondgrove)
+set(CPACK_PACKAGE_VERSION ${DG_PACKAGE_VERSION})
+set(CPACK_PACKAGE_CONTACT "Diamond Grove developers <developers@diamondgrove.example>")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_COMPONENTS_ALL game server)
+set(CPACK_DEB_COMPONENT_INSTALL ON)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_SECTION games)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+set(CPACK_DEBIAN_GAME_PACKAGE_NAME diamondgrove)
+set(CPACK_DEBIAN_GAME_PACKAGE_DEPENDS "fonts-dejavu-core")
+set(CPACK_COMPONENT_GAME_DESCRIPTION "casual reward game with a money tree and path puzzles
+Tap the money tree for diamonds, grow it through twenty stages, start timed
+boosts and play a 4 x 4 one-stroke path puzzle level after level. Rewards fill
+a virtual balance that is spent in a virtual cash-out flow; nothing is ever
+paid out.")
+set(CPACK_DEBIAN_SERVER_PACKAGE_NAME diamondgrove-accountd)
+set(CPACK_DEBIAN_SERVER_PACKAGE_SECTION net)
+set(CPACK_COMPONENT_SERVER_DESCRIPTION "account server for the Diamond Grove game
+The HTTPS server the game logs in to: accounts, the cash-out switch, the
+blacklist and the forced version, with admin commands. Runs as a systemd
+service under a user of its own.")
+include(CPack)

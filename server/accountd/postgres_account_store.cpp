@@ -1,0 +1,147 @@
+#include "postgres_account_store.h"
+
+#include <libpq-fe.h>
+
+#include <array>
+#include <cstdlib>
+#include <cstring>
+
+namespace dg::accountd {
+namespace {
+
+// The server's words without the line breaks it ends them with.
+std::string Trimmed(const char* message) {
+  std::string text = message != nullptr ? message : "";
+  while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
+  for (char& c : text) {
+    if (c == '\n' || c == '\t') c = ' ';
+  }
+  return text;
+}
+
+class PostgresConnection final : public SqlConnection {
+ public:
+  explicit PostgresConnection(PGconn* connection) : connection_(connection) {}
+  ~PostgresConnection() override { PQfinish(connection_); }
+  PostgresConnection(const PostgresConnection&) = delete;
+  PostgresConnection& operator=(const PostgresConnection&) = delete;
+
+  SqlResult Run(Sql which, const std::vector<SqlArg>& args) override {
+    SqlResult result;
+    const size_t index = static_cast<size_t>(which);
+    const std::string name = "dg" + std::to_string(index);
+    if (!prepared_[index]) {
+      PGresult* prepared = PQprepare(connection_, name.c_str(), SqlText(which), 0, nullptr);
+      const bool ok = PQresultStatus(prepared) == PGRES_COMMAND_OK;
+      if (!ok) error_ = Trimmed(PQerrorMessage(connection_));
+      PQclear(prepared);
+      if (!ok) return result;
+      prepared_[index] = true;
+    }
+    // Every value travels as text beside the statement; the server reads each in the
+    // type its place in the statement has.
+    std::vector<std::string> texts;
+    texts.reserve(args.size());
+    for (const SqlArg& arg : args) {
+      texts.push_back(std::holds_alternative<int64_t>(arg) ? std::to_string(std::get<int64_t>(arg))
+                                                           : std::get<std::string>(arg));
+    }
+    std::vector<const char*> values;
+    for (const std::string& text : texts) values.push_back(text.c_str());
+    PGresult* answer = PQexecPrepared(connection_, name.c_str(), static_cast<int>(values.size()), values.data(),
+                                      nullptr, nullptr, 0);
+    const ExecStatusType status = PQresultStatus(answer);
+    if (status == PGRES_TUPLES_OK || status == PGRES_COMMAND_OK) {
+      result.ok = true;
+      for (int row = 0; row < PQntuples(answer); ++row) {
+        auto& out = result.rows.emplace_back();
+        for (int column = 0; column < PQnfields(answer); ++column) {
+          out.emplace_back(PQgetvalue(answer, row, column), static_cast<size_t>(PQgetlength(answer, row, column)));
+        }
+      }
+      const char* changed = PQcmdTuples(answer);
+      result.changed = changed != nullptr && *changed != '\0' ? std::atoll(changed) : 0;
+    } else {
+      error_ = Trimmed(PQerrorMessage(connection_));
+    }
+    PQclear(answer);
+    return result;
+  }
+
+  bool Exec(const std::string& script) override { return Simple(script.c_str(), nullptr); }
+  bool Begin() override { return Simple("BEGIN", nullptr); }
+  // A COMMIT of a transaction the server already aborted answers "ROLLBACK": not done.
+  bool Commit() override { return Simple("COMMIT", "COMMIT"); }
+  void Rollback() override {
+    if (PQtransactionStatus(connection_) != PQTRANS_IDLE) Simple("ROLLBACK", nullptr);
+  }
+  std::string Error() const override { return error_; }
+  bool Broken() const override { return PQstatus(connection_) == CONNECTION_BAD; }
+
+ private:
+  bool Simple(const char* text, const char* expectedTag) {
+    PGresult* answer = PQexec(connection_, text);
+    const ExecStatusType status = PQresultStatus(answer);
+    bool ok = status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK;
+    if (ok && expectedTag != nullptr && std::strcmp(PQcmdStatus(answer), expectedTag) != 0) {
+      ok = false;
+      error_ = std::string("the server answered ") + PQcmdStatus(answer);
+    } else if (!ok) {
+      error_ = Trimmed(PQerrorMessage(connection_));
+    }
+    PQclear(answer);
+    return ok;
+  }
+
+  PGconn* connection_;
+  std::array<bool, static_cast<size_t>(Sql::Count)> prepared_{};
+  std::string error_;
+};
+
+// The server's notices ("relation already exists, skipping") are no news to an operator.
+void IgnoreNotice(void*, const char*) {}
+
+}  // namespace
+
+PostgresAccountStore::PostgresAccountStore(const std::string& url, const StoreOptions& options)
+    // Instances see each other's switch changes by reading the change counter at most
+    // twice a second: within a second everywhere, at one small read per interval.
+    : SqlAccountStore(DatabaseForDisplay(url), options, 500), url_(url) {}
+
+std::unique_ptr<AccountStore> PostgresAccountStore::Open(const std::string& url, std::string* error,
+                                                         const StoreOptions& options) {
+  std::unique_ptr<PostgresAccountStore> store(new PostgresAccountStore(url, options));
+  if (!store->Migrate(error)) return nullptr;
+  return store;
+}
+
+std::unique_ptr<SqlConnection> PostgresAccountStore::Connect(std::string* error) {
+  // The URL goes to libpq whole (expand_dbname); a connection attempt gives up after a
+  // few seconds so a request fails clearly while the database is away.
+  const char* keys[] = {"dbname", "connect_timeout", "application_name", nullptr};
+  const char* values[] = {url_.c_str(), "5", "diamondgrove-accountd", nullptr};
+  PGconn* connection = PQconnectdbParams(keys, values, 1);
+  if (connection == nullptr || PQstatus(connection) != CONNECTION_OK) {
+    if (error != nullptr) {
+      *error = "database " + path() + ": cannot connect: " +
+               (connection != nullptr ? Trimmed(PQerrorMessage(connection)) : std::string("out of memory"));
+    }
+    PQfinish(connection);
+    return nullptr;
+  }
+  PQsetNoticeProcessor(connection, IgnoreNotice, nullptr);
+  auto made = std::make_unique<PostgresConnection>(connection);
+  if (!connectionSetup().empty() && !made->Exec(connectionSetup())) {
+    if (error != nullptr) *error = "database " + path() + ": cannot set the connection up: " + made->Error();
+    return nullptr;
+  }
+  return made;
+}
+
+bool PostgresAccountStore::BeginSchemaChange(SqlConnection& connection) {
+  // An advisory lock held to the end of the transaction: instances starting together
+  // migrate one after the other, and the later ones find nothing left to do.
+  return connection.Begin() && connection.Exec("SELECT pg_advisory_xact_lock(72500116)");
+}
+
+}  // namespace dg::accountd

@@ -1,0 +1,135 @@
+#pragma once
+// What both storage engines share: the statements (one text each, which SQLite and
+// PostgreSQL both read), the schema and its migrations, the transactions of each request,
+// the pool of connections and the switches kept in memory. An engine supplies only its
+// connection (SqliteAccountStore, PostgresAccountStore).
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "account_store.h"
+
+namespace dg::accountd {
+
+// Every statement a request runs, prepared once per connection and kept.
+enum class Sql : int {
+  InsertAccount,
+  FindAccount,
+  CountLogin,
+  CountUserInfo,
+  SetBlackListed,
+  ClaimSign,
+  PruneSigns,
+  ReadSerial,
+  ReadSwitches,
+  UpsertSwitch,
+  BumpSerial,
+  SchemaVersion,
+  Count,
+};
+
+// Parameters are always bound, never written into the statement's text.
+using SqlArg = std::variant<int64_t, std::string>;
+
+struct SqlResult {
+  bool ok = false;
+  std::vector<std::vector<std::string>> rows;  // every column as text; NULL as ""
+  int64_t changed = 0;                         // rows written
+};
+
+// One connection, used by one thread at a time.
+class SqlConnection {
+ public:
+  virtual ~SqlConnection() = default;
+  virtual SqlResult Run(Sql statement, const std::vector<SqlArg>& args) = 0;
+  // Our own statements without parameters (the schema), several at once.
+  virtual bool Exec(const std::string& script) = 0;
+  // A transaction that will write; the engine takes its write lock at once where it has one.
+  virtual bool Begin() = 0;
+  virtual bool Commit() = 0;
+  virtual void Rollback() = 0;
+  virtual std::string Error() const = 0;
+  // The connection is lost (the server went away): it is dropped, not pooled again.
+  virtual bool Broken() const = 0;
+};
+
+// The text of `statement`, with $1..$n numbered in the order they first appear.
+const char* SqlText(Sql statement);
+
+class SqlAccountStore : public AccountStore {
+ public:
+  ~SqlAccountStore() override;
+
+  StoreResult<Account> CreateAccount(int64_t now, const SignClaim* claim) override;
+  std::optional<Account> Find(const std::string& uid, bool* failed) override;
+  StoreResult<LoginRecord> RecordLogin(const std::string& uid, int64_t now, const SignClaim* claim) override;
+  StoreResult<LoginRecord> CreateAccountAndLogIn(int64_t now, const SignClaim* claim) override;
+  StoreResult<Account> RecordUserInfoRequest(const std::string& uid, const SignClaim* claim) override;
+  bool SetBlackListed(const std::string& uid, bool on) override;
+  std::optional<Switches> ReadSwitches() override;
+  bool SetCashOut(bool on) override;
+  bool SetForceVersion(const ForceVersion& force) override;
+  const std::string& path() const override { return display_; }
+  std::string LastError() const override;
+
+ protected:
+  SqlAccountStore(std::string display, const StoreOptions& options, int64_t defaultPollMillis);
+
+  // A new connection; nullptr with `error` (naming the database) when it cannot be made.
+  virtual std::unique_ptr<SqlConnection> Connect(std::string* error) = 0;
+  // Begins the schema's transaction so that no other process migrates at the same time.
+  virtual bool BeginSchemaChange(SqlConnection& connection) = 0;
+  // The version an engine recorded before the schema_version table existed.
+  virtual std::optional<int64_t> EarlierVersion(SqlConnection&) { return int64_t{0}; }
+  // Lets an engine record the version where older servers look for it.
+  virtual bool RecordVersion(SqlConnection&, int64_t) { return true; }
+
+  // Brings the schema up to date; the engines' Open calls it once. False with `error`.
+  bool Migrate(std::string* error);
+  // StoreOptions::connectionSetup.
+  const std::string& connectionSetup() const { return connectionSetup_; }
+
+ private:
+  std::unique_ptr<SqlConnection> Take(std::string* error);
+  void Give(std::unique_ptr<SqlConnection> connection);
+  // Runs `body` in one write transaction and commits it when it answers Done.
+  template <typename Body>
+  StoreOutcome InTransaction(Body&& body);
+  // One statement outside a transaction.
+  SqlResult Read(Sql statement, const std::vector<SqlArg>& args);
+  StoreOutcome Claim(SqlConnection& connection, const SignClaim* claim, int64_t now);
+  // The parts of the transactions: a new account with a fresh uid; a login counted and
+  // answered with the switches.
+  StoreOutcome InsertAccount(SqlConnection& connection, int64_t now, Account* out);
+  StoreOutcome CountLogin(SqlConnection& connection, const std::string& uid, int64_t now, LoginRecord* out);
+  std::optional<Switches> LoadSwitches(SqlConnection& connection);
+  // The switches to answer: the ones in memory while they are fresh enough.
+  std::optional<Switches> CurrentSwitches(SqlConnection& connection);
+  bool ChangeSwitches(const std::vector<std::pair<std::string, std::string>>& values);
+  void SetError(std::string error) const;
+
+  std::string display_;
+  const WallClock& clock_;
+  int64_t pollMillis_;
+  std::string connectionSetup_;
+
+  std::mutex poolMutex_;
+  std::vector<std::unique_ptr<SqlConnection>> idle_;
+
+  std::mutex switchMutex_;
+  Switches switches_;
+  int64_t serial_ = -1;  // the change counter the switches in memory were read at
+  int64_t checkedAtMillis_ = 0;
+
+  std::atomic<int64_t> nextPruneAt_{0};  // Unix seconds
+
+  mutable std::mutex errorMutex_;
+  mutable std::string lastError_;
+};
+
+}  // namespace dg::accountd

@@ -1,0 +1,25 @@
+#pragma once
+// The embedded engine: one SQLite file in WAL mode, a connection per thread at work (from
+// the shared pool), statements prepared once per connection.
+#include <memory>
+#include <string>
+
+#include "sql_account_store.h"
+
+namespace dg::accountd {
+
+class SqliteAccountStore final : public SqlAccountStore {
+ public:
+  static std::unique_ptr<AccountStore> Open(const std::string& path, std::string* error, const StoreOptions& options);
+
+ private:
+  SqliteAccountStore(const std::string& path, const StoreOptions& options);
+  std::unique_ptr<SqlConnection> Connect(std::string* error) override;
+  bool BeginSchemaChange(SqlConnection& connection) override;
+  std::optional<int64_t> EarlierVersion(SqlConnection& connection) override;
+  bool RecordVersion(SqlConnection& connection, int64_t version) override;
+
+  std::string path_;
+};
+
+}  // namespace dg::accountd

@@ -1,0 +1,229 @@
+// The storage engines on their own: what several instances on one database see of each
+// other, the used-sign table, the schema's versions, many threads at once, and what an
+// operator is shown of the database's name.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "account_store.h"
+#include "platform/net/test_pki.h"
+#include "platform/time/wall_clock.h"
+#include "test_databases.h"
+
+namespace dg::accountd {
+namespace {
+
+using test::Engine;
+
+constexpr int64_t kNow = 1767225600;
+
+class AccountStoreTest : public ::testing::TestWithParam<Engine> {
+ protected:
+  void SetUp() override {
+    if (GetParam() == Engine::Postgres && !test::PostgresAvailable()) GTEST_SKIP() << test::PostgresSkipReason();
+    folder_ = test::MakeTempFolder("dg-account-store");
+    std::string why;
+    const auto database = test::FreshDatabase(GetParam(), folder_, &why);
+    ASSERT_TRUE(database.has_value()) << why;
+    database_ = *database;
+  }
+
+  // Another server instance on the same database, reading `clock_`.
+  std::unique_ptr<AccountStore> Instance() {
+    std::string error;
+    StoreOptions options;
+    options.clock = &clock_;
+    auto store = AccountStore::Open(database_, &error, options);
+    EXPECT_NE(store, nullptr) << error;
+    return store;
+  }
+
+  std::string folder_;
+  std::string database_;
+  ManualWallClock clock_{kNow * 1000};
+};
+
+TEST_P(AccountStoreTest, AnOperatorsChangeReachesEveryInstanceWithinASecond) {
+  auto changing = Instance();
+  auto serving = Instance();
+  ASSERT_TRUE(changing && serving);
+  const std::string uid = changing->CreateAccount(kNow).value.uid;
+
+  struct Case {
+    std::string name;
+    std::function<bool(AccountStore&)> change;
+    std::function<bool(const LoginRecord&)> seen;
+  };
+  const Case cases[] = {
+      {"cash-out off", [](AccountStore& s) { return s.SetCashOut(false); },
+       [](const LoginRecord& r) { return !r.switches.cashOut; }},
+      {"forced version", [](AccountStore& s) { return s.SetForceVersion({"2.0.0", "https://example.org/get"}); },
+       [](const LoginRecord& r) {
+         return r.switches.force.version == "2.0.0" && r.switches.force.url == "https://example.org/get";
+       }},
+      {"blacklisted", [&](AccountStore& s) { return s.SetBlackListed(uid, true); },
+       [](const LoginRecord& r) { return r.account.blackListed; }},
+      {"cash-out on again", [](AccountStore& s) { return s.SetCashOut(true); },
+       [](const LoginRecord& r) { return r.switches.cashOut; }},
+      {"version cleared", [](AccountStore& s) { return s.SetForceVersion({}); },
+       [](const LoginRecord& r) { return r.switches.force.version.empty() && r.switches.force.url.empty(); }},
+  };
+  for (const auto& c : cases) {
+    // The serving instance has just answered a login, so its switches are fresh in memory.
+    ASSERT_TRUE(serving->RecordLogin(uid, kNow).done()) << c.name;
+    ASSERT_TRUE(c.change(*changing)) << c.name;
+    // The instance that made the change answers it at once ...
+    const auto own = changing->RecordLogin(uid, kNow);
+    ASSERT_TRUE(own.done()) << c.name;
+    EXPECT_TRUE(c.seen(own.value)) << c.name << " (the changing instance)";
+    // ... and every other one within a second.
+    clock_.AdvanceSeconds(1);
+    const auto other = serving->RecordLogin(uid, kNow);
+    ASSERT_TRUE(other.done()) << c.name;
+    EXPECT_TRUE(c.seen(other.value)) << c.name << " (another instance)";
+  }
+  const auto read = serving->ReadSwitches();
+  ASSERT_TRUE(read.has_value());
+  EXPECT_TRUE(read->cashOut);
+  EXPECT_TRUE(read->force.version.empty());
+}
+
+TEST_P(AccountStoreTest, ASignIsClaimedOnceAcrossInstancesUntilItsWindowEnds) {
+  auto first = Instance();
+  auto second = Instance();
+  ASSERT_TRUE(first && second);
+  const std::string uid = first->CreateAccount(kNow).value.uid;
+  const SignClaim claim{"login", std::string(40, 'a'), kNow + 300};
+
+  EXPECT_EQ(first->RecordLogin(uid, kNow, &claim).outcome, StoreOutcome::Done);
+  EXPECT_EQ(second->RecordLogin(uid, kNow + 1, &claim).outcome, StoreOutcome::Replayed);
+  EXPECT_EQ(first->RecordUserInfoRequest(uid, &claim).outcome, StoreOutcome::Replayed);
+  EXPECT_EQ(second->CreateAccount(kNow + 2, &claim).outcome, StoreOutcome::Replayed);
+  // The same sign on another route is another claim.
+  const SignClaim otherRoute{"userinfo", claim.sign, claim.expiresAt};
+  EXPECT_EQ(second->RecordUserInfoRequest(uid, &otherRoute).outcome, StoreOutcome::Done);
+  // A refused claim wrote nothing.
+  EXPECT_EQ(first->Find(uid)->logins, 1);
+  EXPECT_EQ(first->Find(uid)->userInfoRequests, 1);
+
+  // Once the window has ended the sign is forgotten (a request stamped so long ago is
+  // refused as stale before it gets here), so the table does not grow without end.
+  const SignClaim later{claim.route, claim.sign, kNow + 10 * 60 + 300};
+  EXPECT_EQ(second->RecordLogin(uid, kNow + 10 * 60, &later).outcome, StoreOutcome::Done);
+  EXPECT_EQ(test::DatabaseValue(GetParam(), database_, "SELECT count(*) FROM used_signs WHERE expires_at < " +
+                                                            std::to_string(kNow + 10 * 60))
+                .value(),
+            "0");
+}
+
+TEST_P(AccountStoreTest, ManyThreadsLogInAtOnceAndEveryLoginCounts) {
+  auto store = Instance();
+  ASSERT_TRUE(store);
+  const std::string uid = store->CreateAccount(kNow).value.uid;
+  constexpr int kThreads = 8;
+  constexpr int kLoginsEach = 25;
+  std::vector<int> failures(kThreads, 0);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&, t] {
+      for (int i = 0; i < kLoginsEach; ++i) {
+        const SignClaim claim{"login", std::to_string(t) + "-" + std::to_string(i), kNow + 300};
+        if (!store->RecordLogin(uid, kNow, &claim).done()) ++failures[static_cast<size_t>(t)];
+        if (!store->Find(uid).has_value()) ++failures[static_cast<size_t>(t)];
+      }
+    });
+  }
+  for (auto& thread : threads) thread.join();
+  for (int t = 0; t < kThreads; ++t) EXPECT_EQ(failures[static_cast<size_t>(t)], 0) << "thread " << t << ": " << store->LastError();
+  EXPECT_EQ(store->Find(uid)->logins, kThreads * kLoginsEach);
+}
+
+TEST_P(AccountStoreTest, TheSchemaIsVersionedAndANewerOneRefused) {
+  // Instances starting at once on an empty database: one migrates, the others find it done.
+  std::vector<std::unique_ptr<AccountStore>> stores(4);
+  std::vector<std::string> errors(stores.size());
+  {
+    std::vector<std::thread> threads;
+    for (size_t i = 0; i < stores.size(); ++i) {
+      threads.emplace_back([&, i] { stores[i] = AccountStore::Open(database_, &errors[i]); });
+    }
+    for (auto& thread : threads) thread.join();
+  }
+  for (size_t i = 0; i < stores.size(); ++i) ASSERT_NE(stores[i], nullptr) << errors[i];
+  EXPECT_EQ(test::DatabaseValue(GetParam(), database_, "SELECT version FROM schema_version").value(), "2");
+  const std::string uid = stores[0]->CreateAccount(kNow).value.uid;
+  stores.clear();
+
+  // Reopening keeps what is there.
+  ASSERT_NE(Instance(), nullptr);
+  EXPECT_TRUE(Instance()->Find(uid).has_value());
+
+  // A database from a newer server is left alone.
+  ASSERT_TRUE(test::DatabaseExec(GetParam(), database_, "UPDATE schema_version SET version = 99"));
+  std::string error;
+  EXPECT_EQ(AccountStore::Open(database_, &error), nullptr);
+  EXPECT_NE(error.find("schema version 99 is newer than this server"), std::string::npos) << error;
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, AccountStoreTest, ::testing::Values(Engine::Sqlite, Engine::Postgres),
+                         test::EngineName);
+
+// A file written by the server before switches were polled and signs remembered: its
+// accounts and switches are kept, and the new tables are added.
+TEST(AccountStoreMigration, AFileOfTheFirstVersionIsBroughtUpToDate) {
+  const std::string folder = test::MakeTempFolder("dg-account-store-v1");
+  const std::string path = folder + "/accounts.sqlite";
+  ASSERT_TRUE(test::DatabaseExec(Engine::Sqlite, path,
+                                 "CREATE TABLE accounts (uid TEXT PRIMARY KEY NOT NULL, invitation_code TEXT NOT NULL,"
+                                 " created_at INTEGER NOT NULL, black_listed INTEGER NOT NULL DEFAULT 0,"
+                                 " logins INTEGER NOT NULL DEFAULT 0, last_login_at INTEGER,"
+                                 " userinfo_requests INTEGER NOT NULL DEFAULT 0);"
+                                 "CREATE TABLE switches (name TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL);"
+                                 "INSERT INTO accounts (uid, invitation_code, created_at, black_listed, logins)"
+                                 " VALUES ('00112233445566aa', 'ABCDEFGH', 1767225600, 1, 7);"
+                                 "INSERT INTO switches VALUES ('cash_out', 'off');"
+                                 "PRAGMA user_version = 1;"));
+  std::string error;
+  auto store = AccountStore::Open(path, &error);
+  ASSERT_NE(store, nullptr) << error;
+  const auto login = store->RecordLogin("00112233445566aa", kNow);
+  ASSERT_TRUE(login.done()) << store->LastError();
+  EXPECT_EQ(login.value.account.invitationCode, "ABCDEFGH");
+  EXPECT_TRUE(login.value.account.blackListed);
+  EXPECT_EQ(login.value.account.logins, 8);
+  EXPECT_FALSE(login.value.switches.cashOut);
+  const SignClaim claim{"login", "s", kNow + 300};
+  EXPECT_EQ(store->RecordLogin("00112233445566aa", kNow, &claim).outcome, StoreOutcome::Done);
+  EXPECT_EQ(store->RecordLogin("00112233445566aa", kNow, &claim).outcome, StoreOutcome::Replayed);
+  EXPECT_EQ(test::DatabaseValue(Engine::Sqlite, path, "PRAGMA user_version").value(), "2");
+}
+
+TEST(AccountStoreDatabaseName, APasswordIsNeverShown) {
+  struct Case {
+    std::string database;
+    std::string shown;
+  };
+  const Case cases[] = {
+      {"postgresql://dg@127.0.0.1:5432/accounts", "postgresql://dg@127.0.0.1:5432/accounts"},
+      {"postgresql://dg:s3cret@127.0.0.1:5432/accounts", "postgresql://dg:***@127.0.0.1:5432/accounts"},
+      {"postgres://dg:s3:cr@et@localhost/accounts", "postgres://dg:***@et@localhost/accounts"},
+      {"postgresql://localhost/accounts?user=dg&password=s3cret&sslmode=disable",
+       "postgresql://localhost/accounts?user=dg&password=***&sslmode=disable"},
+      {"postgresql://localhost/a@b", "postgresql://localhost/a@b"},
+      {"/var/lib/accountd/accounts.sqlite", "/var/lib/accountd/accounts.sqlite"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(DatabaseForDisplay(c.database), c.shown) << c.database;
+
+  // A server that cannot be reached (nothing listens on port 1) is named without it.
+  std::string error;
+  EXPECT_EQ(AccountStore::Open("postgresql://dg:s3cret@127.0.0.1:1/accounts", &error), nullptr);
+  EXPECT_NE(error.find("database postgresql://dg:***@127.0.0.1:1/accounts: cannot connect"), std::string::npos)
+      << error;
+  EXPECT_EQ(error.find("s3cret"), std::string::npos) << error;
+}
+
+}  // namespace
+}  // namespace dg::accountd

@@ -1,0 +1,205 @@
+// The server when its database fails under it: a database that takes no writes (made
+// read-only, or full), and a PostgreSQL server stopped and started again. Every request is
+// answered with the server-error code and a log line naming the database's complaint;
+// nothing is half done, and once the database is back the same requests succeed.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "account/request_signer.h"
+#include "account_service.h"
+#include "account_store.h"
+#include "platform/log/log.h"
+#include "platform/net/test_pki.h"
+#include "platform/time/wall_clock.h"
+#include "server_settings.h"
+#include "test_databases.h"
+
+namespace dg::accountd {
+namespace {
+
+using test::Engine;
+
+constexpr int64_t kNow = 1767225600;
+constexpr const char* kServerError = R"({"code":1500,"msg":"server error"})";
+
+ServerSettings Settings() {
+  ServerSettings settings;
+  settings.appKey = "12345678901234";
+  settings.secret = "AbCdEf123456";
+  return settings;
+}
+
+// Signed queries, each with a sign of its own.
+class Signer {
+ public:
+  std::string Next(std::optional<std::string> uid = std::nullopt) {
+    SigningKeys keys;
+    keys.appKey = "12345678901234";
+    keys.appSecret = "AbCdEf123456";
+    keys.version = "1.0.0";
+    keys.userId = std::move(uid);
+    const RequestParams extra = {{"unique_id", std::to_string(made_++)}};
+    return BuildRequestData(keys, &extra, false, kNow).value();
+  }
+
+ private:
+  int made_ = 0;
+};
+
+struct Fault {
+  std::string name;
+  Engine engine;
+  std::string connectionSetup;
+  std::string complaint;  // what the database says, in the log line
+  // Read-only: every write fails. Full: a change that needs no more room still succeeds.
+  bool everyWriteFails;
+};
+
+class AccountdFaultTest : public ::testing::TestWithParam<Fault> {};
+
+TEST_P(AccountdFaultTest, ADatabaseThatTakesNoWritesIsAServerErrorUntilItIsBack) {
+  const Fault& fault = GetParam();
+  if (fault.engine == Engine::Postgres && !test::PostgresAvailable()) GTEST_SKIP() << test::PostgresSkipReason();
+  const std::string folder = test::MakeTempFolder("dg-accountd-fault");
+  std::string error;
+  const auto database = test::FreshDatabase(fault.engine, folder, &error);
+  ASSERT_TRUE(database.has_value()) << error;
+  const ServerSettings settings = Settings();
+  ManualWallClock clock{kNow * 1000};
+  Signer signer;
+
+  // The database as it was before the fault: one account.
+  std::string uid;
+  {
+    auto healthy = AccountStore::Open(*database, &error);
+    ASSERT_NE(healthy, nullptr) << error;
+    uid = healthy->CreateAccount(kNow).value.uid;
+  }
+
+  StoreOptions faulty;
+  faulty.connectionSetup = fault.connectionSetup;
+  auto store = AccountStore::Open(*database, &error, faulty);
+  ASSERT_NE(store, nullptr) << "a database that takes no writes still opens: " << error;
+  AccountService service(settings, *store, clock);
+  // Registrations until the database refuses one (a full file takes a few first).
+  std::vector<std::string> acknowledged;
+  std::string refused;
+  LogCapture log;
+  for (int i = 0; i < 2000 && refused.empty(); ++i) {
+    const std::string query = signer.Next();
+    const ServiceAnswer answer = service.Handle("/api_v2/auth/register", query);
+    if (answer.code == AnswerCode::Ok) {
+      acknowledged.push_back(answer.uid);
+    } else {
+      EXPECT_EQ(answer.body, kServerError);
+      refused = query;
+    }
+  }
+  ASSERT_FALSE(refused.empty()) << "the database took every write";
+  EXPECT_TRUE(log.Contains("/api_v2/auth/register refused 1500 (server error) uid=- database: ") &&
+              log.Contains(fault.complaint))
+      << "the log line names the database's complaint";
+  const std::string refusedLogin = signer.Next(uid);
+  const ServiceAnswer login = service.Handle("/api_v2/auth/login", refusedLogin);
+  const ServiceAnswer info = service.Handle("/api_v2/h5/userinfo", signer.Next(uid));
+  if (fault.everyWriteFails) {
+    EXPECT_EQ(login.body, kServerError);
+    EXPECT_EQ(info.body, kServerError);
+  } else {
+    EXPECT_TRUE(login.code == AnswerCode::Ok || login.body == kServerError) << login.body;
+    EXPECT_TRUE(info.code == AnswerCode::Ok || info.body == kServerError) << info.body;
+  }
+  // Reading still works, and a refused login counted nothing.
+  EXPECT_EQ(store->Find(uid).value().logins, login.code == AnswerCode::Ok ? 1 : 0);
+
+  // The database is back: the very requests that were refused succeed (their signs were
+  // not used up), and everything acknowledged is there.
+  auto back = AccountStore::Open(*database, &error);
+  ASSERT_NE(back, nullptr) << error;
+  AccountService restored(settings, *back, clock);
+  EXPECT_EQ(restored.Handle("/api_v2/auth/register", refused).code, AnswerCode::Ok);
+  if (login.code != AnswerCode::Ok) {
+    EXPECT_EQ(restored.Handle("/api_v2/auth/login", refusedLogin).code, AnswerCode::Ok);
+  }
+  EXPECT_EQ(back->Find(uid).value().logins, 1);
+  for (const std::string& acked : acknowledged) EXPECT_TRUE(back->Find(acked).has_value()) << acked;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, AccountdFaultTest,
+    ::testing::Values(
+        Fault{"SqliteReadOnly", Engine::Sqlite, "PRAGMA query_only = ON", "attempt to write a readonly database",
+              true},
+        // The file may not grow beyond the pages it has now.
+        Fault{"SqliteFull", Engine::Sqlite, "PRAGMA max_page_count = 1", "database or disk is full", false},
+        Fault{"PostgresReadOnly", Engine::Postgres, "SET default_transaction_read_only = on",
+              "in a read-only transaction", true}),
+    [](const ::testing::TestParamInfo<Fault>& info) { return info.param.name; });
+
+// Runs scripts/pg-test-cluster and gives what it printed (the URL on a start).
+std::optional<std::string> Cluster(const std::string& command, const std::string& folder) {
+  const std::string line = std::string(DG_PG_TEST_CLUSTER) + " " + command + " " + folder;
+  FILE* pipe = popen(line.c_str(), "r");
+  if (pipe == nullptr) return std::nullopt;
+  std::string out;
+  char buffer[256];
+  while (fgets(buffer, sizeof buffer, pipe) != nullptr) out += buffer;
+  if (pclose(pipe) != 0) return std::nullopt;
+  while (!out.empty() && out.back() == '\n') out.pop_back();
+  return out;
+}
+
+// A PostgreSQL of its own, stopped while the server runs and started again: requests fail
+// with the server-error code while it is away and succeed once it is back, without a
+// restart of the server.
+TEST(AccountdPostgresFault, RequestsFailClearlyWhileTheDatabaseIsAwayAndSucceedAfter) {
+  if (!test::PostgresAvailable()) GTEST_SKIP() << test::PostgresSkipReason();
+  const std::string folder = test::MakeTempFolder("dg-accountd-pg-restart");
+  const auto url = Cluster("start", folder);
+  ASSERT_TRUE(url.has_value()) << "scripts/pg-test-cluster could not start a cluster";
+  // Stopped and removed however the test ends (a cluster's folder is some 40 MB).
+  struct StopAtEnd {
+    std::string folder;
+    ~StopAtEnd() {
+      Cluster("stop", folder);
+      std::error_code ignored;
+      std::filesystem::remove_all(folder, ignored);
+    }
+  } stopAtEnd{folder};
+
+  std::string error;
+  auto store = AccountStore::Open(*url, &error);
+  ASSERT_NE(store, nullptr) << error;
+  ManualWallClock clock{kNow * 1000};
+  const ServerSettings settings = Settings();
+  AccountService service(settings, *store, clock);
+  Signer signer;
+  const ServiceAnswer registered = service.Handle("/api_v2/auth/register", signer.Next());
+  ASSERT_EQ(registered.code, AnswerCode::Ok);
+  ASSERT_EQ(service.Handle("/api_v2/auth/login", signer.Next(registered.uid)).code, AnswerCode::Ok);
+
+  ASSERT_TRUE(Cluster("stop", folder).has_value());
+  {
+    LogCapture log;
+    const std::string login = signer.Next(registered.uid);
+    EXPECT_EQ(service.Handle("/api_v2/auth/login", login).body, kServerError);
+    EXPECT_EQ(service.Handle("/api_v2/auth/register", signer.Next()).body, kServerError);
+    EXPECT_EQ(service.Handle("/api_v2/h5/userinfo", signer.Next(registered.uid)).body, kServerError);
+    EXPECT_TRUE(log.Contains("refused 1500 (server error) uid=" + registered.uid + " database: database " +
+                             DatabaseForDisplay(*url) + ": cannot connect"));
+
+    ASSERT_EQ(Cluster("start", folder), url) << "the cluster did not come back on its port";
+    // The very login refused while it was away goes through now.
+    EXPECT_EQ(service.Handle("/api_v2/auth/login", login).code, AnswerCode::Ok);
+  }
+  EXPECT_EQ(service.Handle("/api_v2/h5/userinfo", signer.Next(registered.uid)).code, AnswerCode::Ok);
+  EXPECT_EQ(store->Find(registered.uid).value().logins, 2);
+}
+
+}  // namespace
+}  // namespace dg::accountd
