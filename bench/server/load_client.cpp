@@ -21,12 +21,15 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <map>
 #include <memory>
+#include <mutex>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -63,7 +66,7 @@ int64_t NowSeconds() {
 
 // The request of one call, signed now; `serial` makes each sign unique, so a server that
 // accepts a sign only once accepts every one of these.
-std::string Request(const Options& options, const std::string& uid, long serial, bool close) {
+std::string Request(const Options& options, const std::string& uid, uint64_t serial, bool close) {
   std::string target = "/healthz";
   if (options.call != "fixed") {
     dg::SigningKeys keys;
@@ -78,8 +81,17 @@ std::string Request(const Options& options, const std::string& uid, long serial,
   return "GET " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\n" + (close ? "Connection: close\r\n" : "") + "\r\n";
 }
 
+// The first failure of a run is told on stderr, so a figure with errors says what they were.
+void TellFirst(const std::string& what) {
+  static std::once_flag told;
+  std::call_once(told, [&] { std::cerr << "first error: " << what << "\n"; });
+}
+
 bool Answered(const std::optional<dg::test::RawAnswer>& answer) {
-  return answer && answer->status == 200 && answer->body.find("\"code\":0") != std::string::npos;
+  if (answer && answer->status == 200 && answer->body.find("\"code\":0") != std::string::npos) return true;
+  TellFirst(answer ? answer->head.substr(0, answer->head.find('\r')) + " " + answer->body.substr(0, 200)
+                   : std::string("no answer (the connection closed)"));
+  return false;
 }
 
 void RunConnection(const Options& options, const std::vector<std::string>& uids, int index, Clock::time_point end,
@@ -90,13 +102,16 @@ void RunConnection(const Options& options, const std::vector<std::string>& uids,
   SSL_SESSION* session = nullptr;
   bool connected = false;
   size_t next = uids.empty() ? 0 : (static_cast<size_t>(index) * 7919) % uids.size();
-  for (long serial = static_cast<long>(index) << 32; Clock::now() < end; ++serial) {
+  // Serials differ between runs too: two runs within one second send the same uids.
+  static const uint64_t kRun = (uint64_t{std::random_device{}()} << 40) ^ static_cast<uint64_t>(NowSeconds());
+  for (uint64_t serial = kRun + (static_cast<uint64_t>(index) << 28); Clock::now() < end; ++serial) {
     const std::string uid = uids.empty() ? std::string() : uids[next++ % uids.size()];
     const std::string request = Request(options, uid, serial, !keepAlive);
     const auto start = Clock::now();
     if (!connected) {
       connected = client.Connect(port) && client.Handshake(options.mode == "resume" ? session : nullptr);
       if (!connected) {
+        TellFirst("cannot connect to port " + std::to_string(port));
         ++tally.errors;
         continue;
       }
