@@ -411,7 +411,7 @@ bool HttpsServer::Start(std::string* error) {
       return fail("cannot load the certificate " + settings_.certPath + " with the key " + settings_.keyPath);
     }
     // A returning client resumes its session (by id from this cache, or by the ticket
-    // OpenSSL issues by default) and skips the full handshake.
+    // OpenSSL hands out by default) and skips the full handshake.
     SSL_CTX* native = tls.native_handle();
     SSL_CTX_set_session_cache_mode(native, SSL_SESS_CACHE_SERVER);
     SSL_CTX_set_session_id_context(native, reinterpret_cast<const unsigned char*>(kSessionContext),
