@@ -7,7 +7,7 @@ namespace dg {
 const char* Usage() {
   return "usage: diamondgrove [--settings FILE] [--data DIR] [--scene N] [--record FILE] [--log-level LEVEL | --verbose]\n"
          "       diamondgrove --headless --script FILE [--screenshots DIR] [--settings FILE] [--data DIR] [--scene N]\n"
-         "                    [--record FILE] [--log-level LEVEL | --verbose]\n"
+         "                    [--record FILE] [--seed N] [--log-level LEVEL | --verbose]\n"
          "       diamondgrove --help | --version\n"
          "  --headless         play without a display, drawing offscreen\n"
          "  --script FILE      the script to play (one action a line)\n"
@@ -17,6 +17,7 @@ const char* Usage() {
          "  --scene N          start in scene N instead of the start-up scene\n"
          "  --record FILE      write what is played into FILE as a script that --headless --script\n"
          "                     plays again to the same result on the same starting data\n"
+         "  --seed N           headless: the random draws start from N, so every run plays out the same\n"
          "  --log-level LEVEL  the lowest level the terminal shows: debug, info, warning or error\n"
          "                     (default: the settings' log.level, else warning); the log file\n"
          "                     in the data folder keeps every line\n"
@@ -80,6 +81,13 @@ std::optional<Options> ParseArgs(const std::vector<std::string>& args, std::stri
       if (ec != std::errc() || end != n.data() + n.size() || scene < 0)
         return fail("--scene needs a scene number (0 or more), not \"" + n + "\"");
       o.scene = scene;
+    } else if (arg == "--seed") {
+      std::string n;
+      if (!takeValue(n)) return fail("--seed needs a number");
+      uint32_t seed = 0;
+      auto [end, ec] = std::from_chars(n.data(), n.data() + n.size(), seed);
+      if (ec != std::errc() || end != n.data() + n.size()) return fail("--seed needs a number (0 or more), not \"" + n + "\"");
+      o.seed = seed;
     } else {
       return fail("unknown option \"" + args[i] + "\"");
     }
@@ -88,6 +96,7 @@ std::optional<Options> ParseArgs(const std::vector<std::string>& args, std::stri
   if (o.verbose && o.logLevel) return fail("--verbose and --log-level both set the terminal's level; give one");
   if (o.headless && o.script.empty()) return fail("--headless needs --script FILE");
   if (!o.headless && !o.script.empty()) return fail("--script plays only with --headless");
+  if (!o.headless && o.seed) return fail("--seed is only for --headless scripts");
   if (!o.headless && !o.screenshots.empty()) return fail("--screenshots is for --headless scripts");
   return o;
 }

@@ -2,8 +2,9 @@
 // The command line of the game:
 //   diamondgrove [--settings FILE] [--data DIR] [--scene N] [--record FILE]
 //   diamondgrove --headless --script FILE [--screenshots DIR] [--settings FILE] [--data DIR] [--scene N]
-//                [--record FILE]
+//                [--record FILE] [--seed N]
 // either with [--log-level LEVEL | --verbose]; and diamondgrove --help | --version.
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -22,6 +23,7 @@ struct Options {
   std::optional<LogLevel> logLevel;  // the console's level; none: the settings' one
   bool verbose = false;              // the console shows every line
   std::string record;        // where what the player does is written as a script; empty: nowhere
+  std::optional<uint32_t> seed;  // headless: the first of the random generators' seeds
   bool help = false;
   bool version = false;
 };

@@ -140,7 +140,6 @@ int PlayScript(const Options& o, const Script& script, World& world, Renderer& r
 int Run(const Options& o, const std::string& assetsRoot) {
   // Every line from here on is kept for the script's `expect log`.
   LogCapture capture;
-
   Settings settings = Settings::Defaults();
   if (!o.settings.empty()) {
     std::string error;
@@ -157,7 +156,9 @@ int Run(const Options& o, const std::string& assetsRoot) {
   // that differ by up to a second from run to run) and a window at the current moment.
   Script script;
   if (o.headless && !ReadScript(o.script, script)) return kExitSetup;
-  if (script.seed) RandomSeeds::Fix(*script.seed);
+  // Before anything that draws at random is made: a seeded run repeats its draws (and its
+  // screenshots); --seed wins over the script's own line.
+  if (std::optional<uint32_t> seed = o.seed ? o.seed : script.seed) RandomSeeds::Fix(*seed);
   const int64_t now = SystemWallClock().NowUnixMillis();
   const int64_t startMillis = script.startUnixMillis.value_or(o.headless ? now / 1000 * 1000 : now);
   SessionRecorder recorder;
@@ -247,7 +248,9 @@ int Run(const Options& o, const std::string& assetsRoot) {
         std::optional<WindowRecording> recording;
         if (recorder.open()) recording.emplace(world, input, recorder, wall, startMillis);
         long frames = RunWindowLoop(world, *renderer, input);
-        log::Info("window closed after " + std::to_string(frames) + " frames");
+        const PaintStats& painted = renderer->paintStats();
+        log::Info("window closed after " + std::to_string(frames) + " frames (" + std::to_string(painted.framesDrawn) +
+                  " drawn, " + std::to_string(painted.framesSkipped) + " unchanged and not drawn)");
       }
       renderer.reset();
     }

@@ -129,6 +129,7 @@ void BM_OffscreenFrame200Widgets(benchmark::State& state) {
   renderer->Draw(world);  // warm caches: the steady state is what a frame costs
   for (auto _ : state) {
     world.Step(1.0f / 60);
+    renderer->Invalidate();  // the whole frame each time: a still screen would draw nothing
     renderer->Draw(world);
     benchmark::ClobberMemory();
   }
@@ -151,6 +152,7 @@ void BM_OffscreenSampleScene(benchmark::State& state) {
   renderer->Draw(world);
   for (auto _ : state) {
     world.Step(1.0f / 60);
+    renderer->Invalidate();
     renderer->Draw(world);
   }
 }

@@ -189,10 +189,16 @@ ServiceAnswer AccountService::Handle(std::string_view path, std::string_view raw
     if (refusal.code != AnswerCode::Ok) {
       refuse(refusal.code, refusal.msg);
     } else {
-      // Accepted once: the sign is remembered until its timestamp can no longer pass the
-      // window, by every instance on the same database.
-      const SignClaim claim{RouteName(*route), *Find(*params, "sign"),
-                            StampOf(*params) + settings_.timestampWindowSeconds};
+      // A request that names an account is accepted once: its sign is remembered until its
+      // timestamp can no longer pass the window, by every instance on the same database.
+      // One without a uid (a fresh install registering, or logging in to open an account)
+      // carries nothing that tells one install from another: two new players of the same
+      // version in the same second send the very same signed request, and refusing the
+      // second would turn a real player away. Those are held back by the front's limit on
+      // registrations per client address instead.
+      const SignClaim signClaim{RouteName(*route), *Find(*params, "sign"),
+                                StampOf(*params) + settings_.timestampWindowSeconds};
+      const SignClaim* claim = answer.uid.empty() ? nullptr : &signClaim;
       auto storeRefusal = [&](StoreOutcome outcome) {
         if (outcome == StoreOutcome::Replayed) {
           refuse(AnswerCode::BadSign, "sign already used");
@@ -203,7 +209,7 @@ ServiceAnswer AccountService::Handle(std::string_view path, std::string_view raw
         }
       };
       if (*route == Route::Register) {
-        const auto created = store_.CreateAccount(now, &claim);
+        const auto created = store_.CreateAccount(now, claim);
         if (created.done()) {
           answer.uid = created.value.uid;
           data["uid"] = created.value.uid;
@@ -213,15 +219,15 @@ ServiceAnswer AccountService::Handle(std::string_view path, std::string_view raw
       } else if (*route == Route::UserInfo) {
         if (answer.uid.empty()) {
           refuse(AnswerCode::UidRequired, "uid required");
-        } else if (const auto counted = store_.RecordUserInfoRequest(answer.uid, &claim); counted.done()) {
+        } else if (const auto counted = store_.RecordUserInfoRequest(answer.uid, claim); counted.done()) {
           data = UserInfoData(counted.value);
         } else {
           storeRefusal(counted.outcome);
         }
       } else {
         // A login without a uid opens an account and logs it in.
-        const auto login = answer.uid.empty() ? store_.CreateAccountAndLogIn(now, &claim)
-                                              : store_.RecordLogin(answer.uid, now, &claim);
+        const auto login = answer.uid.empty() ? store_.CreateAccountAndLogIn(now, claim)
+                                              : store_.RecordLogin(answer.uid, now, claim);
         if (login.done()) {
           answer.uid = login.value.account.uid;
           data = LoginData(login.value.account, login.value.switches.cashOut, login.value.switches.force);

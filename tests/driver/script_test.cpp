@@ -202,8 +202,9 @@ TEST(ScriptFormat, EveryActionWritesALineThatReadsBackAsItself) {
 
 TEST(GameArgs, OptionsAndMistakes) {
   std::string error;
-  auto o = ParseArgs({"--headless", "--script", "a.dgs", "--screenshots=out", "--data", "d", "--scene", "1"}, &error);
+  auto o = ParseArgs({"--headless", "--script", "a.dgs", "--screenshots=out", "--data", "d", "--scene", "1", "--seed", "7"}, &error);
   ASSERT_TRUE(o) << error;
+  EXPECT_EQ(o->seed, 7u);
   EXPECT_TRUE(o->headless);
   EXPECT_EQ(o->script, "a.dgs");
   EXPECT_EQ(o->screenshots, "out");
@@ -226,6 +227,7 @@ TEST(GameArgs, OptionsAndMistakes) {
       {{"--data"}, "needs a path"},       {{"--fast"}, "unknown option"},
       {{"--log-level"}, "needs a level"}, {{"--log-level", "loud"}, "not \"loud\""},
       {{"--log-level", "info", "--verbose"}, "give one"},
+      {{"--seed", "x"}, "--seed needs a number"}, {{"--seed", "3"}, "only for --headless"},
   };
   for (auto& [args, message] : bad) {
     EXPECT_FALSE(ParseArgs(args, &error));

@@ -2,8 +2,12 @@
 // signed, whatever the parameters hold: the signer and the server's check must agree on
 // every byte of the escape, the order and the number texts. Nor is it refused as
 // malformed (when every key has a name), for another app, or as stale while the clock
-// offset stays inside the server's window.
+// offset stays inside the server's window. A sign is accepted once, so the one refusal it
+// may meet is "sign already used", and only for a request this run has sent before.
 #include <fuzzer/FuzzedDataProvider.h>
+
+#include <set>
+#include <string>
 
 #include "account/request_signer.h"
 #include "server_fixture.h"
@@ -56,8 +60,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const auto query = dg::BuildRequestData(keys, &extras, false, stamp);
   if (!query) return 0;  // a repeated key: the game refuses to send it
   const dg::accountd::ServiceAnswer answer = server.service().Handle(path, *query);
+  // What the server may remember as used: every sign sent to a route since it was last
+  // reopened (the route, not the path: "//api_v2/auth/login" is the login).
+  static std::set<std::string> sent;
+  if (runs % 10000 == 0) sent.clear();
+  std::string route = path;
+  while (route.rfind("//", 0) == 0) route.erase(0, 1);
+  const size_t at = query->find("sign=");
+  const std::string sign = at == std::string::npos ? "" : query->substr(at, query->find('&', at) - at);
+  const bool sentBefore = !sent.insert(route + " " + sign).second;
 
-  dg::fuzz::Require(answer.code != AnswerCode::BadSign, "our own signature is accepted");
+  dg::fuzz::Require(answer.code != AnswerCode::BadSign || (sentBefore && answer.msg == "sign already used"),
+                    "our own signature is accepted, once");
   dg::fuzz::Require(answer.code != AnswerCode::UnknownAppKey, "our own app key is known");
   dg::fuzz::Require(!namedKeys || answer.code != AnswerCode::MalformedQuery, "our own query is well formed");
   dg::fuzz::Require(keys.timediff < -window || keys.timediff > window || answer.code != AnswerCode::StaleTimestamp,

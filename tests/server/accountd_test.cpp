@@ -349,33 +349,22 @@ TEST_P(AccountdTest, UserInfoRequestsAreCountedPerUid) {
 
 TEST_P(AccountdTest, ASignedRequestIsAcceptedOnce) {
   const std::string uid = Register();
-  const std::string accountsBefore = test::DatabaseValue(GetParam(), database_, "SELECT count(*) FROM accounts").value();
   struct Case {
     std::string name;
     std::string path;
-    std::string query;
   };
-  const Case cases[] = {
-      {"register", "/api_v2/auth/register", Query(Keys())},
-      {"login", "/api_v2/auth/login", Query(Keys(uid))},
-      {"login that opens an account", "/api_v2/auth/login", Query(Keys())},
-      {"user info", "/api_v2/h5/userinfo", Query(Keys(uid))},
-  };
-  std::set<std::string> opened;
+  const Case cases[] = {{"login", "/api_v2/auth/login"}, {"user info", "/api_v2/h5/userinfo"}};
   for (const auto& c : cases) {
-    const Answer first = Get(c.path, c.query);
+    const std::string query = Query(Keys(uid));
+    const Answer first = Get(c.path, query);
     ASSERT_EQ(first.body.value("code", -1), 0) << c.name << ": " << first.body.dump();
-    if (first.body["data"].contains("uid") && first.body["data"]["uid"] != uid) opened.insert(first.body["data"]["uid"]);
-    const Answer replayed = Get(c.path, c.query);
+    const Answer replayed = Get(c.path, query);
     EXPECT_EQ(replayed.httpStatus, 200) << c.name;
     EXPECT_EQ(replayed.body.value("code", -1), static_cast<int>(AnswerCode::BadSign)) << c.name;
     EXPECT_EQ(replayed.body.value("msg", ""), "sign already used") << c.name;
     EXPECT_FALSE(replayed.body.contains("data")) << c.name;
   }
-  // The replays changed nothing: the two first uses opened one account each, the replays none.
-  EXPECT_EQ(opened.size(), 2u);
-  EXPECT_EQ(test::DatabaseValue(GetParam(), database_, "SELECT count(*) FROM accounts").value(),
-            std::to_string(std::stoi(accountsBefore) + 2));
+  // The replays changed nothing.
   EXPECT_EQ(store_->Find(uid)->logins, 1);
   EXPECT_EQ(store_->Find(uid)->userInfoRequests, 1);
 
@@ -388,6 +377,21 @@ TEST_P(AccountdTest, ASignedRequestIsAcceptedOnce) {
   const std::string unknown = Query(Keys("0000000000000000"));
   EXPECT_EQ(Get("/api_v2/auth/login", unknown).body["code"], static_cast<int>(AnswerCode::UnknownUid));
   EXPECT_EQ(Get("/api_v2/auth/login", unknown).body["code"], static_cast<int>(AnswerCode::UnknownUid));
+}
+
+// A request without a uid says nothing that tells one install from another: two fresh
+// installs of one version that register (or log in to open an account) in the same second
+// send the same signed request, and each gets an account of its own.
+TEST_P(AccountdTest, TwoNewInstallsInTheSameSecondEachGetAnAccount) {
+  for (const char* path : {"/api_v2/auth/register", "/api_v2/auth/login"}) {
+    SCOPED_TRACE(path);
+    const std::string query = Query(Keys());
+    const Answer first = Get(path, query);
+    const Answer second = Get(path, query);
+    ASSERT_EQ(first.body.value("code", -1), 0) << first.body.dump();
+    ASSERT_EQ(second.body.value("code", -1), 0) << second.body.dump();
+    EXPECT_NE(first.body["data"]["uid"], second.body["data"]["uid"]);
+  }
 }
 
 // Two servers on one database: a sign used at one is refused at the other.

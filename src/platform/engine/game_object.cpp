@@ -24,6 +24,7 @@ void GameObject::SetSiblingIndex(int index) {
   if (from < 0) return;
   int to = std::clamp(index, 0, static_cast<int>(list.size()) - 1);
   if (from == to) return;
+  world_.TreeChanged();
   auto self = std::move(list[static_cast<size_t>(from)]);
   list.erase(list.begin() + from);
   list.insert(list.begin() + to, std::move(self));
@@ -35,6 +36,7 @@ void GameObject::SetParent(GameObject* newParent, bool worldPositionStays) {
   auto& from = parent_ ? parent_->children_ : world_.roots_;
   auto it = std::find_if(from.begin(), from.end(), [&](const auto& p) { return p.get() == this; });
   if (it == from.end()) return;
+  world_.TreeChanged();
   std::unique_ptr<GameObject> self = std::move(*it);
   from.erase(it);
   parent_ = newParent;
@@ -88,6 +90,7 @@ Component* GameObject::AttachComponent(std::unique_ptr<Component> component, std
   c->owner_ = this;
   if (!typeName.empty()) c->typeName_ = std::move(typeName);
   components_.push_back(std::move(component));
+  world_.TreeChanged();
   if (activeInHierarchy_ && !building_) {
     c->awoken_ = true;
     c->Awake();

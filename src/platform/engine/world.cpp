@@ -60,6 +60,7 @@ GameObject* World::CreateObject(std::string name, GameObject* parent) {
   auto obj = std::make_unique<GameObject>(*this, std::move(name));
   GameObject* raw = obj.get();
   obj->parent_ = parent;
+  TreeChanged();
   if (parent) {
     obj->building_ = parent->building_;
     parent->children_.push_back(std::move(obj));
@@ -177,6 +178,7 @@ void World::DoLoadScene(int index) {
   FlushDestroys();
   inFrame_ = wasInFrame;
   currentScene_ = index;
+  ++sceneLoads_;
   if (!resources_->LoadScene(index)) log::Error("scene " + std::to_string(index) + " could not be loaded");
 }
 
@@ -248,20 +250,36 @@ void World::RunPendingStarts() {
   }
 }
 
-void World::CollectUpdatables(GameObject* o, std::vector<Component*>& out) {
-  if (!o->activeInHierarchy_) return;
-  for (auto& c : o->components_)
-    if (c->enabled_ && c->started_ && !c->destroyed_) out.push_back(c.get());
-  for (auto& ch : o->children_) CollectUpdatables(ch.get(), out);
+void World::CollectComponents(GameObject* o) {
+  for (auto& c : o->components_) order_.push_back({c.get(), c->ExecutionOrder()});
+  for (auto& ch : o->children_) CollectComponents(ch.get());
+}
+
+bool World::UpdateOrderCurrent() const {
+  if (orderStale_) return false;
+  for (const Ordered& e : order_)
+    if (e.component->ExecutionOrder() != e.order) return false;
+  return true;
 }
 
 void World::RunUpdates() {
+  if (!UpdateOrderCurrent()) {
+    order_.clear();
+    for (auto& r : roots_) CollectComponents(r.get());
+    std::stable_sort(order_.begin(), order_.end(),
+                     [](const Ordered& a, const Ordered& b) { return a.order < b.order; });
+    orderStale_ = false;
+    ++orderBuilds_;
+  }
+  // This frame's Updates: the order's components that are active, enabled and started now.
   // The list's storage is kept from frame to frame; a nested Step gets an empty one.
   std::vector<Component*> list;
   list.swap(updateList_);
   list.clear();
-  for (auto& r : roots_) CollectUpdatables(r.get(), list);
-  std::stable_sort(list.begin(), list.end(), ByExecutionOrder);
+  for (const Ordered& e : order_) {
+    Component* c = e.component;
+    if (c->enabled_ && c->started_ && !c->destroyed_ && c->owner_->activeInHierarchy_) list.push_back(c);
+  }
   for (Component* c : list) {
     // Destroyed components stay allocated until the end of the frame, so the check is safe.
     if (c->destroyed_ || !c->isActiveAndEnabled()) continue;
@@ -386,6 +404,7 @@ void World::RunDelayedCalls() {
 // ---------------------------------------------------------------- destruction
 
 void World::ForgetComponent(Component* c) {
+  TreeChanged();  // about to be freed: the kept order must not hold it
   StopRoutines(c);
   CancelInvokes(c);
   for (auto& p : pendingStarts_)
@@ -417,6 +436,7 @@ void World::DestroyNow(GameObject* object) {
     }
   auto& list = object->parent_ ? object->parent_->children_ : roots_;
   auto it = std::find_if(list.begin(), list.end(), [&](const auto& p) { return p.get() == object; });
+  TreeChanged();
   if (it != list.end()) {
     std::unique_ptr<GameObject> doomed = std::move(*it);
     list.erase(it);

@@ -71,6 +71,9 @@ class World {
   // runs): every root not kept across loads is destroyed first.
   void LoadScene(int index);
   int currentScene() const { return currentScene_; }
+  // How many scene loads have run (the same scene loaded again counts too): the renderer
+  // prepares a scene's art once per load.
+  uint64_t sceneLoads() const { return sceneLoads_; }
 
   // ---- Time ----
   void SetFrameClock(FrameClock* clock) { frameClock_ = clock; }
@@ -87,6 +90,10 @@ class World {
   // True when nothing is waiting on time: no routine, delayed call or tween runs. The
   // window loop then sleeps until an input event arrives.
   bool Idle() const;
+  // How often the update order has been worked out: once, then again only after a change
+  // to the tree (an object or component added or removed, a parent or sibling place
+  // changed) or to a component's ExecutionOrder. For tests and benchmarks.
+  uint64_t updateOrderBuilds() const { return orderBuilds_; }
 
   // ---- Application events ----
   void SendApplicationPause(bool paused);
@@ -128,7 +135,10 @@ class World {
   void DoLoadScene(int index);
   void ResumeRoutine(RoutineSlot& slot);
   void StopSlot(RoutineSlot& slot);
-  void CollectUpdatables(GameObject* o, std::vector<Component*>& out);
+  void CollectComponents(GameObject* o);
+  // The tree changed shape: the update order is worked out again before the next Updates.
+  void TreeChanged() { orderStale_ = true; }
+  bool UpdateOrderCurrent() const;
   void DestroyNow(GameObject* object);
   void ForgetComponent(Component* c);
 
@@ -137,6 +147,15 @@ class World {
   std::vector<GameObject*> pendingDestroy_;
   std::vector<Component*> pendingComponentDestroy_;
   std::vector<Component*> pendingStarts_;
+  struct Ordered {
+    Component* component;
+    int order;  // its ExecutionOrder when the list was sorted
+  };
+  // Every component of the tree, in hierarchy order stable-sorted by ExecutionOrder. Kept
+  // across frames: re-sorting each frame cost more than the Updates of a still screen.
+  std::vector<Ordered> order_;
+  bool orderStale_ = true;
+  uint64_t orderBuilds_ = 0;
   std::vector<Component*> updateList_;  // RunUpdates' scratch list
   std::vector<std::unique_ptr<RoutineSlot>> routines_;
   std::vector<DelayedCall> delayed_;
@@ -153,6 +172,7 @@ class World {
   uint64_t nextRoutineId_ = 1;
   uint64_t nextDelayOrder_ = 0;
   int currentScene_ = -1;
+  uint64_t sceneLoads_ = 0;
   int requestedScene_ = -1;
   bool inFrame_ = false;
   bool quitting_ = false;

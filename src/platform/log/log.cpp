@@ -64,6 +64,12 @@ void SetConsoleLevel(LogLevel level) {
   s.console->set_level(ToSpd(level));
 }
 
+bool WillKeep(LogLevel level) {
+  LogState& s = State();
+  std::lock_guard lock(s.mutex);
+  return s.console->should_log(ToSpd(level)) || (s.file && s.file->should_log(ToSpd(level))) || !s.captures.empty();
+}
+
 LogLevel ChooseConsoleLevel(bool verbose, std::optional<LogLevel> asked, std::string_view settingsLevel) {
   if (verbose) return LogLevel::Debug;
   if (asked) return *asked;

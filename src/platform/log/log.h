@@ -46,6 +46,9 @@ struct FileRotation {
 // path: stop). False, with *error saying why, when the file cannot be opened; the console
 // then carries on alone.
 bool SetFile(const std::string& path, FileRotation rotation = {}, std::string* error = nullptr);
+// Whether a line of `level` would be kept anywhere (console, file or a capture), so that a
+// caller can skip composing a costly line nobody reads.
+bool WillKeep(LogLevel level);
 }  // namespace log
 
 // Records every line written while it lives. Safe to use from several threads.

@@ -9,7 +9,10 @@
 #include <sstream>
 #include <vector>
 
+#include "platform/engine/game_object.h"
+#include "platform/engine/world.h"
 #include "platform/log/log.h"
+#include "platform/ui/image.h"
 
 namespace dg {
 namespace {
@@ -109,6 +112,16 @@ ArtCache::ArtCache(SDL_Renderer* renderer, std::string assetsRoot)
     : renderer_(renderer), root_(std::move(assetsRoot)) {}
 
 ArtCache::~ArtCache() {
+  if (worker_.joinable()) {
+    {
+      std::lock_guard lock(mutex_);
+      stopping_ = true;
+    }
+    wake_.notify_all();
+    worker_.join();
+  }
+  for (Job& j : finished_)
+    if (j.surface) SDL_FreeSurface(j.surface);
   for (auto& [key, e] : rasters_) SDL_DestroyTexture(e.raster.texture);
   for (auto& [path, s] : sources_)
     if (s.natural.texture) SDL_DestroyTexture(s.natural.texture);
@@ -189,28 +202,21 @@ void ArtCache::Trim() {
   }
 }
 
-const Raster* ArtCache::Get(const std::string& path, int width, int height, bool nearestIsFine) {
-  Source& s = SourceFor(path);
-  if (s.missing) return nullptr;
-  if (!s.svg) return s.natural.texture ? &s.natural : nullptr;
-  width = std::clamp(width, 1, kMaxSide);
-  height = std::clamp(height, 1, kMaxSide);
-  Key key{path, width, height};
-  if (const Raster* hit = Cached(key)) return hit;
-  if (nearestIsFine) {
-    Entry* best = nullptr;
-    double bestScore = 0;
-    for (auto it = rasters_.lower_bound(Key{path, 0, 0}); it != rasters_.end() && std::get<0>(it->first) == path;
-         ++it) {
-      double score = std::abs(std::log(static_cast<double>(it->second.raster.width) / width)) +
-                     std::abs(std::log(static_cast<double>(it->second.raster.height) / height));
-      if (!best || score < bestScore) best = &it->second, bestScore = score;
-    }
-    if (best) {
-      Touch(*best);
-      return &best->raster;
-    }
+const Raster* ArtCache::Nearest(const std::string& path, int width, int height) {
+  Entry* best = nullptr;
+  double bestScore = 0;
+  for (auto it = rasters_.lower_bound(Key{path, 0, 0}); it != rasters_.end() && std::get<0>(it->first) == path; ++it) {
+    double score = std::abs(std::log(static_cast<double>(it->second.raster.width) / width)) +
+                   std::abs(std::log(static_cast<double>(it->second.raster.height) / height));
+    if (!best || score < bestScore) best = &it->second, bestScore = score;
   }
+  if (!best) return nullptr;
+  Touch(*best);
+  return &best->raster;
+}
+
+const Raster* ArtCache::Rasterise(Source& s, const Key& key) {
+  const auto& [path, width, height] = key;
   std::string sized = SvgAtSize(s.bytes, width, height);
   SDL_RWops* rw = SDL_RWFromConstMem(sized.data(), static_cast<int>(sized.size()));
   SDL_Surface* surface = rw ? IMG_LoadSizedSVG_RW(rw, width, height) : nullptr;
@@ -220,10 +226,137 @@ const Raster* ArtCache::Get(const std::string& path, int width, int height, bool
     log::Error("art \"" + path + "\" is not a drawable SVG: " + IMG_GetError());
     return nullptr;
   }
-  ++rasterised_;
   const Raster* r = Insert(key, surface);
   SDL_FreeSurface(surface);
   return r;
+}
+
+const Raster* ArtCache::Get(const std::string& path, int width, int height, bool nearestIsFine) {
+  Source& s = SourceFor(path);
+  if (s.missing) return nullptr;
+  if (!s.svg) return s.natural.texture ? &s.natural : nullptr;
+  width = std::clamp(width, 1, kMaxSide);
+  height = std::clamp(height, 1, kMaxSide);
+  Key key{path, width, height};
+  if (const Raster* hit = Cached(key)) return hit;
+  if (nearestIsFine || deferred_) {
+    if (const Raster* near = Nearest(path, width, height)) {
+      // A size that is still changing is not worth making; a settled one is made aside.
+      if (deferred_ && !nearestIsFine) Queue(key, s);
+      return near;
+    }
+  }
+  if (deferred_) {
+    // Drawn for the first time and in no loaded scene (a panel made from a template): a
+    // stand-in at a quarter of the size now, a tenth of the work, the exact size on the worker.
+    ++standIns_;
+    log::Debug("art: \"" + path + "\" first drawn at " + std::to_string(width) + " x " + std::to_string(height) +
+               "; a quarter-size stand-in meanwhile");
+    const Raster* standIn = Rasterise(s, Key{path, std::max(1, width / 4), std::max(1, height / 4)});
+    if (standIn) Queue(key, s);
+    return standIn;
+  }
+  ++rasterised_;
+  return Rasterise(s, key);
+}
+
+void ArtCache::Queue(const Key& key, const Source& s) {
+  if (!queued_.insert(key).second) return;
+  {
+    std::lock_guard lock(mutex_);
+    jobs_.push_back({key, SvgAtSize(s.bytes, std::get<1>(key), std::get<2>(key)), nullptr});
+  }
+  if (!worker_.joinable()) worker_ = std::thread([this] { WorkerLoop(); });
+  wake_.notify_one();
+}
+
+void ArtCache::WorkerLoop() {
+  std::unique_lock lock(mutex_);
+  for (;;) {
+    wake_.wait(lock, [&] { return stopping_ || !jobs_.empty(); });
+    if (stopping_) return;
+    Job job = std::move(jobs_.front());
+    jobs_.pop_front();
+    ++busy_;
+    lock.unlock();
+    // Decoding and rasterising touch no renderer state; only the texture (made on the main
+    // thread from the finished surface) does.
+    SDL_RWops* rw = SDL_RWFromConstMem(job.svg.data(), static_cast<int>(job.svg.size()));
+    job.surface = rw ? IMG_LoadSizedSVG_RW(rw, std::get<1>(job.key), std::get<2>(job.key)) : nullptr;
+    if (rw) SDL_RWclose(rw);
+    job.svg.clear();
+    lock.lock();
+    finished_.push_back(std::move(job));
+    --busy_;
+    if (jobs_.empty() && busy_ == 0) idle_.notify_all();
+  }
+}
+
+void ArtCache::WaitForWorker() {
+  std::unique_lock lock(mutex_);
+  idle_.wait(lock, [&] { return jobs_.empty() && busy_ == 0; });
+}
+
+void ArtCache::TakeFinished() {
+  std::vector<Job> done;
+  {
+    std::lock_guard lock(mutex_);
+    done.swap(finished_);
+  }
+  for (Job& j : done) {
+    queued_.erase(j.key);
+    if (!j.surface) {
+      sources_[std::get<0>(j.key)].missing = true;  // as a failure in a frame does: not asked again
+      log::Error("art \"" + std::get<0>(j.key) + "\" is not a drawable SVG at " + std::to_string(std::get<1>(j.key)) +
+                 " x " + std::to_string(std::get<2>(j.key)));
+      continue;
+    }
+    if (!rasters_.count(j.key)) {
+      ++prepared_;
+      Insert(j.key, j.surface);
+    }
+    SDL_FreeSurface(j.surface);
+  }
+}
+
+void ArtCache::BeginFrame(World& world, const Viewport& viewport, bool deferred) {
+  deferred_ = deferred;
+  TakeFinished();
+  if (world.sceneLoads() == preparedLoads_) return;
+  preparedLoads_ = world.sceneLoads();
+  prepareViewport_ = viewport;
+  const Rect canvas = RectTransform::CanvasRect(world.CanvasSize());
+  int before = prepared_;
+  for (auto& root : world.roots()) PrepareObject(*root, Matrix{}, canvas);
+  log::Debug("art: " + std::to_string(prepared_ - before) + " pictures rasterised ahead for scene " +
+             std::to_string(world.currentScene()) + "; " + std::to_string(bytes_ >> 20) + " MB of rasters kept");
+}
+
+void ArtCache::PrepareObject(GameObject& o, const Matrix& parent, const Rect& parentRect) {
+  if (o.destroyed()) return;
+  // The placement as laid out, without what moves on its own (a press, a skeleton's sway):
+  // that is the size a picture settles at.
+  Matrix m = parent * o.transform().LocalMatrixIn(parentRect);
+  Rect rect = o.transform().RectIn(parentRect);
+  Vec3 ax = m.ApplyVector({1, 0, 0}), ay = m.ApplyVector({0, 1, 0});
+  float psx = std::hypot(ax.x, ax.y) * prepareViewport_.scale, psy = std::hypot(ay.x, ay.y) * prepareViewport_.scale;
+  for (auto& c : o.components()) {
+    auto* image = dynamic_cast<Image*>(c.get());
+    if (!image || !c->enabled() || image->sprite.empty()) continue;
+    Source& s = SourceFor(image->sprite);
+    if (s.missing || !s.svg) continue;
+    float w = rect.width, h = rect.height;
+    if (image->preserveAspect && s.aspect > 0 && h > 0) {
+      if (w / h > s.aspect) w = h * s.aspect;
+      else h = w / s.aspect;
+    }
+    int pw = static_cast<int>(std::lround(w * psx)), ph = static_cast<int>(std::lround(h * psy));
+    if (pw <= 0 || ph <= 0) continue;
+    Key key{image->sprite, std::clamp(pw, 1, kMaxSide), std::clamp(ph, 1, kMaxSide)};
+    if (Cached(key)) continue;
+    if (Rasterise(s, key)) ++prepared_;
+  }
+  for (int i = 0; i < o.childCount(); ++i) PrepareObject(*o.child(i), m, rect);
 }
 
 const Raster* ArtCache::RoundedMask(int width, int height, int radius) {

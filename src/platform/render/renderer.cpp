@@ -9,6 +9,8 @@
 #include "platform/log/log.h"
 #include "platform/render/art_cache.h"
 #include "platform/render/font_library.h"
+#include "platform/render/paint_list.h"
+#include "platform/render/render_path.h"
 #include "platform/render/text_renderer.h"
 #include "platform/render/scene_painter.h"
 
@@ -16,6 +18,7 @@ namespace dg {
 
 struct Renderer::Impl {
   bool offscreen = true;
+  bool artOnWorker = true;
   SDL_Window* window = nullptr;
   SDL_Surface* surface = nullptr;  // offscreen target
   SDL_Renderer* sdl = nullptr;
@@ -26,8 +29,18 @@ struct Renderer::Impl {
   std::string artRoot;
   Viewport viewport;
   DrawStats stats;
+  PaintStats paint;
+  // The window draws into a texture that keeps its pixels between frames (a window's back
+  // buffer does not), so a frame can repaint only what changed; offscreen the surface does.
+  SDL_Texture* canvas = nullptr;
+  int canvasW = 0, canvasH = 0;
+  bool noCanvas = false;  // the window's renderer has no such textures: whole frames then
+  PaintList shown, next;  // the last drawn frame's commands, and this one's
+  bool valid = false;     // `shown` is what the target holds
+  Color shownBackground, shownLetterbox;
 
   ~Impl() {
+    if (canvas) SDL_DestroyTexture(canvas);
     painter.reset();
     art.reset();
     texts.reset();
@@ -46,7 +59,49 @@ struct Renderer::Impl {
     }
     return Viewport::Fit(canvas, w, h);
   }
+
+  // Points drawing at the pixels that persist between frames. False: they were made anew
+  // (or cannot be kept), so the whole frame must be drawn.
+  bool BeginTarget() {
+    if (offscreen) return true;
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(sdl, &w, &h);
+    bool kept = true;
+    if (!noCanvas && (!canvas || w != canvasW || h != canvasH)) {
+      if (canvas) SDL_DestroyTexture(canvas);
+      canvas = SDL_CreateTexture(sdl, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, std::max(1, w), std::max(1, h));
+      canvasW = w, canvasH = h;
+      noCanvas = canvas == nullptr;
+      if (noCanvas) log::Warning("render: no target textures, every drawn frame is drawn whole");
+      kept = false;
+    }
+    if (noCanvas) return false;
+    SDL_SetRenderTarget(sdl, canvas);
+    return kept;
+  }
+  // Copies the kept pixels to the window's back buffer, unblended.
+  void EndTarget() {
+    if (offscreen || noCanvas) return;
+    SDL_SetRenderTarget(sdl, nullptr);
+    SDL_SetTextureBlendMode(canvas, SDL_BLENDMODE_NONE);
+    SDL_RenderCopy(sdl, canvas, nullptr, nullptr);
+  }
 };
+
+namespace {
+
+bool SameColor(Color a, Color b) { return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a; }
+
+bool SameViewport(const Viewport& a, const Viewport& b) {
+  return a.pixelWidth == b.pixelWidth && a.pixelHeight == b.pixelHeight && a.scale == b.scale &&
+         a.offsetX == b.offsetX && a.offsetY == b.offsetY && a.canvas.x == b.canvas.x && a.canvas.y == b.canvas.y;
+}
+
+SDL_Color Bytes(Color c) {
+  return {static_cast<Uint8>(c.r * 255), static_cast<Uint8>(c.g * 255), static_cast<Uint8>(c.b * 255), 255};
+}
+
+}  // namespace
 
 Renderer::Renderer(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 Renderer::~Renderer() = default;
@@ -54,6 +109,7 @@ Renderer::~Renderer() = default;
 std::unique_ptr<Renderer> Renderer::Create(const RendererOptions& o, std::string* error) {
   auto impl = std::make_unique<Impl>();
   impl->offscreen = o.offscreen;
+  impl->artOnWorker = o.artOnWorker;
   auto fail = [&](const std::string& what) -> std::unique_ptr<Renderer> {
     if (error) *error = what + ": " + SDL_GetError();
     return nullptr;
@@ -69,10 +125,7 @@ std::unique_ptr<Renderer> Renderer::Create(const RendererOptions& o, std::string
                                     SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!impl->window) return fail("cannot open the window");
     SDL_SetWindowMinimumSize(impl->window, 180, 320);
-    Uint32 flags = SDL_RENDERER_ACCELERATED;
-    if (o.vsync) flags |= SDL_RENDERER_PRESENTVSYNC;
-    impl->sdl = SDL_CreateRenderer(impl->window, -1, flags);
-    if (!impl->sdl) impl->sdl = SDL_CreateRenderer(impl->window, -1, SDL_RENDERER_SOFTWARE);
+    impl->sdl = CreateWindowRenderer(impl->window, o.vsync);  // GPU, else the lightest path
     if (!impl->sdl) return fail("cannot make a renderer for the window");
   }
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
@@ -80,34 +133,72 @@ std::unique_ptr<Renderer> Renderer::Create(const RendererOptions& o, std::string
   return std::unique_ptr<Renderer>(new Renderer(std::move(impl)));
 }
 
-void Renderer::Draw(World& world, bool exact) {
+bool Renderer::Draw(World& world, bool exact) {
   Impl& d = *impl_;
   if (!d.art || d.artRoot != world.assetsRoot()) {
     d.painter.reset();
     d.artRoot = world.assetsRoot();
     d.art = std::make_unique<ArtCache>(d.sdl, d.artRoot);
     d.painter = std::make_unique<ScenePainter>(d.sdl, *d.art, *d.texts);
+    d.valid = false;
   }
   d.stats = {};
-  d.viewport = d.CurrentViewport(world.CanvasSize());
-  SDL_RenderSetClipRect(d.sdl, nullptr);
-  SDL_SetRenderDrawBlendMode(d.sdl, SDL_BLENDMODE_NONE);
-  auto set = [&](Color c) {
-    SDL_SetRenderDrawColor(d.sdl, static_cast<Uint8>(c.r * 255), static_cast<Uint8>(c.g * 255),
-                           static_cast<Uint8>(c.b * 255), 255);
-  };
-  SDL_FRect canvas{d.viewport.offsetX, d.viewport.offsetY, d.viewport.canvas.x * d.viewport.scale,
-                   d.viewport.canvas.y * d.viewport.scale};
-  bool bars = canvas.x >= 0.5f || canvas.y >= 0.5f;
-  set(bars ? letterbox : background);
-  SDL_RenderClear(d.sdl);  // one pass over the pixels when the canvas fills the output
-  if (bars) {
-    set(background);
-    SDL_RenderFillRectF(d.sdl, &canvas);
+  Viewport viewport = d.CurrentViewport(world.CanvasSize());
+  bool whole = exact || !d.valid || !SameViewport(viewport, d.viewport) || !SameColor(background, d.shownBackground) ||
+               !SameColor(letterbox, d.shownLetterbox);
+  d.viewport = viewport;
+  d.art->BeginFrame(world, d.viewport, !exact && d.artOnWorker);  // art is rasterised ahead, not while painting
+  d.painter->Record(world, d.viewport, exact, d.stats, d.next);
+  if (d.stats.artRasterised > 0) {
+    // A raster made during the walk may have pushed an older one out of the art cache,
+    // one this frame recorded earlier: walk again, now that this frame's art is all made.
+    int made = d.stats.artRasterised;
+    d.stats = {};
+    d.painter->Record(world, d.viewport, exact, d.stats, d.next);
+    d.stats.artRasterised += made;
   }
-  d.painter->Paint(world, d.viewport, exact, d.stats);
+  const SDL_Rect& canvasClip = d.painter->canvasClip();
+  std::vector<SDL_Rect> regions;
+  if (!whole) {
+    regions = MergeRegions(ChangedRegions(d.shown, d.next, canvasClip), canvasClip);
+    if (regions.empty()) {
+      ++d.paint.framesSkipped;
+      d.texts->EndFrame();
+      return false;
+    }
+  }
+  if (!d.BeginTarget()) whole = true;
+  if (whole) {
+    SDL_RenderSetClipRect(d.sdl, nullptr);
+    SDL_SetRenderDrawBlendMode(d.sdl, SDL_BLENDMODE_NONE);
+    SDL_FRect canvas{d.viewport.offsetX, d.viewport.offsetY, d.viewport.canvas.x * d.viewport.scale,
+                     d.viewport.canvas.y * d.viewport.scale};
+    // The bars, or the background where the canvas fills the output (its rounded edge
+    // included); the canvas itself is painted below.
+    SDL_Color clear = Bytes(canvas.x >= 0.5f || canvas.y >= 0.5f ? letterbox : background);
+    SDL_SetRenderDrawColor(d.sdl, clear.r, clear.g, clear.b, 255);
+    SDL_RenderClear(d.sdl);
+    regions.assign(1, canvasClip);
+  }
+  int64_t framesDrawn = d.paint.framesDrawn + 1, framesSkipped = d.paint.framesSkipped;
+  d.paint = {};
+  d.paint.framesDrawn = framesDrawn;
+  d.paint.framesSkipped = framesSkipped;
+  d.paint.quadsOccluded = d.stats.quadsOccluded;
+  d.paint.regions = static_cast<int>(regions.size());
+  d.paint.outputPixels = static_cast<int64_t>(d.viewport.pixelWidth) * d.viewport.pixelHeight;
+  for (const SDL_Rect& r : regions) {
+    d.paint.regionPixels += Area(r);
+    d.painter->Replay(d.next, r, Bytes(background), d.paint);
+  }
+  d.EndTarget();
+  std::swap(d.shown, d.next);
+  d.valid = true;
+  d.shownBackground = background;
+  d.shownLetterbox = letterbox;
   d.texts->EndFrame();
   if (d.offscreen) SDL_RenderFlush(d.sdl);
+  return true;
 }
 
 void Renderer::Present() {
@@ -147,7 +238,12 @@ Color Renderer::ReadPixel(int x, int y) const {
 bool Renderer::offscreen() const { return impl_->offscreen; }
 Viewport Renderer::viewport() const { return impl_->viewport; }
 const DrawStats& Renderer::stats() const { return impl_->stats; }
-bool Renderer::animating() const { return impl_->painter && impl_->painter->animating(); }
+const PaintStats& Renderer::paintStats() const { return impl_->paint; }
+void Renderer::Invalidate() { impl_->valid = false; }
+bool Renderer::animating() const {
+  // Rasters still on the worker: another frame shows them when they are ready.
+  return (impl_->painter && impl_->painter->animating()) || (impl_->art && impl_->art->waiting());
+}
 
 bool Renderer::CaretRect(int& x, int& y, int& w, int& h) const {
   SDL_Rect r;

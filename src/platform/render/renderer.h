@@ -11,6 +11,7 @@
 #include <string>
 
 #include "platform/engine/math.h"
+#include "platform/render/paint_stats.h"
 #include "platform/render/viewport.h"
 
 namespace dg {
@@ -24,6 +25,9 @@ struct RendererOptions {
   int height = 960;
   std::string title;  // the window's title: the program's product name
   bool vsync = true;
+  // Frames that are not exact draw a picture wanted at a new size from its nearest raster
+  // while a worker makes the exact one (the window's way); false: made at once.
+  bool artOnWorker = true;
 };
 
 // What the last Draw did, for benchmarks and tests.
@@ -31,6 +35,7 @@ struct DrawStats {
   int objectsDrawn = 0;
   int textsRendered = 0;  // text blocks laid out anew (not found in the cache)
   int artRasterised = 0;  // SVG rasters made anew
+  int quadsOccluded = 0;  // left out of the frame: wholly under an opaque picture
 };
 
 class Renderer {
@@ -41,12 +46,17 @@ class Renderer {
   Renderer(const Renderer&) = delete;
   Renderer& operator=(const Renderer&) = delete;
 
-  // Draws one frame of `world` into the back buffer (not yet shown: see Present). When
-  // `exact` is true every picture is rasterised at its exact drawn size even while it is
-  // changing size (screenshots want that; the window reuses nearby sizes while animating).
-  void Draw(World& world, bool exact = false);
+  // Brings the drawn frame up to date with `world` (not yet shown: see Present). Only what
+  // changed since the last drawn frame is repainted (a few merged rectangles); when nothing
+  // on screen changed nothing is drawn and false comes back: the frame needs no Present.
+  // When `exact` is true the whole frame is drawn and every picture is rasterised at its
+  // exact drawn size even while it is changing size (screenshots want that; the window
+  // reuses nearby sizes while animating).
+  bool Draw(World& world, bool exact = false);
   // Shows the drawn frame in the window; nothing offscreen.
   void Present();
+  // The next Draw repaints everything (the window was uncovered, its pixels were lost).
+  void Invalidate();
   // Writes the drawn frame (before Present) as a PNG. False with *error naming the path.
   bool SavePng(const std::string& path, std::string* error);
   // The colour of an output pixel of the drawn frame (offscreen only; black otherwise).
@@ -56,6 +66,7 @@ class Renderer {
   // The canvas placement in the output as of the last Draw (or the current output size).
   Viewport viewport() const;
   const DrawStats& stats() const;
+  const PaintStats& paintStats() const;
   // Where the text cursor is, in output pixels, for the platform's input method window.
   bool CaretRect(int& x, int& y, int& w, int& h) const;
   // True when the last frame showed something that moves by itself (a skeleton's motion,

@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <fstream>
 #include <numbers>
+#include <sstream>
 #include <vector>
 
 #include "platform/engine/game_object.h"
@@ -34,15 +37,31 @@ SDL_Color ToSdl(Color c) { return {Byte(c.r), Byte(c.g), Byte(c.b), Byte(c.a)}; 
 
 Matrix ScaleAboutPivot(float sx, float sy) { return Matrix::TRS({}, {}, {sx, sy, 1}); }
 
+// A sway rocks at full swing for this many periods after it starts (a tap starts it
+// again), then dies down over one more period and stands still: a screen nobody touches
+// comes to rest, and a resting screen draws no frames.
+constexpr float kSwayFullPeriods = 3;
+constexpr float kSwayPosesPerSecond = 30;
+
 // The skeleton stand-in's motion, applied to its object's subtree about the pivot: a sway
 // rocks gently, a squash squashes quickly and bounces back.
-bool SkeletonMotion(const AnimationState& s, Matrix& out) {
+// `exact`: the pose at this very time (screenshots), not the last of the sway's own poses.
+bool SkeletonMotion(const AnimationState& s, bool exact, Matrix& out) {
   const Motion motion = s.MotionOf(s.current());
   float t = std::max(0.0f, s.time());
   if (motion.shape == MotionShape::Sway) {
     float d = std::max(0.1f, motion.seconds);
-    float phase = 2 * kPi * t / d;
-    out = Matrix::TRS({}, {0, 0, 2.0f * std::sin(phase)}, {1, 1 + 0.012f * std::sin(2 * phase), 1});
+    // A gentle rock needs no more than its own 30 poses a second, whatever the loop's rate:
+    // at 60 frames a second every other frame leaves the tree's region alone.
+    auto posed = [exact](float seconds) {
+      return exact ? seconds : std::floor(seconds * kSwayPosesPerSecond) / kSwayPosesPerSecond;
+    };
+    // Its loops' time runs on from loop to loop, so pose and swing change on the same frames.
+    float played = posed(std::max(0.0f, s.played())) / d;  // periods since the sway began
+    if (played >= kSwayFullPeriods + 1) return false;
+    float swing = played <= kSwayFullPeriods ? 1 : 0.5f * (1 + std::cos(kPi * (played - kSwayFullPeriods)));
+    float phase = 2 * kPi * (exact ? t / d : played);
+    out = Matrix::TRS({}, {0, 0, 2.0f * swing * std::sin(phase)}, {1, 1 + 0.012f * swing * std::sin(2 * phase), 1});
     return true;
   }
   if (motion.shape == MotionShape::Squash) {
@@ -55,16 +74,16 @@ bool SkeletonMotion(const AnimationState& s, Matrix& out) {
   return false;
 }
 
-SDL_Rect Intersect(const SDL_Rect& a, const SDL_Rect& b) {
-  int x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
-  int x1 = std::min(a.x + a.w, b.x + b.w), y1 = std::min(a.y + a.h, b.y + b.h);
-  return {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
-}
-
 int HAlign(TextAnchor a) { return static_cast<int>(a) % 3; }
 int VAlign(TextAnchor a) { return static_cast<int>(a) / 3; }  // 0 upper, 1 middle, 2 lower
 
 }  // namespace
+
+ScenePainter::ScenePainter(SDL_Renderer* renderer, ArtCache& art, TextRenderer& texts)
+    : renderer_(renderer), art_(art), texts_(texts) {
+  SDL_RendererInfo info{};
+  software_ = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+}
 
 Vec2 ScenePainter::ToPixel(const Matrix& m, Vec2 local) const {
   Vec3 w = m.Apply({local.x, local.y, 0});
@@ -81,12 +100,14 @@ float ScenePainter::PixelScaleY(const Matrix& m) const {
   return std::hypot(ay.x, ay.y) * viewport_.scale;
 }
 
-void ScenePainter::Paint(World& world, const Viewport& viewport, bool exact, DrawStats& stats) {
+void ScenePainter::Record(World& world, const Viewport& viewport, bool exact, DrawStats& stats, PaintList& out) {
   viewport_ = viewport;
   world_ = &world;
   stats_ = &stats;
   exact_ = exact;
-  animating_ = false;
+  list_ = &out;
+  out.Clear();
+  moving_ = 0;
   hasCaret_ = false;
   // Focus does not change while a frame is painted: look the caret's text up once.
   InputField* focused = InputField::Focused();
@@ -96,10 +117,13 @@ void ScenePainter::Paint(World& world, const Viewport& viewport, bool exact, Dra
   clip_ = {static_cast<int>(std::lround(viewport.offsetX)), static_cast<int>(std::lround(viewport.offsetY)),
            static_cast<int>(std::lround(viewport.canvas.x * viewport.scale)),
            static_cast<int>(std::lround(viewport.canvas.y * viewport.scale))};
-  SDL_RenderSetClipRect(renderer_, &clip_);
+  canvasClip_ = clip_;
   const Rect canvas = RectTransform::CanvasRect(world.CanvasSize());
   for (auto& root : world.roots()) PaintObject(*root, Matrix{}, canvas, 1.0f);
-  SDL_RenderSetClipRect(renderer_, nullptr);
+  stats.quadsOccluded = out.CullOccluded();
+  // What moves under an opaque picture does not keep the loop drawing.
+  animating_ = out.moving();
+  list_ = nullptr;
   if (paintCount_ % 120 == 0) std::erase_if(sizes_, [&](const auto& e) { return paintCount_ - e.second.seenAt > 120; });
 }
 
@@ -109,6 +133,7 @@ void ScenePainter::PaintObject(GameObject& o, const Matrix& parent, const Rect& 
   const Button* button = nullptr;
   Color tint = Color::White();
   bool masks = false;
+  bool moves = false;
   for (auto& c : o.components()) {
     if (!c->enabled()) continue;
     Component* comp = c.get();
@@ -118,15 +143,24 @@ void ScenePainter::PaintObject(GameObject& o, const Matrix& parent, const Rect& 
       button = b;
     } else if (auto* s = dynamic_cast<SkeletonAnimation*>(comp)) {
       Matrix motion;
-      if (SkeletonMotion(s->state(), motion)) {
+      if (SkeletonMotion(s->state(), exact_, motion)) {
         m = m * motion;
-        animating_ = true;
+        moves = true;
       }
     } else if (dynamic_cast<RectMask*>(comp)) {
       masks = true;
     }
   }
   if (alpha <= 0.002f) return;
+  // Everything recorded from here down to the end of the subtree moves by itself.
+  struct MovingScope {
+    int& depth;
+    bool on;
+    ~MovingScope() {
+      if (on) --depth;
+    }
+  } scope{moving_, moves};
+  if (moves) ++moving_;
   if (button) {
     if (!button->IsInteractable()) {
       tint = kDisabledTint;
@@ -157,18 +191,14 @@ void ScenePainter::PaintObject(GameObject& o, const Matrix& parent, const Rect& 
       x0 = std::min(x0, p.x), x1 = std::max(x1, p.x), y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
     SDL_Rect own{static_cast<int>(std::lround(x0)), static_cast<int>(std::lround(y0)),
                  static_cast<int>(std::lround(x1 - x0)), static_cast<int>(std::lround(y1 - y0))};
-    clip_ = Intersect(clip_, own);
+    clip_ = IntersectRects(clip_, own);
     if (clip_.w <= 0 || clip_.h <= 0) {
       clip_ = savedClip;
       return;  // nothing of the children can show
     }
-    SDL_RenderSetClipRect(renderer_, &clip_);
   }
   for (int i = 0; i < o.childCount(); ++i) PaintObject(*o.child(i), m, rect, alpha);
-  if (masks) {
-    clip_ = savedClip;
-    SDL_RenderSetClipRect(renderer_, &clip_);
-  }
+  clip_ = savedClip;
 }
 
 bool ScenePainter::AnimatingSize(const Image& image, int width, int height) {
@@ -205,7 +235,8 @@ void ScenePainter::PaintImage(const Image& image, const Rect& rectIn, const Matr
     raster = art_.Get(image.sprite, pw, ph, moving && !exact_);
     stats_->artRasterised += art_.rasterisedCount() - before;
     if (raster) {
-      Filled(image, raster, rect, m, color);
+      uint64_t content = HashText(image.sprite, static_cast<uint64_t>(raster->width) << 32 | raster->height);
+      Filled(image, {raster, content, OpaqueArt(image.sprite)}, rect, m, color);
       return;
     }
   }
@@ -216,8 +247,15 @@ void ScenePainter::PaintImage(const Image& image, const Rect& rectIn, const Matr
   auto shape = [&](const Rect& r, Color c) {
     int w = static_cast<int>(std::lround(r.width * psx)), h = static_cast<int>(std::lround(r.height * psy));
     if (w <= 0 || h <= 0) return;
-    const Raster* mask = radiusPx >= 0.5f ? art_.RoundedMask(w, h, static_cast<int>(std::lround(radiusPx))) : nullptr;
-    Filled(image, mask, r, m, c);
+    int radius = static_cast<int>(std::lround(radiusPx));
+    const Raster* mask = radiusPx >= 0.5f ? art_.RoundedMask(w, h, radius) : nullptr;
+    // A mask's texels are its size and radius; a plain shape covers its box.
+    uint64_t content = mask ? HashText("mask", (static_cast<uint64_t>(w) << 40) ^ (static_cast<uint64_t>(h) << 20) ^
+                                                   static_cast<uint64_t>(radius))
+                            : 0;
+    // Inside its rounded corners a shape is opaque (where its colour is).
+    float ix = mask ? 0.3f * radius / static_cast<float>(w) : 0, iy = mask ? 0.3f * radius / static_cast<float>(h) : 0;
+    Filled(image, {mask, content, OpaqueArea{ix, iy, 1 - ix, 1 - iy}}, r, m, c);
   };
   if (image.outlineWidth > 0 && image.outlineColor.a > 0) {
     Color oc = image.outlineColor.WithAlpha(image.outlineColor.a * color.a);
@@ -233,17 +271,18 @@ void ScenePainter::PaintImage(const Image& image, const Rect& rectIn, const Matr
   }
 }
 
-void ScenePainter::Filled(const Image& image, const Raster* raster, const Rect& r, const Matrix& m, Color color) {
+void ScenePainter::Filled(const Image& image, const Source& source, const Rect& r, const Matrix& m, Color color) {
   float f = image.fillAmount();
   if (image.type != Image::Type::Filled || f >= 1) {
-    Quad(raster, nullptr, r, m, color);
+    Quad(source, nullptr, r, m, color);
     return;
   }
   if (f <= 0) return;
   if (image.fillMethod == Image::FillMethod::Radial360) {
-    Radial(raster, r, m, color, f, image.fillOrigin, image.fillClockwise);
+    Radial(source, r, m, color, f, image.fillOrigin, image.fillClockwise);
     return;
   }
+  const Raster* raster = source.raster;
   int tw = raster ? raster->width : 0, th = raster ? raster->height : 0;
   Rect part = r;
   SDL_Rect src{0, 0, tw, th};
@@ -263,10 +302,10 @@ void ScenePainter::Filled(const Image& image, const Raster* raster, const Rect& 
       src.y = th - src.h;
     }
   }
-  Quad(raster, raster ? &src : nullptr, part, m, color);
+  Quad(source, raster ? &src : nullptr, part, m, color);
 }
 
-void ScenePainter::Quad(const Raster* raster, const SDL_Rect* src, const Rect& local, const Matrix& m, Color color) {
+void ScenePainter::Quad(const Source& source, const SDL_Rect* src, const Rect& local, const Matrix& m, Color color) {
   Vec3 ax = m.ApplyVector({1, 0, 0}), ay = m.ApplyVector({0, 1, 0});
   float w = local.width * std::hypot(ax.x, ax.y) * viewport_.scale;
   float h = local.height * std::hypot(ay.x, ay.y) * viewport_.scale;
@@ -282,32 +321,55 @@ void ScenePainter::Quad(const Raster* raster, const SDL_Rect* src, const Rect& l
   SDL_FRect dst{std::round(c.x - w / 2), std::round(c.y - h / 2), std::round(w), std::round(h)};
   if (dst.w < 1) dst.w = 1;
   if (dst.h < 1) dst.h = 1;
-  if (raster) {
-    SDL_SetTextureColorMod(raster->texture, Byte(color.r), Byte(color.g), Byte(color.b));
-    SDL_SetTextureAlphaMod(raster->texture, Byte(color.a));
-    if (!turned && !mirrored) SDL_RenderCopyF(renderer_, raster->texture, src, &dst);
-    else
-      SDL_RenderCopyExF(renderer_, raster->texture, src, &dst, angle, nullptr,
-                        mirrored ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE);
+  PaintCommand cmd;
+  cmd.clip = clip_;
+  cmd.moving = moving_ > 0;
+  cmd.color = ToSdl(color);
+  cmd.content = source.content;
+  cmd.dst = dst;
+  // Only what is drawn at full alpha from opaque texels (or a plain shape) hides what is
+  // under it; a picture opaque only in part hides what lies under that part, a pixel in
+  // from its edges (scaled texels blend with their neighbours).
+  if (cmd.color.a == 255 && !src) {
+    cmd.opaque = source.opaque.whole();
+    if (!cmd.opaque && !source.opaque.empty()) {
+      int x0 = static_cast<int>(std::ceil(dst.x + source.opaque.x0 * dst.w)) + 1;
+      int x1 = static_cast<int>(std::floor(dst.x + source.opaque.x1 * dst.w)) - 1;
+      int y0 = static_cast<int>(std::ceil(dst.y + source.opaque.y0 * dst.h)) + 1;
+      int y1 = static_cast<int>(std::floor(dst.y + source.opaque.y1 * dst.h)) - 1;
+      if (x1 > x0 && y1 > y0) cmd.cover = {x0, y0, x1 - x0, y1 - y0};
+    }
+  }
+  if (source.raster) {
+    cmd.texture = source.raster->texture;
+    if (src) cmd.hasSrc = true, cmd.src = *src;
+    if (!turned && !mirrored) {
+      cmd.kind = PaintCommand::Kind::Copy;
+    } else {
+      cmd.kind = PaintCommand::Kind::CopyEx;
+      cmd.angle = angle;
+      cmd.flip = mirrored ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE;
+    }
+    list_->Add(cmd);
     return;
   }
-  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
   if (!turned) {
-    SDL_SetRenderDrawColor(renderer_, Byte(color.r), Byte(color.g), Byte(color.b), Byte(color.a));
-    SDL_RenderFillRectF(renderer_, &dst);
+    cmd.kind = PaintCommand::Kind::Fill;
+    list_->Add(cmd);
     return;
   }
-  SDL_Color sc = ToSdl(color);
+  SDL_Color sc = cmd.color;
   Vec2 p[4] = {ToPixel(m, local.min()), ToPixel(m, {local.x, local.y + local.height}), ToPixel(m, local.max()),
                ToPixel(m, {local.x + local.width, local.y})};
   SDL_Vertex v[4];
   for (int i = 0; i < 4; ++i) v[i] = {{p[i].x, p[i].y}, sc, {0, 0}};
   const int idx[6] = {0, 1, 2, 0, 2, 3};
-  SDL_RenderGeometry(renderer_, nullptr, v, 4, idx, 6);
+  cmd.kind = PaintCommand::Kind::Geometry;
+  list_->Add(cmd, v, 4, idx, 6);
 }
 
-void ScenePainter::Radial(const Raster* raster, const Rect& r, const Matrix& m, Color color, float amount, int origin,
-                          bool clockwise) {
+void ScenePainter::Radial(const Source& source, const Rect& r, const Matrix& m, Color color, float amount,
+                          int origin, bool clockwise) {
   // The swept part of the rectangle, as a fan around its centre: corners the sweep passes
   // are fan vertices, so the outline stays the rectangle's.
   const float startDeg[4] = {-90, 0, 90, 180};  // bottom, right, top, left (y up)
@@ -346,13 +408,13 @@ void ScenePainter::Radial(const Raster* raster, const Rect& r, const Matrix& m, 
   std::vector<int> idx;
   for (size_t i = 1; i + 1 < verts.size(); ++i)
     idx.insert(idx.end(), {0, static_cast<int>(i), static_cast<int>(i + 1)});
-  SDL_Texture* tex = raster ? raster->texture : art_.White();
-  if (tex) {
-    SDL_SetTextureColorMod(tex, 255, 255, 255);
-    SDL_SetTextureAlphaMod(tex, 255);
-  }
-  SDL_RenderGeometry(renderer_, tex, verts.data(), static_cast<int>(verts.size()), idx.data(),
-                     static_cast<int>(idx.size()));
+  PaintCommand cmd;
+  cmd.kind = PaintCommand::Kind::Geometry;
+  cmd.texture = source.raster ? source.raster->texture : art_.White();
+  cmd.content = source.raster ? source.content : HashText("white");
+  cmd.clip = clip_;
+  cmd.moving = moving_ > 0;
+  list_->Add(cmd, verts.data(), static_cast<int>(verts.size()), idx.data(), static_cast<int>(idx.size()));
 }
 
 void ScenePainter::PaintText(const Text& text, const Rect& rect, const Matrix& m, Color color) {
@@ -393,14 +455,16 @@ void ScenePainter::PaintText(const Text& text, const Rect& rect, const Matrix& m
   int v = VAlign(text.alignment);
   float top = v == 0 ? rect.y + rect.height : v == 1 ? rect.y + (rect.height + bh) / 2 : rect.y + bh;
   Rect local{x, top - bh, bw, bh};
+  // A blinking caret moves by itself; its text with it, so that the caret's off phase
+  // still shows that something on screen is animating.
+  if (caretHere) ++moving_;
   if (block->texture) {
     Raster raster{block->texture, block->width, block->height};
     // The block carries the run colours; only the text's own alpha (and the groups') applies.
-    Quad(&raster, nullptr, local, m, Color{1, 1, 1, color.a});
+    Quad({&raster, HashText(key), {}}, nullptr, local, m, Color{1, 1, 1, color.a});
   }
   if (caretHere) {
     bool on = world_ == nullptr || std::fmod(world_->time(), 1.0) < 0.5 || exact_;
-    animating_ = true;
     float cx = x + block->caretX / kx, cy = top - block->caretY / ky;
     float lh = block->lineHeight / ky;
     Rect caretRect{cx, cy - lh, std::max(2.0f / kx, 1.5f), lh};
@@ -408,8 +472,137 @@ void ScenePainter::PaintText(const Text& text, const Rect& rect, const Matrix& m
     caret_ = {static_cast<int>(p.x), static_cast<int>(p.y), static_cast<int>(caretRect.width * kx),
               static_cast<int>(caretRect.height * ky)};
     hasCaret_ = true;
-    if (on) Quad(nullptr, nullptr, caretRect, m, text.color.WithAlpha(std::max(color.a, 0.8f)));
+    if (on) Quad({}, nullptr, caretRect, m, text.color.WithAlpha(std::max(color.a, 0.8f)));
+    --moving_;
   }
+}
+
+OpaqueArea ScenePainter::OpaqueArt(const std::string& sprite) {
+  auto found = opaqueArt_.find(sprite);
+  if (found != opaqueArt_.end()) return found->second;
+  OpaqueArea opaque;
+  if (sprite.ends_with(".svg") && world_) {
+    std::ifstream in(world_->assetsRoot() + "/" + sprite, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    if (in) opaque = SvgOpaqueArea(text.str());
+  }
+  opaqueArt_.emplace(sprite, opaque);
+  return opaque;
+}
+
+void ScenePainter::TurnedCopy(const PaintCommand& c) {
+  // The software renderer turns the whole texture into a scratch surface for every turned
+  // copy; smoothing it costs twice the time, and something turning (a wheel, a sway) does
+  // not show the difference. Still pictures and screenshots keep the smooth turn.
+  bool rough = software_ && !exact_;
+  if (rough) SDL_SetTextureScaleMode(c.texture, SDL_ScaleModeNearest);
+  SDL_RenderCopyExF(renderer_, c.texture, c.hasSrc ? &c.src : nullptr, &c.dst, c.angle, nullptr, c.flip);
+  if (rough) SDL_SetTextureScaleMode(c.texture, SDL_ScaleModeLinear);
+}
+
+bool ScenePainter::SplitCopy(const PaintCommand& c, const SDL_Rect& clip, PaintStats& stats) {
+  // Only a raster drawn texel for pixel splits cleanly: scaled, its pieces would not meet.
+  int tw = 0, th = 0;
+  SDL_QueryTexture(c.texture, nullptr, nullptr, &tw, &th);
+  const SDL_Rect d{static_cast<int>(c.dst.x), static_cast<int>(c.dst.y), static_cast<int>(c.dst.w),
+                   static_cast<int>(c.dst.h)};
+  if (c.hasSrc || tw != d.w || th != d.h || !Contains(d, c.cover)) return false;
+  // The opaque middle unblended, the four edges around it blended.
+  const SDL_Rect& m = c.cover;
+  const SDL_Rect pieces[5] = {m,
+                              {d.x, d.y, d.w, m.y - d.y},
+                              {d.x, m.y + m.h, d.w, d.y + d.h - m.y - m.h},
+                              {d.x, m.y, m.x - d.x, m.h},
+                              {m.x + m.w, m.y, d.x + d.w - m.x - m.w, m.h}};
+  for (int i = 0; i < 5; ++i) {
+    const SDL_Rect& p = pieces[i];
+    if (Area(IntersectRects(p, clip)) == 0) continue;
+    SDL_SetTextureBlendMode(c.texture, i == 0 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    SDL_Rect src{p.x - d.x, p.y - d.y, p.w, p.h};
+    SDL_RenderCopy(renderer_, c.texture, &src, &p);
+  }
+  int64_t middle = Area(IntersectRects(m, clip));
+  stats.pixelsBlended -= middle;
+  stats.pixelsOpaque += middle;
+  return true;
+}
+
+void ScenePainter::Replay(const PaintList& list, const SDL_Rect& region, SDL_Color background, PaintStats& stats) {
+  const auto& commands = list.commands();
+  // Start at the last opaque command that covers the whole region: nothing before it shows.
+  size_t first = commands.size();
+  while (first > 0 && !Contains(commands[first - 1].cover, region)) --first;
+  if (first == 0) {
+    SDL_RenderSetClipRect(renderer_, &region);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, background.r, background.g, background.b, 255);
+    SDL_RenderFillRect(renderer_, &region);
+  } else {
+    --first;
+  }
+  SDL_Rect clip{-1, -1, -1, -1};
+  auto setClip = [&](const SDL_Rect& want) {
+    if (want.x == clip.x && want.y == clip.y && want.w == clip.w && want.h == clip.h) return;
+    clip = want;
+    SDL_RenderSetClipRect(renderer_, &clip);
+  };
+  std::vector<SDL_FRect> fills;  // plain shapes of one colour in a row, sent as one batch
+  for (size_t i = first; i < commands.size(); ++i) {
+    const PaintCommand& c = commands[i];
+    SDL_Rect touched = IntersectRects(c.bounds, region);
+    if (Area(touched) == 0) continue;
+    setClip(IntersectRects(c.clip, region));
+    ++stats.quadsDrawn;
+    (c.opaque ? stats.pixelsOpaque : stats.pixelsBlended) += Area(touched);
+    SDL_BlendMode blend = c.opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
+    switch (c.kind) {
+      case PaintCommand::Kind::Fill: {
+        fills.assign(1, c.dst);
+        // Later shapes of the same colour, look and clip join this one's batch.
+        while (i + 1 < commands.size()) {
+          const PaintCommand& n = commands[i + 1];
+          SDL_Rect nt = IntersectRects(n.bounds, region);
+          if (n.kind != PaintCommand::Kind::Fill || n.opaque != c.opaque || n.clip.x != c.clip.x ||
+              n.clip.y != c.clip.y || n.clip.w != c.clip.w || n.clip.h != c.clip.h ||
+              std::memcmp(&n.color, &c.color, sizeof c.color) != 0)
+            break;
+          ++i;
+          if (Area(nt) == 0) continue;
+          fills.push_back(n.dst);
+          ++stats.quadsDrawn;
+          (n.opaque ? stats.pixelsOpaque : stats.pixelsBlended) += Area(nt);
+        }
+        SDL_SetRenderDrawBlendMode(renderer_, blend);
+        SDL_SetRenderDrawColor(renderer_, c.color.r, c.color.g, c.color.b, c.color.a);
+        SDL_RenderFillRectsF(renderer_, fills.data(), static_cast<int>(fills.size()));
+        break;
+      }
+      case PaintCommand::Kind::Copy:
+      case PaintCommand::Kind::CopyEx:
+        SDL_SetTextureColorMod(c.texture, c.color.r, c.color.g, c.color.b);
+        SDL_SetTextureAlphaMod(c.texture, c.color.a);
+        if (c.kind == PaintCommand::Kind::Copy && !c.opaque && Area(c.cover) > 0 &&
+            SplitCopy(c, IntersectRects(c.clip, region), stats))
+          break;
+        SDL_SetTextureBlendMode(c.texture, blend);
+        if (c.kind == PaintCommand::Kind::Copy) SDL_RenderCopyF(renderer_, c.texture, c.hasSrc ? &c.src : nullptr, &c.dst);
+        else TurnedCopy(c);
+        break;
+      case PaintCommand::Kind::Geometry:
+        if (c.texture) {
+          SDL_SetTextureBlendMode(c.texture, SDL_BLENDMODE_BLEND);
+          SDL_SetTextureColorMod(c.texture, 255, 255, 255);
+          SDL_SetTextureAlphaMod(c.texture, 255);
+        } else {
+          SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+        }
+        SDL_RenderGeometry(renderer_, c.texture, list.vertices(c), static_cast<int>(c.vertexCount), list.indices(c),
+                           static_cast<int>(c.indexCount));
+        break;
+    }
+  }
+  SDL_RenderSetClipRect(renderer_, nullptr);
 }
 
 }  // namespace dg

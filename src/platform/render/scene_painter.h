@@ -1,6 +1,7 @@
 #pragma once
-// Walks a World's object tree in drawing order and paints each graphic through SDL's
-// renderer: the part of the renderer that knows the widgets.
+// Walks a World's object tree in drawing order and records each graphic as a drawing
+// command (the part of the renderer that knows the widgets), then draws a recorded frame,
+// or only some rectangles of it, through SDL's renderer.
 #include <SDL.h>
 
 #include <string>
@@ -8,6 +9,8 @@
 
 #include "platform/engine/math.h"
 #include "platform/engine/rect_transform.h"
+#include "platform/render/paint_list.h"
+#include "platform/render/paint_stats.h"
 #include "platform/render/renderer.h"
 #include "platform/render/viewport.h"
 
@@ -23,14 +26,18 @@ struct Raster;
 
 class ScenePainter {
  public:
-  ScenePainter(SDL_Renderer* renderer, ArtCache& art, TextRenderer& texts)
-      : renderer_(renderer), art_(art), texts_(texts) {}
+  ScenePainter(SDL_Renderer* renderer, ArtCache& art, TextRenderer& texts);
 
-  // Paints every root of `world` (the target already cleared); `exact`: see Renderer::Draw.
-  void Paint(World& world, const Viewport& viewport, bool exact, DrawStats& stats);
-  // True when the last Paint drew something that moves by itself (a skeleton's motion, a
+  // Records every root of `world` into `out` (nothing is drawn yet); `exact`: see Renderer::Draw.
+  void Record(World& world, const Viewport& viewport, bool exact, DrawStats& stats, PaintList& out);
+  // Draws the commands of `list` that touch `region` (output pixels), clipped to it. The
+  // region is first filled with `background` unless an opaque command covers it.
+  void Replay(const PaintList& list, const SDL_Rect& region, SDL_Color background, PaintStats& stats);
+  // True when the last Record kept something that moves by itself (a skeleton's motion, a
   // blinking caret), so the loop must keep drawing although the world is idle.
   bool animating() const { return animating_; }
+  // The canvas in output pixels as of the last Record.
+  const SDL_Rect& canvasClip() const { return canvasClip_; }
   bool caret(SDL_Rect& out) const {
     out = caret_;
     return hasCaret_;
@@ -46,12 +53,25 @@ class ScenePainter {
   void PaintObject(GameObject& o, const Matrix& parent, const Rect& parentRect, float alpha);
   void PaintImage(const Image& image, const Rect& rect, const Matrix& m, Color color);
   void PaintText(const Text& text, const Rect& rect, const Matrix& m, Color color);
-  // A textured (raster) or solid (null raster) quad: `src` in texels (null: whole raster),
-  // `local` the part of the object's rectangle it covers.
-  void Quad(const Raster* raster, const SDL_Rect* src, const Rect& local, const Matrix& m, Color color);
-  void Filled(const Image& image, const Raster* raster, const Rect& rect, const Matrix& m, Color color);
-  void Radial(const Raster* raster, const Rect& rect, const Matrix& m, Color color, float amount, int origin,
+  // What a texture shows, for telling frames apart: `content` names it by value (its art
+  // and raster size, its mask, its text); `opaque`: the part of it whose texels are opaque.
+  struct Source {
+    const Raster* raster = nullptr;  // null: a solid shape
+    uint64_t content = 0;
+    OpaqueArea opaque;
+  };
+  // A textured or solid quad: `src` in texels (null: whole raster), `local` the part of
+  // the object's rectangle it covers.
+  void Quad(const Source& source, const SDL_Rect* src, const Rect& local, const Matrix& m, Color color);
+  void Filled(const Image& image, const Source& source, const Rect& rect, const Matrix& m, Color color);
+  void Radial(const Source& source, const Rect& rect, const Matrix& m, Color color, float amount, int origin,
               bool clockwise);
+  void TurnedCopy(const PaintCommand& c);
+  // Draws a picture opaque in part as its opaque middle, unblended, and the edges around
+  // it; false (nothing drawn) when it cannot be split.
+  bool SplitCopy(const PaintCommand& c, const SDL_Rect& clip, PaintStats& stats);
+  // The part of the picture at `sprite` that it paints opaquely (looked up once).
+  OpaqueArea OpaqueArt(const std::string& sprite);
   Vec2 ToPixel(const Matrix& m, Vec2 local) const;
   float PixelScaleX(const Matrix& m) const;
   float PixelScaleY(const Matrix& m) const;
@@ -64,12 +84,17 @@ class ScenePainter {
   World* world_ = nullptr;
   DrawStats* stats_ = nullptr;
   bool exact_ = false;
+  bool software_ = false;  // the renderer draws with the CPU
   bool animating_ = false;
   bool hasCaret_ = false;
   const Text* caretText_ = nullptr;  // the focused input field's text, this paint
   SDL_Rect caret_{};
   SDL_Rect clip_{};
+  SDL_Rect canvasClip_{};
+  PaintList* list_ = nullptr;
+  int moving_ = 0;  // depth of self-moving subtrees around the object being recorded
   uint64_t paintCount_ = 0;
+  std::unordered_map<std::string, OpaqueArea> opaqueArt_;
   std::unordered_map<const Image*, SizeTrack> sizes_;
 };
 

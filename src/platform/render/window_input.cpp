@@ -99,10 +99,16 @@ bool WindowInput::Pump(int waitMs) {
           case SDL_WINDOWEVENT_FOCUS_GAINED: world_.SendApplicationFocus(true); break;
           case SDL_WINDOWEVENT_FOCUS_LOST: world_.SendApplicationFocus(false); break;
           case SDL_WINDOWEVENT_MINIMIZED: world_.SendApplicationPause(true); break;
-          case SDL_WINDOWEVENT_RESTORED: world_.SendApplicationPause(false); break;
+          case SDL_WINDOWEVENT_RESTORED:
+            world_.SendApplicationPause(false);
+            renderer_.Invalidate();
+            break;
+          // The window system lost what was shown: the next frame is drawn whole.
+          case SDL_WINDOWEVENT_EXPOSED: renderer_.Invalidate(); break;
           default: break;
         }
         break;
+      case SDL_RENDER_TARGETS_RESET: renderer_.Invalidate(); break;
       case SDL_APP_WILLENTERBACKGROUND: world_.SendApplicationPause(true); break;
       case SDL_APP_DIDENTERFOREGROUND: world_.SendApplicationPause(false); break;
       default: break;

@@ -27,8 +27,9 @@ long RunWindowLoop(World& world, Renderer& renderer, WindowInput& input, const L
     last = frameStart;
     world.Step(first ? 1.0f / 60.0f : delta);
     first = false;
-    renderer.Draw(world);
-    renderer.Present();
+    // Logic runs every pass; a frame in which nothing on screen changed is neither drawn
+    // nor shown.
+    if (renderer.Draw(world)) renderer.Present();
     input.SyncTextInput();
     ++frames;
     double spent = (SDL_GetPerformanceCounter() - frameStart) / frequency;

@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <map>
 #include <mutex>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 
@@ -104,6 +105,33 @@ using UndoFrame = std::unordered_map<std::string, std::optional<Value>>;
 // Keys whose newest value (nullopt: deleted) is not in the file yet, sorted for the log.
 using Waiting = std::map<std::string, std::optional<Value>>;
 
+void AppendJsonText(std::string& out, std::string_view text) {
+  out += '"';
+  for (unsigned char c : text) {
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += static_cast<char>(c);
+    } else if (c < 0x20) {
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "\\u%04x", c);
+      out += hex;
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  out += '"';
+}
+
+// One value as the commit lines write it: its type's letter, a colon, its text.
+std::string TypedText(const Value& v) {
+  switch (v.type) {
+    case StoredType::Int: return "i:" + std::to_string(v.i);
+    case StoredType::Float: return "f:" + FloatText(v.f);
+    case StoredType::Text: return "s:" + v.s;
+  }
+  return {};
+}
+
 // A file: URI for `file` with `query`, its path escaped so that '?', '#' and '%' in a folder
 // name stay part of the name.
 std::string FileUri(const std::string& file, const char* query) {
@@ -146,6 +174,7 @@ struct KeyValueStore::Impl {
   Waiting waiting;
   // The sentence for the player about the current outage, until the game takes it.
   std::string notice;
+  uint64_t commits = 0;  // numbers the commit lines
 
   ~Impl() {
     // A last try, so what waited is kept when the device had room again by the end.
@@ -175,6 +204,10 @@ struct KeyValueStore::Impl {
   void EndFrame(bool keep);
   void Restore(const UndoFrame& frame);
   static void Merge(UndoFrame&& inner, UndoFrame& outer);
+  // The changes of a commit: each key with its new value, nullptr when deleted.
+  using Changes = std::vector<std::pair<std::string, const Value*>>;
+  uint64_t TellCommitBegins(const Changes& changes);
+  void TellCommitEnded(uint64_t commit, bool kept);
 
   const Value* Find(const std::string& key) const {
     auto it = values.find(key);
@@ -182,6 +215,28 @@ struct KeyValueStore::Impl {
   }
   std::string Where() const { return path.empty() ? std::string("the in-memory store") : path; }
 };
+
+// Numbers every commit to the file; 0 (nothing told) when nobody reads the lines or the
+// store runs in memory (nothing there is durable).
+uint64_t KeyValueStore::Impl::TellCommitBegins(const Changes& changes) {
+  if (path.empty()) return 0;
+  const uint64_t commit = ++commits;
+  if (!log::WillKeep(LogLevel::Debug)) return 0;
+  std::string line = "store: commit " + std::to_string(commit) + " begins {";
+  for (size_t n = 0; n < changes.size(); ++n) {
+    if (n) line += ',';
+    AppendJsonText(line, changes[n].first);
+    line += ':';
+    if (const Value* v = changes[n].second) AppendJsonText(line, TypedText(*v));
+    else line += "null";
+  }
+  log::Debug(line + "}");
+  return commit;
+}
+
+void KeyValueStore::Impl::TellCommitEnded(uint64_t commit, bool kept) {
+  if (commit) log::Debug("store: commit " + std::to_string(commit) + (kept ? " done" : " undone"));
+}
 
 Attempt KeyValueStore::Impl::Connect(const std::string& file) {
   const bool inMemory = file == ":memory:";
@@ -390,10 +445,14 @@ bool KeyValueStore::Impl::Store(const std::string& key, const Value* value) {
 // Writes all that waits as one transaction; true when nothing waits any more.
 bool KeyValueStore::Impl::WriteWaiting() {
   if (waiting.empty()) return true;
+  Changes changes;
+  for (const auto& [key, value] : waiting) changes.emplace_back(key, value ? &*value : nullptr);
+  const uint64_t commit = TellCommitBegins(changes);
   bool ok = savepoint.RunOnce() == SQLITE_DONE;
   for (auto it = waiting.begin(); ok && it != waiting.end(); ++it)
     ok = Store(it->first, it->second ? &*it->second : nullptr);
   ok = ok && release.RunOnce() == SQLITE_DONE;
+  TellCommitEnded(commit, ok);
   if (!ok) {
     if (!sqlite3_get_autocommit(db)) Exec(db, "ROLLBACK", nullptr);
     return false;
@@ -412,10 +471,12 @@ bool KeyValueStore::Impl::Change(const std::string& key, const Value* value, con
   bool stored = false;
   if (batchFailed || (!inBatch && !WriteWaiting())) {
     stored = false;  // the outage goes on; the change waits with the rest
-  } else if (Store(key, value)) {
-    stored = true;
   } else {
-    OnWriteFailed(std::string(what) + " key \"" + key + "\"");
+    // Outside a batch the write is a commit of its own.
+    const uint64_t commit = inBatch ? 0 : TellCommitBegins({{key, value}});
+    stored = Store(key, value);
+    TellCommitEnded(commit, stored);
+    if (!stored) OnWriteFailed(std::string(what) + " key \"" + key + "\"");
   }
   auto it = values.find(key);
   if (inBatch) frames.back().try_emplace(key, it == values.end() ? std::nullopt : std::optional<Value>(it->second));
@@ -465,10 +526,19 @@ void KeyValueStore::Impl::EndFrame(bool keep) {
 
   if (!batchFailed) {
     if (keep) {
+      uint64_t commit = 0;
+      if (outermost && !frame.empty()) {
+        Changes changes;
+        for (const auto& entry : frame) changes.emplace_back(entry.first, Find(entry.first));
+        std::sort(changes.begin(), changes.end());
+        commit = TellCommitBegins(changes);
+      }
       if (release.RunOnce() == SQLITE_DONE) {  // at the outermost frame: the commit
+        TellCommitEnded(commit, true);
         if (!outermost) Merge(std::move(frame), frames.back());
         return;
       }
+      TellCommitEnded(commit, false);
       OnWriteFailed("commit a batch");
     } else {
       // The body threw: undo this frame only; an enclosing batch goes on.

@@ -16,6 +16,12 @@
 // data folder is turned away (heldByAnotherGame) instead of reading or writing under it.
 //
 // Main thread only by design; a call from another thread is serialised, never a crash.
+//
+// Every commit to the file is told at debug level, so that what the store acknowledged can
+// be checked from outside the process (scripts/crashloop): "store: commit N begins {…}"
+// before it, with every key it changes and its value ("i:12", "f:0.5", "s:text"; null when
+// deleted), then "store: commit N done" once it is durable, or "store: commit N undone" when
+// it failed and nothing of it was kept. N counts the commits of this store from 1.
 #include <functional>
 #include <memory>
 #include <optional>

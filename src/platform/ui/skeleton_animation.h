@@ -32,6 +32,8 @@ class AnimationState {
   const std::string& current() const { return current_; }
   bool loop() const { return loop_; }
   float time() const { return time_; }
+  // How long the current animation has played, all its loops together.
+  float played() const { return played_; }
   float Duration(const std::string& name) const { return MotionOf(name).seconds; }
   void Update(float dt);
 
@@ -48,6 +50,7 @@ class AnimationState {
   std::string current_;
   bool loop_ = false;
   float time_ = 0;
+  float played_ = 0;
   std::deque<Queued> queue_;
   std::map<std::string, Motion> motions_;
 };

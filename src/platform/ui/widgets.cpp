@@ -477,6 +477,7 @@ void AnimationState::SetAnimation(int, const std::string& name, bool loop) {
   current_ = name;
   loop_ = loop;
   time_ = 0;
+  played_ = 0;
   queue_.clear();
 }
 
@@ -485,6 +486,7 @@ void AnimationState::AddAnimation(int, const std::string& name, bool loop, float
     current_ = name;
     loop_ = loop;
     time_ = -delay;
+    played_ = time_;
     return;
   }
   queue_.push_back({name, loop, delay});
@@ -492,6 +494,7 @@ void AnimationState::AddAnimation(int, const std::string& name, bool loop, float
 
 void AnimationState::Update(float dt) {
   time_ += dt;
+  played_ += dt;
   float d = Duration(current_);
   // An animation that lasts no time gives way to the queued one at once.
   while (time_ >= d && (d > 0 || !queue_.empty())) {
@@ -499,6 +502,7 @@ void AnimationState::Update(float dt) {
       Queued q = queue_.front();
       queue_.pop_front();
       time_ -= d + q.delay;
+      played_ = time_;
       current_ = q.name;
       loop_ = q.loop;
       d = Duration(current_);

@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -102,6 +103,69 @@ TEST_F(EngineTest, ExecutionOrderDecidesStartAndUpdateOrder) {
   Take();
   world.Step(0.1f);
   EXPECT_EQ(Take(), (Calls{"early.Start", "late.Start", "early.Update", "late.Update"}));
+}
+
+// The update order is kept between frames and worked out again only when the tree or an
+// ExecutionOrder changes; after each change the Updates still run in hierarchy order,
+// lower ExecutionOrder first, inactive and disabled components left out.
+TEST_F(EngineTest, UpdateOrderIsKeptAcrossFramesAndFollowsEveryChange) {
+  GameObject* a = world.CreateObject("a");
+  GameObject* a1 = world.CreateObject("a1", a);
+  GameObject* b = world.CreateObject("b");
+  auto probe = [&](GameObject* o, const char* label, int order = 0) {
+    auto* p = o->AddComponent<Probe>();
+    p->label = label;
+    p->order = order;
+    return p;
+  };
+  probe(a, "A");
+  Probe* a1p = probe(a1, "A1");
+  Probe* bp = probe(b, "B");
+  Probe* late = probe(b, "late", 5);
+  world.Step(0.1f);
+  Take();
+  auto updates = [&] {
+    world.Step(0.1f);
+    Calls calls;
+    for (auto& c : Take())
+      if (c.ends_with(".Update")) calls.push_back(c.substr(0, c.size() - 7));
+    return calls;
+  };
+  ASSERT_EQ(updates(), (Calls{"A", "A1", "B", "late"}));
+  // A still tree is not sorted again, however many frames run.
+  uint64_t builds = world.updateOrderBuilds();
+  updates();
+  updates();
+  EXPECT_EQ(world.updateOrderBuilds(), builds);
+
+  GameObject* c = nullptr;
+  const struct {
+    const char* change;
+    std::function<void()> make;
+    Calls expected;
+  } steps[] = {
+      {"a component added in the middle (started the frame after)",
+       [&] { probe(a1, "A1b", -1); }, {"A1b", "A", "A1", "B", "late"}},
+      {"an object added at the top", [&] { c = world.CreateObject("c"); probe(c, "C"); },
+       {"A1b", "A", "A1", "B", "C", "late"}},
+      {"siblings reordered", [&] { c->SetSiblingIndex(0); }, {"A1b", "C", "A", "A1", "B", "late"}},
+      {"reparented", [&] { a1->SetParent(b); }, {"A1b", "C", "A", "B", "A1", "late"}},
+      {"an ExecutionOrder changed", [&] { bp->order = 10; }, {"A1b", "C", "A", "A1", "late", "B"}},
+      {"an object hidden", [&] { a->SetActive(false); }, {"A1b", "C", "A1", "late", "B"}},
+      {"a component disabled", [&] { a1p->SetEnabled(false); }, {"A1b", "C", "late", "B"}},
+      {"a component removed", [&] { world.Destroy(late); }, {"A1b", "C", "B"}},
+      {"an object removed with its children", [&] { world.Destroy(b); }, {"C"}},
+      {"an object shown again", [&] { a->SetActive(true); }, {"C", "A"}},
+  };
+  for (auto& step : steps) {
+    step.make();
+    world.Step(0.1f);  // a new component starts; removals take effect at the frame's end
+    Take();
+    EXPECT_EQ(updates(), step.expected) << step.change;
+  }
+  builds = world.updateOrderBuilds();
+  updates();
+  EXPECT_EQ(world.updateOrderBuilds(), builds);
 }
 
 class Ticker : public Component {

@@ -20,7 +20,10 @@ class RenderTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(session_.ok()) << session_.error();
     std::string error;
-    renderer_ = Renderer::Create(RendererOptions{}, &error);
+    // Pictures made at once, not on the worker: the tests look at the pixels a frame settles on.
+    RendererOptions options;
+    options.artOnWorker = false;
+    renderer_ = Renderer::Create(options, &error);
     ASSERT_TRUE(renderer_) << error;
   }
   void TearDown() override { renderer_.reset(); }

@@ -9,7 +9,9 @@
 #include <fstream>
 #include <limits>
 #include <stdexcept>
+#include <string>
 #include <thread>
+#include <vector>
 
 namespace dg {
 namespace {
@@ -214,6 +216,39 @@ TEST_F(StoreTest, NestedBatchJoinsTheOuterOne) {
   EXPECT_EQ(store_->GetInt("inner"), 9);
   EXPECT_FALSE(store_->HasKey("inner-only"));
   EXPECT_EQ(store_->GetInt("after"), 4);
+}
+
+// The kill campaign (scripts/crashloop) holds the save to these lines: each commit is told
+// before it with all it changes, and after it once durable.
+TEST_F(StoreTest, EveryCommitIsToldWithWhatItChangesBeforeAndOnceDurable) {
+  store_->SetInt("Email", 1);
+  LogCapture log;
+  store_->SetInt("diamond", 40);
+  store_->SetInt("diamond", 40);  // already stored: nothing to commit
+  store_->Batch([](KeyValueStore& s) {
+    s.SetFloat("paypal", 12.5f);
+    s.SetString("ExchangeRecord0", "2026/01/01 00:00:00-Paypal-200-Pending-0");
+    s.Batch([](KeyValueStore& inner) { inner.SetString("Email", "a\"b\\c\n"); });
+  });
+  EXPECT_THROW(store_->Batch([](KeyValueStore& s) {
+    s.SetInt("diamond", 0);
+    throw std::runtime_error("refused");
+  }),
+               std::runtime_error);
+  store_->DeleteKey("Email");
+
+  std::vector<std::string> told;
+  for (const std::string& line : log.Lines())
+    if (line.rfind("store: commit", 0) == 0) told.push_back(line);
+  EXPECT_EQ(told, (std::vector<std::string>{
+                      R"(store: commit 2 begins {"diamond":"i:40"})",
+                      "store: commit 2 done",
+                      R"(store: commit 3 begins {"Email":"s:a\"b\\c\u000a",)"
+                      R"("ExchangeRecord0":"s:2026/01/01 00:00:00-Paypal-200-Pending-0","paypal":"f:12.5"})",
+                      "store: commit 3 done",
+                      R"(store: commit 4 begins {"Email":null})",
+                      "store: commit 4 done",
+                  }));
 }
 
 TEST_F(StoreTest, WritesFromAnotherThreadAreSerialised) {

@@ -41,6 +41,8 @@ TEST(StoreWriteFailure, FailedWritesAreLoggedKeptAndWrittenOnceThereIsRoom) {
     const std::string big(20000, 'x');
     store->SetString("big", big);
     expect(log.Contains("could not write key \"big\""), "the failed write is logged with its key");
+    expect(log.Contains("store: commit 2 undone") && !log.Contains("store: commit 2 done"),
+           "the failed write is told undone, never done");
     expect(!store->healthy(), "healthy() turns false");
     expect(store->GetString("big") == big, "the session keeps the value the file refused");
     store->SetInt("before", 2);

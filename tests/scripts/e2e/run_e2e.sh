@@ -4,7 +4,7 @@
 # the game played headless from its start-up scene through full_game.dgs on a fresh data
 # folder. Exits 0 when the script passed and the server saw the login, 1 otherwise.
 # Another SCRIPT may be played instead; with LOG_LINE, the game's output must also hold
-# that text.
+# that text. Options in E2E_GAME_ARGS go to the game as well (e.g. "--seed 1").
 #
 #
 #   tests/scripts/e2e/run_e2e.sh GAME_BINARY SERVER_BINARY SCREENSHOT_DIR [SCRIPT [LOG_LINE]]
@@ -74,7 +74,7 @@ rm -rf "$shots"
 mkdir -p "$shots"
 status=0
 "$game" --headless --script "$script" --screenshots "$shots" --settings "$profile/game.toml" \
-  --data "$work/data" --verbose > "$work/game.log" 2>&1 || status=$?
+  --data "$work/data" --verbose ${E2E_GAME_ARGS:-} > "$work/game.log" 2>&1 || status=$?
 
 if [ "$status" -ne 0 ]; then
   echo "e2e: the script failed (exit $status):" >&2

@@ -1,0 +1,90 @@
+#!/usr/bin/env bash
+# Idle cost of the game in a real window: the start menu left alone under Xvfb, measured
+# for each renderer path (SDL's software renderer and OpenGL, Mesa's software GL without a
+# GPU). For each path it prints the CPU used over the measured seconds (percent of one
+# core), the frames drawn per second over them, and the peak resident memory.
+#
+#   bench/idle_cpu.sh [BUILD_DIR] [SECONDS]     (defaults: build, 30)
+#
+# Each path runs the program twice side by side on the same display: one is closed when
+# the measurement starts (after SETTLE seconds: the menu shown, start-up drawing done),
+# the other when it ends; the difference of their drawn-frame counts is what the window
+# drew while idle. Xvfb is installed on demand (Debian's xvfb package) when missing.
+set -euo pipefail
+
+ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+BUILD="${1:-$ROOT/build}"
+SECONDS_MEASURED="${2:-30}"
+SETTLE="${SETTLE:-12}"
+GAME="$BUILD/app/diamondgrove/diamondgrove"
+[ -x "$GAME" ] || { echo "no game program at $GAME (build it first)" >&2; exit 2; }
+
+if ! command -v Xvfb >/dev/null; then
+  echo "Installing xvfb"
+  sudo=""
+  [ "$(id -u)" -ne 0 ] && sudo="sudo"
+  $sudo apt-get update -qq && DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq xvfb >/dev/null
+fi
+
+WORK="$(mktemp -d)"
+XPID=""
+cleanup() {
+  [ -n "$XPID" ] && kill "$XPID" 2>/dev/null || true
+  rm -rf "$WORK"
+}
+trap cleanup EXIT
+
+# A display number nobody uses.
+DISP=""
+for n in $(seq 90 140); do
+  if [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ]; then DISP=":$n"; break; fi
+done
+[ -n "$DISP" ] || { echo "no free X display number" >&2; exit 2; }
+Xvfb "$DISP" -screen 0 720x1280x24 -nolisten tcp >"$WORK/xvfb.log" 2>&1 &
+XPID=$!
+sleep 1
+
+ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
+hz=$(getconf CLK_TCK)
+
+# The drawn frames of a closed run, from its last log line.
+drawn() {
+  local line
+  line=$(grep -a "window closed after" "$1" | tail -1)
+  if [[ "$line" =~ \(([0-9]+)\ drawn ]]; then echo "${BASH_REMATCH[1]}"
+  elif [[ "$line" =~ after\ ([0-9]+)\ frames ]]; then echo "${BASH_REMATCH[1]}"  # every frame drawn
+  else echo "?"; fi
+}
+
+start() {  # start NAME DRIVER: starts the game, prints its pid
+  mkdir -p "$WORK/$1"
+  DISPLAY="$DISP" SDL_RENDER_DRIVER="$2" SDL_AUDIODRIVER=dummy \
+    "$GAME" --scene 1 --data "$WORK/$1/data" >"$WORK/$1/log" 2>&1 &
+  echo $!
+}
+
+stop() {  # stop PID: closes the window the way a player's close does, and waits
+  kill -TERM "$1" 2>/dev/null || true
+  for _ in $(seq 1 50); do kill -0 "$1" 2>/dev/null || return 0; sleep 0.1; done
+  kill -KILL "$1" 2>/dev/null || true
+}
+
+printf "%-10s %8s %12s %10s   (%s s measured after %s s, %s cores, %s)\n" renderer "cpu_%" "drawn_per_s" "peak_MB" \
+  "$SECONDS_MEASURED" "$SETTLE" "$(nproc)" "$(date -u +%Y-%m-%d)"
+for driver in software opengl; do
+  short=$(start "$driver-short" "$driver")
+  long=$(start "$driver-long" "$driver")
+  sleep "$SETTLE"
+  stop "$short"
+  t0=$(ticks "$long")
+  sleep "$SECONDS_MEASURED"
+  t1=$(ticks "$long")
+  peak=$(awk '/VmHWM/ {printf "%.1f", $2 / 1024}' "/proc/$long/status")
+  stop "$long"
+  a=$(drawn "$WORK/$driver-short/log")
+  b=$(drawn "$WORK/$driver-long/log")
+  cpu=$(awk -v d="$((t1 - t0))" -v hz="$hz" -v s="$SECONDS_MEASURED" 'BEGIN {printf "%.1f", 100 * d / hz / s}')
+  rate="?"
+  [[ "$a" =~ ^[0-9]+$ && "$b" =~ ^[0-9]+$ ]] && rate=$(awk -v a="$a" -v b="$b" -v s="$SECONDS_MEASURED" 'BEGIN {printf "%.2f", (b - a) / s}')
+  printf "%-10s %8s %12s %10s\n" "$driver" "$cpu" "$rate" "$peak"
+done

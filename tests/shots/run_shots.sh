@@ -1,0 +1,91 @@
+#!/usr/bin/env bash
+# Every screen against its reference picture: plays the scripts below headless with fixed
+# random seeds (the tour through the account server, the others from the game scene on a
+# fresh store), then compares each picture under reference/ with the shot of the same name,
+# shrunk to the reference's half size, within a small tolerance (tools/shotdiff). A painting
+# change that moves, recolours or drops anything on a screen fails here, with a picture of
+# the differing pixels left in the output folder.
+#
+#   tests/shots/run_shots.sh BUILD_DIR OUT_DIR            compare
+#   tests/shots/run_shots.sh BUILD_DIR OUT_DIR --update   the references anew, one a shot
+#   tests/shots/run_shots.sh BUILD_DIR OUT_DIR --debug    compare the shots of a build
+#                                                         without NDEBUG (they show the
+#                                                         debug build's ads button)
+#
+# Exit 0: every reference matched; 1: a script failed or a screen differs; 77 (skipped):
+# started within two minutes of midnight UTC, when a run's daily counters could roll over.
+set -euo pipefail
+if [ $# -lt 2 ] || [ $# -gt 3 ]; then
+  echo "usage: $0 BUILD_DIR OUT_DIR [--update|--debug]" >&2
+  exit 2
+fi
+build="$1"
+out="$2"
+update="${3:-}"
+if [ "$update" = --debug ]; then
+  # The references come from a build with NDEBUG; a debug build adds its ads button at
+  # the top of every screen, which is left out of the comparison.
+  update=""
+  every_shot="--ignore 112,8,48,28"
+elif [ -n "$update" ] && [ "$update" != --update ]; then
+  echo "usage: $0 BUILD_DIR OUT_DIR [--update|--debug]" >&2
+  exit 2
+fi
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+root="$(cd "$here/../.." && pwd)"
+game="$build/app/diamondgrove/diamondgrove"
+server="$build/server/accountd/diamondgrove-accountd"
+shotdiff="$build/tools/shotdiff/shotdiff"
+export SDL_AUDIODRIVER=dummy
+
+seconds_of_day=$(( $(date -u +%s) % 86400 ))
+if [ "$seconds_of_day" -gt $(( 86400 - 120 )) ]; then
+  echo "shots: too close to midnight UTC for repeatable daily counters; skipped"
+  exit 77
+fi
+
+# The runs: a name (the reference folder) and the script under tests/scripts.
+runs=(demo:demo screens.panels:screens/panels screens.welcome_back:screens/welcome_back
+      screens.settings_switches:screens/settings_switches tree.money_tree:tree/money_tree
+      puzzle.level1:puzzle/level1 puzzle.level_list:puzzle/level_list puzzle.hint_lesson:puzzle/hint_lesson)
+# Areas (in reference pixels) no two runs draw alike: the history's withdrawal time.
+declare -A ignore=([demo/demo_14_history]="--ignore 38,148,84,18")
+
+rm -rf "$out"
+mkdir -p "$out"
+status=0
+for run in "${runs[@]}"; do
+  name="${run%%:*}"
+  script="$root/tests/scripts/${run#*:}.dgs"
+  shots="$out/$name"
+  if [ "$name" = demo ]; then
+    E2E_GAME_ARGS="--seed 1" "$root/tests/scripts/e2e/run_e2e.sh" "$game" "$server" "$shots" "$script" \
+      > "$out/$name.log" 2>&1 || { echo "shots: $name failed:"; cat "$out/$name.log"; status=1; continue; }
+  else
+    mkdir -p "$shots"
+    "$game" --headless --scene 1 --seed 1 --script "$script" --screenshots "$shots" --data "$out/$name.data" \
+      > "$out/$name.log" 2>&1 || { echo "shots: $name failed:"; tail -20 "$out/$name.log"; status=1; continue; }
+  fi
+  refs="$here/reference/$name"
+  if [ "$update" = --update ]; then
+    rm -rf "$refs"
+    mkdir -p "$refs"
+    for shot in "$shots"/*.png; do
+      [[ "$shot" == *.diff.png ]] || "$shotdiff" shrink "$shot" "$refs/$(basename "$shot")"
+    done
+    continue
+  fi
+  for ref in "$refs"/*.png; do
+    shot="$shots/$(basename "$ref")"
+    key="$name/$(basename "$ref" .png)"
+    if [ ! -e "$shot" ]; then
+      echo "shots: $key was not taken (no $shot)"
+      status=1
+      continue
+    fi
+    # shellcheck disable=SC2086  # the ignored areas are separate words
+    "$shotdiff" compare ${every_shot:-} ${ignore[$key]:-} "$ref" "$shot" "$out/$name/$(basename "$ref" .png).diff.png" || status=1
+  done
+done
+[ "$status" -eq 0 ] && echo "shots: every screen matches its reference"
+exit "$status"
