@@ -12,6 +12,8 @@ DG_PACKAGES=(
   fontconfig libfontconfig-dev fonts-dejavu-core fonts-droid-fallback
   libsqlite3-dev libcurl4-openssl-dev libssl-dev openssl libpcre2-dev
   libspdlog-dev libfmt-dev libtomlplusplus-dev nlohmann-json3-dev libcpp-httplib-dev
+  # the account server's HTTPS front (Boost.Asio, Boost.Beast) and its benchmark plot
+  libboost-dev gnuplot-nox sqlite3
   # clang and its libFuzzer runtime build the fuzz targets (scripts/fuzz)
   clang libclang-rt-14-dev
   # scripts/package: the Debian packages, checked by lintian

@@ -161,6 +161,8 @@ Json UserInfoData(const Account& account) {
 
 }  // namespace
 
+bool IsRegistration(std::string_view path) { return RouteOf(path) == Route::Register; }
+
 AccountService::AccountService(const ServerSettings& settings, AccountStore& store, const WallClock& clock)
     : settings_(settings), store_(store), clock_(clock) {}
 

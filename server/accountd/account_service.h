@@ -22,7 +22,12 @@ enum class AnswerCode : int {
   UidRequired = 1006,
   ServerError = 1500,  // the database failed
   UnknownPath = 404,
+  TooManyRequests = 1429,  // the front refused it: too many registrations from one address
 };
+
+// True when `path` is the registration call, as Handle routes it (the front limits how
+// often one address may make it).
+bool IsRegistration(std::string_view path);
 
 struct ServiceAnswer {
   int httpStatus = 200;

@@ -1,6 +1,7 @@
 #include "accountd_cli.h"
 
 #include <signal.h>
+#include <sys/resource.h>
 
 #include <optional>
 
@@ -97,6 +98,12 @@ int Serve(const ServerSettings& settings, const ConsoleChoice& choice, std::ostr
   sigaddset(&stopSignals, SIGTERM);
   pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
+  // Every idle or slow client holds a descriptor: allow as many as the system lets us.
+  rlimit files{};
+  if (getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < files.rlim_max) {
+    files.rlim_cur = files.rlim_max;
+    setrlimit(RLIMIT_NOFILE, &files);
+  }
   SystemWallClock clock;
   AccountService service(settings, *store, clock);
   HttpsServer server(settings, service);
@@ -106,6 +113,7 @@ int Serve(const ServerSettings& settings, const ConsoleChoice& choice, std::ostr
   }
   int received = 0;
   sigwait(&stopSignals, &received);
+  // Stop drains: no new connections, the requests under way answered, then exit 0.
   log::Info("accountd: stopping");
   server.Stop();
   return 0;

@@ -1,83 +1,503 @@
 #include "https_server.h"
 
-#include <httplib.h>
+#include <sched.h>
 
+// Asio 1.74 uses std::exchange without including <utility> itself.
+#include <utility>
+
+#include <boost/asio.hpp>
+#include <boost/asio/ssl.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
+#include <boost/beast/ssl.hpp>
+#include <nlohmann/json.hpp>
+#include <openssl/ssl.h>
+
+#include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <unordered_map>
+#include <vector>
 
 #include "cors.h"
-
 #include "platform/log/log.h"
 
 namespace dg::accountd {
 namespace {
 
-// The query exactly as sent: the target after its first '?'.
-std::string_view RawQuery(const httplib::Request& request) {
-  const std::string_view target = request.target;
-  const size_t question = target.find('?');
-  return question == std::string_view::npos ? std::string_view() : target.substr(question + 1);
+namespace asio = boost::asio;
+namespace beast = boost::beast;
+namespace http = beast::http;
+using tcp = asio::ip::tcp;
+
+constexpr size_t kHeaderLimit = 8 * 1024;
+constexpr size_t kBodyLimit = 16 * 1024;  // the API takes no bodies
+constexpr const char* kSessionContext = "diamondgrove-accountd";
+
+const char* Reason(int status) {
+  switch (status) {
+    case 200: return "OK";
+    case 204: return "No Content";
+    case 400: return "Bad Request";
+    case 404: return "Not Found";
+    case 413: return "Payload Too Large";
+    case 429: return "Too Many Requests";
+    case 500: return "Internal Server Error";
+    default: return "Unknown";
+  }
+}
+
+// The path as the service has always been given it: %XX escapes decoded, a '%' without
+// two hexadecimal digits kept as it is, '+' kept (it means a space only in a query).
+std::string DecodePath(std::string_view raw) {
+  auto hex = [](char c) -> int {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+  };
+  std::string out;
+  out.reserve(raw.size());
+  for (size_t i = 0; i < raw.size(); ++i) {
+    if (raw[i] == '%' && i + 2 < raw.size() && hex(raw[i + 1]) >= 0 && hex(raw[i + 2]) >= 0) {
+      out.push_back(static_cast<char>(hex(raw[i + 1]) * 16 + hex(raw[i + 2])));
+      i += 2;
+    } else {
+      out.push_back(raw[i]);
+    }
+  }
+  return out;
+}
+
+std::string Envelope(AnswerCode code, const std::string& msg) {
+  nlohmann::ordered_json envelope;
+  envelope["code"] = static_cast<int>(code);
+  envelope["msg"] = msg;
+  return envelope.dump();
+}
+
+// The answer's bytes, headers in the order and spelling the game has always been sent:
+// a body is JSON; a kept-alive connection says how long it waits for the next request
+// and sets no cap on how many it takes.
+// The game's page (cors.h) adds its consent headers last.
+std::string Compose(int status, const std::string& body, bool keepAlive, bool withBody, int64_t idleSeconds,
+                    const CorsHeaderList& cors = {}) {
+  std::string out = "HTTP/1.1 " + std::to_string(status) + " " + Reason(status) + "\r\n";
+  if (!keepAlive) out += "Connection: close\r\n";
+  out += "Content-Length: " + std::to_string(body.size()) + "\r\n";
+  if (!body.empty()) out += "Content-Type: application/json; charset=utf-8\r\n";
+  if (keepAlive) out += "Keep-Alive: timeout=" + std::to_string(idleSeconds) + "\r\n";
+  for (const auto& [name, value] : cors) out += name + ": " + value + "\r\n";
+  out += "\r\n";
+  if (withBody) out += body;
+  return out;
+}
+
+// How many connections each client address holds.
+class AddressCounts {
+ public:
+  bool Enter(const std::string& address, int cap) {
+    std::lock_guard lock(mutex_);
+    int& count = counts_[address];  // cap >= 1, so a refused address always has an entry already
+    if (count >= cap) return false;
+    ++count;
+    return true;
+  }
+  void Leave(const std::string& address) {
+    std::lock_guard lock(mutex_);
+    const auto it = counts_.find(address);
+    if (it != counts_.end() && --it->second <= 0) counts_.erase(it);
+  }
+
+ private:
+  std::mutex mutex_;
+  std::unordered_map<std::string, int> counts_;
+};
+
+// Registrations per client address: a token bucket each, `burst` deep, refilled at
+// `perMinute` on the wall clock. Full buckets are forgotten when many addresses are known,
+// so a scan of addresses cannot grow it without bound.
+class RegistrationAllowance {
+ public:
+  RegistrationAllowance(int burst, double perMinute, const WallClock& clock)
+      : burst_(burst), perMilli_(perMinute / 60000.0), clock_(clock) {}
+
+  bool Take(const std::string& address) {
+    const int64_t now = clock_.NowUnixMillis();
+    std::lock_guard lock(mutex_);
+    // At most once a second, so a flood from many addresses does not scan on every call.
+    if (buckets_.size() > kForgetAbove && now >= nextForget_) {
+      Forget(now);
+      nextForget_ = now + 1000;
+    }
+    auto [it, added] = buckets_.try_emplace(address, Bucket{static_cast<double>(burst_), now});
+    Bucket& bucket = it->second;
+    Refill(bucket, now);
+    if (bucket.tokens < 1.0) return false;
+    bucket.tokens -= 1.0;
+    return true;
+  }
+
+ private:
+  struct Bucket {
+    double tokens;
+    int64_t at;
+  };
+  static constexpr size_t kForgetAbove = 10000;
+
+  // A clock set back refills nothing (and does not take away).
+  void Refill(Bucket& bucket, int64_t now) const {
+    if (now <= bucket.at) return;
+    bucket.tokens =
+        std::min(static_cast<double>(burst_), bucket.tokens + static_cast<double>(now - bucket.at) * perMilli_);
+    bucket.at = now;
+  }
+  void Forget(int64_t now) {
+    for (auto it = buckets_.begin(); it != buckets_.end();) {
+      Refill(it->second, now);
+      it = it->second.tokens >= burst_ ? buckets_.erase(it) : std::next(it);
+    }
+  }
+
+  const int burst_;
+  const double perMilli_;
+  const WallClock& clock_;
+  std::mutex mutex_;
+  std::unordered_map<std::string, Bucket> buckets_;
+  int64_t nextForget_ = 0;
+};
+
+int CoresAvailable() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (sched_getaffinity(0, sizeof(set), &set) == 0 && CPU_COUNT(&set) > 0) return CPU_COUNT(&set);
+  return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+}
+
+class Session;
+
+// What every connection shares: the settings, the service, the TLS context, the limits
+// and the registry the drain walks.
+struct FrontState {
+  FrontState(const ServerSettings& s, AccountService& service, const WallClock& clock)
+      : settings(s),
+        service(service),
+        allowance(s.registerBurst, s.registerPerMinute, clock),
+        acceptor(asio::make_strand(io)),
+        retry(acceptor.get_executor()) {}
+
+  const ServerSettings& settings;
+  AccountService& service;
+  asio::io_context io;
+  asio::ssl::context tls{asio::ssl::context::tls_server};
+  AddressCounts counts;
+  RegistrationAllowance allowance;
+  tcp::acceptor acceptor;
+  asio::steady_timer retry;  // paces accepting again after a failed accept (descriptors run out)
+  std::vector<std::thread> threads;
+  std::atomic<bool> draining{false};
+  std::atomic<size_t> inProgress{0};
+  std::mutex sessionsMutex;
+  std::unordered_map<Session*, std::weak_ptr<Session>> sessions;
+
+  std::chrono::milliseconds Deadline() const { return std::chrono::milliseconds(settings.requestDeadlineMs); }
+  void Accept();
+  void OnAccept(const beast::error_code& error, tcp::socket socket);
+};
+
+// One client connection, its handlers run one at a time on its own strand. It lives as
+// long as an operation of it is pending.
+class Session : public std::enable_shared_from_this<Session> {
+ public:
+  Session(FrontState& front, tcp::socket socket, std::string address)
+      : front_(front), stream_(std::move(socket), front.tls), address_(std::move(address)) {}
+
+  ~Session() {
+    if (inRequest_) --front_.inProgress;
+    front_.counts.Leave(address_);
+    std::lock_guard lock(front_.sessionsMutex);
+    front_.sessions.erase(this);
+  }
+
+  void Begin() {
+    {
+      std::lock_guard lock(front_.sessionsMutex);
+      front_.sessions.emplace(this, weak_from_this());
+    }
+    asio::dispatch(stream_.get_executor(), [self = shared_from_this()] {
+      // Stop() may have walked the registry just before this connection entered it.
+      if (self->front_.draining) return self->Close();
+      self->Lowest().expires_after(self->front_.Deadline());
+      self->stream_.async_handshake(asio::ssl::stream_base::server,
+                                    [self](const beast::error_code& error) { self->OnHandshake(error); });
+    });
+  }
+
+  // Runs on the strand once the server stops: a connection with no request under way is
+  // closed; one in the middle of a request gets its answer and is closed after it.
+  void Drain() {
+    if (state_ == State::Handshake || state_ == State::Waiting) Close();
+  }
+
+  beast::tcp_stream& Lowest() { return beast::get_lowest_layer(stream_); }
+  asio::any_io_executor Executor() { return stream_.get_executor(); }
+
+ private:
+  enum class State { Handshake, Waiting, Reading, Answering };
+
+  void OnHandshake(const beast::error_code& error) {
+    if (error) return Close();
+    WaitForRequest();
+  }
+
+  // A kept-alive connection may wait one deadline for the first byte of its next request.
+  void WaitForRequest() {
+    state_ = State::Waiting;
+    if (front_.draining) return Close();
+    if (buffer_.size() > 0) return StartRequest();  // the client sent it right after the last one
+    Lowest().expires_after(front_.Deadline());
+    stream_.async_read_some(buffer_.prepare(4096),
+                            [self = shared_from_this()](const beast::error_code& error, size_t bytes) {
+                              self->buffer_.commit(bytes);
+                              if (error) return self->Close();
+                              self->StartRequest();
+                            });
+  }
+
+  // From its first byte, the whole request (header and body) has one deadline.
+  void StartRequest() {
+    state_ = State::Reading;
+    inRequest_ = true;
+    ++front_.inProgress;
+    Lowest().expires_after(front_.Deadline());
+    parser_.emplace();
+    parser_->header_limit(kHeaderLimit);
+    parser_->body_limit(kBodyLimit);
+    http::async_read(stream_, buffer_, *parser_,
+                     [self = shared_from_this()](const beast::error_code& error, size_t) { self->OnRead(error); });
+  }
+
+  void OnRead(const beast::error_code& error) {
+    if (error == http::error::body_limit) return Write(413, std::string(), false, true);
+    // Any other malformed request is refused; a client that went away, or ran out of
+    // time, has nobody left to answer.
+    if (error && error.category() == http::make_error_code(http::error::end_of_stream).category() &&
+        error != http::error::end_of_stream && error != http::error::partial_message) {
+      return Write(400, std::string(), false, true);
+    }
+    if (error) return Close();
+    Answer(parser_->get());
+  }
+
+  void Answer(const http::request<http::string_body>& request) {
+    const bool head = request.method() == http::verb::head;
+    const bool keepAlive = request.keep_alive();
+    const auto origin = request.find(http::field::origin);
+    const std::string_view pageOrigin =
+        origin == request.end() ? std::string_view() : std::string_view(origin->value().data(), origin->value().size());
+    // Where the settings list the game's pages, a browser asks before a page may send its
+    // requests, and every answer says which page may read it. Without pages the answers stay
+    // as the game has always had them.
+    const std::vector<std::string>& pages = front_.settings.corsOrigins;
+    if (!pages.empty() && request.method() == http::verb::options) {
+      cors_ = CorsPreflightHeaders(pages, pageOrigin);
+      return Write(204, std::string(), keepAlive, true);
+    }
+    if (!pages.empty()) cors_ = CorsHeaders(pages, pageOrigin);
+    if (request.method() != http::verb::get && !head) return Write(404, std::string(), keepAlive, true);
+    const std::string_view target(request.target().data(), request.target().size());
+    const size_t question = target.find('?');
+    const std::string_view rawPath = target.substr(0, question);
+    const std::string_view query =
+        question == std::string_view::npos ? std::string_view() : target.substr(question + 1);
+    if (rawPath == "/healthz") return Write(200, Envelope(AnswerCode::Ok, "ok"), keepAlive, !head);
+
+    const std::string path = DecodePath(rawPath);
+    if (IsRegistration(path) && !front_.allowance.Take(address_)) {
+      log::Warning("accountd: " + path + " refused 1429 (too many registrations) from " + address_);
+      return Write(429, Envelope(AnswerCode::TooManyRequests, "too many registrations"), keepAlive, !head);
+    }
+    ServiceAnswer answer;
+    try {
+      answer = front_.service.Handle(path, query);
+    } catch (const std::exception&) {
+      log::Error("accountd: a request failed inside the server");
+      answer.httpStatus = 500;
+      answer.body = Envelope(AnswerCode::ServerError, "server error");
+    }
+    Write(answer.httpStatus, answer.body, keepAlive, !head);
+  }
+
+  void Write(int status, const std::string& body, bool keepAlive, bool withBody) {
+    state_ = State::Answering;
+    keepAlive_ = keepAlive && !front_.draining;
+    const int64_t idleSeconds = std::max<int64_t>(1, front_.settings.requestDeadlineMs / 1000);
+    out_ = Compose(status, body, keepAlive_, withBody, idleSeconds, cors_);
+    cors_.clear();
+    Lowest().expires_after(front_.Deadline());
+    asio::async_write(stream_, asio::buffer(out_),
+                      [self = shared_from_this()](const beast::error_code& error, size_t) { self->OnWritten(error); });
+  }
+
+  void OnWritten(const beast::error_code& error) {
+    inRequest_ = false;
+    --front_.inProgress;
+    if (error || !keepAlive_) return Close();
+    WaitForRequest();
+  }
+
+  // Closes without a close_notify (the answers carry their length, and a client that went
+  // quiet would keep a drain waiting for its reply), marked as an orderly end so the
+  // session stays resumable.
+  void Close() {
+    SSL_set_quiet_shutdown(stream_.native_handle(), 1);
+    SSL_shutdown(stream_.native_handle());
+    beast::error_code ignored;
+    Lowest().socket().shutdown(tcp::socket::shutdown_both, ignored);
+    Lowest().close();
+  }
+
+  FrontState& front_;
+  beast::ssl_stream<beast::tcp_stream> stream_;
+  const std::string address_;
+  beast::flat_buffer buffer_{kHeaderLimit + kBodyLimit};
+  std::optional<http::request_parser<http::string_body>> parser_;
+  std::string out_;
+  CorsHeaderList cors_;  // the game page's consent headers for the answer being written
+  State state_ = State::Handshake;
+  bool inRequest_ = false;
+  bool keepAlive_ = true;
+};
+
+void FrontState::Accept() {
+  acceptor.async_accept(asio::make_strand(io), [this](const beast::error_code& error, tcp::socket socket) {
+    OnAccept(error, std::move(socket));
+  });
+}
+
+void FrontState::OnAccept(const beast::error_code& error, tcp::socket socket) {
+  if (!acceptor.is_open() || error == asio::error::operation_aborted) return;
+  if (error) {
+    // Out of descriptors, most likely: try again shortly instead of spinning on the error.
+    log::Warning("accountd: cannot accept a connection: " + error.message());
+    retry.expires_after(std::chrono::milliseconds(50));
+    retry.async_wait([this](const beast::error_code& waited) {
+      if (!waited) Accept();
+    });
+    return;
+  }
+  beast::error_code ignored;
+  const std::string address = socket.remote_endpoint(ignored).address().to_string();
+  if (counts.Enter(address, settings.maxConnectionsPerAddress)) {
+    std::make_shared<Session>(*this, std::move(socket), address)->Begin();
+  } else {
+    socket.close(ignored);  // this address holds its share already
+  }
+  Accept();
 }
 
 }  // namespace
 
-HttpsServer::HttpsServer(const ServerSettings& settings, AccountService& service)
-    : settings_(settings), service_(service) {}
+struct HttpsServer::Front : FrontState {
+  using FrontState::FrontState;
+};
+
+HttpsServer::HttpsServer(const ServerSettings& settings, AccountService& service, const WallClock* clock)
+    : settings_(settings), service_(service), clock_(clock) {}
 
 HttpsServer::~HttpsServer() { Stop(); }
 
 bool HttpsServer::Start(std::string* error) {
-  server_ = std::make_unique<httplib::SSLServer>(settings_.certPath.c_str(), settings_.keyPath.c_str());
-  if (!server_->is_valid()) {
-    if (error != nullptr) {
-      *error = "cannot load the certificate " + settings_.certPath + " with the key " + settings_.keyPath;
+  auto fail = [&](const std::string& why) {
+    if (error != nullptr) *error = why;
+    front_.reset();
+    return false;
+  };
+  static const SystemWallClock systemClock;
+  try {
+    front_ = std::make_unique<Front>(settings_, service_, clock_ != nullptr ? *clock_ : systemClock);
+    asio::ssl::context& tls = front_->tls;
+    beast::error_code failed;
+    tls.set_options(asio::ssl::context::default_workarounds | asio::ssl::context::no_sslv2 |
+                        asio::ssl::context::no_sslv3 | asio::ssl::context::single_dh_use,
+                    failed);
+    tls.use_certificate_chain_file(settings_.certPath, failed);
+    if (!failed) tls.use_private_key_file(settings_.keyPath, asio::ssl::context::pem, failed);
+    if (failed || SSL_CTX_check_private_key(tls.native_handle()) != 1) {
+      return fail("cannot load the certificate " + settings_.certPath + " with the key " + settings_.keyPath);
     }
-    return false;
-  }
-  server_->set_tcp_nodelay(true);
-  server_->set_read_timeout(std::chrono::seconds(5));
-  server_->set_write_timeout(std::chrono::seconds(5));
-  server_->set_payload_max_length(16 * 1024);  // the API takes no bodies
-  server_->Get(".*", [this](const httplib::Request& request, httplib::Response& response) {
-    const ServiceAnswer answer = service_.Handle(request.path, RawQuery(request));
-    response.status = answer.httpStatus;
-    response.set_content(answer.body, "application/json; charset=utf-8");
-    for (const auto& [name, value] : CorsHeaders(settings_.corsOrigins, request.get_header_value("Origin")))
-      response.set_header(name, value);
-  });
-  server_->Options(".*", [this](const httplib::Request& request, httplib::Response& response) {
-    response.status = 204;
-    for (const auto& [name, value] : CorsPreflightHeaders(settings_.corsOrigins, request.get_header_value("Origin")))
-      response.set_header(name, value);
-  });
-  server_->set_exception_handler([](const httplib::Request&, httplib::Response& response, std::exception_ptr) {
-    log::Error("accountd: a request failed inside the server");
-    response.status = 500;
-    response.set_content(R"({"code":1500,"msg":"server error"})", "application/json; charset=utf-8");
-  });
+    // A returning client resumes its session (by id from this cache, or by the ticket
+    // OpenSSL hands out by default) and skips the full handshake.
+    SSL_CTX* native = tls.native_handle();
+    SSL_CTX_set_session_cache_mode(native, SSL_SESS_CACHE_SERVER);
+    SSL_CTX_set_session_id_context(native, reinterpret_cast<const unsigned char*>(kSessionContext),
+                                   static_cast<unsigned int>(std::char_traits<char>::length(kSessionContext)));
+    SSL_CTX_sess_set_cache_size(native, 100000);
+    SSL_CTX_set_timeout(native, 2 * 3600);
 
-  const char* host = "127.0.0.1";
-  if (settings_.port == 0) {
-    port_ = server_->bind_to_any_port(host);
-  } else {
-    port_ = server_->bind_to_port(host, settings_.port) ? settings_.port : -1;
+    const std::string where = settings_.address + ":" + std::to_string(settings_.port);
+    const asio::ip::address address = asio::ip::make_address(settings_.address, failed);
+    if (failed) return fail("cannot listen on " + where + ": not an IP address");
+    tcp::acceptor& acceptor = front_->acceptor;
+    const tcp::endpoint endpoint(address, static_cast<unsigned short>(settings_.port));
+    acceptor.open(endpoint.protocol(), failed);
+    if (!failed) acceptor.set_option(asio::socket_base::reuse_address(true), failed);
+    if (!failed) acceptor.bind(endpoint, failed);
+    if (!failed) acceptor.listen(asio::socket_base::max_listen_connections, failed);
+    if (failed) return fail("cannot listen on " + where + ": " + failed.message());
+    port_ = acceptor.local_endpoint().port();
+
+    asio::dispatch(acceptor.get_executor(), [front = front_.get()] { front->Accept(); });
+    const int threads = settings_.ioThreads > 0 ? settings_.ioThreads : CoresAvailable();
+    for (int i = 0; i < threads; ++i) {
+      front_->threads.emplace_back([front = front_.get()] {
+        for (;;) {
+          try {
+            front->io.run();
+            return;
+          } catch (const std::exception& e) {
+            log::Error(std::string("accountd: a connection failed inside the server: ") + e.what());
+          }
+        }
+      });
+    }
+    log::Info("accountd: serving https://" + settings_.address + ":" + std::to_string(port_) + " on " +
+              std::to_string(threads) + " io threads");
+    return true;
+  } catch (const std::exception& e) {
+    return fail(std::string("cannot start the HTTPS front: ") + e.what());
   }
-  if (port_ <= 0) {
-    if (error != nullptr) *error = "cannot listen on " + std::string(host) + ":" + std::to_string(settings_.port);
-    return false;
-  }
-  thread_ = std::thread([this] { server_->listen_after_bind(); });
-  // stop() is only heard once the accept loop runs; requests queue in the backlog meanwhile.
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (!server_->is_running() && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
-  log::Info("accountd: serving https://" + std::string(host) + ":" + std::to_string(port_));
-  return true;
 }
 
 void HttpsServer::Stop() {
-  if (thread_.joinable()) {
-    server_->stop();
-    thread_.join();
+  if (!front_ || front_->threads.empty()) return;
+  Front& front = *front_;
+  front.draining = true;
+  asio::post(front.acceptor.get_executor(), [&front] {
+    beast::error_code ignored;
+    front.acceptor.close(ignored);
+    front.retry.cancel();
+  });
+  std::vector<std::shared_ptr<Session>> open;
+  {
+    std::lock_guard lock(front.sessionsMutex);
+    for (auto& [raw, weak] : front.sessions) {
+      if (auto session = weak.lock()) open.push_back(std::move(session));
+    }
   }
+  // Outside the lock: the last owner of a session may be this thread, and its end takes the lock.
+  for (auto& session : open) asio::post(session->Executor(), [session] { session->Drain(); });
+  open.clear();
+  // The threads return once no connection is left: every one that is still reading or
+  // writing has its deadline.
+  for (std::thread& thread : front.threads) thread.join();
+  front.threads.clear();
+  log::Info("accountd: stopped serving");
 }
+
+size_t HttpsServer::RequestsInProgress() const { return front_ ? front_->inProgress.load() : 0; }
 
 }  // namespace dg::accountd

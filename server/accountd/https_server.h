@@ -1,39 +1,49 @@
 #pragma once
-// The account server's HTTPS front: 127.0.0.1 only, GET requests handed to the service.
+// The account server's HTTPS front: event-driven, so a slow or idle client holds one
+// connection and never a worker. It listens on the configured address, answers GET (and
+// HEAD) requests through the service, `GET /healthz` itself, and keeps connections alive
+// for as many requests as a client sends. Every handshake, request and answer has one
+// deadline; one client address may hold only so many connections and make only so many
+// registrations. A returning client resumes its TLS session instead of a full handshake.
+#include <cstddef>
 #include <memory>
 #include <string>
-#include <thread>
 
 #include "account_service.h"
+#include "platform/time/wall_clock.h"
 #include "server_settings.h"
-
-namespace httplib {
-class SSLServer;
-}
 
 namespace dg::accountd {
 
 class HttpsServer {
  public:
-  HttpsServer(const ServerSettings& settings, AccountService& service);
+  // `clock` paces the registration allowance (the system clock when null); it must outlive
+  // the server.
+  HttpsServer(const ServerSettings& settings, AccountService& service, const WallClock* clock = nullptr);
   // Stops serving if still running.
   ~HttpsServer();
   HttpsServer(const HttpsServer&) = delete;
   HttpsServer& operator=(const HttpsServer&) = delete;
 
-  // Loads the certificate, binds 127.0.0.1 and the configured port (0: any free port) and
-  // serves on a thread of its own. False with `error` naming what failed.
+  // Loads the certificate, binds the configured address and port (0: any free port) and
+  // serves on io threads of its own. False with `error` naming what failed.
   bool Start(std::string* error);
   // The bound port, once started.
   int port() const { return port_; }
-  // Stops accepting, lets requests in progress finish, joins the thread.
+  // Stops accepting, closes connections that wait for a request, lets the requests in
+  // progress be answered (each within its deadline), then joins the threads.
   void Stop();
 
+  // Requests whose first byte has arrived and whose answer is not yet written (for tests
+  // that stop a server in the middle of one).
+  size_t RequestsInProgress() const;
+
  private:
+  struct Front;
   const ServerSettings& settings_;
   AccountService& service_;
-  std::unique_ptr<httplib::SSLServer> server_;
-  std::thread thread_;
+  const WallClock* clock_;
+  std::unique_ptr<Front> front_;
   int port_ = -1;
 };
 

@@ -7,6 +7,7 @@
 #include <toml++/toml.h>
 
 #include <filesystem>
+#include <type_traits>
 
 namespace dg::accountd {
 namespace {
@@ -99,6 +100,34 @@ std::optional<ServerSettings> LoadServerSettings(const std::string& path, std::s
       return fail("key 'switch_poll_milliseconds' must be an integer from 0 to 60000");
     }
     settings.switchPollMillis = *poll;
+  }
+  if (!text("address", false, false, settings.address) || settings.address.empty()) {
+    return fail("key 'address' must be a non-empty text (an IP address)");
+  }
+  // The front's optional whole numbers: false when present but not in [least, most].
+  auto integer = [&](const char* key, int64_t least, int64_t most, auto& out) {
+    const toml::node* node = table.get(key);
+    if (node == nullptr) return true;
+    const auto value = IntegerValue(*node);
+    if (!value || *value < least || *value > most) return false;
+    out = static_cast<std::remove_reference_t<decltype(out)>>(*value);
+    return true;
+  };
+  if (!integer("io_threads", 0, 1024, settings.ioThreads))
+    return fail("key 'io_threads' must be an integer from 0 to 1024");
+  if (!integer("request_deadline_ms", 1, 3600000, settings.requestDeadlineMs)) {
+    return fail("key 'request_deadline_ms' must be an integer from 1 to 3600000");
+  }
+  if (!integer("max_connections_per_address", 1, 1000000, settings.maxConnectionsPerAddress)) {
+    return fail("key 'max_connections_per_address' must be an integer from 1 to 1000000");
+  }
+  if (!integer("register_burst", 1, 1000000000, settings.registerBurst)) {
+    return fail("key 'register_burst' must be an integer from 1 to 1000000000");
+  }
+  if (const toml::node* node = table.get("register_per_minute")) {
+    const auto rate = node->value<double>();
+    if (!rate || !(*rate > 0) || *rate > 1e9) return fail("key 'register_per_minute' must be a positive number");
+    settings.registerPerMinute = *rate;
   }
   return settings;
 }

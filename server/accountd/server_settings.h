@@ -24,6 +24,16 @@ struct ServerSettings {
   // looks for an operator's change again; absent: the engine's default (see account_store.h).
   int64_t switchPollMillis = -1;
   std::vector<std::string> corsOrigins;  // "cors_origins": the game pages' origins (cors.h)
+
+  // The HTTPS front. A slow or idle client may hold one connection, never a worker.
+  std::string address = "127.0.0.1";   // "address": the one address the server listens on
+  int ioThreads = 0;                   // "io_threads": threads serving connections; 0: one per core
+  int64_t requestDeadlineMs = 5000;    // "request_deadline_ms": the whole TLS handshake, the whole
+                                       // request (header and body), an answer's write, and
+                                       // a kept-alive connection's wait for its next request
+  int maxConnectionsPerAddress = 128;  // "max_connections_per_address": more are closed at once
+  int registerBurst = 10;              // "register_burst": registrations one address may make at once
+  double registerPerMinute = 10;       // "register_per_minute": how fast that allowance comes back
 };
 
 // Reads and checks the file; on failure nullopt and `error` names the file, the key and

@@ -10,6 +10,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -25,6 +26,7 @@
 #include "https_server.h"
 #include "platform/net/test_pki.h"
 #include "test_databases.h"
+#include "tls_client.h"
 #include "platform/log/log.h"
 #include "platform/net/curl_http_client.h"
 #include "server_settings.h"
@@ -75,7 +77,7 @@ class AccountdTest : public ::testing::TestWithParam<Engine> {
     const auto database = FreshDatabase(GetParam(), folder_, &why);
     ASSERT_TRUE(database.has_value()) << why;
     database_ = *database;
-    settingsPath_ = WriteSettings(folder_, 0, "", database_);
+    settingsPath_ = WriteSettings(folder_, 0, ExtraSettings(), database_);
     std::string error;
     auto settings = LoadServerSettings(settingsPath_, &error);
     ASSERT_TRUE(settings.has_value()) << error;
@@ -85,12 +87,15 @@ class AccountdTest : public ::testing::TestWithParam<Engine> {
     store_ = AccountStore::Open(settings_.databasePath, &error, options);
     ASSERT_NE(store_, nullptr) << error;
     service_ = std::make_unique<AccountService>(settings_, *store_, clock_);
-    server_ = std::make_unique<HttpsServer>(settings_, *service_);
+    server_ = std::make_unique<HttpsServer>(settings_, *service_, &clock_);
     ASSERT_TRUE(server_->Start(&error)) << error;
     HttpClientSettings clientSettings;
     clientSettings.caBundlePath = test::SharedTestPki().caCert;
     client_ = std::make_unique<CurlHttpClient>(clientSettings);
   }
+
+  // More lines of the settings file, for fixtures that test the front's limits.
+  virtual std::string ExtraSettings() const { return ""; }
 
   void TearDown() override {
     client_.reset();
@@ -428,6 +433,316 @@ TEST_P(AccountdTest, ASignUsedAtOneInstanceIsRefusedAtAnother) {
 
 INSTANTIATE_TEST_SUITE_P(Engines, AccountdTest, ::testing::Values(Engine::Sqlite, Engine::Postgres), EngineName);
 
+// The HTTPS front, byte by byte: a client of its own at the TLS level, so the tests see
+// exactly what the server sends and when it closes a connection.
+class FrontTest : public AccountdTest {
+ protected:
+  // Deadlines and caps far above anything a test reaches, unless a test sets its own.
+  std::string ExtraSettings() const override {
+    std::map<std::string, std::string> values = {
+        {"request_deadline_ms", "60000"}, {"max_connections_per_address", "1000"}, {"register_burst", "1000"}};
+    for (const auto& [key, value] : Extra()) values[key] = value;
+    std::string text;
+    for (const auto& [key, value] : values) text += key + " = " + value + "\n";
+    return text;
+  }
+  virtual std::map<std::string, std::string> Extra() const { return {}; }
+
+  std::unique_ptr<test::TlsClient> NewClient() const {
+    return std::make_unique<test::TlsClient>(test::SharedTestPki().caCert);
+  }
+  // A client past its handshake, from `from`.
+  std::unique_ptr<test::TlsClient> Connected(const std::string& from = "127.0.0.1") const {
+    auto client = NewClient();
+    EXPECT_TRUE(client->Connect(server_->port(), from)) << from;
+    EXPECT_TRUE(client->Handshake()) << from;
+    return client;
+  }
+  static std::string Request(const std::string& target, const std::string& headers = "") {
+    return "GET " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\n" + headers + "\r\n";
+  }
+  std::string LoginTarget(const std::string& uid) { return "/api_v2/auth/login?" + Query(Keys(uid)); }
+  // The head the game reads on every JSON answer of a kept-alive connection.
+  static std::string KeptAliveHead(int status, const std::string& reason, size_t length) {
+    return "HTTP/1.1 " + std::to_string(status) + " " + reason + "\r\nContent-Length: " + std::to_string(length) +
+           "\r\nContent-Type: application/json; charset=utf-8\r\nKeep-Alive: timeout=60\r\n";
+  }
+};
+
+TEST_P(FrontTest, SlowAndIdleClientsDoNotHoldBackALegitimateRequest) {
+  // Far more than a thread per connection could serve: connections that never begin their
+  // handshake, ones that stop in the middle of it, and ones that stop in a request's header.
+  std::vector<std::unique_ptr<test::TlsClient>> slow;
+  for (int i = 0; i < 60; ++i) {
+    auto client = NewClient();
+    ASSERT_TRUE(client->Connect(server_->port()));
+    if (i % 3 == 1) {
+      EXPECT_TRUE(client->Send(std::string("\x16\x03\x01\x02\x00", 5)));
+    }
+    if (i % 3 == 2) {
+      ASSERT_TRUE(client->Handshake());
+      EXPECT_TRUE(client->Send("GET /api_v2/auth/login?uid=1 HTTP/1.1\r\nHo"));
+    }
+    slow.push_back(std::move(client));
+  }
+  const std::string uid = Register();
+  ASSERT_FALSE(uid.empty());
+  EXPECT_EQ(Login(uid).value("uid", ""), uid);
+  for (auto& client : slow) EXPECT_FALSE(client->ClosedWithin(0)) << "a slow client was cut before its deadline";
+}
+
+class FrontDeadlineTest : public FrontTest {
+ protected:
+  std::map<std::string, std::string> Extra() const override { return {{"request_deadline_ms", "200"}}; }
+};
+
+// However a client trickles its bytes, one deadline covers the handshake, and one the whole
+// request: the server closes the connection. Each client sends a byte every 20 ms until
+// then (the guard of 1,000 bytes is far beyond a 200 ms deadline).
+TEST_P(FrontDeadlineTest, TricklingClientsAreClosedAtTheDeadline) {
+  struct Case {
+    const char* what;
+    bool handshake;
+    std::string opening;  // sent at once, before the trickle
+    char trickle;         // 0: nothing more is sent
+  };
+  const Case cases[] = {
+      {"idle before the handshake", false, "", 0},
+      {"a handshake record that never ends", false, std::string("\x16\x03\x01\x40\x00", 5), 'x'},
+      {"idle after the handshake", true, "", 0},
+      {"a header that never ends", true, "GET /api_v2/auth/login?uid=1 HTTP/1.1\r\nX-Pad: ", 'a'},
+      {"a body that never ends", true, "GET /healthz HTTP/1.1\r\nHost: a\r\nContent-Length: 9000\r\n\r\n", 'b'},
+  };
+  for (const Case& c : cases) {
+    auto client = NewClient();
+    ASSERT_TRUE(client->Connect(server_->port())) << c.what;
+    if (c.handshake) {
+      ASSERT_TRUE(client->Handshake()) << c.what;
+    }
+    ASSERT_TRUE(client->Send(c.opening)) << c.what;
+    bool closed = false;
+    for (int i = 0; i < 1000 && !closed; ++i) {
+      // A send fails only once the server has closed the connection.
+      closed = (c.trickle != 0 && !client->Send(std::string(1, c.trickle))) || client->ClosedWithin(20);
+    }
+    EXPECT_TRUE(closed) << c.what << " was still open after 1,000 bytes";
+  }
+  // And a kept-alive connection waits one deadline for its next request.
+  auto client = Connected();
+  ASSERT_TRUE(client->Send(Request("/healthz")));
+  ASSERT_TRUE(client->Read().has_value());
+  EXPECT_TRUE(client->WaitForClose());
+}
+
+class FrontAddressTest : public FrontTest {
+ protected:
+  std::map<std::string, std::string> Extra() const override { return {{"address", "\"127.0.0.2\""}}; }
+};
+
+TEST_P(FrontAddressTest, ListensOnlyOnTheConfiguredAddress) {
+  test::TlsClient client("");  // the test certificate names 127.0.0.1 only
+  EXPECT_FALSE(client.Connect(server_->port(), "127.0.0.1", "127.0.0.1"));
+  ASSERT_TRUE(client.Connect(server_->port(), "127.0.0.1", "127.0.0.2"));
+  ASSERT_TRUE(client.Handshake());
+  ASSERT_TRUE(client.Send(Request("/healthz")));
+  const auto answer = client.Read();
+  ASSERT_TRUE(answer.has_value());
+  EXPECT_EQ(answer->status, 200);
+
+  // An address that is none, or one this machine does not have, fails the start and says so.
+  for (const char* address : {"localhost-ish", "192.0.2.1"}) {
+    ServerSettings settings = settings_;
+    settings.address = address;
+    HttpsServer other(settings, *service_, &clock_);
+    std::string error;
+    EXPECT_FALSE(other.Start(&error)) << address;
+    EXPECT_NE(error.find(std::string("cannot listen on ") + address), std::string::npos) << error;
+  }
+}
+
+class FrontCapTest : public FrontTest {
+ protected:
+  std::map<std::string, std::string> Extra() const override { return {{"max_connections_per_address", "3"}}; }
+};
+
+TEST_P(FrontCapTest, OneAddressHoldsOnlyItsShareOfConnections) {
+  std::vector<std::unique_ptr<test::TlsClient>> held;
+  for (int i = 0; i < 3; ++i) {
+    held.push_back(NewClient());
+    ASSERT_TRUE(held.back()->Connect(server_->port()));
+  }
+  // The fourth from the same address is closed at once (nothing else would close it
+  // before the 60 s deadline).
+  auto fourth = NewClient();
+  ASSERT_TRUE(fourth->Connect(server_->port()));
+  EXPECT_TRUE(fourth->WaitForClose());
+  // Another address is served as usual.
+  auto other = Connected("127.0.0.2");
+  ASSERT_TRUE(other->Send(Request("/healthz")));
+  const auto answer = other->Read();
+  ASSERT_TRUE(answer.has_value());
+  EXPECT_EQ(answer->status, 200);
+  for (auto& client : held) EXPECT_FALSE(client->ClosedWithin(0));
+}
+
+// The bytes of each kind of answer, as the game's HTTP client has always been sent them,
+// many on one kept-alive connection.
+TEST_P(FrontTest, OneConnectionAnswersManyRequestsWithTheHeadersTheGameReads) {
+  const std::string uid = Register();
+  ASSERT_FALSE(uid.empty());
+  struct Case {
+    const char* what;
+    std::string request;
+    std::string head;  // expected exactly; empty: only the status is checked
+    int status;
+    std::string body;  // expected exactly unless empty
+  };
+  const std::string notFound = R"({"code":404,"msg":"unknown path"})";
+  const std::string healthy = R"({"code":0,"msg":"ok"})";
+  std::string oneLogin;  // the service's bytes, before any test of the front
+  {
+    auto first = Connected();
+    ASSERT_TRUE(first->Send(Request(LoginTarget(uid))));
+    const auto answer = first->Read();
+    ASSERT_TRUE(answer.has_value());
+    oneLogin = answer->body;
+  }
+  std::vector<Case> cases = {
+      {"healthz", Request("/healthz"), KeptAliveHead(200, "OK", healthy.size()), 200, healthy},
+      {"an unknown path", Request("/nope"), KeptAliveHead(404, "Not Found", notFound.size()), 404, notFound},
+      {"a range on an API answer is not applied", Request(LoginTarget(uid), "Range: bytes=0-5\r\n"),
+       KeptAliveHead(200, "OK", oneLogin.size()), 200, oneLogin},
+      {"HEAD gives the head of GET", "HEAD /healthz HTTP/1.1\r\nHost: a\r\n\r\n",
+       KeptAliveHead(200, "OK", healthy.size()), 200, ""},
+      {"another method", "POST /api_v2/auth/login HTTP/1.1\r\nHost: a\r\nContent-Length: 3\r\n\r\nabc",
+       "HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\nKeep-Alive: timeout=60\r\n", 404, ""},
+      {"a double slash still routes", Request("//api_v2/auth/login?" + Query(Keys(uid))), "", 200, oneLogin},
+  };
+  // Far more requests than a small cap per connection would allow.
+  for (int i = 0; i < 12; ++i) cases.push_back({"a login", Request(LoginTarget(uid)), "", 200, oneLogin});
+  cases.push_back({"the client's last request", Request("/healthz", "Connection: close\r\n"),
+                   "HTTP/1.1 200 OK\r\nConnection: close\r\nContent-Length: 21\r\n"
+                   "Content-Type: application/json; charset=utf-8\r\n",
+                   200, healthy});
+
+  auto client = Connected();
+  for (const Case& c : cases) {
+    ASSERT_TRUE(client->Send(c.request)) << c.what;
+    const auto answer = client->Read(c.request.rfind("HEAD", 0) == 0);
+    ASSERT_TRUE(answer.has_value()) << c.what << ": no answer on the kept-alive connection";
+    EXPECT_EQ(answer->status, c.status) << c.what;
+    if (!c.head.empty()) {
+      EXPECT_EQ(answer->head, c.head) << c.what;
+    }
+    EXPECT_EQ(answer->head.find("max="), std::string::npos) << c.what;
+    EXPECT_EQ(answer->head.find("Range"), std::string::npos) << c.what;
+    if (!c.body.empty()) {
+      EXPECT_EQ(answer->body, c.body) << c.what;
+    }
+  }
+  EXPECT_TRUE(client->WaitForClose());
+  EXPECT_EQ(store_->Find(uid)->logins, 15) << "every login on the connection reached the service";
+
+  // A malformed request is refused and its connection closed: nothing after it could be read
+  // the same way by client and server.
+  client = Connected();
+  ASSERT_TRUE(client->Send("BLAH\r\n\r\n"));
+  const auto refused = client->Read();
+  ASSERT_TRUE(refused.has_value());
+  EXPECT_EQ(refused->head, "HTTP/1.1 400 Bad Request\r\nConnection: close\r\nContent-Length: 0\r\n");
+  EXPECT_TRUE(client->WaitForClose());
+}
+
+TEST_P(FrontTest, ReturningClientResumesItsTlsSession) {
+  auto client = Connected();
+  EXPECT_FALSE(client->Resumed());
+  ASSERT_TRUE(client->Send(Request("/healthz")));
+  ASSERT_TRUE(client->Read().has_value());  // TLS 1.3 hands its tickets over after the handshake
+  SSL_SESSION* session = client->TakeSession();
+  ASSERT_NE(session, nullptr);
+  client->Close();
+
+  ASSERT_TRUE(client->Connect(server_->port()));
+  ASSERT_TRUE(client->Handshake(session));
+  SSL_SESSION_free(session);
+  EXPECT_TRUE(client->Resumed()) << "the returning client went through a full handshake";
+  ASSERT_TRUE(client->Send(Request("/healthz")));
+  const auto answer = client->Read();
+  ASSERT_TRUE(answer.has_value());
+  EXPECT_EQ(answer->status, 200);
+}
+
+class FrontRateTest : public FrontTest {
+ protected:
+  // Three at once, then one a second.
+  std::map<std::string, std::string> Extra() const override {
+    return {{"register_burst", "3"}, {"register_per_minute", "60"}};
+  }
+};
+
+TEST_P(FrontRateTest, RegistrationsOfOneAddressAreRationed) {
+  std::vector<std::string> uids;
+  for (int i = 0; i < 3; ++i) uids.push_back(Register());
+  const Answer refused = Get("/api_v2/auth/register", Query(Keys()));
+  EXPECT_EQ(refused.httpStatus, 429);
+  EXPECT_EQ(refused.body, Json::parse(R"({"code":1429,"msg":"too many registrations"})"));
+  // Other calls are not rationed, and a login without a uid is not a registration.
+  EXPECT_EQ(Login(uids[0]).value("uid", ""), uids[0]);
+  EXPECT_FALSE(Login("").value("uid", "").empty());
+
+  // Another address has an allowance of its own.
+  auto other = Connected("127.0.0.2");
+  ASSERT_TRUE(other->Send(Request("/api_v2/auth/register?" + Query(Keys()))));
+  const auto answer = other->Read();
+  ASSERT_TRUE(answer.has_value());
+  EXPECT_EQ(Json::parse(answer->body).value("code", -1), 0) << answer->body;
+
+  // The allowance comes back with time, one a second, and no faster.
+  clock_.AdvanceSeconds(1.0);
+  EXPECT_FALSE(Register().empty());
+  EXPECT_EQ(Get("/api_v2/auth/register", Query(Keys())).httpStatus, 429);
+  // A clock set back gives nothing back.
+  clock_.AdvanceSeconds(-30.0);
+  EXPECT_EQ(Get("/api_v2/auth/register", Query(Keys(), kNow - 29)).httpStatus, 429);
+}
+
+TEST_P(FrontTest, StopAnswersTheRequestUnderWayAndClosesTheRest) {
+  const std::string uid = Register();
+  auto idle = Connected();  // kept alive after one answer, waiting for its next request
+  ASSERT_TRUE(idle->Send(Request("/healthz")));
+  ASSERT_TRUE(idle->Read().has_value());
+  auto unshaken = NewClient();  // no handshake yet
+  ASSERT_TRUE(unshaken->Connect(server_->port()));
+
+  auto busy = Connected();
+  const std::string request = Request(LoginTarget(uid));
+  ASSERT_TRUE(busy->Send(request.substr(0, request.size() - 2)));  // all but the header's end
+  for (int i = 0; server_->RequestsInProgress() == 0 && i < 20'000'000; ++i) std::this_thread::yield();
+  ASSERT_EQ(server_->RequestsInProgress(), 1u);
+
+  std::thread stopping([&] { server_->Stop(); });
+  // Once the server takes no new connections, the busy client finishes its request.
+  auto late = NewClient();
+  for (int i = 0; late->Connect(server_->port()) && i < 100'000; ++i) late->Close();
+  ASSERT_TRUE(busy->Send("\r\n"));
+  const auto answer = busy->Read();
+  ASSERT_TRUE(answer.has_value()) << "the request under way was cut off";
+  EXPECT_EQ(answer->status, 200);
+  EXPECT_EQ(Json::parse(answer->body)["data"].value("uid", ""), uid);
+  EXPECT_TRUE(busy->WaitForClose());
+  EXPECT_TRUE(idle->WaitForClose());
+  EXPECT_TRUE(unshaken->WaitForClose());
+  stopping.join();
+  EXPECT_EQ(server_->RequestsInProgress(), 0u);
+}
+
+// The front does not depend on the storage engine: SQLite is enough.
+INSTANTIATE_TEST_SUITE_P(Sqlite, FrontTest, ::testing::Values(Engine::Sqlite), EngineName);
+INSTANTIATE_TEST_SUITE_P(Sqlite, FrontDeadlineTest, ::testing::Values(Engine::Sqlite), EngineName);
+INSTANTIATE_TEST_SUITE_P(Sqlite, FrontCapTest, ::testing::Values(Engine::Sqlite), EngineName);
+INSTANTIATE_TEST_SUITE_P(Sqlite, FrontAddressTest, ::testing::Values(Engine::Sqlite), EngineName);
+INSTANTIATE_TEST_SUITE_P(Sqlite, FrontRateTest, ::testing::Values(Engine::Sqlite), EngineName);
+
 TEST(AccountdSettings, TheLogFileIsBesideTheSettingsAndTheTerminalShowsWarningsUnlessToldOtherwise) {
   const std::string folder = test::MakeTempFolder("dg-accountd-log-settings");
   std::string error;
@@ -519,6 +834,9 @@ TEST(AccountdSettings, ResolvesRelativePathsAndNamesBadKeys) {
       WriteSettings(folder, 8443, "cors_origins = [\"https://play.example.org\", \"http://127.0.0.1:8080\"]\n"), &error);
   ASSERT_TRUE(withPages.has_value()) << error;
   EXPECT_EQ(withPages->corsOrigins, (std::vector<std::string>{"https://play.example.org", "http://127.0.0.1:8080"}));
+  EXPECT_EQ(settings->address, "127.0.0.1");
+  EXPECT_EQ(settings->ioThreads, 0);
+  EXPECT_EQ(settings->requestDeadlineMs, 5000);
 
   struct Case {
     std::string text;
@@ -546,7 +864,16 @@ TEST(AccountdSettings, ResolvesRelativePathsAndNamesBadKeys) {
        "cors_origins = [\"https://a\", 3]\n",
        "'cors_origins'"},
   };
-  for (const auto& c : cases) {
+  std::vector<Case> all(std::begin(cases), std::end(cases));
+  // The front's settings: each out of its range, on an otherwise good file.
+  const std::string good = "port = 1\ncert = \"c\"\nkey = \"k\"\ndatabase = \"d\"\napp_key = \"a\"\nsecret = \"s\"\n";
+  for (const char* line : {"address = \"\"", "io_threads = -1", "io_threads = 1e9", "request_deadline_ms = 0",
+                           "max_connections_per_address = 0", "register_burst = \"many\"", "register_per_minute = 0",
+                           "register_per_minute = nan"}) {
+    const std::string text = line;
+    all.push_back({good + text + "\n", "'" + text.substr(0, text.find(' ')) + "'"});
+  }
+  for (const auto& c : all) {
     const std::string path = folder + "/bad.toml";
     std::ofstream(path) << c.text;
     EXPECT_FALSE(LoadServerSettings(path, &error).has_value()) << c.text;
@@ -713,7 +1040,9 @@ TEST_P(AccountdProgram, ServesAndTakesAdminCommandsFromTheCommandLine) {
 // database when it comes back; the load is a bounded number of requests, and the kill comes
 // after a number of answers, not after a time.
 TEST_P(AccountdProgram, NothingAcknowledgedIsLostWhenTheServerIsKilledUnderLoad) {
-  const std::string settingsPath = WriteSettings(folder_, 0, "log_file = \"accountd.log\"\n", database_);
+  // Every registration comes from one address here: lift the allowance per address.
+  const std::string settingsPath =
+      WriteSettings(folder_, 0, "log_file = \"accountd.log\"\nregister_burst = 1000000\n", database_);
   pid_t child = -1;
   const int port = StartProgram(settingsPath, folder_ + "/accountd.log", &child);
   ASSERT_GT(port, 0) << "the server never said it was serving";
