@@ -19,13 +19,7 @@ SETTLE="${SETTLE:-12}"
 GAME="$BUILD/app/diamondgrove/diamondgrove"
 [ -x "$GAME" ] || { echo "no game program at $GAME (build it first)" >&2; exit 2; }
 
-if ! command -v Xvfb >/dev/null; then
-  echo "Installing xvfb"
-  sudo=""
-  [ "$(id -u)" -ne 0 ] && sudo="sudo"
-  $sudo apt-get update -qq && DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq xvfb >/dev/null
-fi
-
+source "$ROOT/bench/xvfb.sh"
 WORK="$(mktemp -d)"
 XPID=""
 cleanup() {
@@ -33,16 +27,9 @@ cleanup() {
   rm -rf "$WORK"
 }
 trap cleanup EXIT
-
-# A display number nobody uses.
-DISP=""
-for n in $(seq 90 140); do
-  if [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ]; then DISP=":$n"; break; fi
-done
-[ -n "$DISP" ] || { echo "no free X display number" >&2; exit 2; }
-Xvfb "$DISP" -screen 0 720x1280x24 -nolisten tcp >"$WORK/xvfb.log" 2>&1 &
-XPID=$!
-sleep 1
+dg_start_xvfb 720x1280 "$WORK/xvfb.log" || exit 2
+DISP="$DG_DISPLAY"
+XPID="$DG_XVFB_PID"
 
 ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
 hz=$(getconf CLK_TCK)
@@ -59,7 +46,7 @@ drawn() {
 start() {  # start NAME DRIVER: starts the game, prints its pid
   mkdir -p "$WORK/$1"
   DISPLAY="$DISP" SDL_RENDER_DRIVER="$2" SDL_AUDIODRIVER=dummy \
-    "$GAME" --scene 1 --data "$WORK/$1/data" >"$WORK/$1/log" 2>&1 &
+    "$GAME" --scene 1 --data "$WORK/$1/data" --log-level info >"$WORK/$1/log" 2>&1 &
   echo $!
 }
 

@@ -24,20 +24,12 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# A display number nobody uses.
-display=""
-for n in $(seq 90 140); do
-  if [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ]; then display=":$n"; break; fi
-done
-[ -n "$display" ] || { echo "peak_rss: no free X display number" >&2; exit 1; }
-Xvfb "$display" -screen 0 1080x1920x24 -nolisten tcp > "$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 100); do
-  [ -e "/tmp/.X11-unix/X${display#:}" ] && break
-  sleep 0.05
-done
+source "$(dirname "${BASH_SOURCE[0]}")/../xvfb.sh"
+dg_start_xvfb 1080x1920 "$work/xvfb.log" || exit 1
+display="$DG_DISPLAY"
+xvfb_pid="$DG_XVFB_PID"
 
-DISPLAY="$display" SDL_AUDIODRIVER=dummy "$game" --scene "$scene" --data "$work/data" > "$work/game.log" 2>&1 &
+DISPLAY="$display" SDL_AUDIODRIVER=dummy "$game" --scene "$scene" --data "$work/data" --log-level info > "$work/game.log" 2>&1 &
 game_pid=$!
 peak=0
 for _ in $(seq $((seconds * 10))); do
