@@ -41,6 +41,7 @@
 #include "platform/render/window_loop.h"
 #include "platform/store/key_value_store.h"
 #include "platform/time/wall_clock.h"
+#include "services/stored_keys.h"
 
 namespace {
 
@@ -183,6 +184,7 @@ int Run(const Options& o, const std::string& assetsRoot) {
   std::error_code ec;
   std::filesystem::create_directories(dataFolder, ec);
   StartLog(o, settings, dataFolder);
+  for (const char* key : stored_key::kPlayersOwn) KeyValueStore::KeepValueOutOfLog(key);
 
   SdlSession sdl(o.headless);
   if (!sdl.ok()) {

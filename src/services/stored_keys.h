@@ -51,6 +51,9 @@ inline constexpr char kNoviceStateFail[] = "fail";
 // ---- Cash-out ----
 inline constexpr char kEmail[] = "Email";  // text, default empty
 
+// The player's own values, which logs name only by a digest (KeyValueStore::KeepValueOutOfLog).
+inline constexpr const char* kPlayersOwn[] = {kEmail};
+
 // ---- Lucky spin ----
 inline constexpr char kSpinCoolingTime[] = "SpinCoolingTime";  // stored date-time text, UTC, or empty
 inline constexpr char kSpinIndex[] = "SpinIndex";              // int, default 0

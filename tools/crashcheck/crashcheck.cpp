@@ -128,6 +128,8 @@ int Verify(const std::string& data, const std::string& logPath, const std::strin
 
 int main(int argc, char** argv) {
   dg::log::SetConsoleLevel(dg::LogLevel::Error);
+  // The commit lines name these by a digest; the save is read the same way.
+  for (const char* key : dg::stored_key::kPlayersOwn) dg::KeyValueStore::KeepValueOutOfLog(key);
   const std::string command = argc > 1 ? argv[1] : "";
   if (command == "seed" && argc == 4) return Seed(argv[2], argv[3]);
   if (command == "verify" && argc == 5) return Verify(argv[2], argv[3], argv[4]);

@@ -114,9 +114,12 @@ Snapshot Read(const KeyValueStore& store) {
   for (const std::string& key : store.Keys()) {
     std::string text = store.GetAsText(key).value_or("");
     // The type is the one whose read does not fall back to the default.
-    if (store.GetString(key, "\x01") == store.GetString(key, "\x02")) s[key] = "s:" + text;
-    else if (store.GetInt(key, 0) == store.GetInt(key, 1)) s[key] = "i:" + text;
-    else s[key] = "f:" + text;
+    std::string typed;
+    if (store.GetString(key, "\x01") == store.GetString(key, "\x02")) typed = "s:" + text;
+    else if (store.GetInt(key, 0) == store.GetInt(key, 1)) typed = "i:" + text;
+    else typed = "f:" + text;
+    // As the commit lines show it: the player's own values by their digest.
+    s[key] = KeyValueStore::AsLogged(key, typed);
   }
   return s;
 }

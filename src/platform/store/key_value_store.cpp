@@ -19,6 +19,7 @@
 #include <mutex>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
 namespace dg {
@@ -216,6 +217,41 @@ struct KeyValueStore::Impl {
   std::string Where() const { return path.empty() ? std::string("the in-memory store") : path; }
 };
 
+namespace {
+
+struct KeptOutOfLog {
+  std::mutex mutex;
+  std::unordered_set<std::string> keys;
+};
+
+KeptOutOfLog& TheKeptOutOfLog() {
+  static KeptOutOfLog kept;
+  return kept;
+}
+
+}  // namespace
+
+void KeyValueStore::KeepValueOutOfLog(const std::string& key) {
+  KeptOutOfLog& kept = TheKeptOutOfLog();
+  std::lock_guard lock(kept.mutex);
+  kept.keys.insert(key);
+}
+
+std::string KeyValueStore::AsLogged(const std::string& key, const std::string& typedText) {
+  {
+    KeptOutOfLog& kept = TheKeptOutOfLog();
+    std::lock_guard lock(kept.mutex);
+    if (!kept.keys.contains(key)) return typedText;
+  }
+  // FNV-1a: the same text gives the same digest in every process, so a checker can match
+  // a commit line against the save without the line holding the value.
+  uint64_t hash = 14695981039346656037ull;
+  for (unsigned char c : typedText) hash = (hash ^ c) * 1099511628211ull;
+  char hex[17];
+  std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(hash));
+  return std::string("h:") + hex;
+}
+
 // Numbers every commit to the file; 0 (nothing told) when nobody reads the lines or the
 // store runs in memory (nothing there is durable).
 uint64_t KeyValueStore::Impl::TellCommitBegins(const Changes& changes) {
@@ -227,7 +263,7 @@ uint64_t KeyValueStore::Impl::TellCommitBegins(const Changes& changes) {
     if (n) line += ',';
     AppendJsonText(line, changes[n].first);
     line += ':';
-    if (const Value* v = changes[n].second) AppendJsonText(line, TypedText(*v));
+    if (const Value* v = changes[n].second) AppendJsonText(line, KeyValueStore::AsLogged(changes[n].first, TypedText(*v)));
     else line += "null";
   }
   log::Debug(line + "}");

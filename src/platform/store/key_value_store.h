@@ -53,6 +53,14 @@ class KeyValueStore {
   // it is neither read nor written: the store runs in memory, heldByAnotherGame() is true
   // and *problem says to close the other window. Never returns null. *problem is
   // cleared when all is well.
+  // Keys whose values are the player's own (an e-mail address): from now on the commit lines
+  // of every store in the process name their values by a digest, never the value itself, so
+  // a log handed over with a bug report does not carry them.
+  static void KeepValueOutOfLog(const std::string& key);
+  // A value as the commit lines show it: its typed text ("s:text"), or for a key kept out of
+  // the log "h:" and sixteen hexadecimal digits of a digest of that text.
+  static std::string AsLogged(const std::string& key, const std::string& typedText);
+
   static std::unique_ptr<KeyValueStore> Open(const std::string& folder, std::string* problem = nullptr,
                                              Access access = Access::ReadWrite);
   ~KeyValueStore();

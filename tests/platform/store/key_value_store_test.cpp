@@ -220,6 +220,27 @@ TEST_F(StoreTest, NestedBatchJoinsTheOuterOne) {
 
 // The kill campaign (scripts/crashloop) holds the save to these lines: each commit is told
 // before it with all it changes, and after it once durable.
+// A value that is the player's own (an e-mail address) is named in the commit lines by a
+// digest that the same text always gives, never as itself.
+TEST_F(StoreTest, ThePlayersOwnValuesReachTheCommitLinesOnlyAsADigest) {
+  KeyValueStore::KeepValueOutOfLog("OwnAddress");
+  LogCapture log;
+  store_->SetString("OwnAddress", "player@example.com");
+  store_->Batch([](KeyValueStore& s) {
+    s.SetString("OwnAddress", "other@example.com");
+    s.SetInt("diamond", 3);
+  });
+  const std::string first = KeyValueStore::AsLogged("OwnAddress", "s:player@example.com");
+  const std::string second = KeyValueStore::AsLogged("OwnAddress", "s:other@example.com");
+  EXPECT_EQ(first.size(), 18u);
+  EXPECT_EQ(first.rfind("h:", 0), 0u);
+  EXPECT_NE(first, second);
+  EXPECT_EQ(KeyValueStore::AsLogged("diamond", "i:3"), "i:3") << "other keys are told as they are";
+  for (const std::string& line : log.Lines()) EXPECT_EQ(line.find("example.com"), std::string::npos) << line;
+  EXPECT_TRUE(log.Contains("store: commit 1 begins {\"OwnAddress\":\"" + first + "\"}"));
+  EXPECT_TRUE(log.Contains("{\"OwnAddress\":\"" + second + "\",\"diamond\":\"i:3\"}"));
+}
+
 TEST_F(StoreTest, EveryCommitIsToldWithWhatItChangesBeforeAndOnceDurable) {
   store_->SetInt("Email", 1);
   LogCapture log;
