@@ -2,6 +2,7 @@
 // The embedded engine: one SQLite file in WAL mode, a connection per thread at work (from
 // the shared pool), statements prepared once per connection.
 #include <memory>
+#include <mutex>
 #include <string>
 
 #include "sql_account_store.h"
@@ -20,6 +21,8 @@ class SqliteAccountStore final : public SqlAccountStore {
   bool RecordVersion(SqlConnection& connection, int64_t version) override;
 
   std::string path_;
+  // This process's write transactions take turns here (see SqliteConnection::Begin).
+  std::mutex writer_;
 };
 
 }  // namespace dg::accountd
