@@ -130,6 +130,7 @@ StoreOutcome SqlAccountStore::InTransaction(Body&& body) {
   // A pooled connection may have lost its server while it was idle (a restart): that shows
   // at BEGIN, before anything was written, so one fresh connection is tried then.
   for (int attempt = 0; attempt < 2; ++attempt) {
+    const std::unique_lock<std::mutex> turn = TransactionTurn();
     std::string error;
     auto connection = Take(&error);
     if (connection == nullptr) {

@@ -88,6 +88,12 @@ class SqlAccountStore : public AccountStore {
   virtual std::optional<int64_t> EarlierVersion(SqlConnection&) { return int64_t{0}; }
   // Lets an engine record the version where older servers look for it.
   virtual bool RecordVersion(SqlConnection&, int64_t) { return true; }
+  // Held for the whole of one transaction, from taking a connection to giving it back: an
+  // engine whose writers take turns anyway (SQLite) serialises them here, so a thread waits
+  // for the one before it instead of sleeping on the file's lock, and the connection that
+  // just committed (its page cache current) is the one the next transaction takes. Nothing
+  // for engines that write in parallel.
+  virtual std::unique_lock<std::mutex> TransactionTurn() { return {}; }
 
   // Brings the schema up to date; the engines' Open calls it once. False with `error`.
   bool Migrate(std::string* error);

@@ -3,14 +3,13 @@
 #include <sqlite3.h>
 
 #include <array>
-#include <mutex>
 
 namespace dg::accountd {
 namespace {
 
 class SqliteConnection final : public SqlConnection {
  public:
-  SqliteConnection(sqlite3* db, std::mutex& writer) : db_(db), writer_(writer) {}
+  explicit SqliteConnection(sqlite3* db) : db_(db) {}
   ~SqliteConnection() override {
     for (sqlite3_stmt* statement : statements_) sqlite3_finalize(statement);
     sqlite3_close(db_);
@@ -53,25 +52,10 @@ class SqliteConnection final : public SqlConnection {
   bool Exec(const std::string& script) override { return Check(sqlite3_exec(db_, script.c_str(), nullptr, nullptr, nullptr)); }
   // IMMEDIATE takes the write lock at BEGIN: a transaction that read first and then
   // wanted to write could otherwise fail at once when another connection wrote meanwhile.
-  // SQLite lets one writer at a time at the file, and one that finds it taken sleeps in
-  // steps of a millisecond and more (busy_timeout), which is longer than a whole login:
-  // this process's transactions take turns on a mutex first, so a thread waits only as
-  // long as the transaction before it and never sleeps on the file's lock. (Other
-  // processes on the same file still meet busy_timeout.)
-  bool Begin() override {
-    held_ = std::unique_lock(writer_);
-    if (Exec("BEGIN IMMEDIATE")) return true;
-    held_ = {};
-    return false;
-  }
-  bool Commit() override {
-    const bool committed = Exec("COMMIT");
-    if (committed) held_ = {};  // a failed commit leaves the transaction open for Rollback
-    return committed;
-  }
+  bool Begin() override { return Exec("BEGIN IMMEDIATE"); }
+  bool Commit() override { return Exec("COMMIT"); }
   void Rollback() override {
     if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-    held_ = {};
   }
   std::string Error() const override { return error_; }
   bool Broken() const override { return false; }
@@ -102,8 +86,6 @@ class SqliteConnection final : public SqlConnection {
   }
 
   sqlite3* db_;
-  std::mutex& writer_;                // the store's: one transaction of this process at a time
-  std::unique_lock<std::mutex> held_;  // while this connection's transaction is open
   std::array<sqlite3_stmt*, static_cast<size_t>(Sql::Count)> statements_{};
   std::string error_;
 };
@@ -152,7 +134,7 @@ std::unique_ptr<SqlConnection> SqliteAccountStore::Connect(std::string* error) {
       sqlite3_exec(db, connectionSetup().c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) {
     return fail("cannot set the connection up");
   }
-  return std::make_unique<SqliteConnection>(db, writer_);
+  return std::make_unique<SqliteConnection>(db);
 }
 
 bool SqliteAccountStore::BeginSchemaChange(SqlConnection& connection) {

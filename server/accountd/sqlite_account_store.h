@@ -20,8 +20,13 @@ class SqliteAccountStore final : public SqlAccountStore {
   std::optional<int64_t> EarlierVersion(SqlConnection& connection) override;
   bool RecordVersion(SqlConnection& connection, int64_t version) override;
 
+  // SQLite lets one writer at a time at the file, and one that finds it taken sleeps in
+  // steps of a millisecond and more (busy_timeout), longer than a whole login: this
+  // process's transactions take turns here first (other processes on the same file still
+  // meet busy_timeout).
+  std::unique_lock<std::mutex> TransactionTurn() override { return std::unique_lock(writer_); }
+
   std::string path_;
-  // This process's write transactions take turns here (see SqliteConnection::Begin).
   std::mutex writer_;
 };
 
