@@ -89,12 +89,6 @@ bool Driver::ReadText(const std::string& path, std::string& text, std::string* m
   return true;
 }
 
-void Driver::EndEditingUnless(GameObject* target) {
-  // A tap elsewhere ends the editing of the focused input field, as in the window.
-  InputField* f = InputField::Focused();
-  if (f && target && !(target == &f->gameObject() || target->IsChildOf(&f->gameObject()))) f->Blur();
-}
-
 DriverResult Driver::Run(const Script& script) {
   DriverResult r;
   for (const ScriptAction& a : script.actions) {
@@ -120,7 +114,7 @@ bool Driver::RunAction(const ScriptAction& a, std::string* message) {
     case K::Press: {
       GameObject* o = Find(a.paths[0], message);
       if (!o) return false;
-      EndEditingUnless(o);
+      InputField::EndEditingUnlessOn(o);
       Record(a, 1);
       world_.events().Press(o);
       Frame();
@@ -133,7 +127,7 @@ bool Driver::RunAction(const ScriptAction& a, std::string* message) {
         if (!o) return false;
         objects.emplace_back(o);
       }
-      EndEditingUnless(objects.front().get());
+      InputField::EndEditingUnlessOn(objects.front().get());
       Record(a, static_cast<int>(objects.size()) + 1);
       world_.events().PointerDown(objects.front().get());
       Frame();
@@ -152,7 +146,7 @@ bool Driver::RunAction(const ScriptAction& a, std::string* message) {
       InputField* f = o->GetComponent<InputField>();
       if (!f) return fail(Quote(a.paths[0]) + " has no InputField");
       if (!o->activeInHierarchy()) return fail(Quote(a.paths[0]) + " is inactive: nothing can be typed into it");
-      EndEditingUnless(o);
+      InputField::EndEditingUnlessOn(o);
       Record(a, 1);
       f->Focus();
       f->SetText(a.text);
@@ -197,10 +191,7 @@ bool Driver::RunAction(const ScriptAction& a, std::string* message) {
     case K::PointerDown: {
       // As in the window: a tap outside the field being edited ends its editing first.
       Vec2 p{static_cast<float>(a.x), static_cast<float>(a.y)};
-      if (InputField* field = InputField::Focused()) {
-        GameObject* hit = world_.events().Raycast(p);
-        if (!hit || !(hit == &field->gameObject() || hit->IsChildOf(&field->gameObject()))) field->Blur();
-      }
+      if (InputField::Focused()) InputField::EndEditingUnlessOn(world_.events().Raycast(p));
       Record(a, 0);
       world_.events().MouseDown(p);
       return true;

@@ -70,7 +70,6 @@ class Driver {
   // The one object at `path`; nullptr with *message when none or several match.
   GameObject* Find(const std::string& path, std::string* message) const;
   bool ReadText(const std::string& path, std::string& text, std::string* message) const;
-  void EndEditingUnless(GameObject* target);
   // The recorder's line for an action about to run `frames` frames of its own.
   void Record(const ScriptAction& action, int frames);
   void SyncClock();

@@ -15,11 +15,7 @@ void WindowInput::PointerDown(Vec2 pixel) {
   lastPixel_ = pixel;
   Vec2 p = ToCanvas(pixel);
   // A tap outside the field that has the keyboard ends its editing.
-  if (InputField* field = InputField::Focused()) {
-    GameObject* hit = world_.events().Raycast(p);
-    GameObject& own = field->gameObject();
-    if (!hit || !(hit == &own || hit->IsChildOf(&own))) field->Blur();
-  }
+  if (InputField::Focused()) InputField::EndEditingUnlessOn(world_.events().Raycast(p));
   Observe(CanvasInput::Kind::PointerDown, p);
   world_.events().MouseDown(p);
 }

@@ -36,6 +36,9 @@ class InputField : public Component, public IPointerClickHandler {
   void Submit();
   // The field that has the keyboard, if any.
   static InputField* Focused();
+  // A tap on `target` (nullptr: on nothing) ends the editing of the field that has the
+  // keyboard, unless the tap is on that field or inside it.
+  static void EndEditingUnlessOn(const GameObject* target);
 
   void Start() override { Refresh(); }
   void OnDisable() override;

@@ -314,6 +314,13 @@ InputField* InputField::Focused() {
   if (!o || !o->activeInHierarchy()) return nullptr;
   return o->GetComponent<InputField>();
 }
+
+void InputField::EndEditingUnlessOn(const GameObject* target) {
+  InputField* field = Focused();
+  if (!field) return;
+  const GameObject& own = field->gameObject();
+  if (!target || !(target == &own || target->IsChildOf(&own))) field->Blur();
+}
 void InputField::Type(const std::string& utf8) { SetText(text_ + utf8); }
 void InputField::Backspace() {
   if (text_.empty()) return;
