@@ -207,7 +207,8 @@ struct KeyValueStore::Impl {
   static void Merge(UndoFrame&& inner, UndoFrame& outer);
   // The changes of a commit: each key with its new value, nullptr when deleted.
   using Changes = std::vector<std::pair<std::string, const Value*>>;
-  uint64_t TellCommitBegins(const Changes& changes);
+  uint64_t NextCommit();
+  void TellCommitBegins(uint64_t commit, const Changes& changes);
   void TellCommitEnded(uint64_t commit, bool kept);
 
   const Value* Find(const std::string& key) const {
@@ -252,12 +253,17 @@ std::string KeyValueStore::AsLogged(const std::string& key, const std::string& t
   return std::string("h:") + hex;
 }
 
-// Numbers every commit to the file; 0 (nothing told) when nobody reads the lines or the
-// store runs in memory (nothing there is durable).
-uint64_t KeyValueStore::Impl::TellCommitBegins(const Changes& changes) {
+// Numbers every commit to the file; 0 (nothing is told, and the caller need not gather
+// what it changes) when nobody reads the lines or the store runs in memory (nothing there
+// is durable).
+uint64_t KeyValueStore::Impl::NextCommit() {
   if (path.empty()) return 0;
   const uint64_t commit = ++commits;
-  if (!log::WillKeep(LogLevel::Debug)) return 0;
+  return log::WillKeep(LogLevel::Debug) ? commit : 0;
+}
+
+void KeyValueStore::Impl::TellCommitBegins(uint64_t commit, const Changes& changes) {
+  if (!commit) return;
   std::string line = "store: commit " + std::to_string(commit) + " begins {";
   for (size_t n = 0; n < changes.size(); ++n) {
     if (n) line += ',';
@@ -267,7 +273,6 @@ uint64_t KeyValueStore::Impl::TellCommitBegins(const Changes& changes) {
     else line += "null";
   }
   log::Debug(line + "}");
-  return commit;
 }
 
 void KeyValueStore::Impl::TellCommitEnded(uint64_t commit, bool kept) {
@@ -481,9 +486,12 @@ bool KeyValueStore::Impl::Store(const std::string& key, const Value* value) {
 // Writes all that waits as one transaction; true when nothing waits any more.
 bool KeyValueStore::Impl::WriteWaiting() {
   if (waiting.empty()) return true;
-  Changes changes;
-  for (const auto& [key, value] : waiting) changes.emplace_back(key, value ? &*value : nullptr);
-  const uint64_t commit = TellCommitBegins(changes);
+  const uint64_t commit = NextCommit();
+  if (commit) {
+    Changes changes;
+    for (const auto& [key, value] : waiting) changes.emplace_back(key, value ? &*value : nullptr);
+    TellCommitBegins(commit, changes);
+  }
   bool ok = savepoint.RunOnce() == SQLITE_DONE;
   for (auto it = waiting.begin(); ok && it != waiting.end(); ++it)
     ok = Store(it->first, it->second ? &*it->second : nullptr);
@@ -509,7 +517,8 @@ bool KeyValueStore::Impl::Change(const std::string& key, const Value* value, con
     stored = false;  // the outage goes on; the change waits with the rest
   } else {
     // Outside a batch the write is a commit of its own.
-    const uint64_t commit = inBatch ? 0 : TellCommitBegins({{key, value}});
+    const uint64_t commit = inBatch ? 0 : NextCommit();
+    if (commit) TellCommitBegins(commit, {{key, value}});
     stored = Store(key, value);
     TellCommitEnded(commit, stored);
     if (!stored) OnWriteFailed(std::string(what) + " key \"" + key + "\"");
@@ -562,12 +571,12 @@ void KeyValueStore::Impl::EndFrame(bool keep) {
 
   if (!batchFailed) {
     if (keep) {
-      uint64_t commit = 0;
-      if (outermost && !frame.empty()) {
+      const uint64_t commit = outermost && !frame.empty() ? NextCommit() : 0;
+      if (commit) {
         Changes changes;
         for (const auto& entry : frame) changes.emplace_back(entry.first, Find(entry.first));
         std::sort(changes.begin(), changes.end());
-        commit = TellCommitBegins(changes);
+        TellCommitBegins(commit, changes);
       }
       if (release.RunOnce() == SQLITE_DONE) {  // at the outermost frame: the commit
         TellCommitEnded(commit, true);
