@@ -3,6 +3,7 @@
 // operator is shown of the database's name.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <thread>
@@ -139,6 +140,27 @@ TEST_P(AccountStoreTest, ManyThreadsLogInAtOnceAndEveryLoginCounts) {
   for (auto& thread : threads) thread.join();
   for (int t = 0; t < kThreads; ++t) EXPECT_EQ(failures[static_cast<size_t>(t)], 0) << "thread " << t << ": " << store->LastError();
   EXPECT_EQ(store->Find(uid)->logins, kThreads * kLoginsEach);
+}
+
+TEST_P(AccountStoreTest, OneSignSentByManyThreadsAtOnceLogsInOnce) {
+  auto first = Instance();
+  auto second = Instance();
+  ASSERT_TRUE(first && second);
+  const std::string uid = first->CreateAccount(kNow).value.uid;
+  const SignClaim claim{"login", "the-same-sign", kNow + 300};
+  constexpr int kThreads = 8;
+  std::vector<StoreOutcome> outcomes(kThreads, StoreOutcome::Failed);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&, t] {
+      AccountStore& store = t % 2 == 0 ? *first : *second;
+      outcomes[static_cast<size_t>(t)] = store.RecordLogin(uid, kNow, &claim).outcome;
+    });
+  }
+  for (auto& thread : threads) thread.join();
+  EXPECT_EQ(std::count(outcomes.begin(), outcomes.end(), StoreOutcome::Done), 1);
+  EXPECT_EQ(std::count(outcomes.begin(), outcomes.end(), StoreOutcome::Replayed), kThreads - 1);
+  EXPECT_EQ(first->Find(uid)->logins, 1);
 }
 
 TEST_P(AccountStoreTest, TheSchemaIsVersionedAndANewerOneRefused) {
