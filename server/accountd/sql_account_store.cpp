@@ -252,7 +252,8 @@ bool SqlAccountStore::Migrate(std::string* error) {
   }
   for (auto v = static_cast<size_t>(version); v < kMigrations.size(); ++v) {
     const std::string extra = ExtraMigration(v + 1);
-    if ((*kMigrations[v] != '\0' && !connection->Exec(kMigrations[v])) || (!extra.empty() && !connection->Exec(extra))) {
+    if ((*kMigrations[v] != '\0' && !connection->Exec(kMigrations[v])) ||
+        (!extra.empty() && !connection->Exec(extra))) {
       return fail(connection.get(), "cannot upgrade the schema to version " + std::to_string(v + 1));
     }
   }
@@ -369,7 +370,8 @@ StoreOutcome SqlAccountStore::ClaimAndCountLogin(const std::string& uid, int64_t
     SetError(error);
     return StoreOutcome::Failed;
   }
-  // Pruning is a statement of its own: it has nothing to do with this login's outcome.
+  // Pruning is a statement of its own here, run first as in the transaction: a database that
+  // cannot delete the old signs cannot claim a new one either.
   StoreOutcome outcome = StoreOutcome::Failed;
   if (PruneWhenDue(*connection, now)) {
     const SqlResult answer =
