@@ -1,6 +1,7 @@
 #include "postgres_account_store.h"
 
 #include <libpq-fe.h>
+#include <poll.h>
 
 #include <array>
 #include <cstdlib>
@@ -21,13 +22,17 @@ std::string Trimmed(const char* message) {
 
 class PostgresConnection final : public SqlConnection {
  public:
-  explicit PostgresConnection(PGconn* connection) : connection_(connection) {}
+  // `display` names the database in errors; `setup` runs again whenever the connection is
+  // made again.
+  PostgresConnection(PGconn* connection, std::string display, std::string setup)
+      : connection_(connection), display_(std::move(display)), setup_(std::move(setup)) {}
   ~PostgresConnection() override { PQfinish(connection_); }
   PostgresConnection(const PostgresConnection&) = delete;
   PostgresConnection& operator=(const PostgresConnection&) = delete;
 
   SqlResult Run(Sql which, const std::vector<SqlArg>& args) override {
     SqlResult result;
+    if (!Fresh()) return result;
     const size_t index = static_cast<size_t>(which);
     const std::string name = "dg" + std::to_string(index);
     if (!prepared_[index]) {
@@ -73,13 +78,36 @@ class PostgresConnection final : public SqlConnection {
   // A COMMIT of a transaction the server already aborted answers "ROLLBACK": not done.
   bool Commit() override { return Simple("COMMIT", "COMMIT"); }
   void Rollback() override {
-    if (PQtransactionStatus(connection_) != PQTRANS_IDLE) Simple("ROLLBACK", nullptr);
+    // A lost connection has nothing to roll back (the server ended the transaction).
+    if (!Broken() && PQtransactionStatus(connection_) != PQTRANS_IDLE) Simple("ROLLBACK", nullptr);
   }
   std::string Error() const override { return error_; }
   bool Broken() const override { return PQstatus(connection_) == CONNECTION_BAD; }
 
+  // The engine's settings and StoreOptions::connectionSetup; false with the error kept.
+  bool SetUp() { return setup_.empty() || Simple(setup_.c_str(), nullptr); }
+
  private:
+  // A pooled connection whose server closed it while it was idle (a restart, an operator
+  // ending it) has the server's last words or its end waiting to be read; an idle one has
+  // nothing. Such a connection is made again before a statement is sent, so the statement
+  // is sent once, to a server that can answer it: a login that is one statement outside a
+  // transaction is never sent twice. False when the server cannot be reached again.
+  bool Fresh() {
+    if (PQtransactionStatus(connection_) != PQTRANS_IDLE && PQstatus(connection_) == CONNECTION_OK) return true;
+    pollfd waiting{PQsocket(connection_), POLLIN, 0};
+    if (PQstatus(connection_) == CONNECTION_OK && poll(&waiting, 1, 0) == 0) return true;
+    PQreset(connection_);
+    prepared_.fill(false);
+    if (PQstatus(connection_) != CONNECTION_OK) {
+      error_ = "database " + display_ + ": cannot connect: " + Trimmed(PQerrorMessage(connection_));
+      return false;
+    }
+    return SetUp();
+  }
+
   bool Simple(const char* text, const char* expectedTag) {
+    if (!Fresh()) return false;
     PGresult* answer = PQexec(connection_, text);
     const ExecStatusType status = PQresultStatus(answer);
     bool ok = status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK;
@@ -94,6 +122,8 @@ class PostgresConnection final : public SqlConnection {
   }
 
   PGconn* connection_;
+  std::string display_;
+  std::string setup_;
   std::array<bool, static_cast<size_t>(Sql::Count)> prepared_{};
   std::string error_;
 };
@@ -130,12 +160,22 @@ std::unique_ptr<SqlConnection> PostgresAccountStore::Connect(std::string* error)
     return nullptr;
   }
   PQsetNoticeProcessor(connection, IgnoreNotice, nullptr);
-  auto made = std::make_unique<PostgresConnection>(connection);
-  if (!connectionSetup().empty() && !made->Exec(connectionSetup())) {
+  auto made = std::make_unique<PostgresConnection>(connection, path(), connectionSetup());
+  if (!made->SetUp()) {
     if (error != nullptr) *error = "database " + path() + ": cannot set the connection up: " + made->Error();
     return nullptr;
   }
   return made;
+}
+
+std::string PostgresAccountStore::ExtraMigration(size_t version) const {
+  // Every login updates its account's row. PostgreSQL writes the new version of a row
+  // beside the old one on the same page when there is room (and then touches no index);
+  // a full page sends it to another page and adds an entry to the uid's index, which with
+  // a million accounts, each logging in seldom, is nearly every login. Pages are filled to
+  // 80 % from now on, so an update finds its room; rows written before stay where they are
+  // until they are updated (VACUUM FULL accounts rewrites them all, at a quiet hour).
+  return version == 3 ? "ALTER TABLE accounts SET (fillfactor = 80)" : "";
 }
 
 bool PostgresAccountStore::BeginSchemaChange(SqlConnection& connection) {

@@ -16,6 +16,8 @@ class PostgresAccountStore final : public SqlAccountStore {
   PostgresAccountStore(const std::string& url, const StoreOptions& options);
   std::unique_ptr<SqlConnection> Connect(std::string* error) override;
   bool BeginSchemaChange(SqlConnection& connection) override;
+  bool LogsInWithOneStatement() const override { return true; }
+  std::string ExtraMigration(size_t version) const override;
 
   std::string url_;
 };

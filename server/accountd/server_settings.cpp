@@ -6,7 +6,11 @@
 
 #include <toml++/toml.h>
 
+#include <sched.h>
+
+#include <algorithm>
 #include <filesystem>
+#include <thread>
 #include <type_traits>
 
 namespace dg::accountd {
@@ -29,6 +33,13 @@ std::optional<int64_t> IntegerValue(const toml::node& node) {
 }
 
 }  // namespace
+
+int CoresAvailableToProcess() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (sched_getaffinity(0, sizeof(set), &set) == 0 && CPU_COUNT(&set) > 0) return CPU_COUNT(&set);
+  return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+}
 
 std::optional<ServerSettings> LoadServerSettings(const std::string& path, std::string* error) {
   auto fail = [&](const std::string& why) -> std::optional<ServerSettings> {
@@ -115,6 +126,9 @@ std::optional<ServerSettings> LoadServerSettings(const std::string& path, std::s
   };
   if (!integer("io_threads", 0, 1024, settings.ioThreads))
     return fail("key 'io_threads' must be an integer from 0 to 1024");
+  if (settings.ioThreads == 0 && IsPostgresUrl(settings.databasePath)) {
+    settings.ioThreads = std::min(1024, kPostgresIoThreadsPerCore * CoresAvailableToProcess());
+  }
   if (!integer("request_deadline_ms", 1, 3600000, settings.requestDeadlineMs)) {
     return fail("key 'request_deadline_ms' must be an integer from 1 to 3600000");
   }

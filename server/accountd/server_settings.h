@@ -27,7 +27,10 @@ struct ServerSettings {
 
   // The HTTPS front. A slow or idle client may hold one connection, never a worker.
   std::string address = "127.0.0.1";   // "address": the one address the server listens on
-  int ioThreads = 0;                   // "io_threads": threads serving connections; 0: one per core
+  // "io_threads": threads serving connections. Absent or 0: the engine's default, which
+  // LoadServerSettings writes here: one per core for SQLite (0, counted by the front),
+  // kPostgresIoThreadsPerCore per core for PostgreSQL.
+  int ioThreads = 0;
   int64_t requestDeadlineMs = 5000;    // "request_deadline_ms": the whole TLS handshake, the whole
                                        // request (header and body), an answer's write, and
                                        // a kept-alive connection's wait for its next request
@@ -35,6 +38,13 @@ struct ServerSettings {
   int registerBurst = 10;              // "register_burst": registrations one address may make at once
   double registerPerMinute = 10;       // "register_per_minute": how fast that allowance comes back
 };
+
+// A PostgreSQL login waits for the database on its io thread, while an SQLite one works on
+// it: with four threads a core, a core has other logins to serve while one waits.
+constexpr int kPostgresIoThreadsPerCore = 4;
+
+// The cores this process may run on (its affinity, as taskset sets it).
+int CoresAvailableToProcess();
 
 // Reads and checks the file; on failure nullopt and `error` names the file, the key and
 // what was expected.

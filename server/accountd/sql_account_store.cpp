@@ -12,7 +12,7 @@ namespace {
 
 // Schema versions, in order; append, never reorder. Each entry brings the database from
 // the version before it to its own. The types are ones both engines know.
-constexpr std::array<const char*, 2> kMigrations = {
+constexpr std::array<const char*, 3> kMigrations = {
     // 1: accounts with their counters, and the operator's switches.
     "CREATE TABLE accounts ("
     "  uid TEXT PRIMARY KEY NOT NULL,"
@@ -33,6 +33,8 @@ constexpr std::array<const char*, 2> kMigrations = {
     "  expires_at BIGINT NOT NULL,"
     "  PRIMARY KEY (route, sign));"
     "CREATE INDEX used_signs_by_expiry ON used_signs (expires_at);",
+    // 3: nothing both engines read; an engine may add its own (ExtraMigration).
+    "",
 };
 
 constexpr const char* kAccountColumns = "uid, invitation_code, created_at, black_listed, logins, userinfo_requests";
@@ -67,9 +69,21 @@ Account AccountOf(const std::vector<std::string>& row) {
   return account;
 }
 
+// One row of the switches table; a switch without a row keeps its default.
+void SetSwitch(const std::string& name, const std::string& value, Switches* switches) {
+  if (name == "cash_out") switches->cashOut = value != "off";
+  if (name == "force_version") switches->force.version = value;
+  if (name == "force_version_url") switches->force.url = value;
+}
+
 }  // namespace
 
 const char* SqlText(Sql statement) {
+  // Every text but the last is read by both engines; that one by PostgreSQL alone (its
+  // statements may write inside WITH). The login there claims the sign only when the
+  // account exists, so a login that is refused leaves the sign unused, and a refused one
+  // answers Replayed before NoAccount, as the transaction's parts do. It reads the switches
+  // in the same statement, so nothing can fail after the login is counted.
   static const std::array<std::string, static_cast<size_t>(Sql::Count)> texts = {
       "INSERT INTO accounts (uid, invitation_code, created_at) VALUES ($1, $2, $3) ON CONFLICT DO NOTHING",
       std::string("SELECT ") + kAccountColumns + " FROM accounts WHERE uid = $1",
@@ -85,6 +99,21 @@ const char* SqlText(Sql statement) {
       "INSERT INTO switches (name, value) VALUES ($1, $2) ON CONFLICT (name) DO UPDATE SET value = excluded.value",
       "UPDATE switch_changes SET serial = serial + 1 WHERE id = 1",
       "SELECT max(version) FROM schema_version",
+      std::string("WITH account AS (SELECT uid FROM accounts WHERE uid = $5),"
+                  " claimed AS (INSERT INTO used_signs (route, sign, expires_at)"
+                  "   SELECT $1::text, $2::text, $3::bigint FROM account ON CONFLICT DO NOTHING RETURNING 1),"
+                  " counted AS (UPDATE accounts SET logins = logins + 1, last_login_at = $4"
+                  "   WHERE uid = $5 AND EXISTS (SELECT 1 FROM claimed) RETURNING ") +
+          kAccountColumns +
+          ")"
+          " SELECT CASE WHEN counted.uid IS NOT NULL THEN 'done'"
+          "   WHEN EXISTS (SELECT 1 FROM account)"
+          "     OR EXISTS (SELECT 1 FROM used_signs WHERE route = $1 AND sign = $2) THEN 'replayed'"
+          "   ELSE 'no account' END,"
+          " (SELECT value FROM switches WHERE name = 'cash_out'),"
+          " (SELECT value FROM switches WHERE name = 'force_version'),"
+          " (SELECT value FROM switches WHERE name = 'force_version_url'), counted.*"
+          " FROM (VALUES (1)) AS one LEFT JOIN counted ON true",
   };
   return texts[static_cast<size_t>(statement)].c_str();
 }
@@ -222,7 +251,9 @@ bool SqlAccountStore::Migrate(std::string* error) {
     return newer(version);
   }
   for (auto v = static_cast<size_t>(version); v < kMigrations.size(); ++v) {
-    if (!connection->Exec(kMigrations[v])) {
+    const std::string extra = ExtraMigration(v + 1);
+    if ((*kMigrations[v] != '\0' && !connection->Exec(kMigrations[v])) ||
+        (!extra.empty() && !connection->Exec(extra))) {
       return fail(connection.get(), "cannot upgrade the schema to version " + std::to_string(v + 1));
     }
   }
@@ -236,12 +267,15 @@ bool SqlAccountStore::Migrate(std::string* error) {
   return true;
 }
 
+bool SqlAccountStore::PruneWhenDue(SqlConnection& connection, int64_t now) {
+  int64_t due = nextPruneAt_.load();
+  if (now < due || !nextPruneAt_.compare_exchange_strong(due, now + kPruneEverySeconds)) return true;
+  return connection.Run(Sql::PruneSigns, {now}).ok;
+}
+
 StoreOutcome SqlAccountStore::Claim(SqlConnection& connection, const SignClaim* claim, int64_t now) {
   if (claim == nullptr) return StoreOutcome::Done;
-  int64_t due = nextPruneAt_.load();
-  if (now >= due && nextPruneAt_.compare_exchange_strong(due, now + kPruneEverySeconds)) {
-    if (!connection.Run(Sql::PruneSigns, {now}).ok) return StoreOutcome::Failed;
-  }
+  if (!PruneWhenDue(connection, now)) return StoreOutcome::Failed;
   const SqlResult claimed = connection.Run(Sql::ClaimSign, {claim->route, claim->sign, claim->expiresAt});
   if (!claimed.ok) return StoreOutcome::Failed;
   return claimed.changed == 1 ? StoreOutcome::Done : StoreOutcome::Replayed;
@@ -285,11 +319,7 @@ std::optional<Switches> SqlAccountStore::LoadSwitches(SqlConnection& connection)
   const SqlResult rows = connection.Run(Sql::ReadSwitches, {});
   if (!rows.ok) return std::nullopt;
   Switches switches;
-  for (const auto& row : rows.rows) {
-    if (row[0] == "cash_out") switches.cashOut = row[1] != "off";
-    if (row[0] == "force_version") switches.force.version = row[1];
-    if (row[0] == "force_version_url") switches.force.url = row[1];
-  }
+  for (const auto& row : rows.rows) SetSwitch(row[0], row[1], &switches);
   return switches;
 }
 
@@ -332,8 +362,45 @@ StoreOutcome SqlAccountStore::CountLogin(SqlConnection& connection, const std::s
   return StoreOutcome::Done;
 }
 
+StoreOutcome SqlAccountStore::ClaimAndCountLogin(const std::string& uid, int64_t now, const SignClaim& claim,
+                                                 LoginRecord* out) {
+  std::string error;
+  auto connection = Take(&error);
+  if (connection == nullptr) {
+    SetError(error);
+    return StoreOutcome::Failed;
+  }
+  // Pruning is a statement of its own here, run first as in the transaction: a database that
+  // cannot delete the old signs cannot claim a new one either.
+  StoreOutcome outcome = StoreOutcome::Failed;
+  if (PruneWhenDue(*connection, now)) {
+    const SqlResult answer =
+        connection->Run(Sql::ClaimAndCountLogin, {claim.route, claim.sign, claim.expiresAt, now, uid});
+    if (answer.ok && answer.rows.size() == 1 && answer.rows[0].size() == 10) {
+      const std::vector<std::string>& row = answer.rows[0];
+      outcome = row[0] == "done" ? StoreOutcome::Done
+                : row[0] == "replayed" ? StoreOutcome::Replayed
+                                       : StoreOutcome::NoAccount;
+      if (outcome == StoreOutcome::Done) {
+        out->account = AccountOf({row.begin() + 4, row.end()});
+        out->switches = Switches{};
+        SetSwitch("cash_out", row[1], &out->switches);
+        SetSwitch("force_version", row[2], &out->switches);
+        SetSwitch("force_version_url", row[3], &out->switches);
+      }
+    }
+  }
+  if (outcome == StoreOutcome::Failed) SetError(connection->Error());
+  Give(std::move(connection));
+  return outcome;
+}
+
 StoreResult<LoginRecord> SqlAccountStore::RecordLogin(const std::string& uid, int64_t now, const SignClaim* claim) {
   StoreResult<LoginRecord> result;
+  if (claim != nullptr && LogsInWithOneStatement()) {
+    result.outcome = ClaimAndCountLogin(uid, now, *claim, &result.value);
+    return result;
+  }
   result.outcome = InTransaction([&](SqlConnection& connection) {
     if (const StoreOutcome claimed = Claim(connection, claim, now); claimed != StoreOutcome::Done) return claimed;
     return CountLogin(connection, uid, now, &result.value);

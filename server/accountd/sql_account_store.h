@@ -30,6 +30,10 @@ enum class Sql : int {
   UpsertSwitch,
   BumpSerial,
   SchemaVersion,
+  // A signed login as one statement of its own: the sign claimed, the login counted and the
+  // account answered, or nothing written. An engine that reads it says so
+  // (LogsInWithOneStatement); SQLite does not.
+  ClaimAndCountLogin,
   Count,
 };
 
@@ -94,6 +98,12 @@ class SqlAccountStore : public AccountStore {
   // just committed (its page cache current) is the one the next transaction takes. Nothing
   // for engines that write in parallel.
   virtual std::unique_lock<std::mutex> TransactionTurn() { return {}; }
+  // True for an engine that runs Sql::ClaimAndCountLogin: a signed login is then one round
+  // trip to the database with no BEGIN or COMMIT around it, where the transaction's parts
+  // would be four.
+  virtual bool LogsInWithOneStatement() const { return false; }
+  // Statements an engine adds to a migration, after the one both engines read; "": none.
+  virtual std::string ExtraMigration(size_t /*version*/) const { return {}; }
 
   // Brings the schema up to date; the engines' Open calls it once. False with `error`.
   bool Migrate(std::string* error);
@@ -109,6 +119,10 @@ class SqlAccountStore : public AccountStore {
   // One statement outside a transaction.
   SqlResult Read(Sql statement, const std::vector<SqlArg>& args);
   StoreOutcome Claim(SqlConnection& connection, const SignClaim* claim, int64_t now);
+  // Deletes the signs whose window has ended, at most every kPruneEverySeconds.
+  bool PruneWhenDue(SqlConnection& connection, int64_t now);
+  // RecordLogin in one statement, outside a transaction (LogsInWithOneStatement).
+  StoreOutcome ClaimAndCountLogin(const std::string& uid, int64_t now, const SignClaim& claim, LoginRecord* out);
   // The parts of the transactions: a new account with a fresh uid; a login counted and
   // answered with the switches.
   StoreOutcome InsertAccount(SqlConnection& connection, int64_t now, Account* out);

@@ -3,6 +3,7 @@
 // operator is shown of the database's name.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <thread>
@@ -141,6 +142,27 @@ TEST_P(AccountStoreTest, ManyThreadsLogInAtOnceAndEveryLoginCounts) {
   EXPECT_EQ(store->Find(uid)->logins, kThreads * kLoginsEach);
 }
 
+TEST_P(AccountStoreTest, OneSignSentByManyThreadsAtOnceLogsInOnce) {
+  auto first = Instance();
+  auto second = Instance();
+  ASSERT_TRUE(first && second);
+  const std::string uid = first->CreateAccount(kNow).value.uid;
+  const SignClaim claim{"login", "the-same-sign", kNow + 300};
+  constexpr int kThreads = 8;
+  std::vector<StoreOutcome> outcomes(kThreads, StoreOutcome::Failed);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&, t] {
+      AccountStore& store = t % 2 == 0 ? *first : *second;
+      outcomes[static_cast<size_t>(t)] = store.RecordLogin(uid, kNow, &claim).outcome;
+    });
+  }
+  for (auto& thread : threads) thread.join();
+  EXPECT_EQ(std::count(outcomes.begin(), outcomes.end(), StoreOutcome::Done), 1);
+  EXPECT_EQ(std::count(outcomes.begin(), outcomes.end(), StoreOutcome::Replayed), kThreads - 1);
+  EXPECT_EQ(first->Find(uid)->logins, 1);
+}
+
 TEST_P(AccountStoreTest, TheSchemaIsVersionedAndANewerOneRefused) {
   // Instances starting at once on an empty database: one migrates, the others find it done.
   std::vector<std::unique_ptr<AccountStore>> stores(4);
@@ -153,7 +175,7 @@ TEST_P(AccountStoreTest, TheSchemaIsVersionedAndANewerOneRefused) {
     for (auto& thread : threads) thread.join();
   }
   for (size_t i = 0; i < stores.size(); ++i) ASSERT_NE(stores[i], nullptr) << errors[i];
-  EXPECT_EQ(test::DatabaseValue(GetParam(), database_, "SELECT version FROM schema_version").value(), "2");
+  EXPECT_EQ(test::DatabaseValue(GetParam(), database_, "SELECT version FROM schema_version").value(), "3");
   const std::string uid = stores[0]->CreateAccount(kNow).value.uid;
   stores.clear();
 
@@ -166,6 +188,104 @@ TEST_P(AccountStoreTest, TheSchemaIsVersionedAndANewerOneRefused) {
   std::string error;
   EXPECT_EQ(AccountStore::Open(database_, &error), nullptr);
   EXPECT_NE(error.find("schema version 99 is newer than this server"), std::string::npos) << error;
+}
+
+// A signed login's outcomes, whichever way an engine runs it (PostgreSQL in one statement,
+// SQLite in a transaction of its parts): a refused or failed login leaves its sign unused
+// and the account as it was.
+TEST_P(AccountStoreTest, ASignedLoginIsDoneRefusedOrFailedAndOnlyADoneOneUsesItsSign) {
+  auto store = Instance();
+  ASSERT_TRUE(store);
+  const std::string uid = store->CreateAccount(kNow).value.uid;
+  const std::string unknown = "ffffffffffffffff";
+  StoreOptions readOnlyOptions;
+  readOnlyOptions.connectionSetup =
+      GetParam() == Engine::Sqlite ? "PRAGMA query_only = ON" : "SET default_transaction_read_only = on";
+  std::string error;
+  auto readOnly = AccountStore::Open(database_, &error, readOnlyOptions);
+  ASSERT_NE(readOnly, nullptr) << error;
+  ASSERT_TRUE(store->SetCashOut(false));
+
+  struct Case {
+    std::string name;
+    AccountStore* store;
+    std::string uid;
+    std::string sign;
+    StoreOutcome outcome;
+    int64_t logins;     // the account's logins afterwards
+    bool signUsed;      // whether the sign is remembered afterwards
+  };
+  const Case cases[] = {
+      {"a new sign", store.get(), uid, "s1", StoreOutcome::Done, 1, true},
+      {"the same sign again", store.get(), uid, "s1", StoreOutcome::Replayed, 1, true},
+      {"no such account", store.get(), unknown, "s2", StoreOutcome::NoAccount, 1, false},
+      {"no such account, a used sign", store.get(), unknown, "s1", StoreOutcome::Replayed, 1, true},
+      {"the database refuses to write", readOnly.get(), uid, "s3", StoreOutcome::Failed, 1, false},
+      {"that sign once the database writes", store.get(), uid, "s3", StoreOutcome::Done, 2, true},
+      {"the sign the unknown account was refused", store.get(), uid, "s2", StoreOutcome::Done, 3, true},
+  };
+  for (const auto& c : cases) {
+    const SignClaim claim{"login", c.sign, kNow + 300};
+    const auto login = c.store->RecordLogin(c.uid, kNow, &claim);
+    EXPECT_EQ(login.outcome, c.outcome) << c.name << ": " << c.store->LastError();
+    if (login.done()) {
+      EXPECT_EQ(login.value.account.uid, uid) << c.name;
+      EXPECT_EQ(login.value.account.logins, c.logins) << c.name;
+      EXPECT_FALSE(login.value.switches.cashOut) << c.name;
+    }
+    EXPECT_EQ(store->Find(uid)->logins, c.logins) << c.name;
+    EXPECT_EQ(test::DatabaseValue(GetParam(), database_,
+                                  "SELECT count(*) FROM used_signs WHERE route = 'login' AND sign = '" + c.sign + "'"),
+              c.signUsed ? "1" : "0")
+        << c.name;
+  }
+  EXPECT_EQ(test::DatabaseValue(GetParam(), database_,
+                                "SELECT last_login_at FROM accounts WHERE uid = '" + uid + "'"),
+            std::to_string(kNow));
+}
+
+// A database written by the server before its third schema version, with accounts, switches
+// and used signs in it: all of it is kept, and PostgreSQL leaves room on the accounts'
+// pages for the update every login makes.
+TEST_P(AccountStoreTest, ADatabaseOfTheSecondVersionIsBroughtUpToDate) {
+  std::string script =
+      "CREATE TABLE accounts (uid TEXT PRIMARY KEY NOT NULL, invitation_code TEXT NOT NULL,"
+      " created_at BIGINT NOT NULL, black_listed INTEGER NOT NULL DEFAULT 0, logins BIGINT NOT NULL DEFAULT 0,"
+      " last_login_at BIGINT, userinfo_requests BIGINT NOT NULL DEFAULT 0);"
+      "CREATE TABLE switches (name TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL);"
+      "CREATE TABLE switch_changes (id INTEGER PRIMARY KEY NOT NULL CHECK (id = 1), serial BIGINT NOT NULL);"
+      "INSERT INTO switch_changes (id, serial) VALUES (1, 4);"
+      "CREATE TABLE used_signs (route TEXT NOT NULL, sign TEXT NOT NULL, expires_at BIGINT NOT NULL,"
+      " PRIMARY KEY (route, sign));"
+      "CREATE INDEX used_signs_by_expiry ON used_signs (expires_at);"
+      "CREATE TABLE schema_version (version BIGINT NOT NULL);"
+      "INSERT INTO schema_version (version) VALUES (2);"
+      "INSERT INTO accounts (uid, invitation_code, created_at, logins) VALUES"
+      " ('00112233445566aa', 'ABCDEFGH', 1767225600, 7), ('00112233445566bb', 'JKLMNPQR', 1767225600, 0);"
+      "INSERT INTO switches VALUES ('cash_out', 'off'), ('force_version', '3.1.0');"
+      "INSERT INTO used_signs VALUES ('login', 'used', " + std::to_string(kNow + 300) + ");";
+  if (GetParam() == Engine::Sqlite) script += "PRAGMA user_version = 2;";
+  ASSERT_TRUE(test::DatabaseExec(GetParam(), database_, script));
+
+  auto store = Instance();
+  ASSERT_TRUE(store);
+  EXPECT_EQ(test::DatabaseValue(GetParam(), database_, "SELECT version FROM schema_version").value(), "3");
+  if (GetParam() == Engine::Postgres) {
+    EXPECT_EQ(test::DatabaseValue(GetParam(), database_,
+                                  "SELECT array_to_string(reloptions, ',') FROM pg_class"
+                                  " WHERE oid = 'accounts'::regclass"),
+              "fillfactor=80");
+  }
+  const SignClaim used{"login", "used", kNow + 300};
+  EXPECT_EQ(store->RecordLogin("00112233445566aa", kNow, &used).outcome, StoreOutcome::Replayed);
+  const SignClaim fresh{"login", "fresh", kNow + 300};
+  const auto login = store->RecordLogin("00112233445566aa", kNow, &fresh);
+  ASSERT_TRUE(login.done()) << store->LastError();
+  EXPECT_EQ(login.value.account.invitationCode, "ABCDEFGH");
+  EXPECT_EQ(login.value.account.logins, 8);
+  EXPECT_FALSE(login.value.switches.cashOut);
+  EXPECT_EQ(login.value.switches.force.version, "3.1.0");
+  EXPECT_EQ(store->Find("00112233445566bb")->invitationCode, "JKLMNPQR");
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, AccountStoreTest, ::testing::Values(Engine::Sqlite, Engine::Postgres),
@@ -198,7 +318,7 @@ TEST(AccountStoreMigration, AFileOfTheFirstVersionIsBroughtUpToDate) {
   const SignClaim claim{"login", "s", kNow + 300};
   EXPECT_EQ(store->RecordLogin("00112233445566aa", kNow, &claim).outcome, StoreOutcome::Done);
   EXPECT_EQ(store->RecordLogin("00112233445566aa", kNow, &claim).outcome, StoreOutcome::Replayed);
-  EXPECT_EQ(test::DatabaseValue(Engine::Sqlite, path, "PRAGMA user_version").value(), "2");
+  EXPECT_EQ(test::DatabaseValue(Engine::Sqlite, path, "PRAGMA user_version").value(), "3");
 }
 
 TEST(AccountStoreDatabaseName, APasswordIsNeverShown) {

@@ -199,6 +199,13 @@ TEST(AccountdPostgresFault, RequestsFailClearlyWhileTheDatabaseIsAwayAndSucceedA
   }
   EXPECT_EQ(service.Handle("/api_v2/h5/userinfo", signer.Next(registered.uid)).code, AnswerCode::Ok);
   EXPECT_EQ(store->Find(registered.uid).value().logins, 2);
+
+  // A restart between two requests, the server's connections idle in the pool: the next
+  // login is answered at once, on a connection made again, and counted once.
+  ASSERT_TRUE(Cluster("stop", folder).has_value());
+  ASSERT_EQ(Cluster("start", folder), url) << "the cluster did not come back on its port";
+  EXPECT_EQ(service.Handle("/api_v2/auth/login", signer.Next(registered.uid)).code, AnswerCode::Ok);
+  EXPECT_EQ(store->Find(registered.uid).value().logins, 3);
 }
 
 }  // namespace

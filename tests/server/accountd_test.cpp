@@ -838,6 +838,27 @@ TEST(AccountdSettings, ResolvesRelativePathsAndNamesBadKeys) {
   EXPECT_EQ(settings->ioThreads, 0);
   EXPECT_EQ(settings->requestDeadlineMs, 5000);
 
+  // The io threads' default is the engine's: one per core for SQLite (0, counted by the
+  // front), several per core for PostgreSQL, whose logins wait on the database.
+  struct Threads {
+    std::string database;
+    std::string line;
+    int threads;
+  };
+  const int cores = CoresAvailableToProcess();
+  const Threads threads[] = {
+      {"accounts.sqlite", "", 0},
+      {"accounts.sqlite", "io_threads = 3\n", 3},
+      {"postgresql://dg@127.0.0.1:5432/accounts", "", kPostgresIoThreadsPerCore * cores},
+      {"postgresql://dg@127.0.0.1:5432/accounts", "io_threads = 0\n", kPostgresIoThreadsPerCore * cores},
+      {"postgres://dg@127.0.0.1:5432/accounts", "io_threads = 3\n", 3},
+  };
+  for (const auto& t : threads) {
+    const auto loaded = LoadServerSettings(WriteSettings(folder, 8443, t.line, t.database), &error);
+    ASSERT_TRUE(loaded.has_value()) << error;
+    EXPECT_EQ(loaded->ioThreads, t.threads) << t.database << " " << t.line;
+  }
+
   struct Case {
     std::string text;
     std::string named;
