@@ -7,10 +7,13 @@
 
 #include <boost/asio.hpp>
 #include <boost/asio/ssl.hpp>
+#include <boost/asio/thread_pool.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 #include <boost/beast/ssl.hpp>
 #include <nlohmann/json.hpp>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <openssl/ssl.h>
 
 #include <algorithm>
@@ -198,6 +201,9 @@ struct FrontState {
   tcp::acceptor acceptor;
   asio::steady_timer retry;  // paces accepting again after a failed accept (descriptors run out)
   std::vector<std::thread> threads;
+  // Where the service runs: off the io threads, so a login waiting on the database does not
+  // hold up the handshakes and requests of other connections.
+  std::optional<asio::thread_pool> store;
   std::atomic<bool> draining{false};
   std::atomic<size_t> inProgress{0};
   std::mutex sessionsMutex;
@@ -320,6 +326,21 @@ class Session : public std::enable_shared_from_this<Session> {
       log::Warning("accountd: " + path + " refused 1429 (too many registrations) from " + address_);
       return Write(429, Envelope(AnswerCode::TooManyRequests, "too many registrations"), keepAlive, !head);
     }
+    // The service (and its database) works on a thread of its own, so this io thread goes on
+    // with other connections' handshakes meanwhile; the answer is written back on this
+    // connection's strand, which counts as work until then, so the io threads wait for it.
+    auto strand = asio::prefer(Executor(), asio::execution::outstanding_work.tracked);
+    asio::post(*front_.store, [self = shared_from_this(), strand = std::move(strand), path,
+                               query = std::string(query), keepAlive, head]() mutable {
+      ServiceAnswer answer = self->Serve(path, query);
+      asio::post(strand, [self = std::move(self), answer = std::move(answer), keepAlive, head] {
+        self->Write(answer.httpStatus, answer.body, keepAlive, !head);
+      });
+    });
+  }
+
+  // The service's answer; a failure inside it is a server error, never an exception out.
+  ServiceAnswer Serve(const std::string& path, const std::string& query) {
     ServiceAnswer answer;
     try {
       answer = front_.service.Handle(path, query);
@@ -328,7 +349,7 @@ class Session : public std::enable_shared_from_this<Session> {
       answer.httpStatus = 500;
       answer.body = Envelope(AnswerCode::ServerError, "server error");
     }
-    Write(answer.httpStatus, answer.body, keepAlive, !head);
+    return answer;
   }
 
   void Write(int status, const std::string& body, bool keepAlive, bool withBody) {
@@ -337,6 +358,17 @@ class Session : public std::enable_shared_from_this<Session> {
     const int64_t idleSeconds = std::max<int64_t>(1, front_.settings.requestDeadlineMs / 1000);
     out_ = Compose(status, body, keepAlive_, withBody, idleSeconds, cors_);
     cors_.clear();
+    // A TLS 1.3 client gets its one session ticket with its first answer, in the same
+    // write, instead of in a packet of its own right after the handshake.
+    SSL* ssl = stream_.native_handle();
+    if (!ticketSent_ && SSL_version(ssl) == TLS1_3_VERSION) SSL_new_session_ticket(ssl);
+    ticketSent_ = true;
+    // The last answer of a connection leaves in one segment with the connection's end: held
+    // back here until Close sends the FIN, which takes the corked bytes along.
+    if (!keepAlive_) {
+      const int on = 1;
+      setsockopt(Lowest().socket().native_handle(), IPPROTO_TCP, TCP_CORK, &on, sizeof(on));
+    }
     Lowest().expires_after(front_.Deadline());
     asio::async_write(stream_, asio::buffer(out_),
                       [self = shared_from_this()](const beast::error_code& error, size_t) { self->OnWritten(error); });
@@ -370,6 +402,7 @@ class Session : public std::enable_shared_from_this<Session> {
   State state_ = State::Handshake;
   bool inRequest_ = false;
   bool keepAlive_ = true;
+  bool ticketSent_ = false;
 };
 
 void FrontState::Accept() {
@@ -437,6 +470,9 @@ bool HttpsServer::Start(std::string* error) {
                                    static_cast<unsigned int>(std::char_traits<char>::length(kSessionContext)));
     SSL_CTX_sess_set_cache_size(native, 100000);
     SSL_CTX_set_timeout(native, 2 * 3600);
+    // Tickets are handed out one to a connection, with its first answer (Session::Write):
+    // not the two that would otherwise follow every handshake in packets of their own.
+    SSL_CTX_set_num_tickets(native, 0);
 
     const std::string where = settings_.address + ":" + std::to_string(settings_.port);
     const asio::ip::address address = asio::ip::make_address(settings_.address, failed);
@@ -452,6 +488,7 @@ bool HttpsServer::Start(std::string* error) {
 
     asio::dispatch(acceptor.get_executor(), [front = front_.get()] { front->Accept(); });
     const int threads = settings_.ioThreads > 0 ? settings_.ioThreads : CoresAvailable();
+    front_->store.emplace(static_cast<size_t>(threads));
     for (int i = 0; i < threads; ++i) {
       front_->threads.emplace_back([front = front_.get()] {
         for (;;) {
@@ -495,6 +532,8 @@ void HttpsServer::Stop() {
   // writing has its deadline.
   for (std::thread& thread : front.threads) thread.join();
   front.threads.clear();
+  // Every request handed to the service has been answered by now.
+  if (front.store) front.store->join();
   log::Info("accountd: stopped serving");
 }
 

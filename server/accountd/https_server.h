@@ -5,6 +5,8 @@
 // for as many requests as a client sends. Every handshake, request and answer has one
 // deadline; one client address may hold only so many connections and make only so many
 // registrations. A returning client resumes its TLS session instead of a full handshake.
+// The service runs on threads of its own, as many as the io threads, so a request waiting
+// on the database holds up no other connection.
 #include <cstddef>
 #include <memory>
 #include <string>

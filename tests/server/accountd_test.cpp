@@ -86,7 +86,7 @@ class AccountdTest : public ::testing::TestWithParam<Engine> {
     options.clock = &clock_;
     store_ = AccountStore::Open(settings_.databasePath, &error, options);
     ASSERT_NE(store_, nullptr) << error;
-    service_ = std::make_unique<AccountService>(settings_, *store_, clock_);
+    service_ = std::make_unique<AccountService>(settings_, ServiceStore(), clock_);
     server_ = std::make_unique<HttpsServer>(settings_, *service_, &clock_);
     ASSERT_TRUE(server_->Start(&error)) << error;
     HttpClientSettings clientSettings;
@@ -96,6 +96,8 @@ class AccountdTest : public ::testing::TestWithParam<Engine> {
 
   // More lines of the settings file, for fixtures that test the front's limits.
   virtual std::string ExtraSettings() const { return ""; }
+  // The store the service works on (`store_` unless a fixture puts something in front of it).
+  virtual AccountStore& ServiceStore() { return *store_; }
 
   void TearDown() override {
     client_.reset();
@@ -736,12 +738,114 @@ TEST_P(FrontTest, StopAnswersTheRequestUnderWayAndClosesTheRest) {
   EXPECT_EQ(server_->RequestsInProgress(), 0u);
 }
 
+TEST_P(FrontTest, ANewConnectionGetsOneSessionTicketWithItsFirstAnswer) {
+  auto client = Connected();
+  for (int i = 0; i < 3; ++i) {
+    ASSERT_TRUE(client->Send(Request("/healthz")));
+    const auto answer = client->Read();
+    ASSERT_TRUE(answer.has_value());
+    EXPECT_EQ(answer->status, 200);
+  }
+  EXPECT_EQ(client->TicketsReceived(), 1) << "one ticket is all a returning client resumes with";
+}
+
+// A store whose logins wait at a gate until the test opens it, so a login can be held
+// inside the database for as long as a test needs.
+class GatedStore : public AccountStore {
+ public:
+  explicit GatedStore(AccountStore& inner) : inner_(inner) {}
+  // Waits until a login is at the gate.
+  void WaitForLogin() {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [&] { return waiting_ > 0; });
+  }
+  void Open() {
+    std::lock_guard lock(mutex_);
+    open_ = true;
+    changed_.notify_all();
+  }
+
+  StoreResult<LoginRecord> RecordLogin(const std::string& uid, int64_t now, const SignClaim* claim) override {
+    {
+      std::unique_lock lock(mutex_);
+      ++waiting_;
+      changed_.notify_all();
+      changed_.wait(lock, [&] { return open_; });
+    }
+    return inner_.RecordLogin(uid, now, claim);
+  }
+  StoreResult<Account> CreateAccount(int64_t now, const SignClaim* claim) override {
+    return inner_.CreateAccount(now, claim);
+  }
+  std::optional<Account> Find(const std::string& uid, bool* failed) override { return inner_.Find(uid, failed); }
+  StoreResult<LoginRecord> CreateAccountAndLogIn(int64_t now, const SignClaim* claim) override {
+    return inner_.CreateAccountAndLogIn(now, claim);
+  }
+  StoreResult<Account> RecordUserInfoRequest(const std::string& uid, const SignClaim* claim) override {
+    return inner_.RecordUserInfoRequest(uid, claim);
+  }
+  bool SetBlackListed(const std::string& uid, bool on) override { return inner_.SetBlackListed(uid, on); }
+  std::optional<Switches> ReadSwitches() override { return inner_.ReadSwitches(); }
+  bool SetCashOut(bool on) override { return inner_.SetCashOut(on); }
+  bool SetForceVersion(const ForceVersion& force) override { return inner_.SetForceVersion(force); }
+  const std::string& path() const override { return inner_.path(); }
+  std::string LastError() const override { return inner_.LastError(); }
+
+ private:
+  AccountStore& inner_;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  int waiting_ = 0;
+  bool open_ = false;
+};
+
+class FrontGatedTest : public FrontTest {
+ protected:
+  std::map<std::string, std::string> Extra() const override { return {{"io_threads", "1"}}; }
+  AccountStore& ServiceStore() override {
+    gate_ = std::make_unique<GatedStore>(*store_);
+    return *gate_;
+  }
+  void TearDown() override {
+    if (gate_) gate_->Open();  // a failed test must not leave the server's stop waiting at the gate
+    FrontTest::TearDown();
+  }
+  std::unique_ptr<GatedStore> gate_;
+};
+
+// With one io thread, a login that waits on the database leaves that thread free: other
+// clients go on connecting, shaking hands and being answered, and the login is answered
+// once the database is done.
+TEST_P(FrontGatedTest, ALoginWaitingOnTheDatabaseDoesNotHoldUpOtherConnections) {
+  const std::string uid = Register();
+  ASSERT_FALSE(uid.empty());
+  auto waiting = Connected();
+  ASSERT_TRUE(waiting->Send(Request(LoginTarget(uid))));
+  gate_->WaitForLogin();
+
+  test::TlsClient other(test::SharedTestPki().caCert, 10);  // a held io thread fails this at its guard
+  ASSERT_TRUE(other.Connect(server_->port()));
+  ASSERT_TRUE(other.Handshake()) << "the handshake waited for the database";
+  ASSERT_TRUE(other.Send(Request("/healthz", "Connection: close\r\n")));
+  const auto fixed = other.Read();
+  ASSERT_TRUE(fixed.has_value()) << "the request waited for the database";
+  EXPECT_EQ(fixed->status, 200);
+  EXPECT_TRUE(other.WaitForClose());
+
+  gate_->Open();
+  const auto login = waiting->Read();
+  ASSERT_TRUE(login.has_value());
+  EXPECT_EQ(login->status, 200);
+  EXPECT_EQ(Json::parse(login->body)["data"].value("uid", ""), uid);
+}
+
 // The front does not depend on the storage engine: SQLite is enough.
 INSTANTIATE_TEST_SUITE_P(Sqlite, FrontTest, ::testing::Values(Engine::Sqlite), EngineName);
 INSTANTIATE_TEST_SUITE_P(Sqlite, FrontDeadlineTest, ::testing::Values(Engine::Sqlite), EngineName);
 INSTANTIATE_TEST_SUITE_P(Sqlite, FrontCapTest, ::testing::Values(Engine::Sqlite), EngineName);
 INSTANTIATE_TEST_SUITE_P(Sqlite, FrontAddressTest, ::testing::Values(Engine::Sqlite), EngineName);
 INSTANTIATE_TEST_SUITE_P(Sqlite, FrontRateTest, ::testing::Values(Engine::Sqlite), EngineName);
+INSTANTIATE_TEST_SUITE_P(Sqlite, FrontGatedTest, ::testing::Values(Engine::Sqlite), EngineName);
 
 TEST(AccountdSettings, TheLogFileIsBesideTheSettingsAndTheTerminalShowsWarningsUnlessToldOtherwise) {
   const std::string folder = test::MakeTempFolder("dg-accountd-log-settings");

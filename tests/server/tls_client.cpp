@@ -30,6 +30,13 @@ void SetReceiveTimeout(int socket, int ms) {
 
 TlsClient::TlsClient(const std::string& caPath, int guardSeconds) : guardSeconds_(guardSeconds) {
   context_ = SSL_CTX_new(TLS_client_method());
+  // Every ticket the server hands over is a new session: counted, not kept (TakeSession
+  // takes the last one from the connection).
+  SSL_CTX_set_session_cache_mode(context_, SSL_SESS_CACHE_CLIENT | SSL_SESS_CACHE_NO_INTERNAL_STORE);
+  SSL_CTX_sess_set_new_cb(context_, [](SSL* ssl, SSL_SESSION*) {
+    ++static_cast<TlsClient*>(SSL_get_app_data(ssl))->tickets_;
+    return 0;
+  });
   // No CA: the server is not checked (the load client, whose own cost should stay small).
   if (!caPath.empty()) {
     SSL_CTX_load_verify_locations(context_, caPath.c_str(), nullptr);
@@ -62,6 +69,8 @@ bool TlsClient::Connect(int port, const std::string& from, const std::string& to
 
 bool TlsClient::Handshake(SSL_SESSION* resume) {
   ssl_ = SSL_new(context_);
+  SSL_set_app_data(ssl_, this);
+  tickets_ = 0;
   SSL_set_fd(ssl_, socket_);
   if (SSL_CTX_get_verify_mode(context_) != SSL_VERIFY_NONE) SSL_set1_host(ssl_, "127.0.0.1");
   if (resume != nullptr) SSL_set_session(ssl_, resume);

@@ -34,6 +34,9 @@ class TlsClient {
   bool Resumed() const;
   // The session to resume later (the caller frees it with SSL_SESSION_free).
   SSL_SESSION* TakeSession() const;
+  // How many session tickets the server has handed over on this connection so far (they
+  // are read along with the answers).
+  int TicketsReceived() const { return tickets_; }
 
   // Sends bytes over TLS once the handshake is done, over plain TCP before it.
   bool Send(const std::string& bytes);
@@ -53,6 +56,7 @@ class TlsClient {
   SSL* ssl_ = nullptr;
   int socket_ = -1;
   int guardSeconds_;
+  int tickets_ = 0;
   std::string pending_;  // bytes read past the last answer
 };
 
