@@ -93,7 +93,9 @@ SqlAccountStore::SqlAccountStore(std::string display, const StoreOptions& option
     : display_(std::move(display)),
       clock_(options.clock != nullptr ? *options.clock : kSystemClock),
       pollMillis_(options.switchPollMillis >= 0 ? options.switchPollMillis : defaultPollMillis),
-      connectionSetup_(options.connectionSetup) {}
+      connectionSetup_(options.connectionSetup),
+      queuedHook_(options.queued),
+      beforeBatchHook_(options.beforeBatch) {}
 
 SqlAccountStore::~SqlAccountStore() = default;
 
@@ -127,6 +129,13 @@ void SqlAccountStore::Give(std::unique_ptr<SqlConnection> connection) {
 
 template <typename Body>
 StoreOutcome SqlAccountStore::InTransaction(Body&& body) {
+  if (GroupCommitLimit() > 1) {
+    Member member{[](void* b, SqlConnection& connection) {
+                    return (*static_cast<std::remove_reference_t<Body>*>(b))(connection);
+                  },
+                  &body};
+    return InBatch(member);
+  }
   // A pooled connection may have lost its server while it was idle (a restart): that shows
   // at BEGIN, before anything was written, so one fresh connection is tried then.
   for (int attempt = 0; attempt < 2; ++attempt) {
@@ -147,6 +156,7 @@ StoreOutcome SqlAccountStore::InTransaction(Body&& body) {
     if (outcome == StoreOutcome::Done) {
       if (!connection->Commit()) {
         SetError(connection->Error());
+        connection->Rollback();  // a COMMIT refused may leave the transaction open
         outcome = StoreOutcome::Failed;
       }
     } else {
@@ -157,6 +167,92 @@ StoreOutcome SqlAccountStore::InTransaction(Body&& body) {
     return outcome;
   }
   return StoreOutcome::Failed;
+}
+
+StoreOutcome SqlAccountStore::InBatch(Member& member) {
+  std::unique_lock lock(batchMutex_);
+  waiting_.push_back(&member);
+  if (queuedHook_) queuedHook_(waiting_.size());
+  while (!member.finished) {
+    if (batchRunning_) {
+      batchDone_.wait(lock);
+      continue;
+    }
+    // No batch is running: this thread runs the transactions waiting now (its own among
+    // them unless more are waiting than a batch takes; then it goes round again).
+    batchRunning_ = true;
+    if (beforeBatchHook_) {
+      lock.unlock();
+      beforeBatchHook_();
+      lock.lock();
+    }
+    const auto take = static_cast<std::ptrdiff_t>(std::min(waiting_.size(), GroupCommitLimit()));
+    const std::vector<Member*> batch(waiting_.begin(), waiting_.begin() + take);
+    waiting_.erase(waiting_.begin(), waiting_.begin() + take);
+    lock.unlock();
+    RunBatch(batch);
+    lock.lock();
+    for (Member* done : batch) done->finished = true;
+    batchRunning_ = false;
+    batchDone_.notify_all();
+  }
+  return member.outcome;
+}
+
+void SqlAccountStore::RunBatch(const std::vector<Member*>& batch) {
+  const std::unique_lock<std::mutex> turn = TransactionTurn();
+  for (Member* member : batch) member->outcome = StoreOutcome::Failed;
+  std::string error;
+  auto connection = Take(&error);
+  if (connection == nullptr) {
+    SetError(error);
+    return;
+  }
+  std::vector<Member*> members = batch;
+  while (!members.empty()) {
+    if (!connection->Begin()) {
+      SetError(connection->Error());
+      break;
+    }
+    std::vector<Member*> kept;   // done, inside the transaction
+    std::vector<Member*> again;  // to run in a new transaction: the engine ended this one
+    for (size_t i = 0; i < members.size(); ++i) {
+      Member& member = *members[i];
+      StoreOutcome outcome = StoreOutcome::Failed;
+      if (connection->Savepoint()) {
+        outcome = member.run(member.body, *connection);
+        if (outcome == StoreOutcome::Done && connection->ReleaseSavepoint()) {
+          kept.push_back(&member);
+          continue;
+        }
+      }
+      member.outcome = outcome == StoreOutcome::Done ? StoreOutcome::Failed : outcome;
+      if (member.outcome == StoreOutcome::Failed) SetError(connection->Error());
+      if (!connection->TransactionOpen() || !connection->UndoSavepoint()) {
+        // What the members before it did is gone with the transaction: they run again
+        // (this one, failed, does not), so every pass has one member fewer.
+        connection->Rollback();
+        for (Member* done : kept) done->outcome = StoreOutcome::Failed;
+        again = kept;
+        again.insert(again.end(), members.begin() + static_cast<std::ptrdiff_t>(i) + 1, members.end());
+        break;
+      }
+    }
+    if (!again.empty() || kept.empty()) {
+      connection->Rollback();
+      members = std::move(again);
+      continue;
+    }
+    if (connection->Commit()) {
+      for (Member* done : kept) done->outcome = StoreOutcome::Done;
+    } else {
+      // Nothing is answered as stored that is not: every member fails.
+      SetError(connection->Error());
+      connection->Rollback();
+    }
+    break;
+  }
+  Give(std::move(connection));
 }
 
 SqlResult SqlAccountStore::Read(Sql statement, const std::vector<SqlArg>& args) {
