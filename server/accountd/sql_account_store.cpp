@@ -2,9 +2,12 @@
 
 #include <openssl/rand.h>
 
+#include <sched.h>
+
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <chrono>
 #include <utility>
 
 namespace dg::accountd {
@@ -95,7 +98,12 @@ SqlAccountStore::SqlAccountStore(std::string display, const StoreOptions& option
       pollMillis_(options.switchPollMillis >= 0 ? options.switchPollMillis : defaultPollMillis),
       connectionSetup_(options.connectionSetup),
       queuedHook_(options.queued),
-      beforeBatchHook_(options.beforeBatch) {}
+      beforeBatchHook_(options.beforeBatch) {
+  // Spinning while a batch runs pays only where the batch's thread has a core of its own.
+  cpu_set_t cores;
+  CPU_ZERO(&cores);
+  spinWhileWaiting_ = sched_getaffinity(0, sizeof(cores), &cores) == 0 && CPU_COUNT(&cores) > 1;
+}
 
 SqlAccountStore::~SqlAccountStore() = default;
 
@@ -175,6 +183,7 @@ StoreOutcome SqlAccountStore::InBatch(Member& member) {
   if (queuedHook_) queuedHook_(waiting_.size());
   while (!member.finished) {
     if (batchRunning_) {
+      if (spinWhileWaiting_ && SpinUntilABatchEnds(lock)) continue;
       batchDone_.wait(lock);
       continue;
     }
@@ -194,9 +203,27 @@ StoreOutcome SqlAccountStore::InBatch(Member& member) {
     lock.lock();
     for (Member* done : batch) done->finished = true;
     batchRunning_ = false;
+    batchesDone_.fetch_add(1, std::memory_order_relaxed);
     batchDone_.notify_all();
   }
   return member.outcome;
+}
+
+bool SqlAccountStore::SpinUntilABatchEnds(std::unique_lock<std::mutex>& lock) {
+  // A batch takes a few tens of microseconds a member; a thread put to sleep for it wakes
+  // up that long again after it ended, and a thread waiting here has nothing else to do.
+  constexpr auto kLongest = std::chrono::microseconds(200);
+  const uint64_t seen = batchesDone_.load(std::memory_order_relaxed);
+  lock.unlock();
+  const auto until = std::chrono::steady_clock::now() + kLongest;
+  for (int i = 1; batchesDone_.load(std::memory_order_relaxed) == seen; ++i) {
+    if (i % 64 == 0 && std::chrono::steady_clock::now() >= until) break;
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#endif
+  }
+  lock.lock();
+  return batchesDone_.load(std::memory_order_relaxed) != seen;
 }
 
 void SqlAccountStore::RunBatch(const std::vector<Member*>& batch) {
@@ -214,20 +241,24 @@ void SqlAccountStore::RunBatch(const std::vector<Member*>& batch) {
       SetError(connection->Error());
       break;
     }
+    batchSwitches_.reset();
     std::vector<Member*> kept;   // done, inside the transaction
     std::vector<Member*> again;  // to run in a new transaction: the engine ended this one
+    // A member alone needs no savepoint: undoing it is undoing the transaction.
+    const bool alone = members.size() == 1;
     for (size_t i = 0; i < members.size(); ++i) {
       Member& member = *members[i];
       StoreOutcome outcome = StoreOutcome::Failed;
-      if (connection->Savepoint()) {
+      if (alone || connection->Savepoint()) {
         outcome = member.run(member.body, *connection);
-        if (outcome == StoreOutcome::Done && connection->ReleaseSavepoint()) {
+        if (outcome == StoreOutcome::Done && (alone || connection->ReleaseSavepoint())) {
           kept.push_back(&member);
           continue;
         }
       }
       member.outcome = outcome == StoreOutcome::Done ? StoreOutcome::Failed : outcome;
       if (member.outcome == StoreOutcome::Failed) SetError(connection->Error());
+      if (alone) break;
       if (!connection->TransactionOpen() || !connection->UndoSavepoint()) {
         // What the members before it did is gone with the transaction: they run again
         // (this one, failed, does not), so every pass has one member fewer.
@@ -390,6 +421,15 @@ std::optional<Switches> SqlAccountStore::LoadSwitches(SqlConnection& connection)
 }
 
 std::optional<Switches> SqlAccountStore::CurrentSwitches(SqlConnection& connection) {
+  // The members of a batch share one transaction, so the counter read for the first one
+  // holds for the rest.
+  if (batchSwitches_) return batchSwitches_;
+  std::optional<Switches> switches = ReadCurrentSwitches(connection);
+  if (GroupCommitLimit() > 1) batchSwitches_ = switches;
+  return switches;
+}
+
+std::optional<Switches> SqlAccountStore::ReadCurrentSwitches(SqlConnection& connection) {
   const int64_t now = clock_.NowUnixMillis();
   {
     std::lock_guard lock(switchMutex_);
@@ -492,6 +532,8 @@ bool SqlAccountStore::ChangeSwitches(const std::vector<std::pair<std::string, st
                       for (const auto& [name, value] : values) {
                         if (!connection.Run(Sql::UpsertSwitch, {name, value}).ok) return StoreOutcome::Failed;
                       }
+                      // A login after it in the same batch reads the new switches.
+                      if (GroupCommitLimit() > 1) batchSwitches_.reset();
                       return connection.Run(Sql::BumpSerial, {}).ok ? StoreOutcome::Done : StoreOutcome::Failed;
                     }) == StoreOutcome::Done;
   // This instance answers with its own change from the next login on.

@@ -132,6 +132,9 @@ class SqlAccountStore : public AccountStore {
   // Waits in the batch queue until `member` has run: its own thread runs the batch when no
   // other thread is running one.
   StoreOutcome InBatch(Member& member);
+  // Waits, awake, a little while for the running batch to end; true when one ended. Called
+  // and returns with `lock` (on batchMutex_) held.
+  bool SpinUntilABatchEnds(std::unique_lock<std::mutex>& lock);
   // The members as one transaction; each one's outcome is Done only once the COMMIT returned.
   void RunBatch(const std::vector<Member*>& batch);
   // One statement outside a transaction.
@@ -144,6 +147,7 @@ class SqlAccountStore : public AccountStore {
   std::optional<Switches> LoadSwitches(SqlConnection& connection);
   // The switches to answer: the ones in memory while they are fresh enough.
   std::optional<Switches> CurrentSwitches(SqlConnection& connection);
+  std::optional<Switches> ReadCurrentSwitches(SqlConnection& connection);
   bool ChangeSwitches(const std::vector<std::pair<std::string, std::string>>& values);
   void SetError(std::string error) const;
 
@@ -166,6 +170,10 @@ class SqlAccountStore : public AccountStore {
   std::condition_variable batchDone_;
   std::deque<Member*> waiting_;
   bool batchRunning_ = false;
+  std::atomic<uint64_t> batchesDone_{0};
+  bool spinWhileWaiting_ = false;
+  // The switches read in the running batch's transaction (only its thread touches them).
+  std::optional<Switches> batchSwitches_;
   std::function<void(size_t)> queuedHook_;
   std::function<void()> beforeBatchHook_;
 
