@@ -184,13 +184,14 @@ void SqliteAccountStore::Checkpoint(sqlite3*& db) {
   if (sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, &walFrames, &checkpointed) != SQLITE_OK) {
     return;
   }
-  // The WAL starts again from its beginning only when no reader still reads an older state
-  // from it; readers that never all stop at once would let it grow for ever. Past four times
-  // the usual size the checkpointer waits for them (holding writers back meanwhile).
-  if (walFrames >= 4 * checkpointPages_) {
-    sqlite3_busy_timeout(db, 1000);
-    sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_RESTART, &walFrames, &checkpointed);
-    sqlite3_busy_timeout(db, 0);
+  // The WAL starts again from its beginning only once a checkpoint has copied all of it,
+  // and logins writing all the while may keep one from ever catching up, so the WAL would
+  // grow for ever. Past twice the usual size the rest is copied while this process's
+  // writers wait for their turn (they write nothing meanwhile); the next writer starts the
+  // WAL again.
+  if (walFrames >= 2 * checkpointPages_ && checkpointed < walFrames) {
+    const std::unique_lock<std::mutex> turn = TransactionTurn();
+    sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, &walFrames, &checkpointed);
   }
   if (checkpointedHook_) checkpointedHook_(walFrames, checkpointed);
 }
