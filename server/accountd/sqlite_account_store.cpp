@@ -189,9 +189,17 @@ void SqliteAccountStore::Checkpoint(sqlite3*& db) {
   // grow for ever. Past twice the usual size the rest is copied while this process's
   // writers wait for their turn (they write nothing meanwhile); the next writer starts the
   // WAL again.
+  // Other processes on the file do not take our turn: when they outran it too, the
+  // checkpointer waits for the file's writers and readers (RESTART) once the WAL is twice
+  // as long again.
   if (walFrames >= 2 * checkpointPages_ && checkpointed < walFrames) {
     const std::unique_lock<std::mutex> turn = TransactionTurn();
     sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, &walFrames, &checkpointed);
+    if (walFrames >= 4 * checkpointPages_ && checkpointed < walFrames) {
+      sqlite3_busy_timeout(db, 1000);
+      sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_RESTART, &walFrames, &checkpointed);
+      sqlite3_busy_timeout(db, 0);
+    }
   }
   if (checkpointedHook_) checkpointedHook_(walFrames, checkpointed);
 }
