@@ -9,6 +9,7 @@
 // by the admin command reaches every instance within a second. Accounts (and so the
 // blacklist) are read from the database on every request.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -75,6 +76,21 @@ struct StoreOptions {
   // make the database read-only or full with them ("PRAGMA query_only = ON",
   // "SET default_transaction_read_only = on", "PRAGMA max_page_count = 1").
   std::string connectionSetup;
+
+  // SQLite only. The WAL pages after which the background checkpointer is woken (it also
+  // wakes a few times a second whenever anything was written).
+  int64_t checkpointPages = 1000;
+
+  // For tests, to see inside the engine's batching and checkpointing; empty in the server.
+  // Called, with the number now waiting, each time a transaction starts waiting for its turn
+  // in a batch (SQLite runs the transactions waiting at once as one).
+  std::function<void(size_t waiting)> queued;
+  // Called by the thread that is about to run the waiting transactions, before it gathers
+  // them: a test holds it here to gather a batch of known members.
+  std::function<void()> beforeBatch;
+  // Called on the checkpointer's thread after each checkpoint, with the frames the WAL held
+  // and how many of them are now in the database.
+  std::function<void(int walFrames, int checkpointedFrames)> checkpointed;
 };
 
 // True when `database` (the settings' "database") names a PostgreSQL server rather than a file.

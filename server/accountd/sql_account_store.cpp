@@ -2,9 +2,12 @@
 
 #include <openssl/rand.h>
 
+#include <sched.h>
+
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <chrono>
 #include <utility>
 
 namespace dg::accountd {
@@ -122,7 +125,14 @@ SqlAccountStore::SqlAccountStore(std::string display, const StoreOptions& option
     : display_(std::move(display)),
       clock_(options.clock != nullptr ? *options.clock : kSystemClock),
       pollMillis_(options.switchPollMillis >= 0 ? options.switchPollMillis : defaultPollMillis),
-      connectionSetup_(options.connectionSetup) {}
+      connectionSetup_(options.connectionSetup),
+      queuedHook_(options.queued),
+      beforeBatchHook_(options.beforeBatch) {
+  // Spinning while a batch runs pays only where the batch's thread has a core of its own.
+  cpu_set_t cores;
+  CPU_ZERO(&cores);
+  spinWhileWaiting_ = sched_getaffinity(0, sizeof(cores), &cores) == 0 && CPU_COUNT(&cores) > 1;
+}
 
 SqlAccountStore::~SqlAccountStore() = default;
 
@@ -156,6 +166,13 @@ void SqlAccountStore::Give(std::unique_ptr<SqlConnection> connection) {
 
 template <typename Body>
 StoreOutcome SqlAccountStore::InTransaction(Body&& body) {
+  if (GroupCommitLimit() > 1) {
+    Member member{[](void* b, SqlConnection& connection) {
+                    return (*static_cast<std::remove_reference_t<Body>*>(b))(connection);
+                  },
+                  &body};
+    return InBatch(member);
+  }
   // A pooled connection may have lost its server while it was idle (a restart): that shows
   // at BEGIN, before anything was written, so one fresh connection is tried then.
   for (int attempt = 0; attempt < 2; ++attempt) {
@@ -176,6 +193,7 @@ StoreOutcome SqlAccountStore::InTransaction(Body&& body) {
     if (outcome == StoreOutcome::Done) {
       if (!connection->Commit()) {
         SetError(connection->Error());
+        connection->Rollback();  // a COMMIT refused may leave the transaction open
         outcome = StoreOutcome::Failed;
       }
     } else {
@@ -186,6 +204,115 @@ StoreOutcome SqlAccountStore::InTransaction(Body&& body) {
     return outcome;
   }
   return StoreOutcome::Failed;
+}
+
+StoreOutcome SqlAccountStore::InBatch(Member& member) {
+  std::unique_lock lock(batchMutex_);
+  waiting_.push_back(&member);
+  if (queuedHook_) queuedHook_(waiting_.size());
+  while (!member.finished) {
+    if (batchRunning_) {
+      if (spinWhileWaiting_ && SpinUntilABatchEnds(lock)) continue;
+      batchDone_.wait(lock);
+      continue;
+    }
+    // No batch is running: this thread runs the transactions waiting now (its own among
+    // them unless more are waiting than a batch takes; then it goes round again).
+    batchRunning_ = true;
+    if (beforeBatchHook_) {
+      lock.unlock();
+      beforeBatchHook_();
+      lock.lock();
+    }
+    const auto take = static_cast<std::ptrdiff_t>(std::min(waiting_.size(), GroupCommitLimit()));
+    const std::vector<Member*> batch(waiting_.begin(), waiting_.begin() + take);
+    waiting_.erase(waiting_.begin(), waiting_.begin() + take);
+    lock.unlock();
+    RunBatch(batch);
+    lock.lock();
+    for (Member* done : batch) done->finished = true;
+    batchRunning_ = false;
+    batchesDone_.fetch_add(1, std::memory_order_relaxed);
+    batchDone_.notify_all();
+  }
+  return member.outcome;
+}
+
+bool SqlAccountStore::SpinUntilABatchEnds(std::unique_lock<std::mutex>& lock) {
+  // A batch takes a few tens of microseconds a member; a thread put to sleep for it wakes
+  // up that long again after it ended, and a thread waiting here has nothing else to do.
+  constexpr auto kLongest = std::chrono::microseconds(200);
+  const uint64_t seen = batchesDone_.load(std::memory_order_relaxed);
+  lock.unlock();
+  const auto until = std::chrono::steady_clock::now() + kLongest;
+  for (int i = 1; batchesDone_.load(std::memory_order_relaxed) == seen; ++i) {
+    if (i % 64 == 0 && std::chrono::steady_clock::now() >= until) break;
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#endif
+  }
+  lock.lock();
+  return batchesDone_.load(std::memory_order_relaxed) != seen;
+}
+
+void SqlAccountStore::RunBatch(const std::vector<Member*>& batch) {
+  const std::unique_lock<std::mutex> turn = TransactionTurn();
+  for (Member* member : batch) member->outcome = StoreOutcome::Failed;
+  std::string error;
+  auto connection = Take(&error);
+  if (connection == nullptr) {
+    SetError(error);
+    return;
+  }
+  std::vector<Member*> members = batch;
+  while (!members.empty()) {
+    if (!connection->Begin()) {
+      SetError(connection->Error());
+      break;
+    }
+    batchSwitches_.reset();
+    std::vector<Member*> kept;   // done, inside the transaction
+    std::vector<Member*> again;  // to run in a new transaction: the engine ended this one
+    // A member alone needs no savepoint: undoing it is undoing the transaction.
+    const bool alone = members.size() == 1;
+    for (size_t i = 0; i < members.size(); ++i) {
+      Member& member = *members[i];
+      StoreOutcome outcome = StoreOutcome::Failed;
+      if (alone || connection->Savepoint()) {
+        outcome = member.run(member.body, *connection);
+        if (outcome == StoreOutcome::Done && (alone || connection->ReleaseSavepoint())) {
+          kept.push_back(&member);
+          continue;
+        }
+      }
+      member.outcome = outcome == StoreOutcome::Done ? StoreOutcome::Failed : outcome;
+      if (member.outcome == StoreOutcome::Failed) SetError(connection->Error());
+      if (alone) break;
+      if (!connection->TransactionOpen() || !connection->UndoSavepoint()) {
+        // What the members before it did is gone with the transaction: they run again
+        // (this one, failed, does not), so every pass has one member fewer.
+        connection->Rollback();
+        for (Member* done : kept) done->outcome = StoreOutcome::Failed;
+        again = kept;
+        again.insert(again.end(), members.begin() + static_cast<std::ptrdiff_t>(i) + 1, members.end());
+        break;
+      }
+    }
+    if (!again.empty() || kept.empty()) {
+      connection->Rollback();
+      members = std::move(again);
+      continue;
+    }
+    if (connection->Commit()) {
+      for (Member* done : kept) done->outcome = StoreOutcome::Done;
+    } else {
+      // Nothing is answered as stored that is not: every member fails.
+      SetError(connection->Error());
+      connection->Rollback();
+    }
+    break;
+  }
+  Give(std::move(connection));
 }
 
 SqlResult SqlAccountStore::Read(Sql statement, const std::vector<SqlArg>& args) {
@@ -324,6 +451,15 @@ std::optional<Switches> SqlAccountStore::LoadSwitches(SqlConnection& connection)
 }
 
 std::optional<Switches> SqlAccountStore::CurrentSwitches(SqlConnection& connection) {
+  // The members of a batch share one transaction, so the counter read for the first one
+  // holds for the rest.
+  if (batchSwitches_) return batchSwitches_;
+  std::optional<Switches> switches = ReadCurrentSwitches(connection);
+  if (GroupCommitLimit() > 1) batchSwitches_ = switches;
+  return switches;
+}
+
+std::optional<Switches> SqlAccountStore::ReadCurrentSwitches(SqlConnection& connection) {
   const int64_t now = clock_.NowUnixMillis();
   {
     std::lock_guard lock(switchMutex_);
@@ -463,6 +599,8 @@ bool SqlAccountStore::ChangeSwitches(const std::vector<std::pair<std::string, st
                       for (const auto& [name, value] : values) {
                         if (!connection.Run(Sql::UpsertSwitch, {name, value}).ok) return StoreOutcome::Failed;
                       }
+                      // A login after it in the same batch reads the new switches.
+                      if (GroupCommitLimit() > 1) batchSwitches_.reset();
                       return connection.Run(Sql::BumpSerial, {}).ok ? StoreOutcome::Done : StoreOutcome::Failed;
                     }) == StoreOutcome::Done;
   // This instance answers with its own change from the next login on.

@@ -4,7 +4,10 @@
 // the pool of connections and the switches kept in memory. An engine supplies only its
 // connection (SqliteAccountStore, PostgresAccountStore).
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
+#include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -57,6 +60,14 @@ class SqlConnection {
   virtual bool Begin() = 0;
   virtual bool Commit() = 0;
   virtual void Rollback() = 0;
+  // One part of a transaction that can be undone alone (the members of a batch): begun,
+  // kept (released into the transaction), or undone (the transaction goes on without it).
+  virtual bool Savepoint() { return Exec("SAVEPOINT member"); }
+  virtual bool ReleaseSavepoint() { return Exec("RELEASE SAVEPOINT member"); }
+  virtual bool UndoSavepoint() { return Exec("ROLLBACK TO SAVEPOINT member; RELEASE SAVEPOINT member"); }
+  // False when the engine ended the transaction itself after a failure (SQLite does on a
+  // full disk or an I/O error): what was done in it so far is gone.
+  virtual bool TransactionOpen() { return true; }
   virtual std::string Error() const = 0;
   // The connection is lost (the server went away): it is dropped, not pooled again.
   virtual bool Broken() const = 0;
@@ -104,6 +115,11 @@ class SqlAccountStore : public AccountStore {
   virtual bool LogsInWithOneStatement() const { return false; }
   // Statements an engine adds to a migration, after the one both engines read; "": none.
   virtual std::string ExtraMigration(size_t /*version*/) const { return {}; }
+  // How many waiting transactions one thread may run as one (a group commit), each in a
+  // savepoint of its own so that a member that does not commit undoes only itself. An
+  // engine whose writers take turns (SQLite) pays BEGIN and COMMIT, and their writes to the
+  // file, once for the lot. 1: every transaction on its own (engines that write in parallel).
+  virtual size_t GroupCommitLimit() const { return 1; }
 
   // Brings the schema up to date; the engines' Open calls it once. False with `error`.
   bool Migrate(std::string* error);
@@ -116,6 +132,21 @@ class SqlAccountStore : public AccountStore {
   // Runs `body` in one write transaction and commits it when it answers Done.
   template <typename Body>
   StoreOutcome InTransaction(Body&& body);
+  // One transaction waiting in a batch, on its caller's stack.
+  struct Member {
+    StoreOutcome (*run)(void* body, SqlConnection& connection);
+    void* body;
+    StoreOutcome outcome = StoreOutcome::Failed;
+    bool finished = false;  // its answer is final: committed, or known not to be
+  };
+  // Waits in the batch queue until `member` has run: its own thread runs the batch when no
+  // other thread is running one.
+  StoreOutcome InBatch(Member& member);
+  // Waits, awake, a little while for the running batch to end; true when one ended. Called
+  // and returns with `lock` (on batchMutex_) held.
+  bool SpinUntilABatchEnds(std::unique_lock<std::mutex>& lock);
+  // The members as one transaction; each one's outcome is Done only once the COMMIT returned.
+  void RunBatch(const std::vector<Member*>& batch);
   // One statement outside a transaction.
   SqlResult Read(Sql statement, const std::vector<SqlArg>& args);
   StoreOutcome Claim(SqlConnection& connection, const SignClaim* claim, int64_t now);
@@ -130,6 +161,7 @@ class SqlAccountStore : public AccountStore {
   std::optional<Switches> LoadSwitches(SqlConnection& connection);
   // The switches to answer: the ones in memory while they are fresh enough.
   std::optional<Switches> CurrentSwitches(SqlConnection& connection);
+  std::optional<Switches> ReadCurrentSwitches(SqlConnection& connection);
   bool ChangeSwitches(const std::vector<std::pair<std::string, std::string>>& values);
   void SetError(std::string error) const;
 
@@ -147,6 +179,17 @@ class SqlAccountStore : public AccountStore {
   int64_t checkedAtMillis_ = 0;
 
   std::atomic<int64_t> nextPruneAt_{0};  // Unix seconds
+
+  std::mutex batchMutex_;
+  std::condition_variable batchDone_;
+  std::deque<Member*> waiting_;
+  bool batchRunning_ = false;
+  std::atomic<uint64_t> batchesDone_{0};
+  bool spinWhileWaiting_ = false;
+  // The switches read in the running batch's transaction (only its thread touches them).
+  std::optional<Switches> batchSwitches_;
+  std::function<void(size_t)> queuedHook_;
+  std::function<void()> beforeBatchHook_;
 
   mutable std::mutex errorMutex_;
   mutable std::string lastError_;

@@ -2,7 +2,9 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <array>
+#include <chrono>
 
 namespace dg::accountd {
 namespace {
@@ -12,6 +14,7 @@ class SqliteConnection final : public SqlConnection {
   explicit SqliteConnection(sqlite3* db) : db_(db) {}
   ~SqliteConnection() override {
     for (sqlite3_stmt* statement : statements_) sqlite3_finalize(statement);
+    for (sqlite3_stmt* statement : savepoints_) sqlite3_finalize(statement);
     sqlite3_close(db_);
   }
   SqliteConnection(const SqliteConnection&) = delete;
@@ -57,6 +60,13 @@ class SqliteConnection final : public SqlConnection {
   void Rollback() override {
     if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
   }
+  // A batch runs these once a member: prepared once, like the requests' statements.
+  bool Savepoint() override { return Step(0, "SAVEPOINT member"); }
+  bool ReleaseSavepoint() override { return Step(1, "RELEASE SAVEPOINT member"); }
+  bool UndoSavepoint() override {
+    return Step(2, "ROLLBACK TO SAVEPOINT member") && ReleaseSavepoint();
+  }
+  bool TransactionOpen() override { return sqlite3_get_autocommit(db_) == 0; }
   std::string Error() const override { return error_; }
   bool Broken() const override { return false; }
 
@@ -78,6 +88,16 @@ class SqliteConnection final : public SqlConnection {
     if (rc != SQLITE_OK) error_ = sqlite3_errmsg(db_);
     return rc == SQLITE_OK;
   }
+  bool Step(size_t which, const char* text) {
+    sqlite3_stmt*& statement = savepoints_[which];
+    if (statement == nullptr &&
+        sqlite3_prepare_v3(db_, text, -1, SQLITE_PREPARE_PERSISTENT, &statement, nullptr) != SQLITE_OK) {
+      return Check(SQLITE_ERROR);
+    }
+    const int rc = sqlite3_step(statement);
+    sqlite3_reset(statement);
+    return Check(rc == SQLITE_DONE ? SQLITE_OK : rc);
+  }
   SqlResult& Failed(SqlResult& result) {
     error_ = sqlite3_errmsg(db_);
     result.ok = false;
@@ -87,6 +107,7 @@ class SqliteConnection final : public SqlConnection {
 
   sqlite3* db_;
   std::array<sqlite3_stmt*, static_cast<size_t>(Sql::Count)> statements_{};
+  std::array<sqlite3_stmt*, 3> savepoints_{};
   std::string error_;
 };
 
@@ -95,7 +116,93 @@ class SqliteConnection final : public SqlConnection {
 SqliteAccountStore::SqliteAccountStore(const std::string& path, const StoreOptions& options)
     // An operator's change from another process is seen by the very next login: reading
     // the change counter is a page already in memory.
-    : SqlAccountStore(path, options, 0), path_(path) {}
+    : SqlAccountStore(path, options, 0),
+      path_(path),
+      checkpointPages_(std::max<int64_t>(1, options.checkpointPages)),
+      checkpointedHook_(options.checkpointed) {
+  checkpointer_ = std::thread([this] { RunCheckpointer(); });
+}
+
+SqliteAccountStore::~SqliteAccountStore() {
+  {
+    std::lock_guard lock(checkpointMutex_);
+    stopCheckpointer_ = true;
+  }
+  checkpointWake_.notify_all();
+  checkpointer_.join();
+}
+
+int SqliteAccountStore::OnWalCommit(void* store, sqlite3*, const char*, int walFrames) {
+  auto& self = *static_cast<SqliteAccountStore*>(store);
+  // Every commit passes here: the lock is taken only to wake the checkpointer, or the first
+  // time after a checkpoint.
+  const bool due = walFrames >= self.checkpointPages_;
+  if (!due && self.written_.load(std::memory_order_relaxed)) return SQLITE_OK;
+  {
+    std::lock_guard lock(self.checkpointMutex_);
+    self.written_ = true;
+    if (!due || self.checkpointDue_) return SQLITE_OK;
+    self.checkpointDue_ = true;
+  }
+  self.checkpointWake_.notify_one();
+  return SQLITE_OK;
+}
+
+void SqliteAccountStore::RunCheckpointer() {
+  // A few times a second whatever was written is checkpointed too, so a quiet server's WAL
+  // does not wait for the next burst.
+  constexpr auto kEvery = std::chrono::milliseconds(250);
+  sqlite3* db = nullptr;
+  std::unique_lock lock(checkpointMutex_);
+  while (!stopCheckpointer_) {
+    checkpointWake_.wait_for(lock, kEvery, [&] { return stopCheckpointer_ || checkpointDue_; });
+    if (stopCheckpointer_ || !written_) continue;
+    checkpointDue_ = false;
+    written_ = false;
+    lock.unlock();
+    Checkpoint(db);
+    lock.lock();
+  }
+  lock.unlock();
+  sqlite3_close(db);
+}
+
+void SqliteAccountStore::Checkpoint(sqlite3*& db) {
+  if (db == nullptr) {
+    // A connection finds the file in WAL mode only once it has read it; until then a
+    // checkpoint does nothing.
+    if (sqlite3_open_v2(path_.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK ||
+        sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) != SQLITE_OK) {
+      sqlite3_close(db);
+      db = nullptr;
+      return;
+    }
+  }
+  int walFrames = 0;
+  int checkpointed = 0;
+  // PASSIVE waits for nobody: requests keep writing and reading while it copies.
+  if (sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, &walFrames, &checkpointed) != SQLITE_OK) {
+    return;
+  }
+  // The WAL starts again from its beginning only once a checkpoint has copied all of it,
+  // and logins writing all the while may keep one from ever catching up, so the WAL would
+  // grow for ever. Past twice the usual size the rest is copied while this process's
+  // writers wait for their turn (they write nothing meanwhile); the next writer starts the
+  // WAL again.
+  // Other processes on the file do not take our turn: when they outran it too, the
+  // checkpointer waits for the file's writers and readers (RESTART) once the WAL is twice
+  // as long again.
+  if (walFrames >= 2 * checkpointPages_ && checkpointed < walFrames) {
+    const std::unique_lock<std::mutex> turn = TransactionTurn();
+    sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, &walFrames, &checkpointed);
+    if (walFrames >= 4 * checkpointPages_ && checkpointed < walFrames) {
+      sqlite3_busy_timeout(db, 1000);
+      sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_RESTART, &walFrames, &checkpointed);
+      sqlite3_busy_timeout(db, 0);
+    }
+  }
+  if (checkpointedHook_) checkpointedHook_(walFrames, checkpointed);
+}
 
 std::unique_ptr<AccountStore> SqliteAccountStore::Open(const std::string& path, std::string* error,
                                                        const StoreOptions& options) {
@@ -134,6 +241,9 @@ std::unique_ptr<SqlConnection> SqliteAccountStore::Connect(std::string* error) {
       sqlite3_exec(db, connectionSetup().c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) {
     return fail("cannot set the connection up");
   }
+  // In place of the automatic checkpoint (which this replaces): commits only tell the
+  // checkpointer how long the WAL has grown.
+  sqlite3_wal_hook(db, &SqliteAccountStore::OnWalCommit, this);
   return std::make_unique<SqliteConnection>(db);
 }
 

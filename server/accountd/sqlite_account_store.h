@@ -1,17 +1,24 @@
 #pragma once
 // The embedded engine: one SQLite file in WAL mode, a connection per thread at work (from
 // the shared pool), statements prepared once per connection.
+#include <atomic>
+#include <condition_variable>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 
 #include "sql_account_store.h"
+
+struct sqlite3;
 
 namespace dg::accountd {
 
 class SqliteAccountStore final : public SqlAccountStore {
  public:
   static std::unique_ptr<AccountStore> Open(const std::string& path, std::string* error, const StoreOptions& options);
+  ~SqliteAccountStore() override;
 
  private:
   SqliteAccountStore(const std::string& path, const StoreOptions& options);
@@ -25,9 +32,28 @@ class SqliteAccountStore final : public SqlAccountStore {
   // process's transactions take turns here first (other processes on the same file still
   // meet busy_timeout).
   std::unique_lock<std::mutex> TransactionTurn() override { return std::unique_lock(writer_); }
+  // One writer at a time: the transactions that queued behind the one writing go in
+  // together, sharing one BEGIN, one COMMIT and one write of each page they change.
+  size_t GroupCommitLimit() const override { return 64; }
+
+  // Checkpoints run on a thread of their own, never inside a request's COMMIT: with
+  // synchronous=NORMAL a checkpoint syncs the file, which a login would otherwise wait out
+  // while holding the write lock. The request connections only report the WAL's size.
+  static int OnWalCommit(void* store, sqlite3* db, const char* name, int walFrames);
+  void RunCheckpointer();
+  void Checkpoint(sqlite3*& db);
 
   std::string path_;
   std::mutex writer_;
+
+  int64_t checkpointPages_;
+  std::function<void(int, int)> checkpointedHook_;
+  std::mutex checkpointMutex_;
+  std::condition_variable checkpointWake_;
+  bool checkpointDue_ = false;    // the WAL passed checkpointPages_
+  std::atomic<bool> written_{false};  // something was committed since the last checkpoint
+  bool stopCheckpointer_ = false;
+  std::thread checkpointer_;
 };
 
 }  // namespace dg::accountd

@@ -1,10 +1,15 @@
 // The storage engines on their own: what several instances on one database see of each
-// other, the used-sign table, the schema's versions, many threads at once, and what an
-// operator is shown of the database's name.
+// other, the used-sign table, the schema's versions, many threads at once, transactions
+// run together as one, SQLite's checkpoints, and what an operator is shown of the
+// database's name.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <condition_variable>
+#include <filesystem>
 #include <functional>
+#include <mutex>
+#include <numeric>
 #include <string>
 #include <thread>
 #include <vector>
@@ -21,6 +26,58 @@ using test::Engine;
 
 constexpr int64_t kNow = 1767225600;
 
+// Holds the first batch of transactions, once armed, until `members` of them wait in it,
+// so that they run as one on an engine that batches (the others run each transaction on
+// its own and never call it).
+class BatchGate {
+ public:
+  explicit BatchGate(size_t members) : members_(members) {}
+  void Attach(StoreOptions& options) {
+    options.queued = [this](size_t waiting) {
+      std::lock_guard lock(mutex_);
+      waiting_ = std::max(waiting_, waiting);
+      changed_.notify_all();
+    };
+    options.beforeBatch = [this] {
+      std::unique_lock lock(mutex_);
+      if (!armed_) return;
+      changed_.wait(lock, [&] { return waiting_ >= members_; });
+      armed_ = false;
+    };
+  }
+  void Arm() {
+    std::lock_guard lock(mutex_);
+    armed_ = true;
+    waiting_ = 0;
+  }
+
+ private:
+  size_t members_;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  size_t waiting_ = 0;
+  bool armed_ = false;
+};
+
+// What one member of a batch asks and what it must be answered.
+struct Member {
+  std::string name;
+  std::function<StoreOutcome(AccountStore&)> call;
+  StoreOutcome expected;
+};
+
+// Runs every member on a thread of its own, all at once; gives their outcomes in order.
+std::vector<StoreOutcome> RunTogether(AccountStore& store, BatchGate& gate, const std::vector<Member>& members) {
+  gate.Arm();
+  std::vector<StoreOutcome> outcomes(members.size(), StoreOutcome::Failed);
+  std::vector<std::thread> threads;
+  for (size_t i = 0; i < members.size(); ++i) {
+    threads.emplace_back([&, i] { outcomes[i] = members[i].call(store); });
+  }
+  for (auto& thread : threads) thread.join();
+  return outcomes;
+}
+
 class AccountStoreTest : public ::testing::TestWithParam<Engine> {
  protected:
   void SetUp() override {
@@ -33,9 +90,8 @@ class AccountStoreTest : public ::testing::TestWithParam<Engine> {
   }
 
   // Another server instance on the same database, reading `clock_`.
-  std::unique_ptr<AccountStore> Instance() {
+  std::unique_ptr<AccountStore> Instance(StoreOptions options = {}) {
     std::string error;
-    StoreOptions options;
     options.clock = &clock_;
     auto store = AccountStore::Open(database_, &error, options);
     EXPECT_NE(store, nullptr) << error;
@@ -127,12 +183,17 @@ TEST_P(AccountStoreTest, ManyThreadsLogInAtOnceAndEveryLoginCounts) {
   constexpr int kThreads = 8;
   constexpr int kLoginsEach = 25;
   std::vector<int> failures(kThreads, 0);
+  // The count each login was answered with: every one from 1 to the total exactly once,
+  // however the logins were run together.
+  std::vector<std::vector<int64_t>> answered(kThreads);
   std::vector<std::thread> threads;
   for (int t = 0; t < kThreads; ++t) {
     threads.emplace_back([&, t] {
       for (int i = 0; i < kLoginsEach; ++i) {
         const SignClaim claim{"login", std::to_string(t) + "-" + std::to_string(i), kNow + 300};
-        if (!store->RecordLogin(uid, kNow, &claim).done()) ++failures[static_cast<size_t>(t)];
+        const auto login = store->RecordLogin(uid, kNow, &claim);
+        if (!login.done()) ++failures[static_cast<size_t>(t)];
+        answered[static_cast<size_t>(t)].push_back(login.value.account.logins);
         if (!store->Find(uid).has_value()) ++failures[static_cast<size_t>(t)];
       }
     });
@@ -140,6 +201,111 @@ TEST_P(AccountStoreTest, ManyThreadsLogInAtOnceAndEveryLoginCounts) {
   for (auto& thread : threads) thread.join();
   for (int t = 0; t < kThreads; ++t) EXPECT_EQ(failures[static_cast<size_t>(t)], 0) << "thread " << t << ": " << store->LastError();
   EXPECT_EQ(store->Find(uid)->logins, kThreads * kLoginsEach);
+  std::vector<int64_t> all;
+  for (const auto& counts : answered) all.insert(all.end(), counts.begin(), counts.end());
+  std::sort(all.begin(), all.end());
+  std::vector<int64_t> expected(all.size());
+  std::iota(expected.begin(), expected.end(), 1);
+  EXPECT_EQ(all, expected);
+}
+
+TEST_P(AccountStoreTest, AMemberOfABatchThatDoesNotCommitUndoesOnlyItself) {
+  BatchGate gate(6);
+  StoreOptions options;
+  gate.Attach(options);
+  auto store = Instance(options);
+  ASSERT_TRUE(store);
+  const std::string uid = store->CreateAccount(kNow).value.uid;
+  const std::string refused = store->CreateAccount(kNow).value.uid;
+  const SignClaim used{"login", "used", kNow + 300};
+  ASSERT_TRUE(store->RecordLogin(uid, kNow, &used).done());
+  // The database refuses to count the logins of one account (a statement that fails).
+  ASSERT_TRUE(test::DatabaseExec(
+      GetParam(), database_,
+      GetParam() == Engine::Sqlite
+          ? "CREATE TRIGGER refuse BEFORE UPDATE ON accounts WHEN OLD.uid = '" + refused +
+                "' BEGIN SELECT RAISE(ABORT, 'refused'); END"
+          : "CREATE FUNCTION refuse() RETURNS trigger LANGUAGE plpgsql AS $$BEGIN RAISE EXCEPTION 'refused'; END$$;"
+            "CREATE TRIGGER refuse BEFORE UPDATE ON accounts FOR EACH ROW WHEN (OLD.uid = '" +
+                refused + "') EXECUTE FUNCTION refuse()"));
+
+  std::string created;
+  const SignClaim s1{"login", "s1", kNow + 300}, s2{"login", "s2", kNow + 300}, s3{"login", "s3", kNow + 300},
+      s4{"login", "s4", kNow + 300}, s5{"userinfo", "s5", kNow + 300};
+  const std::vector<Member> members = {
+      {"a login", [&](AccountStore& s) { return s.RecordLogin(uid, kNow, &s1).outcome; }, StoreOutcome::Done},
+      {"a replayed sign", [&](AccountStore& s) { return s.RecordLogin(uid, kNow, &used).outcome; },
+       StoreOutcome::Replayed},
+      {"no such account", [&](AccountStore& s) { return s.RecordLogin("ffffffffffffffff", kNow, &s2).outcome; },
+       StoreOutcome::NoAccount},
+      {"a statement that fails", [&](AccountStore& s) { return s.RecordLogin(refused, kNow, &s3).outcome; },
+       StoreOutcome::Failed},
+      {"a new account logged in",
+       [&](AccountStore& s) {
+         const auto login = s.CreateAccountAndLogIn(kNow, &s4);
+         created = login.value.account.uid;
+         return login.outcome;
+       },
+       StoreOutcome::Done},
+      {"user info", [&](AccountStore& s) { return s.RecordUserInfoRequest(uid, &s5).outcome; }, StoreOutcome::Done},
+  };
+  const std::vector<StoreOutcome> outcomes = RunTogether(*store, gate, members);
+  for (size_t i = 0; i < members.size(); ++i) EXPECT_EQ(outcomes[i], members[i].expected) << members[i].name;
+
+  // The others are stored; the refused ones left their signs unused.
+  EXPECT_EQ(store->Find(uid)->logins, 2);
+  EXPECT_EQ(store->Find(uid)->userInfoRequests, 1);
+  ASSERT_TRUE(store->Find(created).has_value());
+  EXPECT_EQ(store->Find(created)->logins, 1);
+  EXPECT_EQ(store->Find(refused)->logins, 0);
+  EXPECT_EQ(test::DatabaseValue(GetParam(), database_, "SELECT count(*) FROM used_signs").value(), "4");
+  EXPECT_EQ(test::DatabaseValue(GetParam(), database_,
+                                "SELECT count(*) FROM used_signs WHERE sign IN ('s1', 's4', 's5', 'used')")
+                .value(),
+            "4");
+}
+
+TEST_P(AccountStoreTest, ACommitThatFailsFailsEveryMemberAndStoresNone) {
+  BatchGate gate(4);
+  StoreOptions options;
+  gate.Attach(options);
+  // Every change to an account leaves a row whose check waits for the COMMIT, and fails it.
+  if (GetParam() == Engine::Sqlite) options.connectionSetup = "PRAGMA foreign_keys = ON";
+  auto store = Instance(options);
+  ASSERT_TRUE(store);
+  const std::string first = store->CreateAccount(kNow).value.uid;
+  const std::string second = store->CreateAccount(kNow).value.uid;
+  ASSERT_TRUE(test::DatabaseExec(
+      GetParam(), database_,
+      std::string("CREATE TABLE orphans (parent TEXT REFERENCES accounts (uid) DEFERRABLE INITIALLY DEFERRED);") +
+          (GetParam() == Engine::Sqlite
+               ? "CREATE TRIGGER orphan AFTER UPDATE ON accounts BEGIN INSERT INTO orphans VALUES ('nobody'); END"
+               : "CREATE FUNCTION orphan() RETURNS trigger LANGUAGE plpgsql AS "
+                 "$$BEGIN INSERT INTO orphans VALUES ('nobody'); RETURN NULL; END$$;"
+                 "CREATE TRIGGER orphan AFTER UPDATE ON accounts FOR EACH ROW EXECUTE FUNCTION orphan()")));
+
+  const SignClaim s1{"login", "s1", kNow + 300}, s2{"login", "s2", kNow + 300}, s3{"userinfo", "s3", kNow + 300},
+      s4{"login", "s4", kNow + 300};
+  const std::vector<Member> members = {
+      {"a login", [&](AccountStore& s) { return s.RecordLogin(first, kNow, &s1).outcome; }, StoreOutcome::Failed},
+      {"another login", [&](AccountStore& s) { return s.RecordLogin(second, kNow, &s2).outcome; },
+       StoreOutcome::Failed},
+      {"user info", [&](AccountStore& s) { return s.RecordUserInfoRequest(first, &s3).outcome; },
+       StoreOutcome::Failed},
+      {"a new account logged in", [&](AccountStore& s) { return s.CreateAccountAndLogIn(kNow, &s4).outcome; },
+       StoreOutcome::Failed},
+  };
+  const std::vector<StoreOutcome> outcomes = RunTogether(*store, gate, members);
+  for (size_t i = 0; i < members.size(); ++i) EXPECT_EQ(outcomes[i], members[i].expected) << members[i].name;
+
+  EXPECT_EQ(test::DatabaseValue(GetParam(), database_, "SELECT count(*) FROM accounts").value(), "2");
+  EXPECT_EQ(test::DatabaseValue(GetParam(), database_, "SELECT sum(logins + userinfo_requests) FROM accounts").value(),
+            "0");
+  EXPECT_EQ(test::DatabaseValue(GetParam(), database_, "SELECT count(*) FROM used_signs").value(), "0");
+  // The store goes on: once the database takes the changes again, the same signs are good.
+  ASSERT_TRUE(test::DatabaseExec(GetParam(), database_, "DROP TRIGGER orphan" + std::string(GetParam() == Engine::Sqlite ? "" : " ON accounts")));
+  EXPECT_EQ(store->RecordLogin(first, kNow, &s1).outcome, StoreOutcome::Done) << store->LastError();
+  EXPECT_EQ(store->Find(first)->logins, 1);
 }
 
 TEST_P(AccountStoreTest, OneSignSentByManyThreadsAtOnceLogsInOnce) {
@@ -319,6 +485,67 @@ TEST(AccountStoreMigration, AFileOfTheFirstVersionIsBroughtUpToDate) {
   EXPECT_EQ(store->RecordLogin("00112233445566aa", kNow, &claim).outcome, StoreOutcome::Done);
   EXPECT_EQ(store->RecordLogin("00112233445566aa", kNow, &claim).outcome, StoreOutcome::Replayed);
   EXPECT_EQ(test::DatabaseValue(Engine::Sqlite, path, "PRAGMA user_version").value(), "3");
+}
+
+// Requests only report how long the WAL has grown; a thread of the store's own checkpoints
+// it, and stops with the store.
+TEST(AccountStoreCheckpoints, TheWalIsCheckpointedOffTheRequestPath) {
+  const std::string folder = test::MakeTempFolder("dg-account-store-wal");
+  const std::string path = folder + "/accounts.sqlite";
+  std::mutex mutex;
+  std::condition_variable changed;
+  bool held = true;  // the checkpointer waits after its first checkpoint until let go
+  struct Checkpoint {
+    int walFrames;
+    int checkpointed;
+    std::thread::id thread;
+  };
+  std::vector<Checkpoint> checkpoints;
+  StoreOptions options;
+  options.checkpointed = [&](int walFrames, int checkpointed) {
+    std::unique_lock lock(mutex);
+    checkpoints.push_back({walFrames, checkpointed, std::this_thread::get_id()});
+    changed.notify_all();
+    changed.wait(lock, [&] { return !held; });
+  };
+  std::string error;
+  auto store = AccountStore::Open(path, &error, options);
+  ASSERT_NE(store, nullptr) << error;
+  const std::string uid = store->CreateAccount(kNow).value.uid;
+
+  // With the checkpointer held, the logins' writes pile up in the WAL well past the size
+  // at which a request would have checkpointed it itself.
+  const auto walFrames = [&] {
+    std::error_code failed;
+    const auto bytes = std::filesystem::file_size(path + "-wal", failed);
+    return failed ? 0 : static_cast<int64_t>((bytes - 32) / (4096 + 24));
+  };
+  const int64_t past = options.checkpointPages * 3 / 2;
+  for (int i = 0; i < 20000 && walFrames() < past; ++i) {
+    const SignClaim claim{"login", "sign-" + std::to_string(i), kNow + 300};
+    ASSERT_TRUE(store->RecordLogin(uid, kNow, &claim).done()) << store->LastError();
+  }
+  ASSERT_GE(walFrames(), past);
+
+  // Let go, the checkpointer copies all of it into the database, on its own thread.
+  {
+    std::unique_lock lock(mutex);
+    held = false;
+    changed.notify_all();
+    changed.wait(lock, [&] {
+      return std::any_of(checkpoints.begin(), checkpoints.end(),
+                         [&](const Checkpoint& c) { return c.walFrames >= past && c.checkpointed == c.walFrames; });
+    });
+    for (const Checkpoint& c : checkpoints) EXPECT_NE(c.thread, std::this_thread::get_id());
+  }
+  // Closing the store stops the checkpointer (the close waits for it), and every login is
+  // in the file.
+  const int64_t logins = store->Find(uid)->logins;
+  store.reset();
+  const size_t atClose = checkpoints.size();
+  EXPECT_EQ(test::DatabaseValue(Engine::Sqlite, path, "SELECT logins FROM accounts").value(), std::to_string(logins));
+  std::lock_guard lock(mutex);
+  EXPECT_EQ(checkpoints.size(), atClose);
 }
 
 TEST(AccountStoreDatabaseName, APasswordIsNeverShown) {
