@@ -1,7 +1,5 @@
 #include "https_server.h"
 
-#include <sched.h>
-
 // Asio 1.74 uses std::exchange without including <utility> itself.
 #include <utility>
 
@@ -172,13 +170,6 @@ class RegistrationAllowance {
   std::unordered_map<std::string, Bucket> buckets_;
   int64_t nextForget_ = 0;
 };
-
-int CoresAvailable() {
-  cpu_set_t set;
-  CPU_ZERO(&set);
-  if (sched_getaffinity(0, sizeof(set), &set) == 0 && CPU_COUNT(&set) > 0) return CPU_COUNT(&set);
-  return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-}
 
 class Session;
 
@@ -487,8 +478,9 @@ bool HttpsServer::Start(std::string* error) {
     port_ = acceptor.local_endpoint().port();
 
     asio::dispatch(acceptor.get_executor(), [front = front_.get()] { front->Accept(); });
-    const int threads = settings_.ioThreads > 0 ? settings_.ioThreads : CoresAvailable();
-    front_->store.emplace(static_cast<size_t>(threads));
+    const int threads = IoThreadsOf(settings_);
+    const int storeThreads = StoreThreadsOf(settings_);
+    front_->store.emplace(static_cast<size_t>(storeThreads));
     for (int i = 0; i < threads; ++i) {
       front_->threads.emplace_back([front = front_.get()] {
         for (;;) {
@@ -502,7 +494,7 @@ bool HttpsServer::Start(std::string* error) {
       });
     }
     log::Info("accountd: serving https://" + settings_.address + ":" + std::to_string(port_) + " on " +
-              std::to_string(threads) + " io threads");
+              std::to_string(threads) + " io threads and " + std::to_string(storeThreads) + " store threads");
     return true;
   } catch (const std::exception& e) {
     return fail(std::string("cannot start the HTTPS front: ") + e.what());

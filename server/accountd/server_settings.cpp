@@ -41,6 +41,17 @@ int CoresAvailableToProcess() {
   return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
 }
 
+int StoreThreadsPerCore(const std::string& database) { return IsPostgresUrl(database) ? 4 : 1; }
+
+int IoThreadsOf(const ServerSettings& settings) {
+  return settings.ioThreads > 0 ? settings.ioThreads : std::min(1024, CoresAvailableToProcess());
+}
+
+int StoreThreadsOf(const ServerSettings& settings) {
+  if (settings.storeThreads > 0) return settings.storeThreads;
+  return std::min(1024, StoreThreadsPerCore(settings.databasePath) * CoresAvailableToProcess());
+}
+
 std::optional<ServerSettings> LoadServerSettings(const std::string& path, std::string* error) {
   auto fail = [&](const std::string& why) -> std::optional<ServerSettings> {
     if (error != nullptr) *error = "settings " + path + ": " + why;
@@ -126,9 +137,10 @@ std::optional<ServerSettings> LoadServerSettings(const std::string& path, std::s
   };
   if (!integer("io_threads", 0, 1024, settings.ioThreads))
     return fail("key 'io_threads' must be an integer from 0 to 1024");
-  if (settings.ioThreads == 0 && IsPostgresUrl(settings.databasePath)) {
-    settings.ioThreads = std::min(1024, kPostgresIoThreadsPerCore * CoresAvailableToProcess());
-  }
+  if (!integer("store_threads", 0, 1024, settings.storeThreads))
+    return fail("key 'store_threads' must be an integer from 0 to 1024");
+  settings.ioThreads = IoThreadsOf(settings);
+  settings.storeThreads = StoreThreadsOf(settings);
   if (!integer("request_deadline_ms", 1, 3600000, settings.requestDeadlineMs)) {
     return fail("key 'request_deadline_ms' must be an integer from 1 to 3600000");
   }

@@ -27,10 +27,13 @@ struct ServerSettings {
 
   // The HTTPS front. A slow or idle client may hold one connection, never a worker.
   std::string address = "127.0.0.1";   // "address": the one address the server listens on
-  // "io_threads": threads serving connections. Absent or 0: the engine's default, which
-  // LoadServerSettings writes here: one per core for SQLite (0, counted by the front),
-  // kPostgresIoThreadsPerCore per core for PostgreSQL.
+  // "io_threads": threads serving connections (TLS, HTTP). Absent or 0: one per core this
+  // process may run on; LoadServerSettings writes the count here.
   int ioThreads = 0;
+  // "store_threads": threads running requests against the database, beside the io threads,
+  // so a request waiting on the database never holds up a handshake. Absent or 0: the
+  // engine's default (StoreThreadsPerCore), written here by LoadServerSettings.
+  int storeThreads = 0;
   int64_t requestDeadlineMs = 5000;    // "request_deadline_ms": the whole TLS handshake, the whole
                                        // request (header and body), an answer's write, and
                                        // a kept-alive connection's wait for its next request
@@ -39,9 +42,15 @@ struct ServerSettings {
   double registerPerMinute = 10;       // "register_per_minute": how fast that allowance comes back
 };
 
-// A PostgreSQL login waits for the database on its io thread, while an SQLite one works on
-// it: with four threads a core, a core has other logins to serve while one waits.
-constexpr int kPostgresIoThreadsPerCore = 4;
+// Store threads a core: an SQLite request works on its core the whole time (its writers
+// take turns and commit together), so one a core keeps every core busy; a PostgreSQL one
+// mostly waits for its round trip to the database, so with four a core the core serves
+// other requests meanwhile (two gave about 60 % of four's logins on one core, eight no more).
+int StoreThreadsPerCore(const std::string& database);
+
+// The thread counts `settings` asks for, its zeros (the defaults) counted out.
+int IoThreadsOf(const ServerSettings& settings);
+int StoreThreadsOf(const ServerSettings& settings);
 
 // The cores this process may run on (its affinity, as taskset sets it).
 int CoresAvailableToProcess();

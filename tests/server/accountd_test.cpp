@@ -939,28 +939,31 @@ TEST(AccountdSettings, ResolvesRelativePathsAndNamesBadKeys) {
   ASSERT_TRUE(withPages.has_value()) << error;
   EXPECT_EQ(withPages->corsOrigins, (std::vector<std::string>{"https://play.example.org", "http://127.0.0.1:8080"}));
   EXPECT_EQ(settings->address, "127.0.0.1");
-  EXPECT_EQ(settings->ioThreads, 0);
   EXPECT_EQ(settings->requestDeadlineMs, 5000);
 
-  // The io threads' default is the engine's: one per core for SQLite (0, counted by the
-  // front), several per core for PostgreSQL, whose logins wait on the database.
+  // Thread counts absent or 0 are the defaults, counted out when the file is read: io
+  // threads one per core; store threads one per core for SQLite, whose requests work on
+  // their core, and four per core for PostgreSQL, whose requests wait on the database.
   struct Threads {
     std::string database;
-    std::string line;
-    int threads;
+    std::string lines;
+    int io;
+    int store;
   };
   const int cores = CoresAvailableToProcess();
   const Threads threads[] = {
-      {"accounts.sqlite", "", 0},
-      {"accounts.sqlite", "io_threads = 3\n", 3},
-      {"postgresql://dg@127.0.0.1:5432/accounts", "", kPostgresIoThreadsPerCore * cores},
-      {"postgresql://dg@127.0.0.1:5432/accounts", "io_threads = 0\n", kPostgresIoThreadsPerCore * cores},
-      {"postgres://dg@127.0.0.1:5432/accounts", "io_threads = 3\n", 3},
+      {"accounts.sqlite", "", cores, cores},
+      {"accounts.sqlite", "io_threads = 3\nstore_threads = 0\n", 3, cores},
+      {"accounts.sqlite", "store_threads = 5\n", cores, 5},
+      {"postgresql://dg@127.0.0.1:5432/accounts", "", cores, 4 * cores},
+      {"postgresql://dg@127.0.0.1:5432/accounts", "io_threads = 0\n", cores, 4 * cores},
+      {"postgres://dg@127.0.0.1:5432/accounts", "io_threads = 3\nstore_threads = 2\n", 3, 2},
   };
   for (const auto& t : threads) {
-    const auto loaded = LoadServerSettings(WriteSettings(folder, 8443, t.line, t.database), &error);
+    const auto loaded = LoadServerSettings(WriteSettings(folder, 8443, t.lines, t.database), &error);
     ASSERT_TRUE(loaded.has_value()) << error;
-    EXPECT_EQ(loaded->ioThreads, t.threads) << t.database << " " << t.line;
+    EXPECT_EQ(loaded->ioThreads, t.io) << t.database << " " << t.lines;
+    EXPECT_EQ(loaded->storeThreads, t.store) << t.database << " " << t.lines;
   }
 
   struct Case {
@@ -992,7 +995,7 @@ TEST(AccountdSettings, ResolvesRelativePathsAndNamesBadKeys) {
   std::vector<Case> all(std::begin(cases), std::end(cases));
   // The front's settings: each out of its range, on an otherwise good file.
   const std::string good = "port = 1\ncert = \"c\"\nkey = \"k\"\ndatabase = \"d\"\napp_key = \"a\"\nsecret = \"s\"\n";
-  for (const char* line : {"address = \"\"", "io_threads = -1", "io_threads = 1e9", "request_deadline_ms = 0",
+  for (const char* line : {"address = \"\"", "io_threads = -1", "io_threads = 1e9", "store_threads = 2000", "request_deadline_ms = 0",
                            "max_connections_per_address = 0", "register_burst = \"many\"", "register_per_minute = 0",
                            "register_per_minute = nan"}) {
     const std::string text = line;
