@@ -41,15 +41,13 @@ int CoresAvailableToProcess() {
   return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
 }
 
-int StoreThreadsPerCore(const std::string& database) { return IsPostgresUrl(database) ? 4 : 1; }
-
 int IoThreadsOf(const ServerSettings& settings) {
   return settings.ioThreads > 0 ? settings.ioThreads : std::min(1024, CoresAvailableToProcess());
 }
 
 int StoreThreadsOf(const ServerSettings& settings) {
   if (settings.storeThreads > 0) return settings.storeThreads;
-  return std::min(1024, StoreThreadsPerCore(settings.databasePath) * CoresAvailableToProcess());
+  return std::min(1024, kStoreThreadsPerCore * CoresAvailableToProcess());
 }
 
 std::optional<ServerSettings> LoadServerSettings(const std::string& path, std::string* error) {

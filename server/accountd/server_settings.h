@@ -32,7 +32,7 @@ struct ServerSettings {
   int ioThreads = 0;
   // "store_threads": threads running requests against the database, beside the io threads,
   // so a request waiting on the database never holds up a handshake. Absent or 0: the
-  // engine's default (StoreThreadsPerCore), written here by LoadServerSettings.
+  // default (kStoreThreadsPerCore a core), written here by LoadServerSettings.
   int storeThreads = 0;
   int64_t requestDeadlineMs = 5000;    // "request_deadline_ms": the whole TLS handshake, the whole
                                        // request (header and body), an answer's write, and
@@ -42,11 +42,13 @@ struct ServerSettings {
   double registerPerMinute = 10;       // "register_per_minute": how fast that allowance comes back
 };
 
-// Store threads a core: an SQLite request works on its core the whole time (its writers
-// take turns and commit together), so one a core keeps every core busy; a PostgreSQL one
-// mostly waits for its round trip to the database, so with four a core the core serves
-// other requests meanwhile (two gave about 60 % of four's logins on one core, eight no more).
-int StoreThreadsPerCore(const std::string& database);
+// Store threads a core when "store_threads" is absent: four. A PostgreSQL request mostly
+// waits for its round trip to the database, so the core serves other requests meanwhile
+// (two a core gave about 60 % of four's logins on one core, eight no more). An SQLite
+// request waits for the file's one writer, and the more requests wait together, the more
+// of them the writer commits as one (sixteen threads on four cores gave about a fifth
+// more logins than four); a waiting thread sleeps and costs no core.
+constexpr int kStoreThreadsPerCore = 4;
 
 // The thread counts `settings` asks for, its zeros (the defaults) counted out.
 int IoThreadsOf(const ServerSettings& settings);

@@ -2,12 +2,9 @@
 
 #include <openssl/rand.h>
 
-#include <sched.h>
-
 #include <algorithm>
 #include <array>
 #include <charconv>
-#include <chrono>
 #include <utility>
 
 namespace dg::accountd {
@@ -127,12 +124,7 @@ SqlAccountStore::SqlAccountStore(std::string display, const StoreOptions& option
       pollMillis_(options.switchPollMillis >= 0 ? options.switchPollMillis : defaultPollMillis),
       connectionSetup_(options.connectionSetup),
       queuedHook_(options.queued),
-      beforeBatchHook_(options.beforeBatch) {
-  // Spinning while a batch runs pays only where the batch's thread has a core of its own.
-  cpu_set_t cores;
-  CPU_ZERO(&cores);
-  spinWhileWaiting_ = sched_getaffinity(0, sizeof(cores), &cores) == 0 && CPU_COUNT(&cores) > 1;
-}
+      beforeBatchHook_(options.beforeBatch) {}
 
 SqlAccountStore::~SqlAccountStore() = default;
 
@@ -212,7 +204,6 @@ StoreOutcome SqlAccountStore::InBatch(Member& member) {
   if (queuedHook_) queuedHook_(waiting_.size());
   while (!member.finished) {
     if (batchRunning_) {
-      if (spinWhileWaiting_ && SpinUntilABatchEnds(lock)) continue;
       batchDone_.wait(lock);
       continue;
     }
@@ -232,27 +223,9 @@ StoreOutcome SqlAccountStore::InBatch(Member& member) {
     lock.lock();
     for (Member* done : batch) done->finished = true;
     batchRunning_ = false;
-    batchesDone_.fetch_add(1, std::memory_order_relaxed);
     batchDone_.notify_all();
   }
   return member.outcome;
-}
-
-bool SqlAccountStore::SpinUntilABatchEnds(std::unique_lock<std::mutex>& lock) {
-  // A batch takes a few tens of microseconds a member; a thread put to sleep for it wakes
-  // up that long again after it ended, and a thread waiting here has nothing else to do.
-  constexpr auto kLongest = std::chrono::microseconds(200);
-  const uint64_t seen = batchesDone_.load(std::memory_order_relaxed);
-  lock.unlock();
-  const auto until = std::chrono::steady_clock::now() + kLongest;
-  for (int i = 1; batchesDone_.load(std::memory_order_relaxed) == seen; ++i) {
-    if (i % 64 == 0 && std::chrono::steady_clock::now() >= until) break;
-#if defined(__x86_64__) || defined(__i386__)
-    __builtin_ia32_pause();
-#endif
-  }
-  lock.lock();
-  return batchesDone_.load(std::memory_order_relaxed) != seen;
 }
 
 void SqlAccountStore::RunBatch(const std::vector<Member*>& batch) {

@@ -142,9 +142,6 @@ class SqlAccountStore : public AccountStore {
   // Waits in the batch queue until `member` has run: its own thread runs the batch when no
   // other thread is running one.
   StoreOutcome InBatch(Member& member);
-  // Waits, awake, a little while for the running batch to end; true when one ended. Called
-  // and returns with `lock` (on batchMutex_) held.
-  bool SpinUntilABatchEnds(std::unique_lock<std::mutex>& lock);
   // The members as one transaction; each one's outcome is Done only once the COMMIT returned.
   void RunBatch(const std::vector<Member*>& batch);
   // One statement outside a transaction.
@@ -184,8 +181,6 @@ class SqlAccountStore : public AccountStore {
   std::condition_variable batchDone_;
   std::deque<Member*> waiting_;
   bool batchRunning_ = false;
-  std::atomic<uint64_t> batchesDone_{0};
-  bool spinWhileWaiting_ = false;
   // The switches read in the running batch's transaction (only its thread touches them).
   std::optional<Switches> batchSwitches_;
   std::function<void(size_t)> queuedHook_;

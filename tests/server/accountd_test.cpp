@@ -942,8 +942,7 @@ TEST(AccountdSettings, ResolvesRelativePathsAndNamesBadKeys) {
   EXPECT_EQ(settings->requestDeadlineMs, 5000);
 
   // Thread counts absent or 0 are the defaults, counted out when the file is read: io
-  // threads one per core; store threads one per core for SQLite, whose requests work on
-  // their core, and four per core for PostgreSQL, whose requests wait on the database.
+  // threads one per core, store threads kStoreThreadsPerCore per core, on either engine.
   struct Threads {
     std::string database;
     std::string lines;
@@ -952,11 +951,11 @@ TEST(AccountdSettings, ResolvesRelativePathsAndNamesBadKeys) {
   };
   const int cores = CoresAvailableToProcess();
   const Threads threads[] = {
-      {"accounts.sqlite", "", cores, cores},
-      {"accounts.sqlite", "io_threads = 3\nstore_threads = 0\n", 3, cores},
+      {"accounts.sqlite", "", cores, kStoreThreadsPerCore * cores},
+      {"accounts.sqlite", "io_threads = 3\nstore_threads = 0\n", 3, kStoreThreadsPerCore * cores},
       {"accounts.sqlite", "store_threads = 5\n", cores, 5},
-      {"postgresql://dg@127.0.0.1:5432/accounts", "", cores, 4 * cores},
-      {"postgresql://dg@127.0.0.1:5432/accounts", "io_threads = 0\n", cores, 4 * cores},
+      {"postgresql://dg@127.0.0.1:5432/accounts", "", cores, kStoreThreadsPerCore * cores},
+      {"postgresql://dg@127.0.0.1:5432/accounts", "io_threads = 0\n", cores, kStoreThreadsPerCore * cores},
       {"postgres://dg@127.0.0.1:5432/accounts", "io_threads = 3\nstore_threads = 2\n", 3, 2},
   };
   for (const auto& t : threads) {
