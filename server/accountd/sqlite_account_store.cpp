@@ -257,6 +257,24 @@ std::optional<int64_t> SqliteAccountStore::EarlierVersion(SqlConnection& connect
   return static_cast<SqliteConnection&>(connection).UserVersion();
 }
 
+std::string SqliteAccountStore::ExtraMigration(size_t version) const {
+  // Every signed login inserts its sign. A table with a rowid keeps the rows in one B-tree
+  // and the (route, sign) key in another, so an insert wrote three trees with the expiry
+  // index; keyed by (route, sign) alone the row lives in its key's tree: one B-tree and
+  // one page write fewer a login. SQLite cannot change that of a table in place, so the
+  // signs move to a new table (in the schema's transaction: all of it or nothing).
+  if (version != 4) return {};
+  return "CREATE TABLE used_signs_by_key ("
+         "  route TEXT NOT NULL,"
+         "  sign TEXT NOT NULL,"
+         "  expires_at BIGINT NOT NULL,"
+         "  PRIMARY KEY (route, sign)) WITHOUT ROWID;"
+         "INSERT INTO used_signs_by_key (route, sign, expires_at) SELECT route, sign, expires_at FROM used_signs;"
+         "DROP TABLE used_signs;"
+         "ALTER TABLE used_signs_by_key RENAME TO used_signs;"
+         "CREATE INDEX used_signs_by_expiry ON used_signs (expires_at);";
+}
+
 bool SqliteAccountStore::RecordVersion(SqlConnection& connection, int64_t version) {
   // Kept in step, so that an older server refuses a file that is newer than it.
   return connection.Exec("PRAGMA user_version = " + std::to_string(version));
