@@ -55,8 +55,9 @@ class SqliteConnection final : public SqlConnection {
   bool Exec(const std::string& script) override { return Check(sqlite3_exec(db_, script.c_str(), nullptr, nullptr, nullptr)); }
   // IMMEDIATE takes the write lock at BEGIN: a transaction that read first and then
   // wanted to write could otherwise fail at once when another connection wrote meanwhile.
-  bool Begin() override { return Exec("BEGIN IMMEDIATE"); }
-  bool Commit() override { return Exec("COMMIT"); }
+  // Prepared once, like the savepoints: every batch runs them.
+  bool Begin() override { return Step(3, "BEGIN IMMEDIATE"); }
+  bool Commit() override { return Step(4, "COMMIT"); }
   void Rollback() override {
     if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
   }
@@ -107,7 +108,7 @@ class SqliteConnection final : public SqlConnection {
 
   sqlite3* db_;
   std::array<sqlite3_stmt*, static_cast<size_t>(Sql::Count)> statements_{};
-  std::array<sqlite3_stmt*, 3> savepoints_{};
+  std::array<sqlite3_stmt*, 5> savepoints_{};  // and BEGIN and COMMIT
   std::string error_;
 };
 
