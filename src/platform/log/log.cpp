@@ -62,8 +62,12 @@ void RunFlusher(LogState& s) {
       const auto due = std::chrono::steady_clock::now() + std::chrono::milliseconds(s.flushDelayMillis);
       s.flusherWake.wait_until(lock, due, [&] { return s.stopping || s.delayChanged; });
     }
-    s.delayChanged = false;
-    if (s.file) s.file->flush();
+    // A new delay counts from now; only a delay that ran out writes the lines.
+    if (s.delayChanged) {
+      s.delayChanged = false;
+      continue;
+    }
+    if (!s.stopping && s.file) s.file->flush();
   }
 }
 
@@ -147,6 +151,8 @@ void SetFileFlushDelay(int millis) {
     s.flushDelayMillis = std::max(millis, 0);
     s.delayChanged = true;
     ApplyFlushLevel(s);
+    // Back to every line at once: the lines waiting go now, not with the next one.
+    if (s.flushDelayMillis == 0 && s.file) s.file->flush();
     if (!s.flusher.joinable() && s.flushDelayMillis > 0 && !s.stopping) {
       s.flusher = std::thread([&s] { RunFlusher(s); });
       std::atexit(StopFlusher);
