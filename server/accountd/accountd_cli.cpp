@@ -71,6 +71,9 @@ int Usage(std::ostream& err) {
 // The terminal shows warnings and errors unless told otherwise; the log file keeps every line.
 void StartLog(const ServerSettings& settings, const ConsoleChoice& choice, std::ostream& err) {
   log::SetConsoleLevel(log::ChooseConsoleLevel(choice.verbose, choice.level, settings.logLevel));
+  // Every request writes a line: they go to the file together, a few times a second, in
+  // place of a write each. A warning or an error still goes at once, with the lines before it.
+  log::SetFileFlushDelay(200);
   std::string error;
   if (log::SetFile(settings.logFile, {}, &error)) {
     err << "accountd: the full log is in " << settings.logFile << "\n";

@@ -12,7 +12,7 @@ namespace {
 
 // Schema versions, in order; append, never reorder. Each entry brings the database from
 // the version before it to its own. The types are ones both engines know.
-constexpr std::array<const char*, 3> kMigrations = {
+constexpr std::array<const char*, 4> kMigrations = {
     // 1: accounts with their counters, and the operator's switches.
     "CREATE TABLE accounts ("
     "  uid TEXT PRIMARY KEY NOT NULL,"
@@ -34,6 +34,8 @@ constexpr std::array<const char*, 3> kMigrations = {
     "  PRIMARY KEY (route, sign));"
     "CREATE INDEX used_signs_by_expiry ON used_signs (expires_at);",
     // 3: nothing both engines read; an engine may add its own (ExtraMigration).
+    "",
+    // 4: the same (SQLite keeps the used signs by their key alone).
     "",
 };
 

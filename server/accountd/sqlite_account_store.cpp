@@ -55,8 +55,9 @@ class SqliteConnection final : public SqlConnection {
   bool Exec(const std::string& script) override { return Check(sqlite3_exec(db_, script.c_str(), nullptr, nullptr, nullptr)); }
   // IMMEDIATE takes the write lock at BEGIN: a transaction that read first and then
   // wanted to write could otherwise fail at once when another connection wrote meanwhile.
-  bool Begin() override { return Exec("BEGIN IMMEDIATE"); }
-  bool Commit() override { return Exec("COMMIT"); }
+  // Prepared once, like the savepoints: every batch runs them.
+  bool Begin() override { return Step(3, "BEGIN IMMEDIATE"); }
+  bool Commit() override { return Step(4, "COMMIT"); }
   void Rollback() override {
     if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
   }
@@ -107,7 +108,7 @@ class SqliteConnection final : public SqlConnection {
 
   sqlite3* db_;
   std::array<sqlite3_stmt*, static_cast<size_t>(Sql::Count)> statements_{};
-  std::array<sqlite3_stmt*, 3> savepoints_{};
+  std::array<sqlite3_stmt*, 5> savepoints_{};  // and BEGIN and COMMIT
   std::string error_;
 };
 
@@ -255,6 +256,24 @@ bool SqliteAccountStore::BeginSchemaChange(SqlConnection& connection) {
 std::optional<int64_t> SqliteAccountStore::EarlierVersion(SqlConnection& connection) {
   // Files written before the schema_version table kept their version here only.
   return static_cast<SqliteConnection&>(connection).UserVersion();
+}
+
+std::string SqliteAccountStore::ExtraMigration(size_t version) const {
+  // Every signed login inserts its sign. A table with a rowid keeps the rows in one B-tree
+  // and the (route, sign) key in another, so an insert wrote three trees with the expiry
+  // index; keyed by (route, sign) alone the row lives in its key's tree: one B-tree and
+  // one page write fewer a login. SQLite cannot change that of a table in place, so the
+  // signs move to a new table (in the schema's transaction: all of it or nothing).
+  if (version != 4) return {};
+  return "CREATE TABLE used_signs_by_key ("
+         "  route TEXT NOT NULL,"
+         "  sign TEXT NOT NULL,"
+         "  expires_at BIGINT NOT NULL,"
+         "  PRIMARY KEY (route, sign)) WITHOUT ROWID;"
+         "INSERT INTO used_signs_by_key (route, sign, expires_at) SELECT route, sign, expires_at FROM used_signs;"
+         "DROP TABLE used_signs;"
+         "ALTER TABLE used_signs_by_key RENAME TO used_signs;"
+         "CREATE INDEX used_signs_by_expiry ON used_signs (expires_at);";
 }
 
 bool SqliteAccountStore::RecordVersion(SqlConnection& connection, int64_t version) {

@@ -26,6 +26,7 @@ class SqliteAccountStore final : public SqlAccountStore {
   bool BeginSchemaChange(SqlConnection& connection) override;
   std::optional<int64_t> EarlierVersion(SqlConnection& connection) override;
   bool RecordVersion(SqlConnection& connection, int64_t version) override;
+  std::string ExtraMigration(size_t version) const override;
 
   // SQLite lets one writer at a time at the file, and one that finds it taken sleeps in
   // steps of a millisecond and more (busy_timeout), longer than a whole login: this

@@ -341,7 +341,7 @@ TEST_P(AccountStoreTest, TheSchemaIsVersionedAndANewerOneRefused) {
     for (auto& thread : threads) thread.join();
   }
   for (size_t i = 0; i < stores.size(); ++i) ASSERT_NE(stores[i], nullptr) << errors[i];
-  EXPECT_EQ(test::DatabaseValue(GetParam(), database_, "SELECT version FROM schema_version").value(), "3");
+  EXPECT_EQ(test::DatabaseValue(GetParam(), database_, "SELECT version FROM schema_version").value(), "4");
   const std::string uid = stores[0]->CreateAccount(kNow).value.uid;
   stores.clear();
 
@@ -410,10 +410,11 @@ TEST_P(AccountStoreTest, ASignedLoginIsDoneRefusedOrFailedAndOnlyADoneOneUsesIts
             std::to_string(kNow));
 }
 
-// A database written by the server before its third schema version, with accounts, switches
-// and used signs in it: all of it is kept, and PostgreSQL leaves room on the accounts'
-// pages for the update every login makes.
-TEST_P(AccountStoreTest, ADatabaseOfTheSecondVersionIsBroughtUpToDate) {
+namespace {
+
+// A database as the server wrote it at `version` (2 or 3, whose tables are the same), with
+// accounts, switches, a used sign and one whose window has ended.
+std::string EarlierDatabase(Engine engine, int version) {
   std::string script =
       "CREATE TABLE accounts (uid TEXT PRIMARY KEY NOT NULL, invitation_code TEXT NOT NULL,"
       " created_at BIGINT NOT NULL, black_listed INTEGER NOT NULL DEFAULT 0, logins BIGINT NOT NULL DEFAULT 0,"
@@ -425,17 +426,26 @@ TEST_P(AccountStoreTest, ADatabaseOfTheSecondVersionIsBroughtUpToDate) {
       " PRIMARY KEY (route, sign));"
       "CREATE INDEX used_signs_by_expiry ON used_signs (expires_at);"
       "CREATE TABLE schema_version (version BIGINT NOT NULL);"
-      "INSERT INTO schema_version (version) VALUES (2);"
+      "INSERT INTO schema_version (version) VALUES (" + std::to_string(version) + ");"
       "INSERT INTO accounts (uid, invitation_code, created_at, logins) VALUES"
       " ('00112233445566aa', 'ABCDEFGH', 1767225600, 7), ('00112233445566bb', 'JKLMNPQR', 1767225600, 0);"
       "INSERT INTO switches VALUES ('cash_out', 'off'), ('force_version', '3.1.0');"
-      "INSERT INTO used_signs VALUES ('login', 'used', " + std::to_string(kNow + 300) + ");";
-  if (GetParam() == Engine::Sqlite) script += "PRAGMA user_version = 2;";
-  ASSERT_TRUE(test::DatabaseExec(GetParam(), database_, script));
+      "INSERT INTO used_signs VALUES ('login', 'used', " + std::to_string(kNow + 300) + "),"
+      " ('login', 'ended', " + std::to_string(kNow - 1) + ");";
+  if (engine == Engine::Sqlite) script += "PRAGMA user_version = " + std::to_string(version) + ";";
+  return script;
+}
+
+}  // namespace
+
+// A database written by the server before its third schema version: all of it is kept, and
+// PostgreSQL leaves room on the accounts' pages for the update every login makes.
+TEST_P(AccountStoreTest, ADatabaseOfTheSecondVersionIsBroughtUpToDate) {
+  ASSERT_TRUE(test::DatabaseExec(GetParam(), database_, EarlierDatabase(GetParam(), 2)));
 
   auto store = Instance();
   ASSERT_TRUE(store);
-  EXPECT_EQ(test::DatabaseValue(GetParam(), database_, "SELECT version FROM schema_version").value(), "3");
+  EXPECT_EQ(test::DatabaseValue(GetParam(), database_, "SELECT version FROM schema_version").value(), "4");
   if (GetParam() == Engine::Postgres) {
     EXPECT_EQ(test::DatabaseValue(GetParam(), database_,
                                   "SELECT array_to_string(reloptions, ',') FROM pg_class"
@@ -484,7 +494,45 @@ TEST(AccountStoreMigration, AFileOfTheFirstVersionIsBroughtUpToDate) {
   const SignClaim claim{"login", "s", kNow + 300};
   EXPECT_EQ(store->RecordLogin("00112233445566aa", kNow, &claim).outcome, StoreOutcome::Done);
   EXPECT_EQ(store->RecordLogin("00112233445566aa", kNow, &claim).outcome, StoreOutcome::Replayed);
-  EXPECT_EQ(test::DatabaseValue(Engine::Sqlite, path, "PRAGMA user_version").value(), "3");
+  EXPECT_EQ(test::DatabaseValue(Engine::Sqlite, path, "PRAGMA user_version").value(), "4");
+}
+
+// A file of the third version moves its used signs to a table keyed by (route, sign) alone:
+// a sign used before is still refused, one whose window ended is still pruned, and the rest
+// of the file is as it was.
+TEST(AccountStoreMigration, AFileOfTheThirdVersionKeepsItsUsedSigns) {
+  const std::string folder = test::MakeTempFolder("dg-account-store-v3");
+  const std::string path = folder + "/accounts.sqlite";
+  ASSERT_TRUE(test::DatabaseExec(Engine::Sqlite, path, EarlierDatabase(Engine::Sqlite, 3)));
+  std::string error;
+  auto store = AccountStore::Open(path, &error);
+  ASSERT_NE(store, nullptr) << error;
+  for (const char* query : {"SELECT version FROM schema_version", "PRAGMA user_version"}) {
+    EXPECT_EQ(test::DatabaseValue(Engine::Sqlite, path, query).value(), "4") << query;
+  }
+  EXPECT_EQ(test::DatabaseValue(Engine::Sqlite, path,
+                                "SELECT count(*) FROM sqlite_master WHERE name = 'used_signs'"
+                                " AND sql LIKE '%WITHOUT ROWID%'"),
+            "1");
+  EXPECT_EQ(test::DatabaseValue(Engine::Sqlite, path, "SELECT count(*) FROM used_signs").value(), "2");
+
+  // The first login prunes the signs whose window ended.
+  const SignClaim fresh{"login", "fresh", kNow + 300};
+  const auto login = store->RecordLogin("00112233445566aa", kNow, &fresh);
+  ASSERT_TRUE(login.done()) << store->LastError();
+  EXPECT_EQ(login.value.account.logins, 8);
+  EXPECT_EQ(login.value.switches.force.version, "3.1.0");
+  for (const char* sign : {"used", "fresh"}) {
+    const SignClaim again{"login", sign, kNow + 300};
+    EXPECT_EQ(store->RecordLogin("00112233445566aa", kNow, &again).outcome, StoreOutcome::Replayed) << sign;
+  }
+  EXPECT_EQ(store->Find("00112233445566aa")->logins, 8);
+  EXPECT_EQ(test::DatabaseValue(Engine::Sqlite, path, "SELECT group_concat(sign, ',') FROM"
+                                                      " (SELECT sign FROM used_signs ORDER BY sign)"),
+            "fresh,used");
+  EXPECT_EQ(test::DatabaseValue(Engine::Sqlite, path,
+                                "SELECT count(*) FROM sqlite_master WHERE name = 'used_signs_by_expiry'"),
+            "1");
 }
 
 // Requests only report how long the WAL has grown; a thread of the store's own checkpoints

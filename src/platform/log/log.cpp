@@ -5,7 +5,11 @@
 #include <spdlog/spdlog.h>
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <cstdlib>
 #include <memory>
+#include <thread>
 
 namespace dg {
 namespace {
@@ -15,6 +19,12 @@ struct LogState {
   std::shared_ptr<spdlog::logger> console;
   std::shared_ptr<spdlog::logger> file;
   std::vector<LogCapture*> captures;
+  // SetFileFlushDelay: the delay, and the thread that writes the waiting lines out.
+  int flushDelayMillis = 0;
+  std::thread flusher;
+  std::condition_variable flusherWake;
+  bool delayChanged = false;
+  bool stopping = false;
 };
 
 spdlog::level::level_enum ToSpd(LogLevel level) {
@@ -36,6 +46,42 @@ LogState& State() {
     return s;
   }();
   return *state;
+}
+
+// Called with the state's mutex held.
+void ApplyFlushLevel(LogState& s) {
+  if (s.file) s.file->flush_on(s.flushDelayMillis > 0 ? spdlog::level::warn : spdlog::level::debug);
+}
+
+void RunFlusher(LogState& s) {
+  std::unique_lock lock(s.mutex);
+  while (!s.stopping) {
+    if (s.flushDelayMillis <= 0) {
+      s.flusherWake.wait(lock, [&] { return s.stopping || s.delayChanged; });
+    } else {
+      const auto due = std::chrono::steady_clock::now() + std::chrono::milliseconds(s.flushDelayMillis);
+      s.flusherWake.wait_until(lock, due, [&] { return s.stopping || s.delayChanged; });
+    }
+    // A new delay counts from now; only a delay that ran out writes the lines.
+    if (s.delayChanged) {
+      s.delayChanged = false;
+      continue;
+    }
+    if (!s.stopping && s.file) s.file->flush();
+  }
+}
+
+// The lines still waiting reach the file when the program ends normally.
+void StopFlusher() {
+  LogState& s = State();
+  {
+    std::lock_guard lock(s.mutex);
+    s.stopping = true;
+  }
+  s.flusherWake.notify_all();
+  if (s.flusher.joinable()) s.flusher.join();
+  std::lock_guard lock(s.mutex);
+  if (s.file) s.file->flush();
 }
 
 }  // namespace
@@ -87,14 +133,38 @@ bool SetFile(const std::string& path, FileRotation rotation, std::string* error)
     s.file = std::make_shared<spdlog::logger>("file", std::move(sink));
     s.file->set_pattern("[%Y-%m-%d %H:%M:%S.%e] [%l] %v");
     s.file->set_level(spdlog::level::debug);
-    // Every line reaches the disk at once: the file is what is left to read after a crash.
-    s.file->flush_on(spdlog::level::debug);
+    // Every line reaches the disk at once unless a delay was asked for: the file is what is
+    // left to read after a crash.
+    ApplyFlushLevel(s);
   } catch (const spdlog::spdlog_ex& e) {
     s.file.reset();
     if (error) *error = std::string("cannot open the log file ") + path + ": " + e.what();
     return false;
   }
   return true;
+}
+
+void SetFileFlushDelay(int millis) {
+  LogState& s = State();
+  {
+    std::lock_guard lock(s.mutex);
+    s.flushDelayMillis = std::max(millis, 0);
+    s.delayChanged = true;
+    ApplyFlushLevel(s);
+    // Back to every line at once: the lines waiting go now, not with the next one.
+    if (s.flushDelayMillis == 0 && s.file) s.file->flush();
+    if (!s.flusher.joinable() && s.flushDelayMillis > 0 && !s.stopping) {
+      s.flusher = std::thread([&s] { RunFlusher(s); });
+      std::atexit(StopFlusher);
+    }
+  }
+  s.flusherWake.notify_all();
+}
+
+void FlushFile() {
+  LogState& s = State();
+  std::lock_guard lock(s.mutex);
+  if (s.file) s.file->flush();
 }
 
 }  // namespace log

@@ -46,6 +46,14 @@ struct FileRotation {
 // path: stop). False, with *error saying why, when the file cannot be opened; the console
 // then carries on alone.
 bool SetFile(const std::string& path, FileRotation rotation = {}, std::string* error = nullptr);
+// How soon a line below a warning reaches the log file. 0 (the default): at once, so the file
+// is all that was written even after a crash. More: the lines are buffered and written
+// together within that many milliseconds; a warning or an error still reaches the file at
+// once, with every line before it, and the lines waiting are written at exit (a crash may
+// lose the last of them). For a busy server whose every request writes a line.
+void SetFileFlushDelay(int millis);
+// Writes the lines waiting for the file now.
+void FlushFile();
 // Whether a line of `level` would be kept anywhere (console, file or a capture), so that a
 // caller can skip composing a costly line nobody reads.
 bool WillKeep(LogLevel level);

@@ -6,8 +6,10 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "support/temp_folder.h"
 
@@ -75,6 +77,44 @@ TEST_F(LogFileTest, TheFileKeepsEveryLevelWhateverTheConsoleShows) {
                            "[error] an error line"}) {
     EXPECT_NE(text.find(line), std::string::npos) << line << " missing from\n" << text;
   }
+}
+
+// A busy program's lines below a warning wait to be written together; a warning or an
+// error takes them to the file at once, in order, and so does closing the file.
+TEST_F(LogFileTest, WithAFlushDelayOnlyWarningsAndErrorsReachTheFileAtOnce) {
+  const fs::path file = dir_ / "server.log";
+  // Longer than the test: the writer thread never runs on its own here.
+  log::SetFileFlushDelay(3600 * 1000);
+  ASSERT_TRUE(log::SetFile(file.string()));
+  struct Step {
+    const char* name;
+    std::function<void()> act;
+    std::vector<const char*> inFile;  // every line the file holds afterwards, in order
+  };
+  const Step steps[] = {
+      {"an info line waits", [] { log::Info("first info"); }, {}},
+      {"a debug line waits", [] { log::Debug("first debug"); }, {}},
+      {"a warning takes them along", [] { log::Warning("a warning"); }, {"first info", "first debug", "a warning"}},
+      {"a later info line waits", [] { log::Info("second info"); }, {"first info", "first debug", "a warning"}},
+      {"an error takes it along", [] { log::Error("an error"); },
+       {"first info", "first debug", "a warning", "second info", "an error"}},
+      {"flushed when asked", [] { log::Info("third info"); log::FlushFile(); },
+       {"first info", "first debug", "a warning", "second info", "an error", "third info"}},
+      {"closing writes what waits", [] { log::Info("last info"); log::SetFile(""); },
+       {"first info", "first debug", "a warning", "second info", "an error", "third info", "last info"}},
+  };
+  for (const Step& step : steps) {
+    step.act();
+    std::vector<std::string> lines;
+    std::istringstream text(ReadAll(file));
+    for (std::string line; std::getline(text, line);) lines.push_back(line.substr(line.find("] ", line.find("] ") + 2) + 2));
+    EXPECT_EQ(lines, std::vector<std::string>(step.inFile.begin(), step.inFile.end())) << step.name;
+  }
+  // Back to every line at once, as a game has it.
+  log::SetFileFlushDelay(0);
+  ASSERT_TRUE(log::SetFile(file.string()));
+  log::Info("at once again");
+  EXPECT_NE(ReadAll(file).find("[info] at once again"), std::string::npos);
 }
 
 TEST_F(LogFileTest, ALaterRunAppendsToTheFile) {
