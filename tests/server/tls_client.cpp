@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 
@@ -29,6 +30,11 @@ void SetReceiveTimeout(int socket, int ms) {
 }  // namespace
 
 TlsClient::TlsClient(const std::string& caPath, int guardSeconds) : guardSeconds_(guardSeconds) {
+  // SSL_write writes to the socket without MSG_NOSIGNAL: a write to a connection the
+  // server has just closed (a deadline met, a drain) must fail there, not end the program
+  // that writes with SIGPIPE.
+  static const bool sigpipeIgnored = [] { return std::signal(SIGPIPE, SIG_IGN) != SIG_ERR; }();
+  (void)sigpipeIgnored;
   context_ = SSL_CTX_new(TLS_client_method());
   // Every ticket the server hands over is a new session: counted, not kept (TakeSession
   // takes the last one from the connection).
