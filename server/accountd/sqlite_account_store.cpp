@@ -14,7 +14,7 @@ class SqliteConnection final : public SqlConnection {
   explicit SqliteConnection(sqlite3* db) : db_(db) {}
   ~SqliteConnection() override {
     for (sqlite3_stmt* statement : statements_) sqlite3_finalize(statement);
-    for (sqlite3_stmt* statement : savepoints_) sqlite3_finalize(statement);
+    for (sqlite3_stmt* statement : control_) sqlite3_finalize(statement);
     sqlite3_close(db_);
   }
   SqliteConnection(const SqliteConnection&) = delete;
@@ -55,18 +55,14 @@ class SqliteConnection final : public SqlConnection {
   bool Exec(const std::string& script) override { return Check(sqlite3_exec(db_, script.c_str(), nullptr, nullptr, nullptr)); }
   // IMMEDIATE takes the write lock at BEGIN: a transaction that read first and then
   // wanted to write could otherwise fail at once when another connection wrote meanwhile.
-  // Prepared once, like the savepoints: every batch runs them.
-  bool Begin() override { return Step(3, "BEGIN IMMEDIATE"); }
-  bool Commit() override { return Step(4, "COMMIT"); }
+  bool Begin() override { return Step(Control::Begin); }
+  bool Commit() override { return Step(Control::Commit); }
   void Rollback() override {
     if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
   }
-  // A batch runs these once a member: prepared once, like the requests' statements.
-  bool Savepoint() override { return Step(0, "SAVEPOINT member"); }
-  bool ReleaseSavepoint() override { return Step(1, "RELEASE SAVEPOINT member"); }
-  bool UndoSavepoint() override {
-    return Step(2, "ROLLBACK TO SAVEPOINT member") && ReleaseSavepoint();
-  }
+  bool Savepoint() override { return Step(Control::Savepoint); }
+  bool ReleaseSavepoint() override { return Step(Control::Release); }
+  bool UndoSavepoint() override { return Step(Control::Undo) && ReleaseSavepoint(); }
   bool TransactionOpen() override { return sqlite3_get_autocommit(db_) == 0; }
   std::string Error() const override { return error_; }
   bool Broken() const override { return false; }
@@ -89,10 +85,18 @@ class SqliteConnection final : public SqlConnection {
     if (rc != SQLITE_OK) error_ = sqlite3_errmsg(db_);
     return rc == SQLITE_OK;
   }
-  bool Step(size_t which, const char* text) {
-    sqlite3_stmt*& statement = savepoints_[which];
-    if (statement == nullptr &&
-        sqlite3_prepare_v3(db_, text, -1, SQLITE_PREPARE_PERSISTENT, &statement, nullptr) != SQLITE_OK) {
+  // The statements that begin, end and divide a transaction: every batch runs them, so they
+  // are prepared once, like the requests' statements.
+  enum class Control : size_t { Begin, Commit, Savepoint, Release, Undo, Count };
+  static const char* ControlText(Control which) {
+    static constexpr std::array<const char*, static_cast<size_t>(Control::Count)> texts = {
+        "BEGIN IMMEDIATE", "COMMIT", "SAVEPOINT member", "RELEASE SAVEPOINT member", "ROLLBACK TO SAVEPOINT member"};
+    return texts[static_cast<size_t>(which)];
+  }
+  bool Step(Control which) {
+    sqlite3_stmt*& statement = control_[static_cast<size_t>(which)];
+    if (statement == nullptr && sqlite3_prepare_v3(db_, ControlText(which), -1, SQLITE_PREPARE_PERSISTENT,
+                                                   &statement, nullptr) != SQLITE_OK) {
       return Check(SQLITE_ERROR);
     }
     const int rc = sqlite3_step(statement);
@@ -108,7 +112,7 @@ class SqliteConnection final : public SqlConnection {
 
   sqlite3* db_;
   std::array<sqlite3_stmt*, static_cast<size_t>(Sql::Count)> statements_{};
-  std::array<sqlite3_stmt*, 5> savepoints_{};  // and BEGIN and COMMIT
+  std::array<sqlite3_stmt*, static_cast<size_t>(Control::Count)> control_{};
   std::string error_;
 };
 
