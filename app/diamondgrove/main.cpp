@@ -39,9 +39,15 @@
 #include "platform/render/sdl_session.h"
 #include "platform/render/window_input.h"
 #include "platform/render/window_loop.h"
+#include "platform/settings/data_folder.h"
+#include "platform/settings/settings_search.h"
 #include "platform/store/key_value_store.h"
 #include "platform/time/wall_clock.h"
 #include "services/stored_keys.h"
+
+#ifdef DG_EMBEDDED_ACCOUNT_SERVER
+#include "embedded_account_server.h"
+#endif
 
 namespace {
 
@@ -50,9 +56,37 @@ using namespace dg;
 constexpr int kExitScriptFailed = 1;
 constexpr int kExitSetup = 2;
 constexpr const char* kLogFileName = "diamondgrove.log";
+constexpr const char* kSettingsFileName = "game.toml";
+// The machine's settings, for every player of an installed game.
+constexpr const char* kSystemConfigDir = "/etc";
+
+// The settings of this run: the file the command line names, else the player's own
+// (~/.config/diamondgrove/game.toml), else the machine's (/etc/diamondgrove/game.toml),
+// else the built-in defaults. False after saying why a file that was found cannot be used.
+bool LoadSettings(const Options& o, Settings& settings, std::string& readFrom) {
+  const SettingsSearch search =
+      FindSettingsFile(o.settings, GameIdentity().dataFolderName, kSettingsFileName, kSystemConfigDir);
+  if (search.chosen.empty()) {
+    readFrom = "none found (looked for ";
+    for (size_t i = 0; i < search.candidates.size(); ++i) readFrom += (i ? ", " : "") + search.candidates[i];
+    readFrom += "): the built-in defaults";
+    return true;
+  }
+  std::string error;
+  std::optional<Settings> loaded = Settings::Load(search.chosen, &error);
+  if (!loaded) {
+    std::fprintf(stderr, "diamondgrove: %s\n", error.c_str());
+    return false;
+  }
+  settings = *loaded;
+  readFrom = search.chosen;
+  return true;
+}
 
 // The terminal shows warnings and errors unless told otherwise (--verbose, --log-level, the
 // settings' log.level); the log file keeps every line, for a bug report or a closer look.
+// It is log.file when set; else diamondgrove.log in the player's state folder
+// (~/.local/state/diamondgrove), or beside the data of a run given its own --data folder.
 void StartLog(const Options& o, const Settings& settings, const std::string& dataFolder) {
 #ifdef __EMSCRIPTEN__
   // In a page the browser's console is the log, with its own level filter: every line goes
@@ -63,8 +97,13 @@ void StartLog(const Options& o, const Settings& settings, const std::string& dat
   return;
 #endif
   log::SetConsoleLevel(log::ChooseConsoleLevel(o.verbose, o.logLevel, settings.log.level));
-  const std::string file =
-      settings.log.file.empty() ? (std::filesystem::path(dataFolder) / kLogFileName).string() : settings.log.file;
+  std::string file = settings.log.file;
+  if (file.empty()) {
+    const std::filesystem::path folder = o.data.empty() ? UserStateFolder(GameIdentity().dataFolderName) : dataFolder;
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    file = (folder / kLogFileName).string();
+  }
   std::string error;
   if (log::SetFile(file, {}, &error)) {
     std::fprintf(stderr, "diamondgrove: the full log is in %s\n", file.c_str());
@@ -150,15 +189,8 @@ int Run(const Options& o, const std::string& assetsRoot) {
   // Every line from here on is kept for the script's `expect log`.
   LogCapture capture;
   Settings settings = Settings::Defaults();
-  if (!o.settings.empty()) {
-    std::string error;
-    std::optional<Settings> loaded = Settings::Load(o.settings, &error);
-    if (!loaded) {
-      std::fprintf(stderr, "diamondgrove: %s\n", error.c_str());
-      return kExitSetup;
-    }
-    settings = *loaded;
-  }
+  std::string settingsReadFrom;
+  if (!LoadSettings(o, settings, settingsReadFrom)) return kExitSetup;
   // Where the run starts: a script may say its wall clock and random root (a recording does);
   // otherwise a headless run starts on the current whole second (stamps are stored to the
   // second, so a start part-way through one would make the same script measure times away
@@ -184,6 +216,7 @@ int Run(const Options& o, const std::string& assetsRoot) {
   std::error_code ec;
   std::filesystem::create_directories(dataFolder, ec);
   StartLog(o, settings, dataFolder);
+  log::Info("settings: " + settingsReadFrom);
   for (const char* key : stored_key::kPlayersOwn) KeyValueStore::KeepValueOutOfLog(key);
 
   SdlSession sdl(o.headless);
@@ -208,6 +241,23 @@ int Run(const Options& o, const std::string& assetsRoot) {
     return kExitSetup;
   }
   JsonLinesAnalytics analytics(dataFolder);
+
+#ifdef DG_EMBEDDED_ACCOUNT_SERVER
+  // No account server named: the game plays against one of its own, on this machine, in
+  // the player's data folder, for as long as it runs.
+  accountd::EmbeddedAccountServer ownServer;
+  if (!settings.HasAccountServer()) {
+    std::string error;
+    if (ownServer.Start((std::filesystem::path(dataFolder) / "server").string(), &error)) {
+      settings.account.base_url = ownServer.baseUrl();
+      settings.account.ca_bundle = ownServer.caBundle();
+      settings.account.app_key = ownServer.appKey();
+      settings.account.secret = ownServer.secret();
+    } else {
+      log::Error("the game's own account server did not start: " + error);
+    }
+  }
+#endif
 
   Host host;
   host.store = store.get();

@@ -1,16 +1,14 @@
 #include "diamondgrove/network_services.h"
 
-#include <charconv>
 #include <mutex>
 #include <string>
-#include <string_view>
 #include <utility>
 #include <vector>
 
 #include "core/game_identity.h"
 #include "platform/log/log.h"
 #include "platform/net/curl_http_client.h"
-#include "platform/net/icmp_ping.h"
+#include "platform/net/https_probe.h"
 
 namespace dg {
 
@@ -25,40 +23,11 @@ HttpClientSettings HttpSettingsFrom(const Settings& settings) {
   return http;
 }
 
-namespace {
-
-// The host and port of an https:// address ("https://127.0.0.1:8443/" → 127.0.0.1, 8443);
-// port 443 when none is written, 0 when the address cannot be read.
-std::pair<std::string, int> HostAndPort(const std::string& url) {
-  constexpr std::string_view kScheme = "https://";
-  if (url.rfind(kScheme, 0) != 0) return {"", 0};
-  const std::string rest = url.substr(kScheme.size());
-  const std::string authority = rest.substr(0, rest.find('/'));
-  const size_t colon = authority.rfind(':');
-  if (colon == std::string::npos || authority.find(']', colon) != std::string::npos) return {authority, 443};
-  int port = 0;
-  const std::string digits = authority.substr(colon + 1);
-  const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), port);
-  if (error != std::errc() || end != digits.data() + digits.size() || port < 1 || port > 65535) {
-    return {authority.substr(0, colon), 0};
-  }
-  return {authority.substr(0, colon), port};
-}
-
-}  // namespace
-
-PingSettings PingSettingsFrom(const Settings& settings) {
-  PingSettings ping;
-  ping.attemptTimeout = std::chrono::seconds(settings.network.ping_timeout_seconds);
-  ping.payload = GameIdentity().pingPayload;
-  // Where the system permits no ICMP socket a TCP connect stands in for the echo. When the
-  // reachability host is the account server's own host (a local profile), the connect goes
-  // to the server's port: the one port known to listen there.
-  const auto [serverHost, serverPort] = HostAndPort(settings.account.base_url);
-  if (serverPort > 0 && serverHost == settings.network.reachability_host) {
-    ping.tcpPort = static_cast<uint16_t>(serverPort);
-  }
-  return ping;
+HttpClientSettings ProbeSettingsFrom(const Settings& settings) {
+  HttpClientSettings probe = HttpSettingsFrom(settings);
+  probe.connectTimeout = std::chrono::seconds(settings.network.ping_timeout_seconds);
+  probe.requestTimeout = probe.connectTimeout;
+  return probe;
 }
 
 // Stands between the game and the real services and remembers what is in flight, so
@@ -112,12 +81,14 @@ class NetworkServices::Tracker final : public HttpClient, public Ping {
 
 NetworkServices::NetworkServices(const Settings& settings) {
   const HttpClientSettings http = HttpSettingsFrom(settings);
-  const PingSettings ping = PingSettingsFrom(settings);
+  const HttpClientSettings probe = ProbeSettingsFrom(settings);
   curl_ = std::make_unique<CurlHttpClient>(http);
-  icmp_ = std::make_unique<IcmpPing>(ping);
-  tracker_ = std::make_unique<Tracker>(*curl_, *icmp_, http.requestTimeout, ping.attemptTimeout);
-  log::Info("network: account server " + settings.account.base_url + ", reachability host " +
-            settings.network.reachability_host +
+  probeCurl_ = std::make_unique<CurlHttpClient>(probe);
+  auto https = std::make_unique<HttpsProbe>(*probeCurl_, settings.account.base_url);
+  const std::string probeUrl = https->ProbeUrl(settings.network.reachability_host);
+  probe_ = std::move(https);
+  tracker_ = std::make_unique<Tracker>(*curl_, *probe_, http.requestTimeout, probe.requestTimeout);
+  log::Info("network: account server " + settings.account.base_url + ", reachability checked at " + probeUrl +
             (settings.account.ca_bundle.empty() ? std::string(", system CA roots")
                                                 : ", CA bundle " + settings.account.ca_bundle));
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The game's network services made from the settings file: the HTTPS client for the
 // account server ([account]: CA bundle, connect and request time limits, largest answer)
-// and the reachability ping ([network]). The program keeps the object alive for as long
+// and the reachability probe ([network]): an HTTPS request to the account server's
+// /healthz (or to the host the settings name), never an ICMP echo. The program keeps the object alive for as long
 // as the host points at its services:
 //
 //   NetworkServices network(settings);
@@ -14,21 +15,20 @@
 #include "core/game_settings.h"
 #include "platform/host/host.h"
 #include "platform/net/http_client.h"
-#include "platform/net/icmp_ping.h"
 #include "platform/net/ping.h"
 
 namespace dg {
 
 // The HTTP client's limits and trust from [account].
 HttpClientSettings HttpSettingsFrom(const Settings& settings);
-// The ping's give-up time from [network]: an attempt keeps trying as long as the start-up
-// screen waits for it. Its TCP stand-in connects to the account server's port when the
-// reachability host is the server's host, else to 443.
-PingSettings PingSettingsFrom(const Settings& settings);
+// The probe's client: the account client's trust, with [network]'s give-up time as its
+// connect and whole-request limits, so an attempt ends when the start-up screen stops
+// waiting for it.
+HttpClientSettings ProbeSettingsFrom(const Settings& settings);
 
 class NetworkServices {
  public:
-  // A libcurl client and an ICMP ping (with its TCP stand-in) configured from `settings`.
+  // A libcurl client and the HTTPS reachability probe configured from `settings`.
   explicit NetworkServices(const Settings& settings);
   ~NetworkServices();
   NetworkServices(const NetworkServices&) = delete;
@@ -50,7 +50,8 @@ class NetworkServices {
 
  private:
   std::unique_ptr<HttpClient> curl_;
-  std::unique_ptr<Ping> icmp_;
+  std::unique_ptr<HttpClient> probeCurl_;
+  std::unique_ptr<Ping> probe_;
   std::unique_ptr<Tracker> tracker_;
 };
 

@@ -6,7 +6,6 @@ const AppIdentity& GameIdentity() {
   static const AppIdentity identity{
       .productName = "Diamond Grove",
       .userAgent = "DiamondGrove",
-      .pingPayload = "DiamondGroveEcho",
       .dataFolderName = "diamondgrove",
   };
   return identity;

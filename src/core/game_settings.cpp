@@ -2,6 +2,7 @@
 #include "core/game_settings.h"
 
 #include <cstdlib>
+#include <utility>
 #include <vector>
 
 #include "core/game_identity.h"
@@ -14,6 +15,13 @@ namespace {
 
 const Settings* g_installed = nullptr;
 
+// A check that lets the empty text pass ("not set") and holds every other to `check`.
+TextCheck EmptyOr(TextCheck check) {
+  return [check = std::move(check)](const std::string& value) -> std::string {
+    return value.empty() ? std::string() : check(value);
+  };
+}
+
 std::vector<SettingKey> SimulatedFormatKeys(const std::string& name, Settings::SimulatedFormat& f) {
   const std::string base = "ads.simulated." + name;
   return {RealKey(base + ".fill_rate", f.fill_rate, 0.0, 1.0),
@@ -24,7 +32,7 @@ std::vector<SettingKey> SimulatedFormatKeys(const std::string& name, Settings::S
 // game_settings.h and in config/example.toml.
 std::vector<SettingKey> Keys(Settings& s) {
   std::vector<SettingKey> keys = {
-      TextKey("account.base_url", s.account.base_url, HttpsAddress()),
+      TextKey("account.base_url", s.account.base_url, EmptyOr(HttpsAddress())),
       TextKey("account.app_key", s.account.app_key),
       TextKey("account.secret", s.account.secret),
       TextKey("account.ca_bundle", s.account.ca_bundle),

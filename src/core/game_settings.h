@@ -13,7 +13,9 @@ namespace dg {
 
 struct Settings {
   struct Account {
-    std::string base_url = "https://127.0.0.1:8443";  // the account server; https only
+    // The account server; https only. Empty: none is configured, and the game plays against
+    // an account server of its own on this machine (the program brings it up).
+    std::string base_url;
     std::string app_key;
     std::string secret;     // signs requests; never logged
     std::string ca_bundle;  // PEM file of trusted roots; empty: the system's
@@ -24,7 +26,9 @@ struct Settings {
     friend bool operator==(const Account&, const Account&) = default;
   };
   struct Network {
-    std::string reachability_host = "example.com";  // pinged at start-up
+    // Asked over HTTPS at start-up to see that the device is online. Empty (or the account
+    // server's host): the account server's /healthz; no third party hears from the player.
+    std::string reachability_host;
     int ping_timeout_seconds = 7;
     friend bool operator==(const Network&, const Network&) = default;
   };
@@ -68,7 +72,7 @@ struct Settings {
     // The terminal's lowest level: debug, info, warning or error. People see what needs them;
     // the log file keeps every line.
     std::string level = "warning";
-    std::string file;  // the log file; empty: diamondgrove.log in the data folder
+    std::string file;  // the log file; empty: diamondgrove.log in the state folder (or --data)
     friend bool operator==(const Log&, const Log&) = default;
   };
   struct Game {
@@ -86,6 +90,9 @@ struct Settings {
   friend bool operator==(const Settings&, const Settings&) = default;
 
   static Settings Defaults() { return Settings{}; }
+
+  // True when the settings name an account server (account.base_url).
+  bool HasAccountServer() const { return !account.base_url.empty(); }
 
   // Reads the file at path over the defaults. A key the game does not know is logged as a
   // warning naming table.key, the file and the line, and ignored. A file that is not valid

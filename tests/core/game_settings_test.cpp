@@ -23,7 +23,8 @@ class SettingsTest : public testing::SettingsFileFixture {};
 
 TEST_F(SettingsTest, Defaults) {
   const Settings s = Settings::Defaults();
-  EXPECT_EQ(s.account.base_url, "https://127.0.0.1:8443");
+  EXPECT_EQ(s.account.base_url, "") << "none named: the game serves itself";
+  EXPECT_FALSE(s.HasAccountServer());
   EXPECT_EQ(s.account.app_key, "");
   EXPECT_EQ(s.account.secret, "");
   EXPECT_EQ(s.account.ca_bundle, "");
@@ -31,7 +32,7 @@ TEST_F(SettingsTest, Defaults) {
   EXPECT_EQ(s.account.request_timeout_seconds, 30);
   EXPECT_EQ(s.account.max_body_bytes, 1048576);
   EXPECT_EQ(s.account.version, "1.0");
-  EXPECT_EQ(s.network.reachability_host, "example.com");
+  EXPECT_EQ(s.network.reachability_host, "") << "the account server itself, no third party";
   EXPECT_EQ(s.network.ping_timeout_seconds, 7);
   EXPECT_EQ(s.ads.region, "US");
   EXPECT_EQ(s.ads.rewarded_placement, "");

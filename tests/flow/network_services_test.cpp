@@ -1,5 +1,5 @@
-// The game program's network services: settings to client limits, the ping's TCP
-// stand-in port, and the settle step of scripted headless play. Only 127.0.0.1 is used.
+// The game program's network services: settings to client limits, and the settle step of
+// scripted headless play. Only 127.0.0.1 is used.
 #include "diamondgrove/network_services.h"
 
 #include <gtest/gtest.h>
@@ -33,34 +33,19 @@ TEST(NetworkServices, ClientLimitsAndTrustComeFromTheAccountSettings) {
 TEST(NetworkServices, TheGameNamesItselfOnTheNetworkFromItsIdentity) {
   EXPECT_EQ(HttpSettingsFrom(Settings{}).userAgent, "DiamondGrove");
   EXPECT_EQ(HttpSettingsFrom(Settings{}).userAgent, GameIdentity().userAgent);
-  EXPECT_EQ(PingSettingsFrom(Settings{}).payload, "DiamondGroveEcho");
-  EXPECT_EQ(PingSettingsFrom(Settings{}).payload, GameIdentity().pingPayload);
 }
 
-TEST(NetworkServices, ThePingsTcpStandInUsesTheServersPortOnTheServersHost) {
-  struct Case {
-    const char* baseUrl;
-    const char* reachabilityHost;
-    int tcpPort;
-  };
-  const Case cases[] = {
-      {"https://127.0.0.1:8443/", "127.0.0.1", 8443},
-      {"https://127.0.0.1:18443", "127.0.0.1", 18443},
-      {"https://127.0.0.1/", "127.0.0.1", 443},
-      {"https://127.0.0.1:8443/", "example.com", 443},  // another host: the usual port
-      {"https://127.0.0.1:99999/", "127.0.0.1", 443},   // not a port
-      {"https://127.0.0.1:84x3/", "127.0.0.1", 443},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.baseUrl);
-    Settings settings;
-    settings.account.base_url = c.baseUrl;
-    settings.network.reachability_host = c.reachabilityHost;
-    settings.network.ping_timeout_seconds = 5;
-    const PingSettings ping = PingSettingsFrom(settings);
-    EXPECT_EQ(ping.tcpPort, c.tcpPort);
-    EXPECT_EQ(ping.attemptTimeout, 5s);
-  }
+// The probe trusts what the account client trusts and gives up when the start-up screen does.
+TEST(NetworkServices, TheProbeHasTheAccountsTrustAndTheChecksGiveUpTime) {
+  Settings settings;
+  settings.account.ca_bundle = "/profile/ca.pem";
+  settings.account.request_timeout_seconds = 30;
+  settings.network.ping_timeout_seconds = 7;
+  const HttpClientSettings probe = ProbeSettingsFrom(settings);
+  EXPECT_EQ(probe.caBundlePath, "/profile/ca.pem");
+  EXPECT_EQ(probe.connectTimeout, 7s);
+  EXPECT_EQ(probe.requestTimeout, 7s);
+  EXPECT_EQ(probe.userAgent, GameIdentity().userAgent);
 }
 
 TEST(NetworkServices, SettleWaitsUntilWhatWasAskedForHasFinished) {
@@ -76,14 +61,15 @@ TEST(NetworkServices, SettleWaitsUntilWhatWasAskedForHasFinished) {
   ASSERT_EQ(host.http, &network.http());
   ASSERT_EQ(host.ping, &network.ping());
 
-  // Port 1 of this machine refuses at once; the echo answers or gives up within a second,
+  // Port 1 of this machine refuses at once, the request and the probe of the server alike,
   // and Settle waits for both.
   const auto transfer = host.http->Start(HttpRequest::Get("https://127.0.0.1:1/x"));
-  const auto attempt = host.ping->Start("127.0.0.1");
+  const auto attempt = host.ping->Start("");
   const auto started = std::chrono::steady_clock::now();
   network.Settle();
   EXPECT_TRUE(transfer->done());
   EXPECT_FALSE(transfer->result().TransportOk());
+  EXPECT_FALSE(attempt->done()) << "a refused connection is no answer";
   EXPECT_LT(std::chrono::steady_clock::now() - started, 5s);
   // Nothing in flight: settling again returns at once.
   network.Settle();
