@@ -48,7 +48,10 @@ bool CheckNoviceOffer() {
 
 }  // namespace
 
-void MenuState::EnterState() { SetMenuActive(true); }
+void MenuState::EnterState() {
+  SetMenuActive(true);
+  log::Info("menu: shown");
+}
 void MenuState::ExitState() { SetMenuActive(false); }
 
 void GameState::EnterState() {
