@@ -89,8 +89,8 @@ secret = "$secret"
 ca_bundle = "$dir/ca.pem"
 
 [network]
-# The host pinged at start-up to see that the device is online: this machine.
-reachability_host = "127.0.0.1"
+# The start-up check asks the account server's own GET /healthz over HTTPS.
+reachability_host = ""
 
 [ads]
 # Ids for the simulated mediation network on this machine (no real ad account).
