@@ -12,7 +12,8 @@ const char* Usage() {
          "  --headless         play without a display, drawing offscreen\n"
          "  --script FILE      the script to play (one action a line)\n"
          "  --screenshots DIR  where the script's `shot NAME` lines write NAME.png\n"
-         "  --settings FILE    the settings file (TOML)\n"
+         "  --settings FILE    the settings file (TOML); without it ~/.config/diamondgrove/game.toml\n"
+         "                     ($XDG_CONFIG_HOME), else /etc/diamondgrove/game.toml, else the defaults\n"
          "  --data DIR         the data folder holding the store (a fresh folder is a first launch)\n"
          "  --scene N          start in scene N instead of the start-up scene\n"
          "  --record FILE      write what is played into FILE as a script that --headless --script\n"
@@ -20,7 +21,7 @@ const char* Usage() {
          "  --seed N           headless: the random draws start from N, so every run plays out the same\n"
          "  --log-level LEVEL  the lowest level the terminal shows: debug, info, warning or error\n"
          "                     (default: the settings' log.level, else warning); the log file\n"
-         "                     in the data folder keeps every line\n"
+         "                     (~/.local/state/diamondgrove/diamondgrove.log) keeps every line\n"
          "  --verbose          the terminal shows every line (--log-level debug)\n"
          "  --help             this text\n"
          "  --version          the program's version\n";

@@ -17,7 +17,7 @@ struct Options {
   bool headless = false;
   std::string script;        // headless: the script to play
   std::string screenshots;   // where `shot` lines write their PNGs
-  std::string settings;      // the settings file; empty: built-in defaults
+  std::string settings;      // the settings file; empty: the first found in the XDG config folder or /etc
   std::string data;          // the data folder; empty: the settings' one
   std::optional<int> scene;  // start scene; none: the start-up scene
   std::optional<LogLevel> logLevel;  // the console's level; none: the settings' one
