@@ -30,9 +30,11 @@ class GameBinaryTest : public ::testing::Test {
     return Run("--headless --script '" + (dir_ / "play.dgs").string() + "' --screenshots '" + (dir_ / "shots").string() +
                "' --data '" + (dir_ / data).string() + "' " + extra);
   }
-  // The program with this command line, its output and errors together.
-  RunResult Run(const std::string& args) {
-    std::string cmd = std::string("'") + DG_GAME_BINARY + "' " + args + " > '" + (dir_ / "out.txt").string() + "' 2>&1";
+  // The program with this command line (and these VAR=value settings of its environment),
+  // its output and errors together.
+  RunResult Run(const std::string& args, const std::string& environment = "") {
+    std::string cmd = (environment.empty() ? "" : "env " + environment + " ") + "'" + DG_GAME_BINARY + "' " + args +
+                      " > '" + (dir_ / "out.txt").string() + "' 2>&1";
     int status = std::system(cmd.c_str());
     RunResult r;
     r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -118,6 +120,30 @@ TEST_F(GameBinaryTest, TheTerminalShowsWhatItIsToldAndTheLogFileKeepsEveryLine) 
     logged << in.rdbuf();
     EXPECT_NE(logged.str().find("[info] headless: first frame drawn"), std::string::npos) << logged.str();
   }
+}
+
+// A machine without a sound card: the terminal gets one warning line about the sound, not
+// the sound library's own chatter (which the log file keeps), and nothing about the
+// analytics key a build without an analytics account leaves empty. The sound library is
+// given an empty configuration, so its device fails to open on any machine.
+TEST_F(GameBinaryTest, ASoundDeviceThatCannotOpenIsOneLineOnTheTerminal) {
+  std::ofstream(dir_ / "asound.conf") << "";
+  std::ofstream(dir_ / "play.dgs") << "frames 2\n";
+  const RunResult r = Run("--headless --script '" + (dir_ / "play.dgs").string() + "' --scene 1 --data '" +
+                              (dir_ / "data").string() + "'",
+                          "SDL_AUDIODRIVER=alsa ALSA_CONFIG_PATH='" + (dir_ / "asound.conf").string() + "'");
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  EXPECT_EQ(r.output.find("ALSA lib"), std::string::npos) << r.output;
+  EXPECT_EQ(r.output.find("analytics"), std::string::npos) << r.output;
+  size_t audioLines = 0;
+  std::istringstream lines(r.output);
+  for (std::string line; std::getline(lines, line);) audioLines += line.find("audio:") != std::string::npos;
+  EXPECT_EQ(audioLines, 1u) << r.output;
+  EXPECT_NE(r.output.find("[warning] audio: cannot open the audio device"), std::string::npos) << r.output;
+  std::ifstream in(dir_ / "data" / "diamondgrove.log");
+  std::stringstream logged;
+  logged << in.rdbuf();
+  EXPECT_NE(logged.str().find("[debug] audio: ALSA"), std::string::npos) << logged.str();
 }
 
 TEST_F(GameBinaryTest, ADamagedSaveIsSetAsideAndThePlayerToldOnScreen) {

@@ -4,8 +4,8 @@
 
 namespace dg::analytics_detail {
 
-// Logs the warnings for a call to Start (a repeated start, an empty key); the key itself
-// is never written to the log.
+// Logs what a call to Start needs said: a repeated start (a warning), an empty key (once,
+// at info level); the key itself is never written to the log.
 void CheckStart(bool alreadyStarted, std::string_view appKey, std::string_view channel);
 // Logs the warning for an event sent before Start.
 void WarnEventBeforeStart(std::string_view name);

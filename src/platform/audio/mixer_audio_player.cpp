@@ -1,6 +1,7 @@
 #include "platform/audio/mixer_audio_player.h"
 
 #include "platform/audio/clip_synth.h"
+#include "platform/audio/sound_library_messages.h"
 #include "platform/log/log.h"
 
 #include <SDL.h>
@@ -30,6 +31,7 @@ struct MixerAudioPlayer::Device {
 MixerAudioPlayer::MixerAudioPlayer(const std::vector<AudioClip>& clips) : clipCount_(static_cast<int>(clips.size())) {
   auto device = std::make_unique<Device>();
   device->clips.assign(clips.size(), nullptr);
+  RouteSoundLibraryMessagesToLog();
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     log::Warning(std::string("audio: no audio device (") + SDL_GetError() + "); sounds are off");
     return;

@@ -134,5 +134,16 @@ TEST_F(JsonLinesAnalyticsTest, SecondStartWarnsAndSwitchesChannel) {
   EXPECT_EQ(ReadLines().at(0)["channel"], "second");
 }
 
+// No analytics key is how a build without an analytics account runs: one line at info
+// level, not a warning at every start.
+TEST_F(JsonLinesAnalyticsTest, AnEmptyKeyIsSaidOnceAtInfoLevel) {
+  LogCapture capture;
+  JsonLinesAnalytics analytics(folder_);
+  analytics.Start("", "first");
+  analytics.Start("", "second");
+  EXPECT_EQ(capture.Count("analytics: no app key in the settings"), 1);
+  EXPECT_EQ(capture.LevelOf("analytics: no app key"), LogLevel::Info);
+}
+
 }  // namespace
 }  // namespace dg
