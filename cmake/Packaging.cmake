@@ -2,13 +2,21 @@
 #   diamondgrove           the game: program, assets, desktop entry and icon
 #   diamondgrove-accountd  the server: program, example settings, systemd unit
 # Each install() names its component; what only a package needs is installed here.
-set(DG_PACKAGE_VERSION 1.0.0)
+set(DG_PACKAGE_VERSION ${DG_VERSION})
+# The changelog records each version as it is released; its newest entry must be this one.
+file(STRINGS ${DG_SOURCE_DIR}/packaging/changelog dg_changelog_top LIMIT_COUNT 1)
+if(NOT dg_changelog_top MATCHES "^diamondgrove \\(${DG_VERSION}\\) ")
+  message(FATAL_ERROR "packaging/changelog's newest entry (\"${dg_changelog_top}\") is not for version ${DG_VERSION} "
+                      "(project() in CMakeLists.txt): add an entry for it")
+endif()
 set(DG_PACKAGING_DIR ${DG_SOURCE_DIR}/packaging)
 
-# The changelog and the manual pages, compressed as Debian's tools expect.
+# The changelog and the manual pages, compressed as Debian's tools expect; the pages' @DG_VERSION@
+# is the build's version.
 file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/packaging)
 foreach(file changelog diamondgrove.6 diamondgrove-accountd.8)
-  execute_process(COMMAND gzip -9nc ${DG_PACKAGING_DIR}/${file} OUTPUT_FILE ${CMAKE_BINARY_DIR}/packaging/${file}.gz)
+  configure_file(${DG_PACKAGING_DIR}/${file} ${CMAKE_BINARY_DIR}/packaging/${file} @ONLY)
+  execute_process(COMMAND gzip -9nc ${CMAKE_BINARY_DIR}/packaging/${file} OUTPUT_FILE ${CMAKE_BINARY_DIR}/packaging/${file}.gz)
   set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${DG_PACKAGING_DIR}/${file})
 endforeach()
 set(dg_changelog ${CMAKE_BINARY_DIR}/packaging/changelog.gz)

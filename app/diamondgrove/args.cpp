@@ -27,6 +27,8 @@ const char* Usage() {
          "  --version          the program's version\n";
 }
 
+const char* ProgramVersion() { return DG_VERSION; }
+
 const char* VersionLine() { return "diamondgrove " DG_VERSION "\n"; }
 
 std::optional<Options> ParseArgs(const std::vector<std::string>& args, std::string* error) {

@@ -34,6 +34,8 @@ std::optional<Options> ParseArgs(const std::vector<std::string>& args, std::stri
 
 // The usage text printed for --help and after a wrong command line.
 const char* Usage();
+// The program's version, as the build defines it ("1.0.0").
+const char* ProgramVersion();
 // The program and its version, the one line printed for --version.
 const char* VersionLine();
 

@@ -267,6 +267,7 @@ int Run(const Options& o, const std::string& assetsRoot) {
   host.analytics = &analytics;
   InstallSettings(&settings);
   host.app = GameIdentity();
+  host.version = ProgramVersion();
 #ifndef NDEBUG
   host.debugBuild = true;
 #endif

@@ -26,8 +26,11 @@ constexpr char kUserInfoPath[] = "/api_v2/h5/userinfo";
 const char* TrueFalse(bool value) { return value ? "True" : "False"; }
 
 // The application's version text: sent with every request and compared with the version
-// the server demands.
-std::string AppVersion() { return GameConfig().account.version; }
+// the server demands. The program's own unless the settings say another.
+std::string AppVersion() {
+  const std::string& configured = GameConfig().account.version;
+  return configured.empty() ? host().version : configured;
+}
 
 // Waits until the request has finished. Made here rather than braced inside the co_await:
 // GCC 12 destroys a lambda that holds a shared_ptr twice when it is built in the awaited

@@ -22,7 +22,7 @@ struct Settings {
     int connect_timeout_seconds = 10;
     int request_timeout_seconds = 30;
     int64_t max_body_bytes = 1048576;  // a larger answer is refused
-    std::string version = "1.0";       // sent with every request
+    std::string version;  // sent with every request; empty: the program's own (the build's)
     friend bool operator==(const Account&, const Account&) = default;
   };
   struct Network {

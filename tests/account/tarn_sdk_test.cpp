@@ -581,5 +581,20 @@ TEST_F(TarnSdkScriptedTest, InstanceFindsTheComponentInTheSceneOrMakesOneKeptAcr
   EXPECT_FALSE(inScene->HideEntrace());
 }
 
+// The version a request carries is the program's own, as the build defines it, unless the
+// settings name another.
+TEST_F(TarnSdkScriptedTest, TheRequestsCarryTheProgramsVersionUnlessTheSettingsNameOne) {
+  hostServices.version = "3.2.1";
+  for (const char* configured : {"", "1.0"}) {
+    SCOPED_TRACE(configured);
+    settings_.account.version = configured;
+    const size_t before = fake_.Requests().size();
+    Launch();
+    ASSERT_GT(fake_.Requests().size(), before);
+    const std::string url = fake_.Requests()[before].url;
+    EXPECT_NE(url.find(std::string("version=") + (*configured ? configured : "3.2.1") + "&"), std::string::npos) << url;
+  }
+}
+
 }  // namespace
 }  // namespace dg

@@ -31,7 +31,7 @@ TEST_F(SettingsTest, Defaults) {
   EXPECT_EQ(s.account.connect_timeout_seconds, 10);
   EXPECT_EQ(s.account.request_timeout_seconds, 30);
   EXPECT_EQ(s.account.max_body_bytes, 1048576);
-  EXPECT_EQ(s.account.version, "1.0");
+  EXPECT_EQ(s.account.version, "") << "the program's own";
   EXPECT_EQ(s.network.reachability_host, "") << "the account server itself, no third party";
   EXPECT_EQ(s.network.ping_timeout_seconds, 7);
   EXPECT_EQ(s.ads.region, "US");

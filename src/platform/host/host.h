@@ -34,7 +34,7 @@ struct Host {
 
   // The program's identity as it gave it at start (empty names until then).
   AppIdentity app;
-  std::string version = "1.0";
+  std::string version;  // the program's version, as its build defines it
   bool debugBuild = false;
   // Asks the device never to dim or lock the screen while the game runs.
   std::function<void()> keepScreenAwake;
