@@ -46,7 +46,7 @@
 #include "services/stored_keys.h"
 
 #ifdef DG_EMBEDDED_ACCOUNT_SERVER
-#include "embedded_account_server.h"
+#include "diamondgrove/own_server.h"
 #endif
 
 namespace {
@@ -246,17 +246,7 @@ int Run(const Options& o, const std::string& assetsRoot) {
   // No account server named: the game plays against one of its own, on this machine, in
   // the player's data folder, for as long as it runs.
   accountd::EmbeddedAccountServer ownServer;
-  if (!settings.HasAccountServer()) {
-    std::string error;
-    if (ownServer.Start((std::filesystem::path(dataFolder) / "server").string(), &error)) {
-      settings.account.base_url = ownServer.baseUrl();
-      settings.account.ca_bundle = ownServer.caBundle();
-      settings.account.app_key = ownServer.appKey();
-      settings.account.secret = ownServer.secret();
-    } else {
-      log::Error("the game's own account server did not start: " + error);
-    }
-  }
+  if (!settings.HasAccountServer()) StartOwnServer(settings, dataFolder, ownServer);
 #endif
 
   Host host;
