@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
@@ -10,6 +13,7 @@
 #include "levelgen/curve_plot.h"
 #include "puzzle/path_rules.h"
 #include "puzzle/path_solver.h"
+#include "support/temp_folder.h"
 
 namespace dg::levelgen {
 namespace {
@@ -85,17 +89,31 @@ TEST(LevelGenerator, TurnedAndMirroredBoardsShareOneKey) {
   EXPECT_EQ(LevelInfoText(board), "1-2-3-4-5-6-7-7-7-7-7-7-7-7-7-7");
 }
 
-TEST(CurvePlot, EncodesAValidPngStream) {
-  // One black pixel: the zlib checksum of four zero bytes is 0x00040001, and the fixed
-  // end chunk carries its well-known CRC, so both checksums are right.
-  std::string png = EncodePng(1, 1, {0, 0, 0});
-  ASSERT_GE(png.size(), 8u + 25u + 12u);
+// The real plot, by gnuplot: a PNG of the size asked for, compressed (a few kilobytes for
+// hundreds of levels, where raw pixels would take a megabyte).
+TEST(CurvePlot, DrawsAPngWithLabelledAxes) {
+  const std::string folder = dg::testing::MakeFreshFolder("dg-curve");
+  ASSERT_FALSE(folder.empty());
+  const std::string path = folder + "/it's a curve.png";  // a quote in the path too
+  std::vector<double> curve;
+  for (int i = 0; i < 300; ++i) curve.push_back(1.0 + (i % 10) * 0.7);
+  std::string error;
+  ASSERT_TRUE(WriteCurvePng(curve, path, &error)) << error;
+  std::ifstream in(path, std::ios::binary);
+  std::string png((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::filesystem::remove_all(folder);
+  ASSERT_GE(png.size(), 24u);
   EXPECT_EQ(png.substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
-  EXPECT_EQ(png.substr(12, 4), "IHDR");
-  EXPECT_EQ(png.substr(png.size() - 12), std::string("\0\0\0\0IEND\xAE\x42\x60\x82", 12));
-  EXPECT_NE(png.find(std::string("\x00\x04\x00\x01", 4)), std::string::npos);
-  // IHDR's own CRC for a 1 × 1 8-bit RGB image.
-  EXPECT_EQ(png.substr(29, 4), std::string("\x90\x77\x53\xDE", 4));
+  auto big32 = [&](size_t at) {
+    return (static_cast<unsigned char>(png[at]) << 24) | (static_cast<unsigned char>(png[at + 1]) << 16) |
+           (static_cast<unsigned char>(png[at + 2]) << 8) | static_cast<unsigned char>(png[at + 3]);
+  };
+  EXPECT_EQ(big32(16), 1000);  // width
+  EXPECT_EQ(big32(20), 420);   // height
+  EXPECT_LT(png.size(), 100u * 1024u);
+  const std::string program = CurvePlotProgram(curve, path);
+  EXPECT_NE(program.find("set xlabel 'Level'"), std::string::npos);
+  EXPECT_NE(program.find("set ylabel \"Difficulty"), std::string::npos);
 }
 
 TEST(CurvePlot, ReportsAFileItCannotWrite) {

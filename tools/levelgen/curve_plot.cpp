@@ -1,108 +1,84 @@
 #include "levelgen/curve_plot.h"
 
-#include <algorithm>
-#include <cmath>
-#include <cstdint>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fcntl.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
+#include <sstream>
+
+extern char** environ;
 
 namespace dg::levelgen {
 namespace {
 
-uint32_t Crc32(const std::string& bytes) {
-  uint32_t crc = 0xFFFFFFFFu;
-  for (unsigned char b : bytes) {
-    crc ^= b;
-    for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
-  }
-  return crc ^ 0xFFFFFFFFu;
-}
-
-void PutBig32(std::string& out, uint32_t v) {
-  for (int shift = 24; shift >= 0; shift -= 8) out += static_cast<char>((v >> shift) & 0xFF);
-}
-
-void Chunk(std::string& out, const char* type, const std::string& data) {
-  PutBig32(out, static_cast<uint32_t>(data.size()));
-  std::string body = std::string(type, 4) + data;
-  out += body;
-  PutBig32(out, Crc32(body));
+// A text as a gnuplot string: single quotes, a quote inside doubled.
+std::string Quoted(const std::string& text) {
+  std::string out = "'";
+  for (char c : text) out += c == '\'' ? std::string("''") : std::string(1, c);
+  return out + "'";
 }
 
 }  // namespace
 
-std::string EncodePng(int width, int height, const std::vector<unsigned char>& rgb) {
-  // Scanlines with filter byte 0, then a zlib stream of stored (uncompressed) blocks.
-  std::string raw;
-  for (int y = 0; y < height; ++y) {
-    raw += '\0';
-    raw.append(reinterpret_cast<const char*>(rgb.data()) + static_cast<size_t>(y) * static_cast<size_t>(width) * 3,
-               static_cast<size_t>(width) * 3);
-  }
-  std::string z = "\x78\x01";
-  for (size_t at = 0; at < raw.size() || at == 0;) {
-    size_t n = std::min<size_t>(raw.size() - at, 65535);
-    bool last = at + n >= raw.size();
-    z += static_cast<char>(last ? 1 : 0);
-    z += static_cast<char>(n & 0xFF);
-    z += static_cast<char>(n >> 8);
-    z += static_cast<char>(~n & 0xFF);
-    z += static_cast<char>((~n >> 8) & 0xFF);
-    z.append(raw, at, n);
-    at += n;
-    if (last) break;
-  }
-  uint32_t a = 1, b = 0;
-  for (unsigned char c : raw) {
-    a = (a + c) % 65521;
-    b = (b + a) % 65521;
-  }
-  PutBig32(z, (b << 16) | a);
-
-  std::string png = "\x89PNG\r\n\x1a\n";
-  std::string header;
-  PutBig32(header, static_cast<uint32_t>(width));
-  PutBig32(header, static_cast<uint32_t>(height));
-  header += std::string("\x08\x02\x00\x00\x00", 5);  // 8-bit RGB, no interlace
-  Chunk(png, "IHDR", header);
-  Chunk(png, "IDAT", z);
-  Chunk(png, "IEND", "");
-  return png;
+std::string CurvePlotProgram(const std::vector<double>& difficulty, const std::string& path) {
+  std::ostringstream p;
+  p << "set terminal pngcairo size 1000,420 font 'DejaVu Sans,11'\n"
+    << "set output " << Quoted(path) << "\n"
+    << "set title 'Difficulty of every level, in play order'\n"
+    << "set xlabel 'Level'\n"
+    << "set ylabel \"Difficulty\\n(halvings of a random player's chance)\"\n"
+    << "set xrange [0:" << difficulty.size() + 1 << "]\n"
+    << "set yrange [0:*]\n"
+    << "set grid ytics lc rgb '#dddddd'\n"
+    << "set style fill solid 0.9 noborder\n"
+    << "set boxwidth 0.8\n"
+    << "unset key\n"
+    << "$curve << EOD\n";
+  for (size_t i = 0; i < difficulty.size(); ++i) p << i + 1 << " " << difficulty[i] << "\n";
+  p << "EOD\n"
+    << "plot $curve using 1:2 with boxes lc rgb '#2e7d32'\n";
+  return p.str();
 }
 
 bool WriteCurvePng(const std::vector<double>& difficulty, const std::string& path, std::string* error) {
-  const int bar = 3, margin = 20, plotHeight = 240;
-  int n = static_cast<int>(difficulty.size());
-  int width = std::max(n * bar, 200) + 2 * margin, height = plotHeight + 2 * margin;
-  std::vector<unsigned char> rgb(static_cast<size_t>(width) * static_cast<size_t>(height) * 3, 255);
-  auto put = [&](int x, int y, unsigned char r, unsigned char g, unsigned char b) {
-    if (x < 0 || y < 0 || x >= width || y >= height) return;
-    size_t i = (static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 3;
-    rgb[i] = r, rgb[i + 1] = g, rgb[i + 2] = b;
-  };
-  double top = 1;
-  for (double d : difficulty) top = std::max(top, d);
-  top = std::ceil(top);
-  // A faint line for every bit of difficulty, the axes dark.
-  for (int bit = 1; bit <= static_cast<int>(top); ++bit) {
-    int y = margin + plotHeight - static_cast<int>(plotHeight * bit / top);
-    for (int x = margin; x < width - margin; ++x) put(x, y, 225, 225, 225);
-  }
-  for (int i = 0; i < n; ++i) {
-    double share = std::clamp(difficulty[static_cast<size_t>(i)] / top, 0.0, 1.0);
-    int h = std::max(1, static_cast<int>(share * plotHeight));
-    auto r = static_cast<unsigned char>(40 + 200 * share), g = static_cast<unsigned char>(170 - 110 * share);
-    for (int x = margin + i * bar; x < margin + i * bar + bar - 1; ++x)
-      for (int y = margin + plotHeight - h; y < margin + plotHeight; ++y) put(x, y, r, g, 70);
-  }
-  for (int x = margin; x < width - margin; ++x) put(x, margin + plotHeight, 40, 40, 40);
-  for (int y = margin; y <= margin + plotHeight; ++y) put(margin - 1, y, 40, 40, 40);
-
-  std::ofstream out(path, std::ios::binary);
-  out << EncodePng(width, height, rgb);
-  if (!out) {
-    if (error) *error = "cannot write " + path;
+  namespace fs = std::filesystem;
+  auto fail = [&](const std::string& why) {
+    if (error) *error = "cannot draw " + path + ": " + why;
     return false;
-  }
+  };
+  std::string folder = (fs::temp_directory_path() / "dg-curve-XXXXXX").string();
+  if (!::mkdtemp(folder.data())) return fail(std::string("no temporary folder (") + std::strerror(errno) + ")");
+  const fs::path program = fs::path(folder) / "curve.gp";
+  const fs::path messages = fs::path(folder) / "gnuplot.out";
+  std::ofstream(program) << CurvePlotProgram(difficulty, path);
+  // gnuplot runs with the program file as its one argument; its messages go to a file
+  // shown on failure.
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, messages.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
+  std::string name = "gnuplot", file = program.string();
+  char* argv[] = {name.data(), file.data(), nullptr};
+  pid_t child = 0;
+  const int spawned = posix_spawnp(&child, "gnuplot", &actions, nullptr, argv, environ);
+  posix_spawn_file_actions_destroy(&actions);
+  int status = 0;
+  if (spawned == 0) ::waitpid(child, &status, 0);
+  std::ifstream said(messages);
+  std::stringstream text;
+  text << said.rdbuf();
+  std::error_code ec;
+  fs::remove_all(folder, ec);
+  if (spawned != 0) return fail(std::string("gnuplot did not start (") + std::strerror(spawned) + "; apt-get install gnuplot-nox)");
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return fail("gnuplot failed: " + text.str());
+  if (!fs::exists(path, ec) || fs::file_size(path, ec) == 0) return fail("gnuplot wrote nothing");
   return true;
 }
 
