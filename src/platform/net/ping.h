@@ -1,5 +1,6 @@
 #pragma once
-// Reachability probes: one echo attempt per Start, answered (or not) on a worker thread.
+// Reachability probes: one attempt per Start, answered (or not) off the caller's thread.
+// The program's is an HTTPS request (https_probe.h); tests script their own (fake_ping.h).
 #include <chrono>
 #include <memory>
 #include <string>
@@ -22,8 +23,9 @@ class PingAttempt {
 class Ping {
  public:
   virtual ~Ping() = default;
-  // Starts an echo to `host` (a name or a numeric address) and returns at once; name
-  // resolution and the wait happen off the caller's thread.
+  // Starts an attempt to reach `host` (a name or a numeric address; empty: the
+  // implementation's own target) and returns at once; name resolution and the wait happen
+  // off the caller's thread.
   virtual std::shared_ptr<PingAttempt> Start(const std::string& host) = 0;
 };
 
