@@ -122,6 +122,43 @@ TEST_F(GameBinaryTest, TheTerminalShowsWhatItIsToldAndTheLogFileKeepsEveryLine) 
   }
 }
 
+// Without --settings the player's own file is read (~/.config/diamondgrove/game.toml, or
+// under $XDG_CONFIG_HOME), and a broken one stops the game saying where, rather than the
+// defaults quietly standing in for what the player wrote. The log goes to the state folder.
+TEST_F(GameBinaryTest, WithoutSettingsOnTheCommandLineThePlayersOwnFileIsRead) {
+  std::ofstream(dir_ / "play.dgs") << "frames 2\n";
+  const std::string play = "--headless --script '" + (dir_ / "play.dgs").string() + "' --scene 90";
+  const fs::path home = dir_ / "home";
+  struct Case {
+    std::string environment;
+    fs::path settingsFile;
+    fs::path logFolder;
+  };
+  const Case cases[] = {
+      {"HOME='" + home.string() + "' XDG_CONFIG_HOME= XDG_STATE_HOME=", home / ".config/diamondgrove/game.toml",
+       home / ".local/state/diamondgrove"},
+      {"HOME='" + home.string() + "' XDG_CONFIG_HOME='" + (dir_ / "xdg").string() + "' XDG_STATE_HOME='" +
+           (dir_ / "state").string() + "'",
+       dir_ / "xdg/diamondgrove/game.toml", dir_ / "state/diamondgrove"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.settingsFile.string());
+    fs::create_directories(c.settingsFile.parent_path());
+    std::ofstream(c.settingsFile) << "[log]\nlevel = \"info\"\n";
+    RunResult r = Run(play, c.environment);
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_NE(r.output.find("[info] settings: " + c.settingsFile.string()), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("the full log is in " + (c.logFolder / "diamondgrove.log").string()), std::string::npos)
+        << r.output;
+
+    std::ofstream(c.settingsFile) << "[log]\nlevel = loud\n";
+    r = Run(play, c.environment);
+    EXPECT_EQ(r.exitCode, 2) << r.output;
+    EXPECT_NE(r.output.find(c.settingsFile.string()), std::string::npos) << r.output;
+    fs::remove(c.settingsFile);
+  }
+}
+
 // A machine without a sound card: the terminal gets one warning line about the sound, not
 // the sound library's own chatter (which the log file keeps), and nothing about the
 // analytics key a build without an analytics account leaves empty. The sound library is
