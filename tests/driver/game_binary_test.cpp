@@ -159,6 +159,22 @@ TEST_F(GameBinaryTest, WithoutSettingsOnTheCommandLineThePlayersOwnFileIsRead) {
   }
 }
 
+// The start-up check asks the account server itself, so an account server that is down
+// must not read as a network that is gone: the host refuses the connection, the check
+// passes, and the failed login shows the can't-reach-the-server screen, not the
+// no-network one. (Port 1 of this machine: nothing listens there.)
+TEST_F(GameBinaryTest, AnAccountServerThatIsDownIsNotANetworkThatIsGone) {
+  std::ofstream(dir_ / "down.toml") << "[account]\nbase_url = \"https://127.0.0.1:1\"\n"
+                                       "app_key = \"12345678901234\"\nsecret = \"AbCdEf123456\"\n";
+  RunResult r = Play(
+      "wait 1.5\n"
+      "expect log \"连接成功...\"\n"
+      "expect text /Canvas/State \"Status:LoginFailed\"\n"
+      "expect active /Canvas/Tip404 true\n",
+      "--settings '" + (dir_ / "down.toml").string() + "'");
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+}
+
 // A machine without a sound card: the terminal gets one warning line about the sound, not
 // the sound library's own chatter (which the log file keeps), and nothing about the
 // analytics key a build without an analytics account leaves empty. The sound library is

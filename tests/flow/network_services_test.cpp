@@ -69,7 +69,7 @@ TEST(NetworkServices, SettleWaitsUntilWhatWasAskedForHasFinished) {
   network.Settle();
   EXPECT_TRUE(transfer->done());
   EXPECT_FALSE(transfer->result().TransportOk());
-  EXPECT_FALSE(attempt->done()) << "a refused connection is no answer";
+  EXPECT_TRUE(attempt->done()) << "a refused connection is the host answering";
   EXPECT_LT(std::chrono::steady_clock::now() - started, 5s);
   // Nothing in flight: settling again returns at once.
   network.Settle();

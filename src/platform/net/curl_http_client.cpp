@@ -252,7 +252,12 @@ struct CurlHttpClient::Worker {
     } else {
       text = curl_easy_strerror(code);
     }
-    transfer.transfer->Complete(Failure(error, std::move(text)));
+    HttpResponse failure = Failure(error, std::move(text));
+    long systemError = 0;
+    if (curl_easy_getinfo(transfer.easy, CURLINFO_OS_ERRNO, &systemError) == CURLE_OK) {
+      failure.systemError = static_cast<int>(systemError);
+    }
+    transfer.transfer->Complete(std::move(failure));
   }
 };
 

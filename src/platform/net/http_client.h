@@ -52,6 +52,9 @@ std::string HttpStatusLine(int status);
 struct HttpResponse {
   HttpTransportError error = HttpTransportError::None;
   std::string errorText;  // the transport's description; empty when error is None
+  // The system's error number of a connect that failed (ECONNREFUSED: the host said nothing
+  // listens there; ENETUNREACH …), where the transport knows it; 0 otherwise.
+  int systemError = 0;
   int status = 0;         // HTTP status code; 0 when no response arrived
   std::string body;       // response body bytes
   HttpHeaders headers;    // as received, in order

@@ -1,5 +1,6 @@
 #include "platform/net/https_probe.h"
 
+#include <cerrno>
 #include <chrono>
 #include <mutex>
 #include <string_view>
@@ -47,7 +48,9 @@ class ProbeAttempt final : public PingAttempt {
 
  private:
   static bool Answered(const HttpResponse& r) {
-    return r.error == HttpTransportError::None || r.error == HttpTransportError::Tls;
+    if (r.error == HttpTransportError::None || r.error == HttpTransportError::Tls) return true;
+    // A host that refuses the connection answered: the network is there, the server is not.
+    return r.error == HttpTransportError::ConnectionFailed && r.systemError == ECONNREFUSED;
   }
 
   std::shared_ptr<HttpTransfer> transfer_;

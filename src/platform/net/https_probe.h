@@ -3,9 +3,11 @@
 // that carries HTTPS but drops ICMP (hotels, offices, clouds) passes it, and no third
 // party hears from the player unless the settings name one. An "attempt" asks
 // GET <account server>/healthz for the account server's own host (or no host), or
-// GET https://HOST/ for another host the settings name. It counts as a reply when a
-// peer answered over TLS: any HTTP answer, or a handshake that failed on a certificate
-// (the network is there; what is wrong with the server, the login says).
+// GET https://HOST/ for another host the settings name. It counts as a reply when the
+// host answered: any HTTP answer, a handshake that failed on a certificate, or a connection
+// refused (the network is there; what is wrong with the server the login says, on the
+// can't-reach-the-server screen). No answer within the time limit, a name that does not
+// resolve or a network that cannot be reached is no reply: the no-network screen.
 #include <memory>
 #include <string>
 

@@ -6,6 +6,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -176,6 +177,7 @@ TEST_F(CurlHttpClientTest, RefusedConnectionIsATransportFailure) {
   const std::string url = "https://127.0.0.1:" + std::to_string(UnusedPort()) + "/ok";
   const HttpResponse response = Finish(client.Start(HttpRequest::Get(url)));
   EXPECT_EQ(response.error, HttpTransportError::ConnectionFailed) << response.errorText;
+  EXPECT_EQ(response.systemError, ECONNREFUSED) << "the system's reason travels with it";
   EXPECT_FALSE(response.errorText.empty());
   EXPECT_EQ(response.status, 0);
 }

@@ -102,16 +102,40 @@ TEST_F(HttpsProbeTest, AHandshakeThatFailsOnTheCertificateIsAReplyToo) {
   EXPECT_EQ(asked_, 0) << "no request is made over a connection that did not verify";
 }
 
-TEST_F(HttpsProbeTest, NobodyListeningIsNoReply) {
+// A refused connection is the server's host answering that nothing listens there: the
+// network is there, and the login that follows shows the can't-reach-the-server screen.
+TEST_F(HttpsProbeTest, ARefusedConnectionIsTheHostAnswering) {
   const std::string url = server_->Url("");
   server_->Stop();
   server_.reset();
   auto http = Client(test::SharedTestPki().caCert);
   HttpsProbe probe(*http, url);
   auto attempt = probe.Start("");
+  EXPECT_TRUE(attempt->WaitFinished(kWait));
+}
+
+// A host that takes the connection and then says nothing, as a network that swallows the
+// game's traffic would: no reply by the probe's time limit.
+TEST(HttpsProbe, SilenceUntilTheTimeLimitIsNoReply) {
+  const int listener = socket(AF_INET, SOCK_STREAM, 0);
+  ASSERT_GE(listener, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  ASSERT_EQ(listen(listener, 4), 0);  // the kernel completes the connect; nobody ever speaks
+  socklen_t length = sizeof address;
+  getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length);
+  HttpClientSettings settings;
+  settings.connectTimeout = 1s;
+  settings.requestTimeout = 1s;
+  CurlHttpClient http(settings);
+  HttpsProbe probe(http, "https://127.0.0.1:" + std::to_string(ntohs(address.sin_port)));
+  auto attempt = probe.Start("");
   EXPECT_FALSE(attempt->WaitFinished(kWait));
   EXPECT_FALSE(attempt->done());
   EXPECT_EQ(attempt->replyTimeMs(), -1);
+  close(listener);
 }
 
 }  // namespace
