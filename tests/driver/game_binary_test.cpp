@@ -25,10 +25,13 @@ struct RunResult {
 
 class GameBinaryTest : public ::testing::Test {
  protected:
+  // Plays `script` headless. Without a --settings in `extra`, with none at all
+  // (/dev/null): the settings files of this machine's user or of /etc play no part.
   RunResult Play(const std::string& script, const std::string& extra = "", const std::string& data = "data") {
     std::ofstream(dir_ / "play.dgs") << script;
+    const std::string settings = extra.find("--settings") == std::string::npos ? " --settings /dev/null" : "";
     return Run("--headless --script '" + (dir_ / "play.dgs").string() + "' --screenshots '" + (dir_ / "shots").string() +
-               "' --data '" + (dir_ / data).string() + "' " + extra);
+               "' --data '" + (dir_ / data).string() + "' " + extra + settings);
   }
   // The program with this command line (and these VAR=value settings of its environment),
   // its output and errors together.
@@ -183,7 +186,7 @@ TEST_F(GameBinaryTest, ASoundDeviceThatCannotOpenIsOneLineOnTheTerminal) {
   std::ofstream(dir_ / "asound.conf") << "";
   std::ofstream(dir_ / "play.dgs") << "frames 2\n";
   const RunResult r = Run("--headless --script '" + (dir_ / "play.dgs").string() + "' --scene 1 --data '" +
-                              (dir_ / "data").string() + "'",
+                              (dir_ / "data").string() + "' --settings /dev/null",
                           "SDL_AUDIODRIVER=alsa ALSA_CONFIG_PATH='" + (dir_ / "asound.conf").string() + "'");
   ASSERT_EQ(r.exitCode, 0) << r.output;
   EXPECT_EQ(r.output.find("ALSA lib"), std::string::npos) << r.output;

@@ -63,7 +63,7 @@ for run in "${runs[@]}"; do
       > "$out/$name.log" 2>&1 || { echo "shots: $name failed:"; cat "$out/$name.log"; status=1; continue; }
   else
     mkdir -p "$shots"
-    "$game" --headless --scene 1 --seed 1 --script "$script" --screenshots "$shots" --data "$out/$name.data" \
+    "$game" --headless --scene 1 --seed 1 --script "$script" --screenshots "$shots" --data "$out/$name.data" --settings /dev/null \
       > "$out/$name.log" 2>&1 || { echo "shots: $name failed:"; tail -20 "$out/$name.log"; status=1; continue; }
   fi
   refs="$here/reference/$name"
