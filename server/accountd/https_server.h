@@ -36,6 +36,12 @@ class HttpsServer {
   // progress be answered (each within its deadline), then joins the threads.
   void Stop();
 
+  // What re-read settings may change while serving (a reload): the certificate and key
+  // (for handshakes from now on), the per-address and registration limits and the
+  // kept-alive connections' limits. False with `error` (nothing changed) when the new
+  // certificate and key cannot be loaded.
+  bool Reload(const ServerSettings& fresh, std::string* error);
+
   // Requests whose first byte has arrived and whose answer is not yet written (for tests
   // that stop a server in the middle of one).
   size_t RequestsInProgress() const;

@@ -790,6 +790,10 @@ class GatedStore : public AccountStore {
   bool SetForceVersion(const ForceVersion& force) override { return inner_.SetForceVersion(force); }
   const std::string& path() const override { return inner_.path(); }
   std::string LastError() const override { return inner_.LastError(); }
+  bool Ready() const override { return inner_.Ready(); }
+  bool Reachable() override { return inner_.Reachable(); }
+  int64_t PruneUsedSigns() override { return inner_.PruneUsedSigns(); }
+  PoolCounts Pool() const override { return inner_.Pool(); }
 
  private:
   AccountStore& inner_;
