@@ -146,6 +146,20 @@ void Reload(const std::string& settingsPath, const ServerSettings& running, cons
 
 int Serve(const std::string& settingsPath, const ServerSettings& settings, const ConsoleChoice& choice,
           std::ostream& err) {
+  // Block the signals this process answers before any thread starts (the log's, the
+  // store's), so every thread inherits the mask and only the wait below receives them: a
+  // thread without the mask would take a signal that comes while the wait is busy with the
+  // one before, and die of it.
+  sigset_t handled;
+  sigemptyset(&handled);
+  for (const int number : {SIGINT, SIGTERM, SIGHUP, SIGUSR1, SIGUSR2}) {
+    // A signal its parent ignored (nohup ignores SIGHUP) would be dropped before the wait
+    // could take it.
+    signal(number, SIG_DFL);
+    sigaddset(&handled, number);
+  }
+  pthread_sigmask(SIG_BLOCK, &handled, nullptr);
+
   StartLog(settings, choice, err);
   // A client gone, or a closed standard output, is a failed write to report, not the end
   // of the process.
@@ -157,13 +171,6 @@ int Serve(const std::string& settingsPath, const ServerSettings& settings, const
     return 1;
   }
   log::Info("accountd: database " + store->path());
-  // Block the signals this process answers before any thread starts, so every thread
-  // inherits the mask and only the wait below receives them.
-  sigset_t handled;
-  sigemptyset(&handled);
-  for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGUSR1, SIGUSR2}) sigaddset(&handled, signal);
-  pthread_sigmask(SIG_BLOCK, &handled, nullptr);
-
   // Every idle or slow client holds a descriptor: allow as many as the system lets us.
   rlimit files{};
   if (getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < files.rlim_max) {

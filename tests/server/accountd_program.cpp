@@ -29,12 +29,10 @@ std::string WriteServerSettings(const std::string& folder, int port, const std::
   return path;
 }
 
-int StartServerProgram(const std::string& settingsPath, const std::string& logPath, pid_t* child,
-                       const std::string& terminalPath) {
+pid_t SpawnServerProgram(const std::string& settingsPath, const std::string& terminalPath) {
   const std::string program = DG_ACCOUNTD_PATH;
-  *child = fork();
-  if (*child < 0) return 0;
-  if (*child == 0) {
+  const pid_t child = fork();
+  if (child == 0) {
     if (!terminalPath.empty()) {
       const int fd = open(terminalPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
       if (fd >= 0) {
@@ -45,6 +43,13 @@ int StartServerProgram(const std::string& settingsPath, const std::string& logPa
     execl(program.c_str(), program.c_str(), "--settings", settingsPath.c_str(), static_cast<char*>(nullptr));
     _exit(127);
   }
+  return child;
+}
+
+int StartServerProgram(const std::string& settingsPath, const std::string& logPath, pid_t* child,
+                       const std::string& terminalPath) {
+  *child = SpawnServerProgram(settingsPath, terminalPath);
+  if (*child < 0) return 0;
   // The server writes its port into its log once it listens.
   int port = 0;
   const auto deadline = std::chrono::steady_clock::now() + 20s;

@@ -15,6 +15,10 @@ inline constexpr const char* kTestSecret = "AbCdEf123456";
 std::string WriteServerSettings(const std::string& folder, int port, const std::string& extra = "",
                                 const std::string& database = "accounts.sqlite");
 
+// Starts the real executable with `settingsPath` as a child process, its terminal's output
+// to `terminalPath` when given; gives its pid (-1 when it could not).
+pid_t SpawnServerProgram(const std::string& settingsPath, const std::string& terminalPath = "");
+
 // Starts the real executable with `settingsPath` as a child process and gives the port it
 // serves on, read from its log at `logPath` (0: it never said; `child` is set either way).
 // What a person running it would see in the terminal goes to `terminalPath`, when given.
