@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <ctime>
 #include <filesystem>
@@ -263,6 +264,46 @@ TEST_P(AccountStoreTest, AServingStorePrunesUsedSignsOnItsOwnThread) {
   std::unique_lock lock(mutex);
   EXPECT_TRUE(ran.wait_for(lock, std::chrono::seconds(30), [&] { return deleted > 0; }));
   EXPECT_EQ(deleted, 1);
+}
+
+// The pool keeps to its maximum however many threads ask at once (the others wait for a
+// connection given back), and closes a connection left idle past its timeout, measured on
+// the store's clock.
+TEST_P(AccountStoreTest, ThePoolKeepsToItsMaximumAndClosesIdleConnections) {
+  StoreOptions options;
+  options.poolMax = 2;
+  options.idleMillis = 60000;
+  auto store = Instance(options);
+  ASSERT_TRUE(store);
+  const std::string uid = store->CreateAccount(kNow).value.uid;
+  std::vector<std::thread> threads;
+  std::atomic<int> done{0};
+  for (int t = 0; t < 12; ++t) {
+    threads.emplace_back([&, t] {
+      for (int i = 0; i < 10; ++i) {
+        const SignClaim claim{"login", "pool-" + std::to_string(t) + "-" + std::to_string(i), kNow + 300};
+        if (store->RecordLogin(uid, kNow, &claim).done()) ++done;
+      }
+    });
+  }
+  for (auto& thread : threads) thread.join();
+  EXPECT_EQ(done.load(), 120) << store->LastError();
+  EXPECT_EQ(store->Find(uid)->logins, 120);
+  AccountStore::PoolCounts pool = store->Pool();
+  EXPECT_LE(pool.made, 2);
+  EXPECT_LE(pool.open, 2);
+  EXPECT_EQ(pool.open, pool.idle);
+
+  // A minute idle: the next request closes the old connections and makes a new one.
+  const int64_t madeBefore = pool.made;
+  clock_.AdvanceSeconds(59);
+  ASSERT_TRUE(store->Find(uid).has_value());
+  EXPECT_EQ(store->Pool().made, madeBefore) << "closed before its time";
+  clock_.AdvanceSeconds(61);
+  ASSERT_TRUE(store->Find(uid).has_value());
+  pool = store->Pool();
+  EXPECT_EQ(pool.made, madeBefore + 1);
+  EXPECT_EQ(pool.open, 1);
 }
 
 TEST_P(AccountStoreTest, ManyThreadsLogInAtOnceAndEveryLoginCounts) {
