@@ -13,7 +13,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <atomic>
+#include <chrono>
 #include <csignal>
+#include <fstream>
+#include <thread>
 
 #include "account/request_signer.h"
 #include "accountd_program.h"
@@ -333,6 +340,112 @@ TEST(AccountdPostgresFault, AnInstanceStartedWhileTheDatabaseIsDownServesOnceItI
   waitpid(stopAtEnd.child, &status, 0);
   stopAtEnd.child = -1;
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+}
+
+// PgBouncer from Debian, in transaction mode, in front of one database of the test server;
+// stopped when it goes.
+class PgBouncer {
+ public:
+  static constexpr const char* kProgram = "/usr/sbin/pgbouncer";
+
+  // Starts it on a free loopback port for `database` on the server at `serverPort`; false
+  // with `why`.
+  bool Start(int serverPort, const std::string& database, std::string* why) {
+    folder_ = test::MakeTempFolder("dg-pgbouncer");
+    chmod(folder_.c_str(), 0755);  // read by the user it runs as
+    std::ofstream(folder_ + "/users.txt") << "\"dg\" \"\"\n";
+    // A port taken by another server makes the start fail, and another is tried.
+    for (int attempt = 0; attempt < 20; ++attempt) {
+      port_ = 20000 + static_cast<int>((static_cast<unsigned>(getpid()) * 7919u + attempt * 104729u) % 12000u);
+      std::ofstream(folder_ + "/pgbouncer.ini")
+          << "[databases]\naccounts = host=127.0.0.1 port=" << serverPort << " dbname=" << database << " user=dg\n"
+          << "[pgbouncer]\nlisten_addr = 127.0.0.1\nlisten_port = " << port_ << "\nunix_socket_dir =\n"
+          << "auth_type = trust\nauth_file = " << folder_ << "/users.txt\npool_mode = transaction\n"
+          << "default_pool_size = 4\nmax_client_conn = 200\nlogfile =\npidfile =\n";
+      pid_ = fork();
+      if (pid_ == 0) {
+        const int quiet = open("/dev/null", O_WRONLY);
+        dup2(quiet, STDOUT_FILENO);
+        dup2(quiet, STDERR_FILENO);
+        const std::string ini = folder_ + "/pgbouncer.ini";
+        // It will not run as root: it takes the unprivileged user's identity, as the cluster does.
+        if (getuid() == 0) {
+          execl(kProgram, kProgram, "-u", "nobody", ini.c_str(), static_cast<char*>(nullptr));
+        } else {
+          execl(kProgram, kProgram, ini.c_str(), static_cast<char*>(nullptr));
+        }
+        _exit(127);
+      }
+      const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+      while (std::chrono::steady_clock::now() < deadline) {
+        if (waitpid(pid_, nullptr, WNOHANG) == pid_) break;  // it could not listen there
+        if (test::PostgresValue(Url(), "SELECT 1") == "1") return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      }
+      Stop();
+    }
+    *why = "pgbouncer did not start";
+    return false;
+  }
+  std::string Url() const { return "postgresql://dg@127.0.0.1:" + std::to_string(port_) + "/accounts"; }
+  void Stop() {
+    if (pid_ > 0) {
+      kill(pid_, SIGTERM);
+      waitpid(pid_, nullptr, 0);
+    }
+    pid_ = -1;
+  }
+  ~PgBouncer() { Stop(); }
+
+ private:
+  std::string folder_;
+  pid_t pid_ = -1;
+  int port_ = 0;
+};
+
+// Through a pooler in transaction mode each transaction may run on another server
+// connection, where a statement prepared on the one before does not exist: with unnamed
+// statements every login and registration from many threads goes through.
+TEST(AccountdPostgresFault, LoginsGoThroughPgBouncerInTransactionModeWithUnnamedStatements) {
+  if (!test::PostgresAvailable()) GTEST_SKIP() << test::PostgresSkipReason();
+  if (access(PgBouncer::kProgram, X_OK) != 0) GTEST_SKIP() << "pgbouncer is not installed (apt-get install pgbouncer)";
+  const std::string admin = std::getenv("DG_TEST_POSTGRES_URL");
+  const std::string database = "dg_bouncer_" + std::to_string(getpid());
+  std::string error;
+  ASSERT_TRUE(test::PostgresExec(admin, "DROP DATABASE IF EXISTS " + database, &error)) << error;
+  ASSERT_TRUE(test::PostgresExec(admin, "CREATE DATABASE " + database, &error)) << error;
+  PgBouncer bouncer;
+  struct DropAtEnd {
+    std::string admin, database;
+    PgBouncer& bouncer;
+    ~DropAtEnd() {
+      bouncer.Stop();
+      test::PostgresExec(admin, "DROP DATABASE IF EXISTS " + database + " WITH (FORCE)", nullptr);
+    }
+  } dropAtEnd{admin, database, bouncer};
+  const int serverPort = std::atoi(admin.substr(admin.rfind(':') + 1).c_str());
+  ASSERT_TRUE(bouncer.Start(serverPort, database, &error)) << error;
+
+  StoreOptions options;
+  options.preparedStatements = false;
+  auto store = AccountStore::Open(bouncer.Url(), &error, options);
+  ASSERT_NE(store, nullptr) << error;
+  const std::string uid = store->CreateAccount(kNow).value.uid;
+  std::atomic<int> done{0};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 8; ++t) {
+    threads.emplace_back([&, t] {
+      for (int i = 0; i < 25; ++i) {
+        const SignClaim claim{"login", "bouncer-" + std::to_string(t) + "-" + std::to_string(i), kNow + 300};
+        done += store->RecordLogin(uid, kNow, &claim).done();
+        done += store->CreateAccountAndLogIn(kNow).done();
+        done += store->RecordUserInfoRequest(uid).done();
+      }
+    });
+  }
+  for (auto& thread : threads) thread.join();
+  EXPECT_EQ(done.load(), 8 * 25 * 3) << store->LastError();
+  EXPECT_EQ(store->Find(uid)->logins, 200);
 }
 
 }  // namespace
