@@ -156,21 +156,31 @@ SqlAccountStore::SqlAccountStore(std::string display, const StoreOptions& option
 
 SqlAccountStore::~SqlAccountStore() { StopMaintenance(); }
 
-// Gives a taken connection back to the pool however the scope is left (a broken one is
-// closed there), so the pool's count of open connections stays true.
-class SqlAccountStore::GiveBack {
+// A connection from the pool for one scope, given back however the scope is left (a broken
+// one is closed there), so the pool's count of open connections stays true. Empty, with the
+// reason recorded as the store's last error, when none could be had.
+class SqlAccountStore::Lease {
  public:
-  GiveBack(SqlAccountStore& store, std::unique_ptr<SqlConnection>& connection)
-      : store_(store), connection_(connection) {}
-  ~GiveBack() {
+  explicit Lease(SqlAccountStore& store) : store_(store) {
+    std::string error;
+    connection_ = store.Take(&error);
+    if (connection_ == nullptr) store.SetError(error);
+  }
+  // For the schema, before the store is ready; the reason goes to `error`.
+  Lease(SqlAccountStore& store, std::string* error) : store_(store), connection_(store.Take(error, true)) {}
+  ~Lease() {
     if (connection_) store_.Give(std::move(connection_));
   }
-  GiveBack(const GiveBack&) = delete;
-  GiveBack& operator=(const GiveBack&) = delete;
+  Lease(const Lease&) = delete;
+  Lease& operator=(const Lease&) = delete;
+
+  explicit operator bool() const { return connection_ != nullptr; }
+  SqlConnection* operator->() const { return connection_.get(); }
+  SqlConnection& operator*() const { return *connection_; }
 
  private:
   SqlAccountStore& store_;
-  std::unique_ptr<SqlConnection>& connection_;
+  std::unique_ptr<SqlConnection> connection_;
 };
 
 void SqlAccountStore::SetError(std::string error) const {
@@ -380,13 +390,8 @@ StoreOutcome SqlAccountStore::InTransaction(Body&& body) {
   // written, so the transaction is tried once more on a fresh connection.
   for (int attempt = 0; attempt < 2; ++attempt) {
     const std::unique_lock<std::mutex> turn = TransactionTurn();
-    std::string error;
-    auto connection = Take(&error);
-    const GiveBack back(*this, connection);
-    if (connection == nullptr) {
-      SetError(error);
-      return StoreOutcome::Failed;
-    }
+    const Lease connection(*this);
+    if (!connection) return StoreOutcome::Failed;
     if (!connection->Begin()) {
       SetError(connection->Error());
       if (connection->Broken() && attempt == 0) continue;
@@ -408,7 +413,6 @@ StoreOutcome SqlAccountStore::InTransaction(Body&& body) {
       if (outcome == StoreOutcome::Failed) SetError(connection->Error());
       connection->Rollback();
     }
-    Give(std::move(connection));
     return outcome;
   }
   return StoreOutcome::Failed;
@@ -447,13 +451,8 @@ StoreOutcome SqlAccountStore::InBatch(Member& member) {
 void SqlAccountStore::RunBatch(const std::vector<Member*>& batch) {
   const std::unique_lock<std::mutex> turn = TransactionTurn();
   for (Member* member : batch) member->outcome = StoreOutcome::Failed;
-  std::string error;
-  auto connection = Take(&error);
-  const GiveBack back(*this, connection);
-  if (connection == nullptr) {
-    SetError(error);
-    return;
-  }
+  const Lease connection(*this);
+  if (!connection) return;
   std::vector<Member*> members = batch;
   while (!members.empty()) {
     if (!connection->Begin()) {
@@ -502,25 +501,18 @@ void SqlAccountStore::RunBatch(const std::vector<Member*>& batch) {
     }
     break;
   }
-  Give(std::move(connection));
 }
 
 SqlResult SqlAccountStore::Read(Sql statement, const std::vector<SqlArg>& args) {
   for (int attempt = 0; attempt < 2; ++attempt) {
-    std::string error;
-    auto connection = Take(&error);
-    const GiveBack back(*this, connection);
-    if (connection == nullptr) {
-      SetError(error);
-      return {};
-    }
+    const Lease connection(*this);
+    if (!connection) return {};
     SqlResult result = connection->Run(statement, args);
     if (!result.ok) {
       SetError(connection->Error());
       // A read changes nothing, so one lost connection is worth one more try.
       if (connection->Broken() && attempt == 0) continue;
     }
-    Give(std::move(connection));
     return result;
   }
   return {};
@@ -534,10 +526,9 @@ bool SqlAccountStore::Migrate(std::string* error, bool* unreachable) {
     if (connection != nullptr) connection->Rollback();
     return false;
   };
-  auto connection = Take(error, true);
-  const GiveBack back(*this, connection);
-  if (unreachable != nullptr) *unreachable = connection == nullptr;
-  if (connection == nullptr) return false;
+  const Lease connection(*this, error);
+  if (unreachable != nullptr) *unreachable = !connection;
+  if (!connection) return false;
   const auto latest = static_cast<int64_t>(kMigrations.size());
   auto newer = [&](int64_t version) {
     return fail(nullptr, "schema version " + std::to_string(version) + " is newer than this server (" +
@@ -551,19 +542,16 @@ bool SqlAccountStore::Migrate(std::string* error, bool* unreachable) {
     if (earlier) {
       const int64_t version = std::max(*earlier, recorded.rows.empty() ? 0 : Number(recorded.rows[0][0]));
       if (version > latest) return newer(version);
-      if (version == latest) {
-        Give(std::move(connection));
-        return true;
-      }
+      if (version == latest) return true;
     }
   }
-  if (!BeginSchemaChange(*connection)) return fail(connection.get(), "cannot lock the schema");
+  if (!BeginSchemaChange(*connection)) return fail(&*connection, "cannot lock the schema");
   const std::optional<int64_t> earlier = EarlierVersion(*connection);
   if (!earlier || !connection->Exec("CREATE TABLE IF NOT EXISTS schema_version (version BIGINT NOT NULL)")) {
-    return fail(connection.get(), "cannot read the schema version");
+    return fail(&*connection, "cannot read the schema version");
   }
   const SqlResult recorded = connection->Run(Sql::SchemaVersion, {});
-  if (!recorded.ok) return fail(connection.get(), "cannot read the schema version");
+  if (!recorded.ok) return fail(&*connection, "cannot read the schema version");
   int64_t version = *earlier;
   if (!recorded.rows.empty()) version = std::max(version, Number(recorded.rows[0][0]));
   if (version > latest) {
@@ -574,16 +562,15 @@ bool SqlAccountStore::Migrate(std::string* error, bool* unreachable) {
     const std::string extra = ExtraMigration(v + 1);
     if ((*kMigrations[v] != '\0' && !connection->Exec(kMigrations[v])) ||
         (!extra.empty() && !connection->Exec(extra))) {
-      return fail(connection.get(), "cannot upgrade the schema to version " + std::to_string(v + 1));
+      return fail(&*connection, "cannot upgrade the schema to version " + std::to_string(v + 1));
     }
   }
   if (!connection->Exec("DELETE FROM schema_version; INSERT INTO schema_version (version) VALUES (" +
                         std::to_string(latest) + ")") ||
       !RecordVersion(*connection, latest)) {
-    return fail(connection.get(), "cannot record the schema version");
+    return fail(&*connection, "cannot record the schema version");
   }
-  if (!connection->Commit()) return fail(connection.get(), "cannot commit the schema");
-  Give(std::move(connection));
+  if (!connection->Commit()) return fail(&*connection, "cannot commit the schema");
   return true;
 }
 
@@ -689,13 +676,8 @@ StoreOutcome SqlAccountStore::ClaimAndCountLogin(const std::string& uid, int64_t
   // A server that refused it as read-only did none of it: the login is sent once more, on a
   // fresh connection. Any other failure may have come after the server did it, and is not.
   for (int attempt = 0; attempt < 2; ++attempt) {
-    std::string error;
-    auto connection = Take(&error);
-    const GiveBack back(*this, connection);
-    if (connection == nullptr) {
-      SetError(error);
-      return StoreOutcome::Failed;
-    }
+    const Lease connection(*this);
+    if (!connection) return StoreOutcome::Failed;
     const SqlResult answer =
         connection->Run(Sql::ClaimAndCountLogin, {claim.route, claim.sign, claim.expiresAt, now, uid});
     if (!answer.ok || answer.rows.size() != 1 || answer.rows[0].size() != 10) {
@@ -768,13 +750,8 @@ bool SqlAccountStore::SetBlackListed(const std::string& uid, bool on) {
 
 std::optional<Switches> SqlAccountStore::ReadSwitches() {
   std::optional<Switches> switches;
-  std::string error;
-  auto connection = Take(&error);
-  const GiveBack back(*this, connection);
-  if (connection == nullptr) {
-    SetError(error);
-    return std::nullopt;
-  }
+  const Lease connection(*this);
+  if (!connection) return std::nullopt;
   switches = LoadSwitches(*connection);
   if (!switches) SetError(connection->Error());
   return switches;

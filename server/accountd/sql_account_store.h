@@ -161,7 +161,7 @@ class SqlAccountStore : public AccountStore {
   // The store's thread: the schema until it is current, then pruning and idle closing.
   void RunMaintenance();
   bool Stopping();
-  class GiveBack;
+  class Lease;
   // Runs `body` in one write transaction and commits it when it answers Done.
   template <typename Body>
   StoreOutcome InTransaction(Body&& body);
