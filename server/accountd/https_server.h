@@ -19,8 +19,8 @@ namespace dg::accountd {
 
 class HttpsServer {
  public:
-  // `clock` paces the registration allowance (the system clock when null); it must outlive
-  // the server.
+  // `clock` paces the registration allowance and ages kept-alive connections (the system
+  // clock when null); it must outlive the server.
   HttpsServer(const ServerSettings& settings, AccountService& service, const WallClock* clock = nullptr);
   // Stops serving if still running.
   ~HttpsServer();
