@@ -15,7 +15,8 @@ class MenuState final : public BaseState {
 
 // Play. On entry, with the server switch on, the novice offer is shown while its one-day
 // deadline (fixed at the first entry) is ahead and no novice withdrawal has started; the
-// money tree is told, and the menu is hidden.
+// money tree is told, and the menu is hidden. A reward panel still owed from before a kill
+// (services/owed_rewards.h) opens when no other panel is open.
 class GameState final : public BaseState {
  public:
   void EnterState() override;
@@ -23,17 +24,18 @@ class GameState final : public BaseState {
   void ExitState() override {}
 };
 
-// Between levels: the stored level goes up by one and the level's pending diamonds are
-// cleared at once; then, after the finished board's moment (kFinishMomentSeconds of game
-// time, while the lit path stays on screen), either the PayPal reward panel opens (switch
-// on; its closing returns to play) or play resumes (switch off).
+// Between levels: the stored level goes up by one, the level's pending diamonds are
+// cleared and (switch on) its reward is owed, in one commit; then, after the finished
+// board's moment (kFinishMomentSeconds of game time, while the lit path stays on screen,
+// the main screen taking no taps), either the PayPal reward panel opens (switch on; its
+// closing returns to play) or play resumes (switch off).
 class MidfieldState final : public BaseState {
  public:
   static constexpr float kFinishMomentSeconds = 1.0f;
 
   void EnterState() override;
   void InState() override;
-  void ExitState() override { waiting_ = false; }
+  void ExitState() override;
 
  private:
   void FinishMoment();

@@ -13,11 +13,14 @@
 #include "panels/ui_manager.h"
 #include "platform/engine/resources.h"
 #include "platform/engine/world.h"
+#include "platform/host/host.h"
+#include "platform/store/key_value_store.h"
 #include "platform/ui/button.h"
 #include "platform/ui/find_widget.h"
 #include "platform/ui/text.h"
 #include "screens/fly_to_counter.h"
 #include "services/game_service.h"
+#include "services/owed_rewards.h"
 #include "services/player_service.h"
 
 namespace dg {
@@ -49,6 +52,12 @@ void DiamondRewardPanel::Awake() {
   if (_btnExit) _btnExit->AddListener([] { UIManager::Instance()->PopPanel(UIPanelType::DiamondReward); });
 }
 
+void DiamondRewardPanel::HidePanel() {
+  // Closed, claimed or not: the offer is no longer owed.
+  owed_rewards::ForgetDiamondOffer();
+  gameObject().SetActive(false);
+}
+
 void DiamondRewardPanel::Start() { BindBalanceTexts(_txtPaypalShow, _txtDiamondShow); }
 
 void DiamondRewardPanel::OnEnable() {
@@ -58,13 +67,17 @@ void DiamondRewardPanel::OnEnable() {
 
 void DiamondRewardPanel::OnGetDiamond() {
   AudioManager::Play(kClipClaim);
-  GameService::Instance()->CheckExchangeRecord(true);
   // The offer of this showing: a reopening during the flight draws a new one.
   auto doubled = static_cast<int64_t>(_fDiamondValue) * kPayoutFactor;
   int payout =
       static_cast<int>(std::clamp<int64_t>(doubled, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+  // The watched video counted and what it earns owed until the icons land, as one commit.
+  host().Store().Batch([payout](KeyValueStore&) {
+    GameService::Instance()->CheckExchangeRecord(true);
+    owed_rewards::ClaimDiamonds(payout);
+  });
   FlyToCounter::Start(world(), kIconTemplate, DiamondParent, transform().position(), DiamondTarget,
-                      [payout] { PlayerService::Instance()->AddDiamonds(payout); });
+                      [payout] { owed_rewards::PayClaimedDiamonds(payout); });
   UIManager* panels = UIManager::Instance();
   if (panels->IsOpen(UIPanelType::DiamondReward)) panels->PopPanel(UIPanelType::DiamondReward);
 }

@@ -19,6 +19,7 @@
 #include "screens/fly_to_counter.h"
 #include "services/balance_format.h"
 #include "services/game_service.h"
+#include "services/owed_rewards.h"
 #include "services/player_service.h"
 
 namespace dg {
@@ -66,6 +67,9 @@ void PaypalRewardPanel::DelayExitInvoke() {
 }
 
 void PaypalRewardPanel::HidePanel() {
+  // Closed, claimed or not: the offer is no longer owed (before play resumes, which would
+  // reopen a panel still owed).
+  owed_rewards::ForgetPaypalOffer();
   ChangeGameState(State::GameState);
   gameObject().SetActive(false);
 }
@@ -100,10 +104,10 @@ void PaypalRewardPanel::OnGetPaypal() {
   AudioManager::Play(kClipClaim);
   // The offer of this showing: a reopening during the flight draws a new one.
   float value = _fPaypalValue;
-  FlyToCounter::Start(world(), kIconTemplate, PaypalParent, transform().position(), PaypalTarget, [value] {
-    PlayerService* wallet = PlayerService::Instance();
-    wallet->SetPaypalNum(wallet->PaypalNum() + value);
-  });
+  // Owed from the claim until the icons land.
+  owed_rewards::ClaimPaypal(value);
+  FlyToCounter::Start(world(), kIconTemplate, PaypalParent, transform().position(), PaypalTarget,
+                      [value] { owed_rewards::PayClaimedPaypal(value); });
   // A late reward (the player left the panel meanwhile) pays but closes nothing else.
   UIManager* panels = UIManager::Instance();
   if (panels->IsOpen(UIPanelType::PaypalReward)) panels->PopPanel(UIPanelType::PaypalReward);
