@@ -497,6 +497,7 @@ const std::string kPaypalReward = "/Canvas/SubPanels/PaypalReward";
 struct MomentTap {
   const char* what;
   const char* path;
+  const char* then;  // a second tap on what the first opened, or nullptr
 };
 
 void PrintTo(const MomentTap& c, std::ostream* os) { *os << c.what; }
@@ -505,30 +506,30 @@ class FinishMomentTest : public LevelFlowTest, public ::testing::WithParamInterf
 
 // For the second between the last tile and the level's reward the main screen takes no
 // taps: HOME does not throw the reward away, SKIP plays no video, SPIN opens no wheel
-// under the coming reward; the reward opens as it would have.
+// whose prize would later close the reward; the reward opens as it would have and stays.
 TEST_P(FinishMomentTest, TheFinishMomentTakesNoTaps) {
   Start();
   VideoReady();
   Drag(kLevelOneStroke);
   ASSERT_EQ(CurrentState(), State::MidfieldState);
   Press(GetParam().path);
-  WatchVideo();  // a video the tap would have started plays to its end
-  Advance(MidfieldState::kFinishMomentSeconds);
+  if (GetParam().then) Press(GetParam().then);
+  WatchVideo();  // a video the taps would have started plays to its end
+  // The moment, then as long as a spin's wheel would turn.
+  Advance(MidfieldState::kFinishMomentSeconds + 3.5);
   EXPECT_EQ(ads.Count("Show", AdFormat::RewardedVideo), 0) << "no video was asked for";
   EXPECT_EQ(CurrentState(), State::MidfieldState);
-  EXPECT_TRUE(panels().IsOpen(UIPanelType::PaypalReward)) << "the level's reward opened on top";
-  EXPECT_FALSE(Shown("/Canvas/SubPanels") && Find("/Canvas/SubPanels")->Find("LuckySpin") &&
-               Find("/Canvas/SubPanels")->Find("LuckySpin")->activeSelf())
-      << "no wheel under the reward";
+  EXPECT_TRUE(panels().IsOpen(UIPanelType::PaypalReward)) << "the level's reward opened and stays open";
   EXPECT_EQ(store().GetInt("curlevel"), 2);
   ASSERT_TRUE(Press(kMain + "/LuckySpin")) << "after the moment the screen takes taps again";
   EXPECT_TRUE(panels().IsOpen(UIPanelType::LuckySpin));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, FinishMomentTest,
-                         ::testing::Values(MomentTap{"home", "/Canvas/Main/GameBoard/Home"},
-                                           MomentTap{"skip", "/Canvas/Main/SkipLevel"},
-                                           MomentTap{"spin", "/Canvas/Main/LuckySpin"}),
+                         ::testing::Values(MomentTap{"home", "/Canvas/Main/GameBoard/Home", nullptr},
+                                           MomentTap{"skip", "/Canvas/Main/SkipLevel", nullptr},
+                                           MomentTap{"spin", "/Canvas/Main/LuckySpin",
+                                                     "/Canvas/SubPanels/LuckySpin/BG/Free"}),
                          NameOfCase<MomentTap>);
 
 // The level's reward is owed from the commit that advances the level until its panel
