@@ -58,17 +58,17 @@ void OpenOwedRewardPanel() {
   const owed_rewards::PaypalOffer paypal = owed_rewards::OwedPaypalOffer();
   if (paypal != owed_rewards::PaypalOffer::None) {
     if (!game->ServerConfig) {
-      log::Info("rewards owed: the cash-out switch is off; the PayPal reward owed is dropped");
+      log::Info("rewards owed from before: the cash-out switch is off; the PayPal reward is dropped");
       owed_rewards::ForgetPaypalOffer();
     } else {
-      log::Info("rewards owed: the PayPal reward panel opens again");
+      log::Info("rewards owed from before: the PayPal reward panel opens again");
       game->_bPaypalVideo = paypal == owed_rewards::PaypalOffer::LevelReward;
       PushPanel(UIPanelType::PaypalReward);
       return;
     }
   }
   if (int offer = owed_rewards::OwedDiamondOffer(); offer > 0) {
-    log::Info("rewards owed: the diamond reward panel opens again");
+    log::Info("rewards owed from before: the diamond reward panel opens again");
     game->DiamondRewardValue = offer;
     PushPanel(UIPanelType::DiamondReward);
   }

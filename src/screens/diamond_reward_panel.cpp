@@ -53,15 +53,18 @@ void DiamondRewardPanel::Awake() {
 }
 
 void DiamondRewardPanel::HidePanel() {
-  // Closed, claimed or not: the offer is no longer owed.
-  owed_rewards::ForgetDiamondOffer();
+  // Closed, claimed or not: the offer it showed is no longer owed.
+  if (showsOwedOffer_) owed_rewards::ForgetDiamondOffer();
   gameObject().SetActive(false);
 }
 
 void DiamondRewardPanel::Start() { BindBalanceTexts(_txtPaypalShow, _txtDiamondShow); }
 
 void DiamondRewardPanel::OnEnable() {
-  _fDiamondValue = GameService::Instance()->GetDiamondRewardValue();
+  GameService* game = GameService::Instance();
+  // A spin's prize owed as this preset offer; a drawn offer (the diamond gift) leaves it owed.
+  showsOwedOffer_ = game->DiamondRewardValue != 0 && owed_rewards::OwedDiamondOffer() == game->DiamondRewardValue;
+  _fDiamondValue = game->GetDiamondRewardValue();
   if (_txtRewardValue) _txtRewardValue->SetText(std::to_string(_fDiamondValue));
 }
 
@@ -72,9 +75,9 @@ void DiamondRewardPanel::OnGetDiamond() {
   int payout =
       static_cast<int>(std::clamp<int64_t>(doubled, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
   // The watched video counted and what it earns owed until the icons land, as one commit.
-  host().Store().Batch([payout](KeyValueStore&) {
+  host().Store().Batch([this, payout](KeyValueStore&) {
     GameService::Instance()->CheckExchangeRecord(true);
-    owed_rewards::ClaimDiamonds(payout);
+    owed_rewards::ClaimDiamonds(payout, showsOwedOffer_);
   });
   FlyToCounter::Start(world(), kIconTemplate, DiamondParent, transform().position(), DiamondTarget,
                       [payout] { owed_rewards::PayClaimedDiamonds(payout); });

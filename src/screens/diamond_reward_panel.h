@@ -43,6 +43,10 @@ class DiamondRewardPanel final : public BasePanel {
   void OnEnable() override;
   // Registers the balance displays.
   void Start() override;
+
+ private:
+  // This showing is the offer owed (services/owed_rewards.h): closing or claiming it ends that.
+  bool showsOwedOffer_ = false;
 };
 
 }  // namespace dg

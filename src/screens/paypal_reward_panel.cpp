@@ -67,9 +67,9 @@ void PaypalRewardPanel::DelayExitInvoke() {
 }
 
 void PaypalRewardPanel::HidePanel() {
-  // Closed, claimed or not: the offer is no longer owed (before play resumes, which would
-  // reopen a panel still owed).
-  owed_rewards::ForgetPaypalOffer();
+  // Closed, claimed or not: the offer it showed is no longer owed (before play resumes,
+  // which would reopen a panel still owed).
+  if (showsOwedOffer_) owed_rewards::ForgetPaypalOffer();
   ChangeGameState(State::GameState);
   gameObject().SetActive(false);
 }
@@ -81,6 +81,8 @@ void PaypalRewardPanel::OnEnable() {
   if (_goADS) _goADS->SetActive(needsVideo);
   // Closing the panel forfeits the offer: the hint says what collects it.
   if (_txtHint) _txtHint->SetText(needsVideo ? kHintVideo : kHintClaim);
+  // The level's reward or a spin's prize waiting to be shown: this showing is it.
+  showsOwedOffer_ = owed_rewards::OwedPaypalOffer() != owed_rewards::PaypalOffer::None;
   _fPaypalValue = game->GetPaypalRewardValue();
   if (_txtRewardValue) _txtRewardValue->SetText(FormatPaypal(_fPaypalValue));
 }
@@ -105,7 +107,7 @@ void PaypalRewardPanel::OnGetPaypal() {
   // The offer of this showing: a reopening during the flight draws a new one.
   float value = _fPaypalValue;
   // Owed from the claim until the icons land.
-  owed_rewards::ClaimPaypal(value);
+  owed_rewards::ClaimPaypal(value, showsOwedOffer_);
   FlyToCounter::Start(world(), kIconTemplate, PaypalParent, transform().position(), PaypalTarget,
                       [value] { owed_rewards::PayClaimedPaypal(value); });
   // A late reward (the player left the panel meanwhile) pays but closes nothing else.

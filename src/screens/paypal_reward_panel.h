@@ -64,6 +64,8 @@ class PaypalRewardPanel final : public BasePanel {
 
  private:
   void OnConfirm();
+  // This showing is the offer owed (services/owed_rewards.h): closing or claiming it ends that.
+  bool showsOwedOffer_ = false;
 };
 
 }  // namespace dg

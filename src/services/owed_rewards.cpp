@@ -75,7 +75,12 @@ void PayPrizeNow(KeyValueStore& store, const SpinPrize& prize) {
 
 }  // namespace
 
-void OweSpinPrize(int prizeId) { Store().SetInt(stored_key::kOwedSpinPrize, prizeId); }
+// Each reward that becomes owed says so in one "rewards owed: " line: where a kill campaign
+// aims its kills (scripts/crashloop), and what a player's log shows of a reward under way.
+void OweSpinPrize(int prizeId) {
+  Store().SetInt(stored_key::kOwedSpinPrize, prizeId);
+  log::Info("rewards owed: the lucky spin's prize " + std::to_string(prizeId) + ", until the wheel stops");
+}
 
 std::optional<SpinPrize> PaySpinPrize() {
   KeyValueStore& store = Store();
@@ -90,7 +95,11 @@ std::optional<SpinPrize> PaySpinPrize() {
   return prize;
 }
 
-void OwePaypalOffer(PaypalOffer offer) { Store().SetInt(stored_key::kOwedPaypalOffer, static_cast<int>(offer)); }
+void OwePaypalOffer(PaypalOffer offer) {
+  Store().SetInt(stored_key::kOwedPaypalOffer, static_cast<int>(offer));
+  log::Info(std::string("rewards owed: ") + (offer == PaypalOffer::LevelReward ? "the level's" : "the lucky spin's") +
+            " PayPal reward, until its panel closes");
+}
 
 PaypalOffer OwedPaypalOffer() {
   switch (Store().GetInt(stored_key::kOwedPaypalOffer, 0)) {
@@ -107,18 +116,20 @@ int OwedDiamondOffer() { return std::max(0, Store().GetInt(stored_key::kOwedDiam
 void ForgetPaypalOffer() { DeleteIfStored(Store(), stored_key::kOwedPaypalOffer); }
 void ForgetDiamondOffer() { DeleteIfStored(Store(), stored_key::kOwedDiamondOffer); }
 
-void ClaimDiamonds(int payout) {
-  Store().Batch([payout](KeyValueStore& s) {
+void ClaimDiamonds(int payout, bool owedOffer) {
+  Store().Batch([payout, owedOffer](KeyValueStore& s) {
     s.SetInt(stored_key::kOwedDiamonds, SaturatingAdd(s.GetInt(stored_key::kOwedDiamonds, 0), payout));
-    DeleteIfStored(s, stored_key::kOwedDiamondOffer);
+    if (owedOffer) DeleteIfStored(s, stored_key::kOwedDiamondOffer);
   });
+  log::Info("rewards owed: " + std::to_string(payout) + " claimed diamonds, until their icons land");
 }
 
-void ClaimPaypal(float value) {
-  Store().Batch([value](KeyValueStore& s) {
+void ClaimPaypal(float value, bool owedOffer) {
+  Store().Batch([value, owedOffer](KeyValueStore& s) {
     s.SetFloat(stored_key::kOwedPaypal, s.GetFloat(stored_key::kOwedPaypal, 0.0f) + value);
-    DeleteIfStored(s, stored_key::kOwedPaypalOffer);
+    if (owedOffer) DeleteIfStored(s, stored_key::kOwedPaypalOffer);
   });
+  log::Info("rewards owed: " + FormatPaypal(value) + " claimed dollars, until their icons land");
 }
 
 void PayClaimedDiamonds(int payout) {
@@ -169,18 +180,18 @@ void PayOwedAtStart() {
     // The balances as stored: the main screen loads them into the wallet after this.
     int diamonds = s.GetInt(stored_key::kDiamond, 0);
     if (int owed = s.GetInt(stored_key::kOwedDiamonds, 0); owed > 0) {
-      log::Info("rewards owed: " + std::to_string(owed) + " claimed diamonds paid at the start");
+      log::Info("rewards paid at the start: " + std::to_string(owed) + " claimed diamonds");
       diamonds = SaturatingAdd(diamonds, owed);
     }
     if (float owed = s.GetFloat(stored_key::kOwedPaypal, 0.0f); owed > 0 && std::isfinite(owed)) {
-      log::Info("rewards owed: " + FormatPaypal(owed) + " claimed dollars paid at the start");
+      log::Info("rewards paid at the start: " + FormatPaypal(owed) + " claimed dollars");
       s.SetFloat(stored_key::kPaypal, s.GetFloat(stored_key::kPaypal, 0.0f) + owed);
     }
     if (s.HasKey(stored_key::kLevelDiamondCells)) {
       // The attempt was cut off: its diamonds go back to their cells, as HOME gives them back.
       const PickedCells picked = ReadPicked(s.GetString(stored_key::kLevelDiamondCells));
       const int back = std::min(static_cast<int>(picked.cells.size()), std::max(diamonds, 0));
-      log::Info("rewards owed: the unfinished attempt at level " + std::to_string(picked.level) + " gives back " +
+      log::Info("rewards paid at the start: the unfinished attempt at level " + std::to_string(picked.level) + " gives back " +
                 std::to_string(back) + " picked diamonds to its cells");
       diamonds -= back;
       PlayerService::Instance()->TempLevelDiamondNum = 0;
@@ -190,7 +201,7 @@ void PayOwedAtStart() {
     DeleteIfStored(s, stored_key::kOwedPaypal);
     DeleteIfStored(s, stored_key::kLevelDiamondCells);
     // The boost uses go through the wallet, which the money tree has loaded by now.
-    if (PaySpinPrize()) log::Info("rewards owed: the lucky spin's prize paid at the start");
+    if (PaySpinPrize()) log::Info("rewards paid at the start: the lucky spin's prize");
   });
 }
 

@@ -40,11 +40,11 @@ void ForgetPaypalOffer();
 void ForgetDiamondOffer();
 
 // ---- Claims in flight ----
-// The claim of a reward panel: what it pays is owed until its icons land and its panel's
-// offer is no longer owed, in one commit (with whatever the caller's batch adds: the video
-// it counts).
-void ClaimDiamonds(int payout);
-void ClaimPaypal(float value);
+// The claim of a reward panel: what it pays is owed until its icons land and, when the
+// showing was the owed offer, that offer is no longer owed, in one commit (with whatever the
+// caller's batch adds: the video it counts). Another showing leaves an owed offer owed.
+void ClaimDiamonds(int payout, bool owedOffer);
+void ClaimPaypal(float value, bool owedOffer);
 // The icons have landed: pays what of `payout` is still owed (none after a start paid it).
 void PayClaimedDiamonds(int payout);
 void PayClaimedPaypal(float value);
