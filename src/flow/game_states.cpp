@@ -2,6 +2,7 @@
 
 #include "flow/game_hooks.h"
 #include "flow/game_manager.h"
+#include "panels/loading_panel.h"
 #include "panels/ui_manager.h"
 #include "platform/engine/world.h"
 #include "platform/host/host.h"
@@ -49,12 +50,15 @@ bool CheckNoviceOffer() {
   return true;
 }
 
-// A reward panel owed from before (a kill came between its earning and its closing) opens
-// once play resumes with no other panel open; the PayPal one only while dollars are shown.
+// A reward panel still owed (a kill came between its earning and its closing, or another
+// panel stood in its way) opens in play with no panel, video or video wait on screen; the
+// PayPal one only while dollars are shown.
 void OpenOwedRewardPanel() {
   UIManager* panels = UIManager::Instance();
   GameService* game = GameService::Instance();
-  if (!panels || !game || panels->TopPanel()) return;
+  if (!panels || !game || game->_bVideo || panels->TopPanel()) return;
+  const LoadingPanel* loading = panels->loadingPanel();
+  if (loading && loading->gameObject().activeInHierarchy()) return;
   const owed_rewards::PaypalOffer paypal = owed_rewards::OwedPaypalOffer();
   if (paypal != owed_rewards::PaypalOffer::None) {
     if (!game->ServerConfig) {
@@ -95,12 +99,12 @@ void MenuState::ExitState() { SetMenuActive(false); }
 
 void GameState::EnterState() {
   GameService* game = GameService::Instance();
-  const bool noviceStarted = game && game->ServerConfig && !CheckNoviceOffer();
-  OpenOwedRewardPanel();
-  if (noviceStarted) return;
+  if (game && game->ServerConfig && !CheckNoviceOffer()) return;
   InitMoneyGameBoard();
   SetMenuActive(false);
 }
+
+void GameState::InState() { OpenOwedRewardPanel(); }
 
 void MidfieldState::EnterState() {
   PlayerService* wallet = PlayerService::Instance();

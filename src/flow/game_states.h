@@ -15,12 +15,13 @@ class MenuState final : public BaseState {
 
 // Play. On entry, with the server switch on, the novice offer is shown while its one-day
 // deadline (fixed at the first entry) is ahead and no novice withdrawal has started; the
-// money tree is told, and the menu is hidden. A reward panel still owed from before a kill
-// (services/owed_rewards.h) opens when no other panel is open.
+// money tree is told, and the menu is hidden. In play, a reward panel still owed
+// (services/owed_rewards.h: left by a kill, or kept from opening by another panel) opens as
+// soon as no panel, video or video wait is on screen.
 class GameState final : public BaseState {
  public:
   void EnterState() override;
-  void InState() override {}
+  void InState() override;
   void ExitState() override {}
 };
 

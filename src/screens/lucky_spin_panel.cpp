@@ -212,10 +212,13 @@ void LuckySpinPanel::PayPrize() {
   if (_btnSpin) _btnSpin->SetInteractable(true);
   SetShown(_btnExit, true);
   UIManager* ui = UIManager::Instance();
-  // The wheel's own closing step: a panel that opened over it meanwhile stays open.
-  if (ui->IsOpen(UIPanelType::LuckySpin)) ui->PopPanel(UIPanelType::LuckySpin);
+  // The wheel's own closing step: a panel that opened over it meanwhile stays open, and the
+  // prize's panel does not replace it (a money prize stays owed and opens when play resumes).
+  const bool wheelOnTop = ui->IsOpen(UIPanelType::LuckySpin);
+  if (wheelOnTop) ui->PopPanel(UIPanelType::LuckySpin);
   // Paid once: a start after a kill before this has paid it already, and pays nothing here.
-  if (std::optional<SpinPrize> prize = owed_rewards::PaySpinPrize()) OpenPrizePanel(*prize);
+  std::optional<SpinPrize> prize = owed_rewards::PaySpinPrize();
+  if (prize && (wheelOnTop || !ui->TopPanel())) OpenPrizePanel(*prize);
 }
 
 void LuckySpinPanel::OpenPrizePanel(const SpinPrize& prize) {

@@ -160,7 +160,7 @@ void PayClaimedPaypal(float value) {
 void PickLevelDiamond(int level, int cell) {
   Store().Batch([level, cell](KeyValueStore& s) {
     PickedCells picked = ReadPicked(s.GetString(stored_key::kLevelDiamondCells));
-    if (picked.level != level) picked = {level, {}};
+    picked.level = level;  // a replay's pickups join the attempt's: all are paid once
     picked.cells.push_back(cell);
     s.SetString(stored_key::kLevelDiamondCells, WritePicked(picked));
     PlayerService* wallet = PlayerService::Instance();

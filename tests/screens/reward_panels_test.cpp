@@ -398,6 +398,28 @@ TEST_F(RewardPanelTest, AKillWhileTheWheelTurnsLeavesItsPrizeToTheNextStart) {
   }
 }
 
+// The wheel's prize step closes the wheel only: a panel that opened over the turning wheel
+// (as the level's reward did) stays open; the prize is paid and its panel opens once play
+// resumes with nothing open.
+TEST_F(RewardPanelTest, TheWheelsPrizeStepClosesOnlyTheWheel) {
+  Start(0, 100);
+  ASSERT_TRUE(Press(kMain + "/LuckySpin"));
+  static_cast<LuckySpinPanel*>(panels().GetPanel(UIPanelType::LuckySpin))->SetRewardID(3);
+  VideoReady();
+  ASSERT_TRUE(Press(PanelPath(UIPanelType::LuckySpin) + "/BG/Free"));
+  WatchVideo();
+  Advance(1.0);
+  game()._bPaypalVideo = true;
+  panels().PushPanel(UIPanelType::PaypalReward);  // the level's reward, pushed over the wheel
+  Advance(3.0);                                    // the wheel's prize moment passes
+  EXPECT_EQ(OpenPanel(), "PaypalReward") << "the reward on top stays open";
+  EXPECT_EQ(store().GetInt("OwedDiamondOffer"), 5000) << "the prize is paid as its panel owed";
+  ASSERT_TRUE(Press(kPaypalPanel + "/BG/Exit"));
+  Step();
+  EXPECT_EQ(OpenPanel(), "DiamondReward") << "the prize's panel opens once play resumes";
+  EXPECT_EQ(TextAt(kDiamondPanel + "/BG/Value"), "5000");
+}
+
 // The diamonds a watched video earns are owed from the commit that counts it: a kill while
 // their icons fly pays them at the next start, once, and the video counts once.
 TEST_F(RewardPanelTest, AKillWhileTheDiamondsFlyPaysThemOnceAtTheNextStart) {
