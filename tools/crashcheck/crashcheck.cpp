@@ -121,7 +121,8 @@ int Verify(const std::string& data, const std::string& logPath, const std::strin
                 : verdict.openCommitLanded ? ", the interrupted one kept"
                                            : ", the interrupted one not kept")
             << "; dollars " << value("paypal")
-            << ", diamonds " << value("diamond") << ", orders " << value("ExchangeRecord") << "\n";
+            << ", diamonds " << value("diamond") << ", orders " << value("ExchangeRecord")
+            << (dg::save_ledger::OwesRewards(stored) ? "; rewards owed to the next start" : "") << "\n";
   return 0;
 }
 

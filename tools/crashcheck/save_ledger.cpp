@@ -368,11 +368,15 @@ void RewardProblems(const Snapshot& before, const Snapshot& after, double dollar
   }
 }
 
+bool OwesRewards(const Snapshot& save) {
+  return std::any_of(std::begin(kOwedAtStart), std::end(kOwedAtStart), [&](const char* k) { return Find(save, k); });
+}
+
 std::vector<std::string> StartProblems(const Snapshot& previous, const std::vector<Snapshot>& states) {
+  if (!OwesRewards(previous)) return {};
   std::vector<std::string> owed;
   for (const char* key : kOwedAtStart)
     if (Find(previous, key)) owed.push_back(key);
-  if (owed.empty()) return {};
   for (size_t n = 1; n < states.size(); ++n) {
     const Snapshot& before = states[n - 1];
     const Snapshot& after = states[n];

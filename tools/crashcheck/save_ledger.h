@@ -67,6 +67,9 @@ void RewardProblems(const Snapshot& before, const Snapshot& after, double dollar
 // and after the last.
 std::vector<std::string> StartProblems(const Snapshot& previous, const std::vector<Snapshot>& states);
 
+// True when the save holds a reward its next start pays (StartProblems' keys).
+bool OwesRewards(const Snapshot& save);
+
 struct Verdict {
   std::vector<std::string> problems;  // empty: the save is what the game acknowledged
   int acknowledged = 0;               // commits told durable in this run
