@@ -65,8 +65,7 @@ void RedeemConfirmPanel::OnRedeemConfirm() {
   // A gift card costs the diamonds its card on the prize list shows.
   const exchange_order::Amount price = exchange_order::Price(_RedeemType, _iRedeemValue);
   if (!exchange_order::CanPay(price)) {
-    ui->OpenTipPanel(price.currency == exchange_order::Currency::Diamonds ? "You don't have enough diamonds"
-                                                                          : "You don't have enough paypal");
+    ui->OpenTipPanel(exchange_order::NotEnoughTip(price.currency));
     return;
   }
   exchange_order::Place(_RedeemType, _iRedeemValue, price);

@@ -137,6 +137,38 @@ TEST_P(OrderEndingTest, SameOutcomeWhateverIsOpenAtTheDeadline) {
   }
 }
 
+// The novice order has one deadline, a day after it was placed, wherever it is decided: the
+// same save (25 hours old, one video short) fails with the 1000 dollars back whether the
+// player opens the list, watches one more video or restarts first; a day less one hour
+// later it still waits.
+TEST_P(OrderEndingTest, NoviceOrderEndsOneDayAfterItWasPlacedWhateverComesFirst) {
+  struct Case {
+    double hours;
+    int videos;
+    const char* state;
+    float paypalAfter;
+    const char* novice;
+  } cases[] = {
+      {25, 499, "Normal", 1050.0f, "fail"},
+      {25, 500, "Success", 50.0f, "success"},
+      {23, 499, "Pending", 50.0f, "process"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.hours) + " hours, " + std::to_string(c.videos) + " videos");
+    Records().clear();
+    SetPaypal(50);
+    store().SetString(stored_key::kNoviceRewardsState, stored_key::kNoviceStateProcess);
+    AddRecord(ExchangeType::Paypal, 1000, State::Pending, c.videos);
+    AdvanceWall(c.hours * 3600);
+    Decide();
+    ASSERT_EQ(StoredRecords().size(), 1u);
+    EXPECT_EQ(StoredRecords()[0][exchange_record::kState], c.state);
+    EXPECT_FLOAT_EQ(store().GetFloat(stored_key::kPaypal), c.paypalAfter);
+    EXPECT_EQ(store().GetString(stored_key::kNoviceRewardsState), c.novice);
+    AdvanceWall(-c.hours * 3600);
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Places, OrderEndingTest,
                          ::testing::Values(DecidedBy::RedeemList, DecidedBy::CheckAfterAVideo, DecidedBy::NextStart),
                          [](const auto& info) { return DecidedByName(info.param); });
@@ -317,9 +349,14 @@ TEST_F(RedeemPanelTest, TappingATierNeedsItsDollars) {
   struct Case {
     float paypal;
     bool opens;
-  } cases[] = {{199.99f, false}, {200.0f, true}};
+  } cases[] = {{199.99f, false}, {199.994f, false}, {199.996f, true}, {200.0f, true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.paypal);
+    SetPaypal(c.paypal);
+    Open(UIPanelType::Redeem);
+    Step();
+    ASSERT_EQ(TextAt(kRedeem + "/BG/PaypalShow"), c.opens ? "200.00" : "199.99") << "what the player sees decides";
+    ui().PopPanel(UIPanelType::Redeem);
     SetPaypal(c.paypal);
     Open(UIPanelType::Redeem);
     ASSERT_TRUE(Press(RowPath(200)));
@@ -330,12 +367,33 @@ TEST_F(RedeemPanelTest, TappingATierNeedsItsDollars) {
       Step();
       EXPECT_EQ(TextAt(kConfirm + "/BG/CardValue"), "$200");
     } else {
-      EXPECT_EQ(Tip(), "You don't have enough paypal");
+      EXPECT_EQ(Tip(), "You don't have enough dollars") << "the balance is shown in dollars";
       EXPECT_TRUE(IsOpen(UIPanelType::Redeem));
     }
     EXPECT_FLOAT_EQ(paypal(), c.paypal) << "tapping charges nothing";
     ui().PopPanel(UIPanelType::Redeem);
   }
+}
+
+// A balance shown as "200.00" orders the 200 row to the end: tap, address, confirm. What
+// it pays leaves the balance at 0.00, never below.
+TEST_F(RedeemPanelTest, BalanceShownAsJustEnoughPaysForTheTierAndLeavesNothingBelowZero) {
+  SetPaypal(199.996f);
+  Open(UIPanelType::Redeem);
+  ASSERT_TRUE(Press(RowPath(200)));
+  ASSERT_TRUE(IsOpen(UIPanelType::RedeemConfirmPanel)) << Tip();
+  Step();
+  TypeEmails("player@example.com", "player@example.com");
+  ASSERT_TRUE(Press(kConfirm + "/BG/RedeemConfirm"));
+  EXPECT_EQ(Tip(), "");
+  EXPECT_TRUE(IsOpen(UIPanelType::Redeem));
+  EXPECT_GE(paypal(), 0.0f);
+  EXPECT_GE(store().GetFloat(stored_key::kPaypal), 0.0f);
+  Step();
+  EXPECT_EQ(TextAt(kRedeem + "/BG/PaypalShow"), "0.00");
+  ASSERT_EQ(StoredRecords().size(), 1u);
+  EXPECT_EQ(StoredRecords()[0][exchange_record::kAmount], "200");
+  EXPECT_EQ(Row("PaypalExchangeItem").State, State::Pending);
 }
 
 TEST_F(RedeemPanelTest, BalancesAndButtons) {
