@@ -49,6 +49,10 @@ void NoviceRedeemPanel::Awake() {
 }
 
 void NoviceRedeemPanel::OnEnable() {
+  if (!CashOutOpen(kScreen)) {
+    gameObject().SetActive(false);
+    return;
+  }
   ShowProgress(PlayerService::Instance()->PaypalNum());
   _dTime = novice_offer::SecondsLeft();
   if (_dTime <= 0) {

@@ -396,6 +396,26 @@ TEST_F(RedeemPanelTest, BalanceShownAsJustEnoughPaysForTheTierAndLeavesNothingBe
   EXPECT_EQ(Row("PaypalExchangeItem").State, State::Pending);
 }
 
+// With cash-out switched off the dollar screens stay closed wherever they are asked for,
+// and a PayPal tier handed to the confirmation is not ordered.
+TEST_F(RedeemPanelTest, WithCashOutSwitchedOffNoDollarScreenOpensAndNoPaypalOrderIsPlaced) {
+  GameService::Instance()->ServerConfig = false;
+  SetPaypal(500);
+  for (UIPanelType type : {UIPanelType::Redeem, UIPanelType::NoviceRedeem}) {
+    Open(type);
+    EXPECT_FALSE(IsOpen(type)) << PanelTypeName(type);
+    EXPECT_EQ(ui().TopPanel(), nullptr);
+  }
+  GameService::Instance()->curExchangeType = ExchangeType::Paypal;
+  GameService::Instance()->curExchangeValue = 200;
+  Open(UIPanelType::RedeemConfirmPanel);
+  TypeEmails("player@example.com", "player@example.com");
+  ASSERT_TRUE(Press(kConfirm + "/BG/RedeemConfirm"));
+  EXPECT_FLOAT_EQ(paypal(), 500.0f);
+  EXPECT_TRUE(Records().empty());
+  EXPECT_EQ(ui().TopPanel(), nullptr);
+}
+
 TEST_F(RedeemPanelTest, BalancesAndButtons) {
   SetPaypal(12.5f);
   SetDiamonds(2500);
