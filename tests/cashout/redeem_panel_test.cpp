@@ -103,27 +103,33 @@ class OrderEndingTest : public RedeemPanelTest, public ::testing::WithParamInter
   }
 };
 
+// The novice order has one deadline, a day after it was placed: the same save (25 hours
+// old, one video short) fails whether the player opens the list, watches one more video or
+// restarts first, and an hour before the day is over it still waits.
 TEST_P(OrderEndingTest, SameOutcomeWhateverIsOpenAtTheDeadline) {
   struct Case {
     int value;
     int videos;
+    double hours;  // since the order was placed
     const char* state;
     float paypalAfter;
     const char* novice;
   } cases[] = {
-      {200, 0, "Normal", 50.0f + 200.0f, ""},   {200, 99, "Normal", 50.0f + 200.0f, ""},
-      {200, 100, "Success", 50.0f, ""},         {1000, 499, "Normal", 1050.0f, "fail"},
-      {1000, 500, "Success", 50.0f, "success"},
+      {200, 0, 192, "Normal", 50.0f + 200.0f, ""},     {200, 99, 192, "Normal", 50.0f + 200.0f, ""},
+      {200, 100, 192, "Success", 50.0f, ""},           {1000, 499, 192, "Normal", 1050.0f, "fail"},
+      {1000, 500, 192, "Success", 50.0f, "success"},   {1000, 499, 25, "Normal", 1050.0f, "fail"},
+      {1000, 500, 25, "Success", 50.0f, "success"},    {1000, 499, 23, "Pending", 50.0f, "process"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::to_string(c.value) + " dollars, " + std::to_string(c.videos) + " videos");
+    SCOPED_TRACE(std::to_string(c.value) + " dollars, " + std::to_string(c.videos) + " videos, " +
+                 std::to_string(c.hours) + " hours");
     Records().clear();
     SetPaypal(50);
     SetDiamonds(7);
     if (c.value == 1000) store().SetString(stored_key::kNoviceRewardsState, stored_key::kNoviceStateProcess);
     else store().DeleteKey(stored_key::kNoviceRewardsState);
     AddRecord(ExchangeType::Paypal, c.value, State::Pending, c.videos);
-    AdvanceWallDays(8);
+    AdvanceWall(c.hours * 3600);
     Decide();
     ASSERT_EQ(StoredRecords().size(), 1u);
     EXPECT_EQ(StoredRecords()[0][exchange_record::kState], c.state);
@@ -133,38 +139,6 @@ TEST_P(OrderEndingTest, SameOutcomeWhateverIsOpenAtTheDeadline) {
     Decide();  // once decided, nothing more comes back
     EXPECT_FLOAT_EQ(store().GetFloat(stored_key::kPaypal), c.paypalAfter);
     EXPECT_EQ(store().GetInt(stored_key::kDiamond), 7);
-    AdvanceWallDays(-8);
-  }
-}
-
-// The novice order has one deadline, a day after it was placed, wherever it is decided: the
-// same save (25 hours old, one video short) fails with the 1000 dollars back whether the
-// player opens the list, watches one more video or restarts first; a day less one hour
-// later it still waits.
-TEST_P(OrderEndingTest, NoviceOrderEndsOneDayAfterItWasPlacedWhateverComesFirst) {
-  struct Case {
-    double hours;
-    int videos;
-    const char* state;
-    float paypalAfter;
-    const char* novice;
-  } cases[] = {
-      {25, 499, "Normal", 1050.0f, "fail"},
-      {25, 500, "Success", 50.0f, "success"},
-      {23, 499, "Pending", 50.0f, "process"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(std::to_string(c.hours) + " hours, " + std::to_string(c.videos) + " videos");
-    Records().clear();
-    SetPaypal(50);
-    store().SetString(stored_key::kNoviceRewardsState, stored_key::kNoviceStateProcess);
-    AddRecord(ExchangeType::Paypal, 1000, State::Pending, c.videos);
-    AdvanceWall(c.hours * 3600);
-    Decide();
-    ASSERT_EQ(StoredRecords().size(), 1u);
-    EXPECT_EQ(StoredRecords()[0][exchange_record::kState], c.state);
-    EXPECT_FLOAT_EQ(store().GetFloat(stored_key::kPaypal), c.paypalAfter);
-    EXPECT_EQ(store().GetString(stored_key::kNoviceRewardsState), c.novice);
     AdvanceWall(-c.hours * 3600);
   }
 }

@@ -25,8 +25,20 @@ namespace {
 namespace rec = exchange_record;
 constexpr double kDay = 86400.0;
 
+// Where an order's deadline is met: the game runs then (the check after a video), or it
+// was closed (decided at the next start).
+enum class DecidedBy { CheckInPlay, NextStart };
+
 class ExchangeRecordsTest : public testing::GameTest {
  protected:
+  void Decide(DecidedBy by) {
+    if (by == DecidedBy::CheckInPlay) {
+      GameService::Instance()->CheckExchangeRecord(false);
+    } else {
+      RestartGame();  // the wallet has not loaded the balances yet: the store holds them
+      GameService::Instance()->ReadExchangeRecord();
+    }
+  }
   GameService& game() { return *GameService::Instance(); }
   PlayerService& wallet() { return *PlayerService::Instance(); }
   DateTime Now() { return DateTime::UtcNow(); }
@@ -100,7 +112,6 @@ TEST_F(ExchangeRecordsTest, ACountedVideoIsStillThereAfterARestart) {
 // check after a video) or was closed (decided at the next start): a PayPal order needs
 // half its dollars in videos, else it fails and exactly what it charged comes back, once;
 // a gift card succeeds; the novice order ends as "success" or "fail" and gives nothing back.
-enum class DecidedBy { CheckInPlay, NextStart };
 
 struct Ending {
   const char* what;
@@ -113,17 +124,17 @@ struct Ending {
 };
 
 class OrderEndingTest : public ExchangeRecordsTest,
-                        public ::testing::WithParamInterface<std::tuple<DecidedBy, Ending>> {
- protected:
-  void Decide(DecidedBy by) {
-    if (by == DecidedBy::CheckInPlay) {
-      GameService::Instance()->CheckExchangeRecord(false);
-    } else {
-      RestartGame();  // the wallet has not loaded the balances yet: the store holds them
-      GameService::Instance()->ReadExchangeRecord();
-    }
-  }
-};
+                        public ::testing::WithParamInterface<std::tuple<DecidedBy, Ending>> {};
+
+// A case's test name: where it is decided, then what it is.
+template <class Case>
+std::string CaseName(const ::testing::TestParamInfo<std::tuple<DecidedBy, Case>>& info) {
+  std::string name = std::string(std::get<0>(info.param) == DecidedBy::CheckInPlay ? "InPlay_" : "AtStart_") +
+                     std::get<1>(info.param).what;
+  for (char& ch : name)
+    if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+  return name;
+}
 
 TEST_P(OrderEndingTest, OneRuleWhereverTheWaitEnds) {
   const auto& [by, c] = GetParam();
@@ -159,13 +170,7 @@ INSTANTIATE_TEST_SUITE_P(
                           Ending{"gift card without videos", ExchangeType::Amazon, 100, 0, "Success", 0, ""},
                           Ending{"novice with 499 videos", ExchangeType::Paypal, 1000, 499, "Normal", 1000, "fail"},
                           Ending{"novice with 500 videos", ExchangeType::Paypal, 1000, 500, "Success", 0, "success"})),
-    [](const auto& info) {
-      std::string name = std::string(std::get<0>(info.param) == DecidedBy::CheckInPlay ? "InPlay_" : "AtStart_") +
-                         std::get<1>(info.param).what;
-      for (char& ch : name)
-        if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-      return name;
-    });
+    CaseName<Ending>);
 
 TEST_F(ExchangeRecordsTest, AFailedNoviceWithdrawalGivesItsDollarsBackOnce) {
   wallet().SetPaypalNum(3.0f);
@@ -330,12 +335,7 @@ TEST_P(ProcessingEndTest, OneRuleWhereverTheProcessingPeriodEnds) {
   StoreRecords({Text(Now(), c.type, c.amount, PaypalExchangeState::Processing, 50)});
   game().ReadExchangeRecord();
   AdvanceWallDays(c.days);
-  if (by == DecidedBy::CheckInPlay) {
-    game().CheckExchangeRecord(false);
-  } else {
-    RestartGame();
-    GameService::Instance()->ReadExchangeRecord();
-  }
+  Decide(by);
   ASSERT_EQ(game().ExchangeRecord.size(), 1u) << "a decided order stays listed until the start after";
   EXPECT_EQ(Field(0, rec::kState), c.state);
   EXPECT_EQ(Stored(0), Text(DateTime::FromCivil(2026, 1, 1), c.type, c.amount, *ParsePaypalExchangeState(c.state), 50));
@@ -355,13 +355,7 @@ INSTANTIATE_TEST_SUITE_P(
             ProcessingEnd{"gift card with the diamonds", ExchangeType::Steam, 100, 150, 3, "Pending", 50, 0},
             ProcessingEnd{"period not over", ExchangeType::Paypal, 100, 0, 2.9, "Processing", 0, 0},
             ProcessingEnd{"both periods over", ExchangeType::Paypal, 100, 100, 8, "Success", 0, 0})),
-    [](const auto& info) {
-      std::string name = std::string(std::get<0>(info.param) == DecidedBy::CheckInPlay ? "InPlay_" : "AtStart_") +
-                         std::get<1>(info.param).what;
-      for (char& ch : name)
-        if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-      return name;
-    });
+    CaseName<ProcessingEnd>);
 
 TEST_F(ExchangeRecordsTest, ReadingTwiceNeverDoublesARecord) {
   StoreRecords({Text(Now(), ExchangeType::Paypal, 100, PaypalExchangeState::Pending, 0)});
