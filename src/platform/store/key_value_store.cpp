@@ -6,7 +6,6 @@
 #include "platform/store/store_schema.h"
 
 #include <sqlite3.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <bit>
@@ -156,6 +155,22 @@ std::string FileUri(const std::string& file, const char* query) {
   }
   return uri + "?" + query;
 }
+
+// The file format's write version, byte 18 of a database file's header (1 and 2 are the
+// versions the library writes); 0 when the file has no database header.
+int HeaderWriteVersion(const std::string& file) {
+  static constexpr char kMagic[] = "SQLite format 3";  // and its terminating zero: 16 bytes
+  char header[19] = {};
+  std::FILE* in = std::fopen(file.c_str(), "rb");
+  if (!in) return 0;
+  const size_t got = std::fread(header, 1, sizeof header, in);
+  std::fclose(in);
+  if (got != sizeof header || std::memcmp(header, kMagic, sizeof kMagic) != 0) return 0;
+  return static_cast<unsigned char>(header[18]);
+}
+
+// A header that makes the library open the file read only whatever the device allows.
+bool HeaderForbidsWriting(const std::string& file) { return HeaderWriteVersion(file) > 2; }
 
 // The name a new save is built under while another's progress is moved into it.
 std::string BuildingName(const std::string& file) { return file + ".moving"; }
@@ -346,10 +361,11 @@ Attempt KeyValueStore::Impl::Connect(const std::string& file) {
   int version = 0;
   Attempt checked = Check(inMemory, &version);
   if (checked.status != OpenStatus::Ok) return checked;
-  // The file is writable for the system (the connection was not turned read only by its
-  // permissions), yet the database is read only: the reason is in the file itself.
-  if (!inMemory && sqlite3_db_readonly(db, "main") == 1 && access(file.c_str(), W_OK) == 0)
-    return Attempt{OpenStatus::WriteProtected, "its header marks it as not to be written (file format write version)"};
+  // Read only for a reason in the file itself, not for the device or its permissions: no
+  // later session could write it either.
+  if (!inMemory && sqlite3_db_readonly(db, "main") == 1 && HeaderForbidsWriting(file))
+    return Attempt{OpenStatus::WriteProtected, "its header marks it as not to be written (file format write version " +
+                                                   std::to_string(HeaderWriteVersion(file)) + ")"};
 
   std::vector<std::string> rows;
   if (!inMemory) {
