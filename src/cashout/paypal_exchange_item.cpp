@@ -3,6 +3,7 @@
 #include <string>
 
 #include "cashout/cashout_enums.h"
+#include "cashout/exchange_order.h"
 #include "panels/ui_manager.h"
 #include "platform/engine/component_data.h"
 #include "platform/engine/game_object.h"
@@ -153,7 +154,7 @@ void PaypalExchangeItem::UpdateProcessing(const exchange_record::Parsed& record)
 
 void PaypalExchangeItem::UpdatePending(const exchange_record::Parsed& record) {
   GameService* gs = GameService::Instance();
-  const int days = IsNoviceRow() ? kNovicePendingDays : gs->_iPendingDays;
+  const int days = withdrawal::PendingDays(record, gs->_iPendingDays);
   const double left = gs->GetSubSeconds(_iRecordIndex, days);
   SetText(_txtNotCanPendingCountDown, GameService::GetDateTimeFromTotalSeconds(static_cast<float>(left)));
   const int needed = withdrawal::VideosNeeded(record.amount);
@@ -175,9 +176,9 @@ void PaypalExchangeItem::EndStep(PaypalExchangeState next) {
 }
 
 void PaypalExchangeItem::OnRedeem() {
-  PlayerService* wallet = PlayerService::Instance();
-  if (static_cast<double>(wallet->PaypalNum()) < static_cast<double>(_iCurParValue)) {
-    UIManager::Instance()->OpenTipPanel("You don't have enough paypal");
+  const exchange_order::Amount price{exchange_order::Currency::Dollars, _iCurParValue};
+  if (!exchange_order::CanPay(price)) {
+    UIManager::Instance()->OpenTipPanel(exchange_order::NotEnoughTip(price.currency));
     return;
   }
   GameService* gs = GameService::Instance();
