@@ -163,6 +163,23 @@ Json UserInfoData(const Account& account) {
 
 bool IsRegistration(std::string_view path) { return RouteOf(path) == Route::Register; }
 
+bool OpensAnAccount(std::string_view path, std::string_view rawQuery) {
+  const std::optional<Route> route = RouteOf(path);
+  if (route == Route::Register) return true;
+  if (route != Route::Login) return false;
+  // Read as Handle reads it: a query it would refuse opens nothing.
+  Refusal refusal{AnswerCode::Ok, ""};
+  const std::optional<RequestParams> params = ParseQuery(rawQuery, refusal);
+  if (!params) return false;
+  const std::string* uid = Find(*params, "uid");
+  return uid == nullptr || uid->empty();
+}
+
+std::string_view ApiRouteName(std::string_view path) {
+  const std::optional<Route> route = RouteOf(path);
+  return route ? std::string_view(RouteName(*route)) : std::string_view();
+}
+
 AccountService::AccountService(const ServerSettings& settings, AccountStore& store, const WallClock& clock)
     : settings_(settings), store_(store), clock_(clock) {}
 

@@ -28,6 +28,11 @@ enum class AnswerCode : int {
 // True when `path` is the registration call, as Handle routes it (the front limits how
 // often one address may make it).
 bool IsRegistration(std::string_view path);
+// True when the request would open an account: a registration, or a login that names no
+// uid. The front rations both with one allowance per client address.
+bool OpensAnAccount(std::string_view path, std::string_view rawQuery);
+// The name of the game's route `path` is ("register", "login", "userinfo"); empty for any other.
+std::string_view ApiRouteName(std::string_view path);
 
 struct ServiceAnswer {
   int httpStatus = 200;
@@ -44,6 +49,9 @@ class AccountService {
   // Answers a GET of `path` (leading slashes collapse to one) with the raw query text
   // (after the '?'), and writes the request's log line. Callable from several threads.
   ServiceAnswer Handle(std::string_view path, std::string_view rawQuery);
+
+  // The store the answers come from (the front asks it whether the database answers).
+  AccountStore& store() { return store_; }
 
  private:
   const ServerSettings& settings_;

@@ -140,6 +140,15 @@ std::string SqlAccountStore::LastError() const {
   return lastError_;
 }
 
+StoreCounters SqlAccountStore::Counters() const {
+  StoreCounters counters;
+  counters.pruneRuns = pruneRuns_.load();
+  std::lock_guard lock(poolMutex_);
+  counters.connectionsIdle = static_cast<int64_t>(idle_.size());
+  counters.connectionsInUse = std::max<int64_t>(0, open_.load() - counters.connectionsIdle);
+  return counters;
+}
+
 std::unique_ptr<SqlConnection> SqlAccountStore::Take(std::string* error) {
   {
     std::lock_guard lock(poolMutex_);
@@ -149,7 +158,12 @@ std::unique_ptr<SqlConnection> SqlAccountStore::Take(std::string* error) {
       return connection;
     }
   }
-  return Connect(error);
+  auto connection = Connect(error);
+  if (connection != nullptr) {
+    connection->openCount = &open_;
+    ++open_;
+  }
+  return connection;
 }
 
 void SqlAccountStore::Give(std::unique_ptr<SqlConnection> connection) {
@@ -372,6 +386,7 @@ bool SqlAccountStore::Migrate(std::string* error) {
 bool SqlAccountStore::PruneWhenDue(SqlConnection& connection, int64_t now) {
   int64_t due = nextPruneAt_.load();
   if (now < due || !nextPruneAt_.compare_exchange_strong(due, now + kPruneEverySeconds)) return true;
+  ++pruneRuns_;
   return connection.Run(Sql::PruneSigns, {now}).ok;
 }
 

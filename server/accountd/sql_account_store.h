@@ -52,7 +52,11 @@ struct SqlResult {
 // One connection, used by one thread at a time.
 class SqlConnection {
  public:
-  virtual ~SqlConnection() = default;
+  virtual ~SqlConnection() {
+    if (openCount != nullptr) --*openCount;
+  }
+  // The store's count of open connections, which this one is in until it is destroyed.
+  std::atomic<int64_t>* openCount = nullptr;
   virtual SqlResult Run(Sql statement, const std::vector<SqlArg>& args) = 0;
   // Our own statements without parameters (the schema), several at once.
   virtual bool Exec(const std::string& script) = 0;
@@ -91,6 +95,7 @@ class SqlAccountStore : public AccountStore {
   bool SetForceVersion(const ForceVersion& force) override;
   const std::string& path() const override { return display_; }
   std::string LastError() const override;
+  StoreCounters Counters() const override;
 
  protected:
   SqlAccountStore(std::string display, const StoreOptions& options, int64_t defaultPollMillis);
@@ -167,7 +172,9 @@ class SqlAccountStore : public AccountStore {
   int64_t pollMillis_;
   std::string connectionSetup_;
 
-  std::mutex poolMutex_;
+  std::atomic<int64_t> open_{0};  // before the pool: it outlives the connections that count in it
+  std::atomic<int64_t> pruneRuns_{0};
+  mutable std::mutex poolMutex_;
   std::vector<std::unique_ptr<SqlConnection>> idle_;
 
   std::mutex switchMutex_;

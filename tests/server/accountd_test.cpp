@@ -688,9 +688,14 @@ TEST_P(FrontRateTest, RegistrationsOfOneAddressAreRationed) {
   const Answer refused = Get("/api_v2/auth/register", Query(Keys()));
   EXPECT_EQ(refused.httpStatus, 429);
   EXPECT_EQ(refused.body, Json::parse(R"({"code":1429,"msg":"too many registrations"})"));
-  // Other calls are not rationed, and a login without a uid is not a registration.
+  // A login that names its account is not rationed; one without a uid opens an account as
+  // a registration does, so it takes from the same allowance.
   EXPECT_EQ(Login(uids[0]).value("uid", ""), uids[0]);
-  EXPECT_FALSE(Login("").value("uid", "").empty());
+  for (const std::optional<std::string>& uid : {std::optional<std::string>(), std::optional<std::string>("")}) {
+    const Answer opening = Get("/api_v2/auth/login", Query(Keys(uid)));
+    EXPECT_EQ(opening.httpStatus, 429) << (uid ? "uid=\"\"" : "no uid");
+    EXPECT_EQ(opening.body.value("code", -1), 1429);
+  }
 
   // Another address has an allowance of its own.
   auto other = Connected("127.0.0.2");
@@ -699,16 +704,22 @@ TEST_P(FrontRateTest, RegistrationsOfOneAddressAreRationed) {
   ASSERT_TRUE(answer.has_value());
   EXPECT_EQ(Json::parse(answer->body).value("code", -1), 0) << answer->body;
 
-  // The allowance comes back with time, one a second, and no faster.
+  // The allowance comes back with time, one a second, and no faster, to either call.
+  clock_.AdvanceSeconds(1.0);
+  EXPECT_FALSE(Login("").value("uid", "").empty());
+  EXPECT_EQ(Get("/api_v2/auth/register", Query(Keys())).httpStatus, 429);
   clock_.AdvanceSeconds(1.0);
   EXPECT_FALSE(Register().empty());
-  EXPECT_EQ(Get("/api_v2/auth/register", Query(Keys())).httpStatus, 429);
+  EXPECT_EQ(Get("/api_v2/auth/login", Query(Keys())).httpStatus, 429);
   // A clock set back gives nothing back.
   clock_.AdvanceSeconds(-30.0);
   EXPECT_EQ(Get("/api_v2/auth/register", Query(Keys(), kNow - 29)).httpStatus, 429);
 }
 
-TEST_P(FrontTest, StopAnswersTheRequestUnderWayAndClosesTheRest) {
+// A stop lets every connection on its way to a request get there: the handshake under way
+// finishes and its first request is answered, as is the request being read; only a
+// kept-alive connection waiting for its next request is closed.
+TEST_P(FrontTest, StopAnswersTheRequestUnderWayFinishesHandshakesAndClosesIdleConnections) {
   const std::string uid = Register();
   auto idle = Connected();  // kept alive after one answer, waiting for its next request
   ASSERT_TRUE(idle->Send(Request("/healthz")));
@@ -733,6 +744,12 @@ TEST_P(FrontTest, StopAnswersTheRequestUnderWayAndClosesTheRest) {
   EXPECT_EQ(Json::parse(answer->body)["data"].value("uid", ""), uid);
   EXPECT_TRUE(busy->WaitForClose());
   EXPECT_TRUE(idle->WaitForClose());
+  ASSERT_TRUE(unshaken->Handshake()) << "the handshake under way at the stop was cut off";
+  ASSERT_TRUE(unshaken->Send(Request(LoginTarget(uid))));
+  const auto first = unshaken->Read();
+  ASSERT_TRUE(first.has_value()) << "the first request after that handshake was not answered";
+  EXPECT_EQ(first->status, 200);
+  EXPECT_NE(first->head.find("Connection: close\r\n"), std::string::npos) << first->head;
   EXPECT_TRUE(unshaken->WaitForClose());
   stopping.join();
   EXPECT_EQ(server_->RequestsInProgress(), 0u);
