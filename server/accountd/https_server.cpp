@@ -460,8 +460,9 @@ class Session : public std::enable_shared_from_this<Session> {
     route_ = "readyz";
     auto answer = [self = shared_from_this(), strand = TrackedStrand(), keepAlive, head](bool ready) mutable {
       asio::post(strand, [self = std::move(self), ready, keepAlive, head] {
-        const bool serving = ready && !self->front_.leaving;
-        const std::string why = !ready ? "database unavailable" : "draining";
+        const bool leaving = self->front_.leaving;
+        const bool serving = ready && !leaving;
+        const std::string why = leaving ? "draining" : "database unavailable";
         self->Write(serving ? 200 : 503,
                     serving ? Envelope(AnswerCode::Ok, "ready") : Envelope(AnswerCode::ServerError, why), keepAlive,
                     !head);
