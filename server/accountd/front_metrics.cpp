@@ -54,7 +54,7 @@ FrontMetrics::FrontMetrics()
                     .Register(*registry_)),
       latency_(prometheus::BuildHistogram()
                    .Name("accountd_request_duration_seconds")
-                   .Help("From a request's first byte to its answer's last, by route")
+                   .Help("From a request's first byte until its answer is ready to be written, by route")
                    .Register(*registry_)),
       open_(prometheus::BuildGauge()
                 .Name("accountd_connections_open")
@@ -84,10 +84,24 @@ FrontMetrics::FrontMetrics()
 
 FrontMetrics::~FrontMetrics() = default;
 
-void FrontMetrics::CountRequest(std::string_view route, int outcome, double seconds) {
+FrontMetrics::Series FrontMetrics::SeriesOf(std::string_view route, int outcome) {
+  const std::string code = std::to_string(outcome);
+  std::string key = std::string(route) + " " + code;
+  {
+    std::shared_lock lock(seriesMutex_);
+    if (const auto found = series_.find(key); found != series_.end()) return found->second;
+  }
   const std::string name(route);
-  requests_.Add({{"route", name}, {"code", std::to_string(outcome)}}).Increment();
-  latency_.Add({{"route", name}}, LatencyBuckets()).Observe(seconds);
+  const Series made{&requests_.Add({{"route", name}, {"code", code}}),
+                    &latency_.Add({{"route", name}}, LatencyBuckets())};
+  std::unique_lock lock(seriesMutex_);
+  return series_.emplace(std::move(key), made).first->second;
+}
+
+void FrontMetrics::CountRequest(std::string_view route, int outcome, double seconds) {
+  const Series series = SeriesOf(route, outcome);
+  series.count->Increment();
+  series.latency->Observe(seconds);
 }
 
 void FrontMetrics::ConnectionOpened() { open_.Increment(); }

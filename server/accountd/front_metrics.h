@@ -5,8 +5,10 @@
 // and its prune runs. Kept in prometheus-cpp's registry (Debian's prometheus-cpp-dev);
 // every call is safe from any thread.
 #include <memory>
+#include <shared_mutex>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 #include "account_store.h"
 
@@ -37,7 +39,7 @@ class FrontMetrics {
 
   // One answered request: its route ("login", "healthz", …, "other"), its outcome (the
   // envelope's code on the game's routes, the HTTP status elsewhere) and the time from its
-  // first byte to its answer's last.
+  // first byte until its answer was ready to be written.
   void CountRequest(std::string_view route, int outcome, double seconds);
   void ConnectionOpened();
   void ConnectionClosed();
@@ -50,6 +52,14 @@ class FrontMetrics {
   std::string Text(const StoreCounters& store) const;
 
  private:
+  // The series of one route and outcome, found once: the registry's own lookup builds a
+  // new series (for a histogram, its every bucket) on each call before it finds the one it has.
+  struct Series {
+    prometheus::Counter* count;
+    prometheus::Histogram* latency;
+  };
+  Series SeriesOf(std::string_view route, int outcome);
+
   std::shared_ptr<prometheus::Registry> registry_;
   prometheus::Family<prometheus::Counter>& requests_;
   prometheus::Family<prometheus::Histogram>& latency_;
@@ -57,6 +67,8 @@ class FrontMetrics {
   prometheus::Family<prometheus::Counter>& refused_;
   prometheus::Gauge& storeBusy_;
   prometheus::Histogram& roundTrip_;
+  std::shared_mutex seriesMutex_;
+  std::unordered_map<std::string, Series> series_;  // by "route outcome"
 };
 
 }  // namespace dg::accountd

@@ -232,14 +232,10 @@ struct FrontState {
            std::find(settings.metricsFrom.begin(), settings.metricsFrom.end(), address) != settings.metricsFrom.end();
   }
   void Refused(RefusedBecause cause, const std::string& why);
-  // Runs `work` on a store thread, counted as busy meanwhile.
+  // Runs `work` on a store thread (which counts itself busy while at the database).
   template <typename Work>
   void OnStoreThread(Work&& work) {
-    asio::post(*store, [this, work = std::forward<Work>(work)]() mutable {
-      metrics.StoreThreadBusy();
-      work();
-      metrics.StoreThreadIdle();
-    });
+    asio::post(*store, std::forward<Work>(work));
   }
   void Accept();
   void OnAccept(const beast::error_code& error, tcp::socket socket);
@@ -473,8 +469,10 @@ class Session : public std::enable_shared_from_this<Session> {
   }
 
   // The service's answer; a failure inside it is a server error, never an exception out.
+  // The store thread counts as busy until the answer is made, before it is handed back.
   ServiceAnswer Serve(const std::string& path, const std::string& query) {
     ServiceAnswer answer;
+    front_.metrics.StoreThreadBusy();
     try {
       answer = front_.service.Handle(path, query);
     } catch (const std::exception&) {
@@ -483,13 +481,17 @@ class Session : public std::enable_shared_from_this<Session> {
       answer.code = AnswerCode::ServerError;
       answer.body = Envelope(AnswerCode::ServerError, "server error");
     }
+    front_.metrics.StoreThreadIdle();
     return answer;
   }
 
   // `outcome_`, when a game's route set it, is the envelope's code; the HTTP status otherwise.
   void Write(int status, const std::string& body, bool keepAlive, bool withBody, const char* contentType = kJson) {
     state_ = State::Answering;
-    if (outcome_ < 0) outcome_ = status;
+    // Counted before a byte of it leaves, so a client that has its answer finds it counted.
+    front_.metrics.CountRequest(route_, outcome_ < 0 ? status : outcome_,
+                                std::chrono::duration<double>(std::chrono::steady_clock::now() - requestStart_).count());
+    outcome_ = -1;
     keepAlive_ = keepAlive && !front_.leaving;
     const int64_t idleSeconds = std::max<int64_t>(1, front_.settings.requestDeadlineMs / 1000);
     out_ = Compose(status, body, keepAlive_, withBody, idleSeconds, cors_, contentType);
@@ -514,9 +516,6 @@ class Session : public std::enable_shared_from_this<Session> {
     inRequest_ = false;
     --front_.inProgress;
     ++served_;
-    front_.metrics.CountRequest(route_, outcome_,
-                                std::chrono::duration<double>(std::chrono::steady_clock::now() - requestStart_).count());
-    outcome_ = -1;
     if (error || !keepAlive_) return Close();
     WaitForRequest();
   }

@@ -33,9 +33,11 @@ void Readiness::Ask(Answer answer, const Runner& run) {
 }
 
 void Readiness::RoundTrip() {
+  metrics_.StoreThreadBusy();
   const auto start = std::chrono::steady_clock::now();
   const bool ready = store_.ReadSwitches().has_value();
   metrics_.DatabaseRoundTrip(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+  metrics_.StoreThreadIdle();
   std::vector<Answer> answers;
   bool changed = false;
   {
