@@ -95,14 +95,18 @@ start_instance() {
 start_instance a
 start_instance b
 
-# haproxy's ports: free ones now; a port taken in between makes its start fail, and it is tried again.
-free_port() { python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'; }
+# haproxy's ports: below the kernel's ephemeral range (32768 and up), so no outgoing
+# connection holds one by chance; one another server holds makes haproxy's start fail, and
+# other ports are tried.
+free_port() { echo $((20000 + (RANDOM * 32768 + RANDOM) % 12768)); }
 start_haproxy() {
   front_port="$(free_port)"
   stats_port="$(free_port)"
   cat > "$work/haproxy.cfg" << EOF
 global
   maxconn 4096
+  # a port another haproxy holds fails the start, rather than sharing its connections
+  noreuseport
 defaults
   mode tcp
   timeout connect 2s
