@@ -63,7 +63,7 @@ app_key="$(sed -n 's/^app_key = "\(.*\)"$/\1/p' "$profile/accountd.toml")"
 secret="$(sed -n 's/^secret = "\(.*\)"$/\1/p' "$profile/accountd.toml")"
 
 # Each instance: any free port, the balancer on loopback trusted to name its clients, a
-# grace of 1.5 s on SIGTERM (haproxy sees /readyz fail within 0.3 s), three registrations
+# grace of 1.5 s on SIGTERM (haproxy sees /readyz fail within 0.4 s), three registrations
 # at once for each client.
 for name in a b; do
   sed -e 's/^port = .*/port = 0/' -e "s|^database = .*|database = \"$url\"|" -e '/^log_file = /d' \
@@ -81,6 +81,7 @@ done
 # start_instance NAME: starts it, writing to $work/NAME.out; sets port_NAME.
 start_instance() {
   local out="$work/$1.out" port=""
+  : > "$out"  # there before the server opens it, so the first look below finds a file
   "$server" --settings "$profile/$1.toml" --verbose > "$out" 2>&1 &
   pids[$1]=$!
   for _ in $(seq 400); do
@@ -112,7 +113,7 @@ defaults
   timeout connect 2s
   timeout client 30s
   timeout server 30s
-  timeout check 1s
+  timeout check 2s
   retries 3
   option redispatch
 frontend players
@@ -123,7 +124,7 @@ backend accountd
   option httpchk
   http-check send meth GET uri /readyz ver HTTP/1.1 hdr Host 127.0.0.1
   http-check expect status 200
-  default-server send-proxy-v2 check check-send-proxy check-ssl verify required ca-file $ca inter 100ms fall 2 rise 2
+  default-server send-proxy-v2 check check-send-proxy check-ssl verify required ca-file $ca inter 100ms fall 3 rise 2
   server a 127.0.0.1:$port_a
   server b 127.0.0.1:$port_b
 listen stats
@@ -174,10 +175,13 @@ if [ "$status" -ne 0 ]; then
   grep -vE '\[(info|debug)\]' "$work/game.log" | tail -30 >&2
   fail "the game's script failed through the balancer (exit $status)"
 fi
+# Both instances' logs: a check slowed past its timeout on a loaded machine may have sent a
+# request to the second instance, and the fleet must serve it all the same.
+served() { cat "$work/a.out" "$work/b.out"; }
 for path in register login userinfo; do
-  grep -qE "accountd: /*api_v2/(auth|h5)/$path ok" "$work/a.out" || fail "instance a never answered the game's $path"
+  served | grep -qE "accountd: /*api_v2/(auth|h5)/$path ok" || fail "the fleet never answered the game's $path"
 done
-uid="$(sed -n 's|.*accountd: /*api_v2/auth/register ok uid=\([0-9a-f]*\).*|\1|p' "$work/a.out" | head -1)"
+uid="$(served | sed -n 's|.*accountd: /*api_v2/auth/register ok uid=\([0-9a-f]*\).*|\1|p' | head -1)"
 [ -n "$uid" ] || fail "no account was opened for the game"
 echo "e2e fleet: the game played through haproxy (account $uid)"
 
@@ -189,7 +193,7 @@ for from in 127.0.0.2 127.0.0.3; do
     *" requests=3 errors=2 "*) ;;
     *) fail "client $from: expected 3 registrations and 2 refused, got: $result" ;;
   esac
-  grep -q "refused 1429 (too many registrations) from $from\$" "$work/a.out" ||
+  served | grep -q "refused 1429 (too many registrations) from $from\$" ||
     fail "the log does not name client $from in its refusals"
 done
 echo "e2e fleet: clients 127.0.0.2 and 127.0.0.3 had an allowance each behind the balancer"
@@ -197,13 +201,18 @@ echo "e2e fleet: clients 127.0.0.2 and 127.0.0.3 had an allowance each behind th
 # 3. The metrics count the logins; loopback reads them (through a header naming itself, as
 # the instance takes nothing else from 127.0.0.1). That a player behind the balancer may
 # not is the server tests' to show: every address here is a loopback one.
-metrics="$(curl -fsS --haproxy-protocol --cacert "$ca" "https://127.0.0.1:$port_a/metrics")" ||
-  fail "the metrics could not be read from loopback"
-logins="$(grep -c "accountd: /*api_v2/auth/login ok" "$work/a.out")"
-grep -q "^accountd_requests_total{code=\"0\",route=\"login\"} $logins\$" <<< "$metrics" ||
+metrics=""
+for port in "$port_a" "$port_b"; do
+  metrics+="$(curl -fsS --haproxy-protocol --cacert "$ca" "https://127.0.0.1:$port/metrics")"$'\n' ||
+    fail "the metrics could not be read from loopback"
+done
+# total SERIES: the series summed over both instances.
+total() { awk -v series="$1" '$1 == series { sum += $2 } END { print sum + 0 }' <<< "$metrics"; }
+logins="$(served | grep -c "accountd: /*api_v2/auth/login ok")"
+[ "$(total 'accountd_requests_total{code="0",route="login"}')" = "$logins" ] ||
   fail "the metrics do not count the $logins logins: $(grep requests_total <<< "$metrics")"
-grep -q '^accountd_requests_total{code="1429",route="register"} 4$' <<< "$metrics" ||
-  fail "the metrics do not count the 4 refused registrations"
+[ "$(total 'accountd_requests_total{code="1429",route="register"}')" = 4 ] ||
+  fail "the metrics do not count the 4 refused registrations: $(grep requests_total <<< "$metrics")"
 echo "e2e fleet: the metrics counted $logins logins"
 
 # 4. Readiness follows the database: both instances out of the rotation while it is stopped.
