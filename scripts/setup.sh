@@ -14,6 +14,8 @@ DG_PACKAGES=(
   libspdlog-dev libfmt-dev libtomlplusplus-dev nlohmann-json3-dev libcpp-httplib-dev
   # the account server's HTTPS front (Boost.Asio, Boost.Beast) and its benchmark plot
   libboost-dev gnuplot-nox sqlite3
+  # its metrics (prometheus-cpp), and the balancer its fleet test runs in front of it
+  prometheus-cpp-dev haproxy
   # clang and its libFuzzer runtime build the fuzz targets (scripts/fuzz)
   clang libclang-rt-14-dev
   # scripts/package: the Debian packages, checked by lintian

@@ -196,7 +196,19 @@ int Serve(const std::string& settingsPath, const ServerSettings& settings, const
       break;
     }
   }
-  // Stop drains: no new connections, the requests under way answered, then exit 0.
+  // First the balancer is told (GET /readyz fails) while everything is still served, for
+  // the grace period; a second stop signal ends it early.
+  if (settings.drainGraceMs > 0) {
+    server.BeginDrain();
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGINT);
+    sigaddset(&stopSignals, SIGTERM);
+    const timespec grace{static_cast<time_t>(settings.drainGraceMs / 1000),
+                         static_cast<long>(settings.drainGraceMs % 1000) * 1000000L};
+    sigtimedwait(&stopSignals, nullptr, &grace);
+  }
+  // Stop drains: no new connections, the handshakes and requests under way answered, then exit 0.
   log::Info("accountd: stopping");
   server.Stop();
   return 0;

@@ -6,6 +6,7 @@
 
 #include <toml++/toml.h>
 
+#include <arpa/inet.h>
 #include <sched.h>
 
 #include <algorithm>
@@ -86,6 +87,17 @@ bool ReadSecret(const toml::table& table, const std::filesystem::path& folder, c
 }
 
 }  // namespace
+
+std::optional<std::string> CanonicalAddress(const std::string& text) {
+  unsigned char bytes[16];
+  char out[INET6_ADDRSTRLEN] = {};
+  if (inet_pton(AF_INET, text.c_str(), bytes) == 1) return std::string(inet_ntop(AF_INET, bytes, out, sizeof(out)));
+  if (inet_pton(AF_INET6, text.c_str(), bytes) != 1) return std::nullopt;
+  // An IPv4 client of an IPv6 socket is that IPv4 address.
+  static const unsigned char kMapped[12] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xff, 0xff};
+  if (std::equal(kMapped, kMapped + 12, bytes)) return std::string(inet_ntop(AF_INET, bytes + 12, out, sizeof(out)));
+  return std::string(inet_ntop(AF_INET6, bytes, out, sizeof(out)));
+}
 
 int CoresAvailableToProcess() {
   cpu_set_t set;
@@ -193,6 +205,26 @@ std::optional<ServerSettings> LoadServerSettings(const std::string& path, std::s
       settings.corsOrigins.push_back(*value);
     }
   }
+  // Lists of IP addresses, each kept in its usual spelling so it compares with a peer's.
+  auto addresses = [&](const char* key, std::vector<std::string>& out) {
+    const toml::node* node = table.get(key);
+    if (node == nullptr) return true;
+    const toml::array* list = node->as_array();
+    if (list == nullptr) return false;
+    for (const toml::node& item : *list) {
+      const auto value = item.value<std::string>();
+      const auto address = value ? CanonicalAddress(*value) : std::nullopt;
+      if (!address) return false;
+      out.push_back(*address);
+    }
+    return true;
+  };
+  if (!addresses("trusted_proxies", settings.trustedProxies)) {
+    return fail("key 'trusted_proxies' must be a list of IP addresses (the balancers in front)");
+  }
+  if (!addresses("metrics_from", settings.metricsFrom)) {
+    return fail("key 'metrics_from' must be a list of IP addresses (besides loopback, who may read /metrics)");
+  }
   if (const toml::node* node = table.get("timestamp_window_seconds")) {
     const auto window = IntegerValue(*node);
     if (!window || *window < 0) return fail("key 'timestamp_window_seconds' must be a non-negative integer");
@@ -228,6 +260,9 @@ std::optional<ServerSettings> LoadServerSettings(const std::string& path, std::s
   }
   if (!integer("max_connections_per_address", 1, 1000000, settings.maxConnectionsPerAddress)) {
     return fail("key 'max_connections_per_address' must be an integer from 1 to 1000000");
+  }
+  if (!integer("drain_grace_ms", 0, 3600000, settings.drainGraceMs)) {
+    return fail("key 'drain_grace_ms' must be an integer from 0 to 3600000");
   }
   if (!integer("register_burst", 1, 1000000000, settings.registerBurst)) {
     return fail("key 'register_burst' must be an integer from 1 to 1000000000");

@@ -68,6 +68,16 @@ struct ServerSettings {
   int databasePoolMax = 0;
   int64_t databaseIdleSeconds = 300;
   bool preparedStatements = true;
+
+  // Behind a balancer. "trusted_proxies": the balancers' addresses; a connection from one
+  // must begin with a PROXY protocol header (version 1 or 2), and the client it names is the
+  // one every limit and log line counts. Empty: every connection is a client's own.
+  std::vector<std::string> trustedProxies;
+  // "metrics_from": addresses besides loopback that may read GET /metrics.
+  std::vector<std::string> metricsFrom;
+  // "drain_grace_ms": on SIGTERM, how long GET /readyz fails while everything is still
+  // served, so the balancer sends no new connections before the instance stops accepting.
+  int64_t drainGraceMs = 0;
 };
 
 // Store threads a core when "store_threads" is absent: four. A PostgreSQL request mostly
@@ -84,6 +94,10 @@ int StoreThreadsOf(const ServerSettings& settings);
 
 // The cores this process may run on (its affinity, as taskset sets it).
 int CoresAvailableToProcess();
+
+// `text` as an IP address in its usual spelling (an IPv4-mapped IPv6 address as IPv4);
+// nullopt when it is none.
+std::optional<std::string> CanonicalAddress(const std::string& text);
 
 // Reads and checks the file; on failure nullopt and `error` names the file, the key and
 // what was expected.

@@ -49,6 +49,7 @@ fi
 # start_server NAME: starts an instance writing to $work/NAME.out and sets $port to its port.
 start_server() {
   local out="$work/$1.out"
+  : > "$out"  # there before the server opens it, so the first look below finds a file
   # --verbose: the checks below read what the server and the game say at info level.
   "$server" --settings "$profile/accountd.toml" --verbose > "$out" 2>&1 &
   local pid=$!
