@@ -13,7 +13,9 @@
 #   3. the metrics counting the logins, read from loopback;
 #   4. readiness following the database: both instances leave haproxy's rotation when the
 #      database stops, and come back when it is started again;
-#   5. a drain under load: SIGTERM to the instance serving, its traffic moving to the other,
+#   5. SIGHUP reloading an instance's settings while it serves (a raised registration
+#      allowance, seen by a client that reaches it directly);
+#   6. a drain under load: SIGTERM to the instance serving, its traffic moving to the other,
 #      no request failing.
 # haproxy sends every connection to the first instance that is up ("balance first"), so
 # each step knows which instance served it; a fleet would balance by round robin.
@@ -226,10 +228,25 @@ wait_state a UP
 wait_state b UP
 echo "e2e fleet: readiness followed the database out and back"
 
-# (Settings reloaded on SIGHUP, once the server has it, are shown here: a changed limit
-# sent to instance a with kill -HUP, seen in its next answers.)
+# 5. SIGHUP reloads the settings while serving: instance a's registration allowance raised
+# from three to five, seen by a client that reaches it directly.
+sed -i 's/^register_burst = 3$/register_burst = 5/' "$profile/a.toml"
+kill -HUP "${pids[a]}"
+for _ in $(seq 200); do
+  grep -q "accountd: settings reloaded from" "$work/a.out" && break
+  sleep 0.05
+done
+grep -q "accountd: settings reloaded from" "$work/a.out" || fail "instance a did not say it reloaded its settings"
+kill -0 "${pids[a]}" 2> /dev/null || fail "instance a stopped on SIGHUP"
+result="$("$load" --port "$port_a" --ca "$ca" --call register --mode new --connections 1 --requests 7 \
+  --from 127.0.0.4 --app-key "$app_key" --secret "$secret" 2> /dev/null)"
+case "$result" in
+  *" requests=5 errors=2 "*) ;;
+  *) fail "after the reload, expected 5 registrations and 2 refused, got: $result" ;;
+esac
+echo "e2e fleet: SIGHUP reloaded instance a's settings while it served"
 
-# 5. A drain under load: logins from 127.0.0.2 on new connections; SIGTERM to instance a
+# 6. A drain under load: logins from 127.0.0.2 on new connections; SIGTERM to instance a
 # once it is serving them; none of them fails, and instance b takes them over.
 echo "$uid" > "$work/uids.txt"
 before="$(grep -c "accountd: /*api_v2/auth/login ok" "$work/a.out")"
