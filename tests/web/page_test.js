@@ -11,11 +11,16 @@
 //   6. the page can be installed to a home screen, starts with the network gone (service
 //      worker) and shows the start-up scene's no-network state.
 // Prints the first-frame time and the bytes transferred (figures, not checks).
-//   node --experimental-websocket page_test.js ORIGIN DESKTOP_SHOTS OUT_DIR
+//   7. played live with taps, the page keeps every commit through reloads, closed tabs
+//      and a killed browser (live_saves.js).
+// The browser trusts the account server's certificate authority through an NSS database
+// under DG_WEB_HOME; it never ignores a certificate error.
+//   DG_WEB_HOME=DIR [DG_WEB_SAVE_ROUNDS="R C K"] node page_test.js ORIGIN DESKTOP_SHOTS OUT_DIR
 "use strict";
 const fs = require("node:fs");
 const path = require("node:path");
 const {Browser, sleep} = require("./cdp.js");
+const liveSaves = require("./live_saves.js");
 
 const [origin, desktopShots, out] = process.argv.slice(2);
 const results = [];
@@ -63,7 +68,10 @@ async function shotsOf(page) {
 
 (async () => {
   fs.mkdirSync(out, {recursive: true});
-  const browser = await Browser.launch(["--ignore-certificate-errors"]);
+  // The browser trusts the local profile's certificate authority the way an operator's
+  // browser would: it is in the NSS database under HOME (tests/web/run puts it there).
+  const home = process.env.DG_WEB_HOME;
+  const browser = await Browser.launch({home});
   try {
     const page = await browser.newPage(540, 960, 1);
 
@@ -200,10 +208,15 @@ async function shotsOf(page) {
     await page.screenshot(path.join(out, "offline.png"));
     check("offline, the page starts and shows the no-network state", !!offline);
     await page.send("Network.emulateNetworkConditions", {offline: false, latency: 0, downloadThroughput: -1, uploadThroughput: -1});
-    page.close();
+    await page.close();
   } finally {
-    browser.close();
+    await browser.close();
   }
+
+  // 7. The live page keeps every save: played with taps, then reloaded, closed, or the
+  //    browser killed (a browser of its own, so killing it ends nothing else).
+  const [reloads, closes, kills] = (process.env.DG_WEB_SAVE_ROUNDS || "3 3 3").split(/\s+/).map(Number);
+  await liveSaves.run({origin, home, out, rounds: {reloads, closes, kills}, check});
   const failed = results.filter((r) => !r.ok).length;
   console.log(`${results.length - failed} passed, ${failed} failed`);
   process.exit(failed ? 1 : 0);
