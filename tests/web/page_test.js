@@ -11,16 +11,19 @@
 //   6. the page can be installed to a home screen, starts with the network gone (service
 //      worker) and shows the start-up scene's no-network state.
 // Prints the first-frame time and the bytes transferred (figures, not checks).
+//   8. the loading screen, and a second start that downloads nothing unchanged
+//      (page_start.js);
 //   7. played live with taps, the page keeps every commit through reloads, closed tabs
 //      and a killed browser (live_saves.js).
 // The browser trusts the account server's certificate authority through an NSS database
 // under DG_WEB_HOME; it never ignores a certificate error.
-//   DG_WEB_HOME=DIR [DG_WEB_SAVE_ROUNDS="R C K"] node page_test.js ORIGIN DESKTOP_SHOTS OUT_DIR
+//   DG_WEB_HOME=DIR DG_WEB_SERVE_LOG=FILE [DG_WEB_SAVE_ROUNDS="R C K"] node page_test.js ORIGIN DESKTOP_SHOTS OUT_DIR
 "use strict";
 const fs = require("node:fs");
 const path = require("node:path");
 const {Browser, sleep} = require("./cdp.js");
 const liveSaves = require("./live_saves.js");
+const pageStart = require("./page_start.js");
 
 const [origin, desktopShots, out] = process.argv.slice(2);
 const results = [];
@@ -217,6 +220,9 @@ async function shotsOf(page) {
   //    browser killed (a browser of its own, so killing it ends nothing else).
   const [reloads, closes, kills] = (process.env.DG_WEB_SAVE_ROUNDS || "3 3 3").split(/\s+/).map(Number);
   await liveSaves.run({origin, home, out, rounds: {reloads, closes, kills}, check});
+
+  // 8. The loading screen, and what a first visit and a second start download.
+  await pageStart.run({origin, home, out, log: process.env.DG_WEB_SERVE_LOG, check});
   const failed = results.filter((r) => !r.ok).length;
   console.log(`${results.length - failed} passed, ${failed} failed`);
   process.exit(failed ? 1 : 0);
