@@ -9,7 +9,7 @@
 //   5. sound starts on the first touch, and a phone's on-screen keyboard types into an
 //      e-mail field;
 //   6. the page can be installed to a home screen, starts with the network gone (service
-//      worker) and shows the start-up scene's no-network state.
+//      worker), and a returning player plays offline.
 // Prints the first-frame time and the bytes transferred (figures, not checks).
 //   8. the loading screen, and a second start that downloads nothing unchanged
 //      (page_start.js);
@@ -206,10 +206,12 @@ async function shotsOf(page) {
     page.console.length = 0;
     await page.reload();
     await page.waitFor("window.dgFirstFrameMs", 30000, "a first frame offline");
-    // The start-up scene gives up on the reachability check and logs that it failed.
-    const offline = await page.waitForConsole(/连接失败/, 60000).catch(() => false);
+    // The start-up scene gives up on the reachability check; the player logged in before
+    // (2.), so the game opens on that login's switches and says it is offline.
+    const offline = await page.waitForConsole(/playing offline on the last login's switches/, 60000).catch(() => false);
+    const told = await page.waitForConsole(/tip: Offline — your progress is saved on this device/, 30000).catch(() => false);
     await page.screenshot(path.join(out, "offline.png"));
-    check("offline, the page starts and shows the no-network state", !!offline);
+    check("offline, a returning player's page starts and plays, and says it is offline", !!offline && !!told);
     await page.send("Network.emulateNetworkConditions", {offline: false, latency: 0, downloadThroughput: -1, uploadThroughput: -1});
     await page.close();
   } finally {
