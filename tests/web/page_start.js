@@ -29,7 +29,6 @@ async function run({origin, home, out, log, check}) {
   try {
     const page = await browser.newPage(540, 960, 1);
     await page.send("Network.enable");
-    const before = lines(log);
 
     // A download that fails: the loading screen says so, plainly, and offers to try again.
     await page.send("Network.setBlockedURLs", {urls: ["*.wasm"]});
@@ -39,6 +38,8 @@ async function run({origin, home, out, log, check}) {
       .catch(() => "");
     check("a failed download is said on the loading screen", /could not be downloaded/.test(said), said);
     await page.send("Network.setBlockedURLs", {urls: []});
+    await page.send("Network.clearBrowserCache");  // the failed start's files: a first visit has none
+    const before = lines(log);
 
     // The first visit, on a throttled link: the loading screen from the HTML, the bar moving.
     await page.send("Network.emulateNetworkConditions",
@@ -67,7 +68,7 @@ async function run({origin, home, out, log, check}) {
     const first = answers(log, before);
     const pageBytes = sum(first.filter((a) => PROGRAM.test(a.path) || /index\.html$|^\/$/.test(a.path)));
     const programFetches = first.filter((a) => PROGRAM.test(a.path) && a.status === 200).map((a) => a.path);
-    check("the first visit downloads each of the program's files once (the failed start's included)",
+    check("the first visit downloads each of the program's files once",
           programFetches.length === 3 && new Set(programFetches).size === 3, programFetches.join(", "));
 
     // The second start (on the same throttled link).

@@ -10,7 +10,7 @@
 //      e-mail field;
 //   6. the page can be installed to a home screen, starts with the network gone (service
 //      worker), and a returning player plays offline.
-// Prints the first-frame time and the bytes transferred (figures, not checks).
+// Prints first-frame times, bytes transferred and IndexedDB write times (figures, not checks).
 //   8. the loading screen, and a second start that downloads nothing unchanged
 //      (page_start.js);
 //   7. played live with taps, the page keeps every commit through reloads, closed tabs
@@ -107,10 +107,7 @@ async function shotsOf(page) {
       if (best && best.mean < 6 && best.far < 0.05) break;
     }
     check("the live page's canvas shows the desktop's menu", best && best.mean < 6 && best.far < 0.05, JSON.stringify(best));
-    const transferred = await page.evaluate(
-        "performance.getEntriesByType('resource').concat(performance.getEntriesByType('navigation')).reduce((n, e) => n + (e.transferSize || 0), 0)");
-    console.log("figures: first frame " + Math.round(firstFrame) + " ms after navigation; " +
-                (transferred / 1048576).toFixed(2) + " MiB transferred");
+    console.log("figures: first frame " + Math.round(firstFrame) + " ms after navigation (the program's files in the browser's cache)");
 
     // 3. Saves survive a reload.
     const earned = await playScript(page, "/scripts/web/scripts/earn.dgs", "&scene=1&keep=1");
