@@ -167,8 +167,9 @@ async function run({origin, home, out, rounds, check}) {
   const lost = {reload: [], close: [], kill: []};
   const done = {reload: 0, close: 0, kill: 0};
   const puts = [];
-  const timePuts = "(() => { const put = Module.dgStore.put; window.dgPutMs = [];" +
-      " Module.dgStore.put = (p, b) => { const t = performance.now(); return put(p, b).then((r) => { window.dgPutMs.push(performance.now() - t); return r; }); }; })()";
+  const timePuts = "(() => { const store = Module.dgStore; window.dgPutMs = [];" +
+      " for (const op of ['put', 'remove']) { const real = store[op];" +
+      " store[op] = (...a) => { const t = performance.now(); return real(...a).then((r) => { window.dgPutMs.push(performance.now() - t); return r; }); }; } })()";
   let page = null;
   const openTab = async () => {
     page = await browser.newPage(WIDTH, HEIGHT, 1);
@@ -235,7 +236,7 @@ async function run({origin, home, out, rounds, check}) {
   }
   puts.sort((a, b) => a - b);
   if (puts.length) {
-    console.log("figures: " + puts.length + " IndexedDB writes of the save, median " +
+    console.log("figures: " + puts.length + " IndexedDB writes and deletions of the save, median " +
                 puts[Math.floor(puts.length / 2)].toFixed(1) + " ms, slowest " + puts[puts.length - 1].toFixed(1) + " ms");
   }
 }
