@@ -28,12 +28,15 @@ self.addEventListener("install", (event) => {
   })());
 });
 
-// Files of earlier builds are let go once this build is in charge.
+// Files of earlier builds (and of earlier pages, which kept the program under its plain
+// names) are let go once this build is in charge.
 self.addEventListener("activate", (event) => {
   event.waitUntil((async () => {
-    const files = await caches.open(FILES_CACHE);
-    for (const request of await files.keys()) {
-      if (!PROGRAM.includes(nameOf(new URL(request.url)))) await files.delete(request);
+    for (const [cache, kept] of [[FILES_CACHE, PROGRAM], [PAGE_CACHE, PAGE]]) {
+      const files = await caches.open(cache);
+      for (const request of await files.keys()) {
+        if (!kept.includes(nameOf(new URL(request.url)))) await files.delete(request);
+      }
     }
     await self.clients.claim();
   })());

@@ -31,7 +31,8 @@ async function run({origin, home, out, log, check}) {
     await page.send("Network.enable");
 
     // A download that fails: the loading screen says so, plainly, and offers to try again.
-    await page.send("Network.setBlockedURLs", {urls: ["*.wasm"]});
+    // (All three blocked: a download left running would finish into the first visit's figures.)
+    await page.send("Network.setBlockedURLs", {urls: ["*/diamondgrove.*.wasm", "*/diamondgrove.*.data", "*/diamondgrove.*.js"]});
     await page.navigate(origin + "/index.html?scene=1");
     const said = await page.waitFor("document.getElementById('loading').className === 'failed' && " +
                                     "document.querySelector('#loading .problem').textContent", 30000, "the download's failure")
