@@ -180,10 +180,13 @@ fi
 # Both instances' logs: a check slowed past its timeout on a loaded machine may have sent a
 # request to the second instance, and the fleet must serve it all the same.
 served() { cat "$work/a.out" "$work/b.out"; }
+# served_has PATTERN: whether either log has it. (Not `served | grep -q`: grep leaving at its
+# first match ends cat with SIGPIPE, which pipefail turns into a failure.)
+served_has() { grep -qE -- "$1" "$work/a.out" "$work/b.out"; }
 for path in register login userinfo; do
-  served | grep -qE "accountd: /*api_v2/(auth|h5)/$path ok" || fail "the fleet never answered the game's $path"
+  served_has "accountd: /*api_v2/(auth|h5)/$path ok" || fail "the fleet never answered the game's $path"
 done
-uid="$(served | sed -n 's|.*accountd: /*api_v2/auth/register ok uid=\([0-9a-f]*\).*|\1|p' | head -1)"
+uid="$(served | sed -n 's|.*accountd: /*api_v2/auth/register ok uid=\([0-9a-f]*\).*|\1|p' | sed -n 1p)"
 [ -n "$uid" ] || fail "no account was opened for the game"
 echo "e2e fleet: the game played through haproxy (account $uid)"
 
@@ -195,7 +198,7 @@ for from in 127.0.0.2 127.0.0.3; do
     *" requests=3 errors=2 "*) ;;
     *) fail "client $from: expected 3 registrations and 2 refused, got: $result" ;;
   esac
-  served | grep -q "refused 1429 (too many registrations) from $from\$" ||
+  served_has "refused 1429 \(too many registrations\) from $from\$" ||
     fail "the log does not name client $from in its refusals"
 done
 echo "e2e fleet: clients 127.0.0.2 and 127.0.0.3 had an allowance each behind the balancer"
