@@ -66,7 +66,7 @@ void StartLog(const Options& o, const Settings& settings, const std::string& dat
   const std::string file =
       settings.log.file.empty() ? (std::filesystem::path(dataFolder) / kLogFileName).string() : settings.log.file;
   std::string error;
-  if (log::SetFile(file, {}, &error)) {
+  if (log::SetFile(file, {settings.log.max_bytes, settings.log.kept_files}, &error)) {
     std::fprintf(stderr, "diamondgrove: the full log is in %s\n", file.c_str());
   } else {
     log::Warning(error + "; the log goes to the terminal only");

@@ -2,16 +2,15 @@
 
 #include "account_store.h"
 #include "platform/log/log.h"
-#include "platform/settings/settings_text.h"
-
-#include <toml++/toml.h>
+#include "platform/settings/settings_file.h"
 
 #include <sched.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <thread>
-#include <type_traits>
+#include <utility>
+#include <vector>
 
 namespace dg::accountd {
 namespace {
@@ -19,17 +18,6 @@ namespace {
 std::string Resolve(const std::filesystem::path& folder, const std::string& value) {
   const std::filesystem::path path(value);
   return path.is_absolute() ? value : (folder / path).lexically_normal().string();
-}
-
-// The TOML library's integer reading (integers, whole numbers with a fraction, true/false),
-// except that a number beyond the 64-bit range is refused before the library converts it
-// (which it does without a range check).
-std::optional<int64_t> IntegerValue(const toml::node& node) {
-  if (const auto* real = node.as_floating_point()) {
-    const double v = real->get();
-    if (!(v >= -9223372036854775808.0 && v < 9223372036854775808.0)) return std::nullopt;
-  }
-  return node.value<int64_t>();
 }
 
 }  // namespace
@@ -51,108 +39,50 @@ int StoreThreadsOf(const ServerSettings& settings) {
 }
 
 std::optional<ServerSettings> LoadServerSettings(const std::string& path, std::string* error) {
+  ServerSettings settings;
+  // Every key the server reads, bound to where it goes. Add a key here, in
+  // server_settings.h, in packaging/accountd.example.toml and in the manual page.
+  const std::vector<SettingKey> keys = {
+      IntegerKey("port", settings.port, 0, 65535),
+      TextKey("cert", settings.certPath, NotEmpty()),
+      TextKey("key", settings.keyPath, NotEmpty()),
+      TextKey("database", settings.databasePath, NotEmpty()),
+      TextKey("app_key", settings.appKey, NotEmpty()),
+      TextKey("secret", settings.secret, NotEmpty()),
+      IntegerKey("timestamp_window_seconds", settings.timestampWindowSeconds, 0, int64_t{1} << 40),
+      TextKey("log_file", settings.logFile),
+      IntegerKey("log_max_bytes", settings.logRotation.maxBytes, 4096, int64_t{1} << 40),
+      IntegerKey("log_kept_files", settings.logRotation.keptFiles, 0, 100),
+      TextKey("log_level", settings.logLevel, OneOf({"debug", "info", "warning", "error"})),
+      IntegerKey("switch_poll_milliseconds", settings.switchPollMillis, 0, 60000),
+      TextListKey("cors_origins", settings.corsOrigins),
+      TextKey("address", settings.address, NotEmpty()),
+      IntegerKey("io_threads", settings.ioThreads, 0, 1024),
+      IntegerKey("store_threads", settings.storeThreads, 0, 1024),
+      IntegerKey("request_deadline_ms", settings.requestDeadlineMs, 1, 3600000),
+      IntegerKey("max_connections_per_address", settings.maxConnectionsPerAddress, 1, 1000000),
+      IntegerKey("register_burst", settings.registerBurst, 1, 1000000000),
+      RealKey("register_per_minute", settings.registerPerMinute, 0.001, 1e9),
+  };
+  std::vector<std::string> present;
+  if (!LoadSettingsFile(path, keys, error, &present)) return std::nullopt;
   auto fail = [&](const std::string& why) -> std::optional<ServerSettings> {
-    if (error != nullptr) *error = "settings " + path + ": " + why;
+    if (error != nullptr) *error = "settings file " + path + ": " + why;
     return std::nullopt;
   };
-  std::string raw, why;
-  if (!settings_text::ReadWhole(path, &raw, &why)) return fail("cannot read it: " + why);
-  toml::table table;
-  try {
-    table = toml::parse(raw, path);
-  } catch (const toml::parse_error& e) {
-    const auto& where = e.source().begin;
-    const std::string key = settings_text::KeyAtLine(raw, where.line);
-    return fail("line " + std::to_string(where.line) + (key.empty() ? "" : " (key '" + key + "')") + ": " +
-                std::string(e.description()));
+  auto has = [&](const char* key) { return std::find(present.begin(), present.end(), key) != present.end(); };
+  if (!has("port")) return fail("port is missing (an integer from 0 to 65535)");
+  for (const char* key : {"cert", "key", "database", "app_key", "secret"}) {
+    if (!has(key)) return fail(std::string(key) + " is missing (a string)");
   }
   const std::filesystem::path folder = std::filesystem::path(path).parent_path();
-  ServerSettings settings;
-
-  auto text = [&](const char* key, bool required, bool isPath, std::string& out) {
-    const toml::node* node = table.get(key);
-    if (node == nullptr) return !required;
-    const auto value = node->value<std::string>();
-    if (!value || (required && value->empty())) return false;
-    out = isPath && !value->empty() ? Resolve(folder, *value) : *value;
-    return true;
-  };
-  const std::pair<const char*, std::string*> paths[] = {
-      {"cert", &settings.certPath}, {"key", &settings.keyPath}, {"database", &settings.databasePath}};
-  for (const auto& [key, out] : paths) {
-    if (!text(key, true, true, *out)) return fail("key '" + std::string(key) + "' must be a non-empty text (a path)");
-  }
+  settings.certPath = Resolve(folder, settings.certPath);
+  settings.keyPath = Resolve(folder, settings.keyPath);
   // A PostgreSQL URL is no file: it is used as written.
-  if (const auto database = table["database"].value<std::string>(); database && IsPostgresUrl(*database)) {
-    settings.databasePath = *database;
-  }
-  if (!text("app_key", true, false, settings.appKey)) return fail("key 'app_key' must be a non-empty text");
-  if (!text("secret", true, false, settings.secret)) return fail("key 'secret' must be a non-empty text");
-  if (!text("log_file", false, true, settings.logFile)) return fail("key 'log_file' must be a text (a path)");
-  if (settings.logFile.empty()) settings.logFile = Resolve(folder, "accountd.log");
-  if (!text("log_level", false, false, settings.logLevel) || !ParseLogLevel(settings.logLevel))
-    return fail("key 'log_level' must be \"debug\", \"info\", \"warning\" or \"error\"");
-
-  if (const toml::node* node = table.get("port")) {
-    const auto port = IntegerValue(*node);
-    if (!port || *port < 0 || *port > 65535) return fail("key 'port' must be an integer from 0 to 65535");
-    settings.port = static_cast<int>(*port);
-  } else {
-    return fail("key 'port' is missing (an integer from 0 to 65535)");
-  }
-  if (const toml::node* node = table.get("cors_origins")) {
-    const toml::array* origins = node->as_array();
-    if (origins == nullptr) return fail("key 'cors_origins' must be a list of texts (origins such as \"https://host:port\")");
-    for (const toml::node& origin : *origins) {
-      const auto value = origin.value<std::string>();
-      if (!value || value->empty()) return fail("key 'cors_origins' must hold non-empty texts only");
-      settings.corsOrigins.push_back(*value);
-    }
-  }
-  if (const toml::node* node = table.get("timestamp_window_seconds")) {
-    const auto window = IntegerValue(*node);
-    if (!window || *window < 0) return fail("key 'timestamp_window_seconds' must be a non-negative integer");
-    settings.timestampWindowSeconds = *window;
-  }
-  if (const toml::node* node = table.get("switch_poll_milliseconds")) {
-    const auto poll = IntegerValue(*node);
-    if (!poll || *poll < 0 || *poll > 60000) {
-      return fail("key 'switch_poll_milliseconds' must be an integer from 0 to 60000");
-    }
-    settings.switchPollMillis = *poll;
-  }
-  if (!text("address", false, false, settings.address) || settings.address.empty()) {
-    return fail("key 'address' must be a non-empty text (an IP address)");
-  }
-  // The front's optional whole numbers: false when present but not in [least, most].
-  auto integer = [&](const char* key, int64_t least, int64_t most, auto& out) {
-    const toml::node* node = table.get(key);
-    if (node == nullptr) return true;
-    const auto value = IntegerValue(*node);
-    if (!value || *value < least || *value > most) return false;
-    out = static_cast<std::remove_reference_t<decltype(out)>>(*value);
-    return true;
-  };
-  if (!integer("io_threads", 0, 1024, settings.ioThreads))
-    return fail("key 'io_threads' must be an integer from 0 to 1024");
-  if (!integer("store_threads", 0, 1024, settings.storeThreads))
-    return fail("key 'store_threads' must be an integer from 0 to 1024");
+  if (!IsPostgresUrl(settings.databasePath)) settings.databasePath = Resolve(folder, settings.databasePath);
+  settings.logFile = Resolve(folder, settings.logFile.empty() ? "accountd.log" : settings.logFile);
   settings.ioThreads = IoThreadsOf(settings);
   settings.storeThreads = StoreThreadsOf(settings);
-  if (!integer("request_deadline_ms", 1, 3600000, settings.requestDeadlineMs)) {
-    return fail("key 'request_deadline_ms' must be an integer from 1 to 3600000");
-  }
-  if (!integer("max_connections_per_address", 1, 1000000, settings.maxConnectionsPerAddress)) {
-    return fail("key 'max_connections_per_address' must be an integer from 1 to 1000000");
-  }
-  if (!integer("register_burst", 1, 1000000000, settings.registerBurst)) {
-    return fail("key 'register_burst' must be an integer from 1 to 1000000000");
-  }
-  if (const toml::node* node = table.get("register_per_minute")) {
-    const auto rate = node->value<double>();
-    if (!rate || !(*rate > 0) || *rate > 1e9) return fail("key 'register_per_minute' must be a positive number");
-    settings.registerPerMinute = *rate;
-  }
   return settings;
 }
 
