@@ -16,8 +16,12 @@ DG_PACKAGES=(
   libboost-dev gnuplot-nox sqlite3
   # clang and its libFuzzer runtime build the fuzz targets (scripts/fuzz)
   clang libclang-rt-14-dev
-  # scripts/package: the Debian packages, checked by lintian
-  dpkg-dev lintian
+  # scripts/package: the Debian packages (their PNG icons rasterised from the SVG), checked
+  # by lintian, hardening-check (devscripts), desktop-file-validate, appstreamcli and
+  # systemd-analyze
+  dpkg-dev lintian librsvg2-bin devscripts desktop-file-utils appstream systemd
+  # the manual pages checked against the programs (man, col)
+  man-db bsdextrautils
   # the account server's shared storage engine, and the throw-away cluster its tests run on
   postgresql libpq-dev
 )

@@ -50,6 +50,7 @@ using namespace dg;
 constexpr int kExitScriptFailed = 1;
 constexpr int kExitSetup = 2;
 constexpr const char* kLogFileName = "diamondgrove.log";
+constexpr const char* kWindowIcon = "Art/Icon/diamondgrove.svg";  // the menu entry's icon too
 
 // The terminal shows warnings and errors unless told otherwise (--verbose, --log-level, the
 // settings' log.level); the log file keeps every line, for a bug report or a closer look.
@@ -242,6 +243,7 @@ int Run(const Options& o, const std::string& assetsRoot) {
     RendererOptions ro;
     ro.offscreen = o.headless;
     ro.title = GameIdentity().productName;
+    ro.iconSvg = world.resources().FilePath(kWindowIcon);
     std::string error;
     std::unique_ptr<Renderer> renderer = Renderer::Create(ro, &error);
     if (!renderer) {
