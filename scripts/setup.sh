@@ -20,8 +20,9 @@ DG_PACKAGES=(
   # by lintian, hardening-check (devscripts), desktop-file-validate, appstreamcli and
   # systemd-analyze
   dpkg-dev lintian librsvg2-bin devscripts desktop-file-utils appstream systemd
-  # the manual pages checked against the programs (man, col)
-  man-db bsdextrautils
+  # the manual pages checked against the programs (man, col); the window's icon read back
+  # from a virtual display
+  man-db bsdextrautils xvfb x11-utils
   # the account server's shared storage engine, and the throw-away cluster its tests run on
   postgresql libpq-dev
 )
