@@ -6,7 +6,9 @@
 # tests run are the programs the packages ship; the sanitisers bring checks of their own
 # and do not mix with the fortified calls.
 option(DG_HARDENING "Build with the distribution's hardening flags" ON)
+set(DG_HARDENED OFF)  # whether this build has them: the package tests need it
 if(DG_HARDENING AND NOT (DG_SANITIZE OR DG_TSAN OR DG_FUZZ OR EMSCRIPTEN))
+  set(DG_HARDENED ON)
   include(CheckPIESupported)
   check_pie_supported(LANGUAGES C CXX)
   set(CMAKE_POSITION_INDEPENDENT_CODE ON)
