@@ -49,6 +49,9 @@ fi
 # start_server NAME: starts an instance writing to $work/NAME.out and sets $port to its port.
 start_server() {
   local out="$work/$1.out"
+  # Made here, not by the background start's redirection: the first look below may come
+  # before the started shell has opened it.
+  : > "$out"
   # --verbose: the checks below read what the server and the game say at info level.
   "$server" --settings "$profile/accountd.toml" --verbose > "$out" 2>&1 &
   local pid=$!
