@@ -5,8 +5,9 @@
 # an operator's disable survives an upgrade; where systemd is not running (a chroot, an
 # image build) nothing is started or stopped. systemd's helpers are stand-ins that record
 # how they were called; whether systemd runs (/run/systemd/system) is set per case in a
-# mount namespace of the test's own, so nothing on the machine changes. Needs root and
-# unshare; without them the test is skipped (exit 77).
+# mount namespace of the test's own, so nothing on the machine changes. Needs root, unshare
+# and a mount namespace of its own (a chroot has none); without them the test is skipped
+# (exit 77).
 #
 #   tests/scripts/package/run_maintainer.sh SERVER_DEB
 set -euo pipefail
@@ -17,6 +18,11 @@ fi
 deb="$1"
 if [ "$(id -u)" -ne 0 ] || ! command -v unshare > /dev/null; then
   echo "skipped: a private /run needs root and unshare"
+  exit 77
+fi
+# A chroot's / is no mount point, and its mounts cannot be kept from the machine's.
+if ! unshare --mount --propagation private true 2> /dev/null; then
+  echo "skipped: no private mount namespace here (in a chroot?)"
   exit 77
 fi
 work="$(mktemp -d "${TMPDIR:-/tmp}/dg-maintainer-XXXXXX")"

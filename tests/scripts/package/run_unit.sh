@@ -11,7 +11,8 @@
 #
 # The folders /var/lib and /var/log the server sees are fresh ones, in a mount namespace
 # of its own: nothing on the machine changes. Needs root (to switch users), unshare and
-# setpriv; without them the test is skipped (exit 77).
+# setpriv, and a mount namespace of its own (a chroot has none); without them the test is
+# skipped (exit 77).
 #
 #   tests/scripts/package/run_unit.sh UNPACKED_ROOT
 set -euo pipefail
@@ -23,6 +24,11 @@ tree="$(cd "$1" && pwd)"
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../../.." && pwd)"
 if [ "$(id -u)" -ne 0 ] || ! command -v unshare > /dev/null || ! command -v setpriv > /dev/null; then
   echo "skipped: switching to the service's user needs root, unshare and setpriv"
+  exit 77
+fi
+# A chroot's / is no mount point, and its mounts cannot be kept from the machine's.
+if ! unshare --mount --propagation private true 2> /dev/null; then
+  echo "skipped: no private mount namespace here (in a chroot?)"
   exit 77
 fi
 unit="$tree/lib/systemd/system/diamondgrove-accountd.service"
