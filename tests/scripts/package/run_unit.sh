@@ -99,7 +99,8 @@ seen="/proc/$server_pid/root"
 log="$seen/var/log/$logs/accountd.log"
 
 port=""
-for _ in $(seq 400); do
+# As long as a start takes on a loaded machine; the bound is below the test's time-out.
+for _ in $(seq 2400); do
   port="$(sed -n 's|.*accountd: serving https://127\.0\.0\.1:\([0-9]*\).*|\1|p' "$log" 2> /dev/null | head -1 || true)"
   [ -n "$port" ] && break
   kill -0 "$server_pid" 2> /dev/null || break

@@ -26,11 +26,13 @@ game="$1"; work="$2"
 HOME="$work/home" SDL_AUDIODRIVER=dummy "$game" --data "$work/data" > "$work/game.out" 2>&1 &
 pid=$!
 icon=""
-for _ in $(seq 600); do
+# As long as a start takes, under a sanitiser on a loaded machine too; the bound only keeps
+# a game that never shows its icon from outliving the test (its time-out is longer).
+for _ in $(seq 2400); do
   icon="$(xprop -name "Diamond Grove" _NET_WM_ICON 2> /dev/null | head -c 200 || true)"
   case "$icon" in *"_NET_WM_ICON(CARDINAL) = "*) break ;; esac
   kill -0 "$pid" 2> /dev/null || break
-  sleep 0.05
+  sleep 0.1
 done
 kill -TERM "$pid" 2> /dev/null
 wait "$pid"
