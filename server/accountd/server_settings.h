@@ -1,6 +1,11 @@
 #pragma once
-// The account server's settings file (TOML). Relative paths are read from the settings
+// The account server's settings file (TOML), read by the settings reader the game uses
+// (platform/settings/settings_file.h): a key the server does not know is logged as a
+// warning naming it, the file and the line, and a bad value fails the load naming the file,
+// the line, the key and what was expected. Relative paths are read from the settings
 // file's own folder, so a profile folder can be moved as a whole.
+#include "platform/log/log.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -29,6 +34,9 @@ struct ServerSettings {
   // accountd.log beside the settings file. "-": no file, every line on standard output
   // (containers, whose runtime keeps the output).
   std::string logFile;
+  // "log_max_bytes", "log_kept_files": the size at which the log file rotates, and how many
+  // older files are kept.
+  log::FileRotation logRotation;
   std::string logLevel = "warning";      // "log_level": the terminal's lowest level
   // "log_format": "text" (the default) or "json", one object a line, for log collectors.
   bool jsonLog = false;
@@ -100,7 +108,7 @@ int CoresAvailableToProcess();
 std::optional<std::string> CanonicalAddress(const std::string& text);
 
 // Reads and checks the file; on failure nullopt and `error` names the file, the key and
-// what was expected.
+// what was expected (every fault, one a line).
 std::optional<ServerSettings> LoadServerSettings(const std::string& path, std::string* error);
 
 }  // namespace dg::accountd

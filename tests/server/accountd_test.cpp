@@ -1285,6 +1285,15 @@ TEST(AccountdSettings, TheLogFileIsBesideTheSettingsAndTheTerminalShowsWarningsU
       {"log_file = \"\"\n", {folder + "/accountd.log", "warning"}},
       {"log_file = \"/var/log/a.log\"\nlog_level = \"debug\"\n", {"/var/log/a.log", "debug"}},
   };
+  // The rotation: the log's defaults, or what the settings say.
+  const auto defaults = LoadServerSettings(WriteSettings(folder, 8443), &error);
+  ASSERT_TRUE(defaults.has_value()) << error;
+  EXPECT_EQ(defaults->logRotation.maxBytes, log::FileRotation{}.maxBytes);
+  EXPECT_EQ(defaults->logRotation.keptFiles, log::FileRotation{}.keptFiles);
+  const auto rotated = LoadServerSettings(WriteSettings(folder, 8443, "log_max_bytes = 65536\nlog_kept_files = 0\n"), &error);
+  ASSERT_TRUE(rotated.has_value()) << error;
+  EXPECT_EQ(rotated->logRotation.maxBytes, 65536u);
+  EXPECT_EQ(rotated->logRotation.keptFiles, 0u);
   for (const auto& [extra, want] : cases) {
     const auto settings = LoadServerSettings(WriteSettings(folder, 8443, extra), &error);
     ASSERT_TRUE(settings.has_value()) << error;
@@ -1305,19 +1314,28 @@ TEST(AccountdCommandLine, HelpAndVersionAnswerAndAWrongCommandLineGetsTheUsage) 
   EXPECT_EQ(RunAccountd({"--version"}, out, err), 0);
   EXPECT_EQ(out.str(), std::string("diamondgrove-accountd ") + DG_VERSION + "\n");
 
-  const std::vector<std::string> wrong[] = {
-      {},
-      {"--frobnicate"},
-      {"--settings", "s.toml", "--bogus"},
-      {"--settings", "s.toml", "--log-level"},
-      {"--settings", "s.toml", "--log-level", "loud"},
-      {"--settings", "s.toml", "--verbose", "--log-level", "info"},
-      {"--help", "--settings", "s.toml"},
+  // A wrong command line says what was wrong, then shows the usage.
+  const std::pair<std::vector<std::string>, std::string> wrong[] = {
+      {{}, "--settings FILE is missing"},
+      {{"--frobnicate"}, "unknown option \"--frobnicate\""},
+      {{"--settings", "s.toml", "--bogus"}, "unknown option \"--bogus\""},
+      {{"--settings", "s.toml", "stray"}, "unexpected argument \"stray\""},
+      {{"--settings"}, "--settings needs a file"},
+      {{"--settings", "s.toml", "--log-level"}, "--log-level needs a level"},
+      {{"--settings", "s.toml", "--log-level", "loud"}, "--log-level needs debug, info, warning or error, not \"loud\""},
+      {{"--settings", "s.toml", "--verbose", "--log-level", "info"}, "--verbose and --log-level"},
+      {{"--help", "--settings", "s.toml"}, "--help is given alone"},
+      {{"admin", "show", "1"}, "admin: --settings FILE is missing"},
+      {{"admin", "--settings", "s.toml"}, "admin needs a command"},
+      {{"admin", "--settings", "s.toml", "promote", "1"}, "admin: unknown command \"promote\""},
+      {{"admin", "--settings", "s.toml", "switch", "cash-out", "maybe"}, "admin switch: give cash-out on or cash-out off"},
+      {{"admin", "--settings", "s.toml", "show"}, "admin show: give one UID"},
   };
-  for (const auto& args : wrong) {
+  for (const auto& [args, why] : wrong) {
     std::ostringstream o, e;
     EXPECT_EQ(RunAccountd(args, o, e), 2) << ::testing::PrintToString(args);
-    EXPECT_EQ(e.str().rfind("usage: diamondgrove-accountd", 0), 0u) << e.str();
+    EXPECT_EQ(e.str().rfind("diamondgrove-accountd: " + why, 0), 0u) << e.str();
+    EXPECT_NE(e.str().find("\nusage: diamondgrove-accountd"), std::string::npos) << e.str();
     EXPECT_EQ(o.str(), "");
   }
 }
@@ -1412,26 +1430,27 @@ TEST(AccountdSettings, ResolvesRelativePathsAndNamesBadKeys) {
     std::string named;
   };
   const Case cases[] = {
-      {"port = 1\ncert = \"c\"\nkey = \"k\"\ndatabase = \"d\"\napp_key = \"a\"\n", "'secret'"},
-      {"port = \"x\"\ncert = \"c\"\nkey = \"k\"\ndatabase = \"d\"\napp_key = \"a\"\nsecret = \"s\"\n", "'port'"},
-      {"port = 70000\ncert = \"c\"\nkey = \"k\"\ndatabase = \"d\"\napp_key = \"a\"\nsecret = \"s\"\n", "'port'"},
-      {"port = 1\ncert = \"\"\nkey = \"k\"\ndatabase = \"d\"\napp_key = \"a\"\nsecret = \"s\"\n", "'cert'"},
-      {"port = = 1\n", "line 1 (key 'port')"},
+      {"port = 1\ncert = \"c\"\nkey = \"k\"\ndatabase = \"d\"\napp_key = \"a\"\n", "secret is missing"},
+      {"cert = \"c\"\nkey = \"k\"\ndatabase = \"d\"\napp_key = \"a\"\nsecret = \"s\"\n", "port is missing"},
+      {"port = \"x\"\ncert = \"c\"\nkey = \"k\"\ndatabase = \"d\"\napp_key = \"a\"\nsecret = \"s\"\n", "port must"},
+      {"port = 70000\ncert = \"c\"\nkey = \"k\"\ndatabase = \"d\"\napp_key = \"a\"\nsecret = \"s\"\n", "port must"},
+      {"port = 1\ncert = \"\"\nkey = \"k\"\ndatabase = \"d\"\napp_key = \"a\"\nsecret = \"s\"\n", "cert must not be empty"},
+      {"port = = 1\n", "line 1, column 8 (key port)"},
       {"[[\nb\xb4", "line 2"},
       {"[\nb\xb4\n", "line 2"},
       // Beyond the 64-bit range: refused, not converted.
-      {"port = 8e72\ncert = \"c\"\nkey = \"k\"\ndatabase = \"d\"\napp_key = \"a\"\nsecret = \"s\"\n", "'port'"},
+      {"port = 8e72\ncert = \"c\"\nkey = \"k\"\ndatabase = \"d\"\napp_key = \"a\"\nsecret = \"s\"\n", "port must"},
       {"port = 1\ncert = \"c\"\nkey = \"k\"\ndatabase = \"d\"\napp_key = \"a\"\nsecret = \"s\"\n"
        "timestamp_window_seconds = -1e300\n",
-       "'timestamp_window_seconds'"},
+       "timestamp_window_seconds must"},
       {"port = 1\ncert = \"c\"\nkey = \"k\"\ndatabase = \"d\"\napp_key = \"a\"\nsecret = \"s\"\nlog_level = \"loud\"\n",
-       "'log_level'"},
+       "log_level must be one of"},
       {"port = 1\ncert = \"c\"\nkey = \"k\"\ndatabase = \"d\"\napp_key = \"a\"\nsecret = \"s\"\n"
        "cors_origins = \"https://a\"\n",
-       "'cors_origins'"},
+       "cors_origins must"},
       {"port = 1\ncert = \"c\"\nkey = \"k\"\ndatabase = \"d\"\napp_key = \"a\"\nsecret = \"s\"\n"
        "cors_origins = [\"https://a\", 3]\n",
-       "'cors_origins'"},
+       "cors_origins must"},
   };
   std::vector<Case> all(std::begin(cases), std::end(cases));
   // The front's settings: each out of its range, on an otherwise good file.
@@ -1440,9 +1459,10 @@ TEST(AccountdSettings, ResolvesRelativePathsAndNamesBadKeys) {
                            "max_connections_per_address = 0", "register_burst = \"many\"", "register_per_minute = 0",
                            "register_per_minute = nan", "trusted_proxies = \"127.0.0.1\"",
                            "trusted_proxies = [\"balancer.example\"]", "trusted_proxies = [\"10.0.0.0/8\"]",
-                           "metrics_from = [1]", "drain_grace_ms = -1", "drain_grace_ms = 1e12"}) {
+                           "metrics_from = [1]", "drain_grace_ms = -1", "drain_grace_ms = 1e12",
+                           "log_max_bytes = 10", "log_kept_files = 101"}) {
     const std::string text = line;
-    all.push_back({good + text + "\n", "'" + text.substr(0, text.find(' ')) + "'"});
+    all.push_back({good + text + "\n", "line 7: " + text.substr(0, text.find(' ')) + " must"});
   }
   for (const auto& c : all) {
     const std::string path = folder + "/bad.toml";
@@ -1453,9 +1473,33 @@ TEST(AccountdSettings, ResolvesRelativePathsAndNamesBadKeys) {
   }
   // A path that is no readable file says so, not which key it lacks.
   EXPECT_FALSE(LoadServerSettings(folder + "/absent.toml", &error).has_value());
-  EXPECT_EQ(error, "settings " + folder + "/absent.toml: cannot read it: No such file or directory");
+  EXPECT_EQ(error, "cannot read settings file " + folder + "/absent.toml: No such file or directory");
   EXPECT_FALSE(LoadServerSettings(folder, &error).has_value());
-  EXPECT_EQ(error, "settings " + folder + ": cannot read it: Is a directory");
+  EXPECT_EQ(error, "cannot read settings file " + folder + ": Is a directory");
+}
+
+// The server reads its settings as the game does: a misspelt key is named with its file
+// and line, and the rest of the file still serves.
+TEST(AccountdSettings, AnUnknownKeyIsReportedWithItsLineAndTheRestIsRead) {
+  const std::string folder = test::MakeTempFolder("dg-accountd-unknown-key");
+  LogCapture log;
+  std::string error;
+  const std::string path = WriteSettings(folder, 8443, "adress = \"0.0.0.0\"\n[limits]\nburst = 3\nlog_kept_files = 7\n");
+  const auto settings = LoadServerSettings(path, &error);
+  ASSERT_TRUE(settings.has_value()) << error;
+  EXPECT_EQ(settings->address, "127.0.0.1");
+  EXPECT_TRUE(log.Contains("settings file " + path + " line 7: unknown key adress (ignored)"))
+      << ::testing::PrintToString(log.Lines());
+  EXPECT_TRUE(log.Contains("settings file " + path + " line 8: unknown table limits (ignored)"));
+  EXPECT_EQ(log.Count("unknown"), 2);
+  EXPECT_EQ(settings->logRotation.keptFiles, log::FileRotation{}.keptFiles);  // inside [limits]: not the server's
+
+  // The shipped example names only keys the server knows, and waits for the operator's
+  // app key and secret.
+  LogCapture exampleLog;
+  EXPECT_FALSE(LoadServerSettings(std::string(DG_SOURCE_DIR) + "/packaging/accountd.example.toml", &error));
+  EXPECT_NE(error.find("app_key must not be empty"), std::string::npos) << error;
+  EXPECT_EQ(exampleLog.Count("unknown"), 0) << ::testing::PrintToString(exampleLog.Lines());
 }
 
 TEST(AccountStore, RefusesADamagedOrNewerDatabaseInsteadOfReplacingIt) {
