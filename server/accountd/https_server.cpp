@@ -798,6 +798,11 @@ void HttpsServer::Stop() {
   front.threads.clear();
   // Every request handed to the service has been answered by now.
   if (front.store) front.store->join();
+  // A handler the threads left unrun (a drain posted to a session that was ending as they
+  // ran out of work) runs here, while every part of the front a session's end touches still
+  // exists; left to the io context's own end, it would end its session after them.
+  front.io.restart();
+  front.io.poll();
   log::Info("accountd: stopped serving");
 }
 
