@@ -7,6 +7,8 @@
 //   Menu              the start menu, nobody touching it
 //   GameBothBoosts    the money tree with double pay and the auto tap running, the player
 //                     tapping every sixth frame: floating amounts in flight, both countdowns
+//   GameLessonAlone   a new player's first game screen, nobody touching it: the lesson's
+//                     hand tracing the first steps, the tree swaying until it comes to rest
 //   CashoutList       the gift card list over the game screen
 //   LuckySpinTurning  the wheel turning after the video
 //
@@ -237,6 +239,8 @@ void BM_GameBothBoosts(benchmark::State& state) {
                 });
 }
 
+void BM_GameLessonAlone(benchmark::State& state) { MeasureScreen(state, kIntoPlay); }
+
 void BM_CashoutList(benchmark::State& state) {
   MeasureScreen(state, std::string(kIntoPlay) +
                            "press Canvas/Main/UPBG/DiamondShow\n"
@@ -257,6 +261,7 @@ void BM_LuckySpinTurning(benchmark::State& state) {
 // Ten seconds of frames per screen (the wheel turns for about four: the rest is its prize).
 BENCHMARK(BM_Menu)->UseManualTime()->Iterations(600)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GameBothBoosts)->UseManualTime()->Iterations(600)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GameLessonAlone)->UseManualTime()->Iterations(600)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CashoutList)->UseManualTime()->Iterations(600)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LuckySpinTurning)->UseManualTime()->Iterations(240)->Unit(benchmark::kMillisecond);
 

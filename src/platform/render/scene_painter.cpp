@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/engine/game_object.h"
+#include "platform/engine/tween.h"
 #include "platform/engine/world.h"
 #include "platform/render/art_cache.h"
 #include "platform/render/text_renderer.h"
@@ -41,26 +42,19 @@ Matrix ScaleAboutPivot(float sx, float sy) { return Matrix::TRS({}, {}, {sx, sy,
 // again), then dies down over one more period and stands still: a screen nobody touches
 // comes to rest, and a resting screen draws no frames.
 constexpr float kSwayFullPeriods = 3;
-constexpr float kSwayPosesPerSecond = 30;
 
-// The skeleton stand-in's motion, applied to its object's subtree about the pivot: a sway
-// rocks gently, a squash squashes quickly and bounces back.
-// `exact`: the pose at this very time (screenshots), not the last of the sway's own poses.
-bool SkeletonMotion(const AnimationState& s, bool exact, Matrix& out) {
+// The skeleton stand-in's motion at its animation's present time, applied to its object's
+// subtree about the pivot: a sway rocks gently, a squash squashes quickly and bounces back.
+bool SkeletonMotion(const AnimationState& s, Matrix& out) {
   const Motion motion = s.MotionOf(s.current());
   float t = std::max(0.0f, s.time());
   if (motion.shape == MotionShape::Sway) {
     float d = std::max(0.1f, motion.seconds);
-    // A gentle rock needs no more than its own 30 poses a second, whatever the loop's rate:
-    // at 60 frames a second every other frame leaves the tree's region alone.
-    auto posed = [exact](float seconds) {
-      return exact ? seconds : std::floor(seconds * kSwayPosesPerSecond) / kSwayPosesPerSecond;
-    };
     // Its loops' time runs on from loop to loop, so pose and swing change on the same frames.
-    float played = posed(std::max(0.0f, s.played())) / d;  // periods since the sway began
+    float played = std::max(0.0f, s.played()) / d;  // periods since the sway began
     if (played >= kSwayFullPeriods + 1) return false;
     float swing = played <= kSwayFullPeriods ? 1 : 0.5f * (1 + std::cos(kPi * (played - kSwayFullPeriods)));
-    float phase = 2 * kPi * (exact ? t / d : played);
+    float phase = 2 * kPi * t / d;
     out = Matrix::TRS({}, {0, 0, 2.0f * swing * std::sin(phase)}, {1, 1 + 0.012f * swing * std::sin(2 * phase), 1});
     return true;
   }
@@ -124,7 +118,10 @@ void ScenePainter::Record(World& world, const Viewport& viewport, bool exact, Dr
   // What moves under an opaque picture does not keep the loop drawing.
   animating_ = out.moving();
   list_ = nullptr;
-  if (paintCount_ % 120 == 0) std::erase_if(sizes_, [&](const auto& e) { return paintCount_ - e.second.seenAt > 120; });
+  if (paintCount_ % 120 == 0) {
+    std::erase_if(sizes_, [&](const auto& e) { return paintCount_ - e.second.seenAt > 120; });
+    std::erase_if(poses_, [&](const auto& e) { return paintCount_ - e.second.seenAt > 120; });
+  }
 }
 
 void ScenePainter::PaintObject(GameObject& o, const Matrix& parent, const Rect& parentRect, float alpha) {
@@ -143,7 +140,7 @@ void ScenePainter::PaintObject(GameObject& o, const Matrix& parent, const Rect& 
       button = b;
     } else if (auto* s = dynamic_cast<SkeletonAnimation*>(comp)) {
       Matrix motion;
-      if (SkeletonMotion(s->state(), exact_, motion)) {
+      if (Pose(s->state(), motion)) {
         m = m * motion;
         moves = true;
       }
@@ -199,6 +196,27 @@ void ScenePainter::PaintObject(GameObject& o, const Matrix& parent, const Rect& 
   }
   for (int i = 0; i < o.childCount(); ++i) PaintObject(*o.child(i), m, rect, alpha);
   clip_ = savedClip;
+}
+
+bool ScenePainter::Pose(const AnimationState& s, Matrix& out) {
+  // Screenshots show the pose at this very time.
+  if (exact_ || !world_) return SkeletonMotion(s, out);
+  // A tree swaying or squashing is a decoration: it takes a new pose on the decorations'
+  // steps of the world's clock only, or at once when its animation changes or starts
+  // again (a tap answers in its own frame).
+  auto step = static_cast<int64_t>(std::floor(world_->time() * kDecorationPosesPerSecond));
+  auto [found, added] = poses_.try_emplace(&s);
+  PoseTrack& track = found->second;
+  bool again = added || step != track.step || s.current() != track.animation || s.time() < track.time;
+  if (again) {
+    track.step = step;
+    track.animation = s.current();
+    track.moves = SkeletonMotion(s, track.motion);
+  }
+  track.time = s.time();
+  track.seenAt = paintCount_;
+  out = track.motion;
+  return track.moves;
 }
 
 bool ScenePainter::AnimatingSize(const Image& image, int width, int height) {
@@ -368,8 +386,8 @@ void ScenePainter::Quad(const Source& source, const SDL_Rect* src, const Rect& l
   list_->Add(cmd, v, 4, idx, 6);
 }
 
-void ScenePainter::Radial(const Source& source, const Rect& r, const Matrix& m, Color color, float amount,
-                          int origin, bool clockwise) {
+void ScenePainter::Radial(const Source& source, const Rect& r, const Matrix& m, Color color, float amount, int origin,
+                          bool clockwise) {
   // The swept part of the rectangle, as a fan around its centre: corners the sweep passes
   // are fan vertices, so the outline stays the rectangle's.
   const float startDeg[4] = {-90, 0, 90, 180};  // bottom, right, top, left (y up)
@@ -586,7 +604,8 @@ void ScenePainter::Replay(const PaintList& list, const SDL_Rect& region, SDL_Col
             SplitCopy(c, IntersectRects(c.clip, region), stats))
           break;
         SDL_SetTextureBlendMode(c.texture, blend);
-        if (c.kind == PaintCommand::Kind::Copy) SDL_RenderCopyF(renderer_, c.texture, c.hasSrc ? &c.src : nullptr, &c.dst);
+        if (c.kind == PaintCommand::Kind::Copy)
+          SDL_RenderCopyF(renderer_, c.texture, c.hasSrc ? &c.src : nullptr, &c.dst);
         else TurnedCopy(c);
         break;
       case PaintCommand::Kind::Geometry:

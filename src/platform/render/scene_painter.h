@@ -16,6 +16,7 @@
 
 namespace dg {
 
+class AnimationState;
 class ArtCache;
 class TextRenderer;
 class World;
@@ -44,6 +45,15 @@ class ScenePainter {
   }
 
  private:
+  // A skeleton's pose as last taken (see Pose).
+  struct PoseTrack {
+    int64_t step = 0;       // the world's clock step it was taken in
+    std::string animation;  // the animation playing then
+    float time = 0;         // its time at the last paint (it starts again when it goes back)
+    bool moves = false;
+    Matrix motion;
+    uint64_t seenAt = 0;
+  };
   struct SizeTrack {
     int width = 0, height = 0;
     uint64_t changedAt = 0, seenAt = 0;
@@ -76,6 +86,8 @@ class ScenePainter {
   float PixelScaleX(const Matrix& m) const;
   float PixelScaleY(const Matrix& m) const;
   bool AnimatingSize(const Image& image, int width, int height);
+  // The motion of a skeleton stand-in (its subtree about the pivot); false: none.
+  bool Pose(const AnimationState& s, Matrix& out);
 
   SDL_Renderer* renderer_;
   ArtCache& art_;
@@ -96,6 +108,7 @@ class ScenePainter {
   uint64_t paintCount_ = 0;
   std::unordered_map<std::string, OpaqueArea> opaqueArt_;
   std::unordered_map<const Image*, SizeTrack> sizes_;
+  std::unordered_map<const AnimationState*, PoseTrack> poses_;
 };
 
 }  // namespace dg
