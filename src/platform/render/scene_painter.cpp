@@ -202,12 +202,12 @@ bool ScenePainter::Pose(const AnimationState& s, Matrix& out) {
   // Screenshots show the pose at this very time.
   if (exact_ || !world_) return SkeletonMotion(s, out);
   // A tree swaying or squashing is a decoration: it takes a new pose on the decorations'
-  // steps of the world's clock only, or at once when its animation changes or starts
-  // again (a tap answers in its own frame).
+  // steps of the world's clock only, but a squash starting (a tap) shows in its own frame.
   auto step = static_cast<int64_t>(std::floor(world_->time() * kDecorationPosesPerSecond));
   auto [found, added] = poses_.try_emplace(&s);
   PoseTrack& track = found->second;
-  bool again = added || step != track.step || s.current() != track.animation || s.time() < track.time;
+  bool started = s.current() != track.animation || s.time() < track.time;
+  bool again = added || step != track.step || (started && s.MotionOf(s.current()).shape == MotionShape::Squash);
   if (again) {
     track.step = step;
     track.animation = s.current();
@@ -220,15 +220,21 @@ bool ScenePainter::Pose(const AnimationState& s, Matrix& out) {
 }
 
 bool ScenePainter::AnimatingSize(const Image& image, int width, int height) {
-  SizeTrack& t = sizes_[&image];
-  if (t.width != width || t.height != height) {
-    t.width = width;
-    t.height = height;
-    t.changedAt = paintCount_;
+  auto [found, added] = sizes_.try_emplace(&image);
+  SizeTrack& t = found->second;
+  const double now = world_ ? world_->time() : 0;
+  if (added) {
+    t.width = width, t.height = height;  // first seen: at its size, not changing it
+  } else if (t.width != width || t.height != height) {
+    t.width = width, t.height = height;
+    t.changedAt = now;
+    t.changed = true;
   }
   t.seenAt = paintCount_;
-  // A size that changed in one of the last few frames is still moving.
-  return paintCount_ - t.changedAt < 3;
+  // A size that changed within the last two decoration steps is still moving: a squash
+  // takes a new size only once a step, and an exact raster taken in between would be a
+  // frame of its own.
+  return t.changed && now - t.changedAt < 2.0 / kDecorationPosesPerSecond;
 }
 
 void ScenePainter::PaintImage(const Image& image, const Rect& rectIn, const Matrix& m, Color color) {

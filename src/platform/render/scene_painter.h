@@ -56,7 +56,9 @@ class ScenePainter {
   };
   struct SizeTrack {
     int width = 0, height = 0;
-    uint64_t changedAt = 0, seenAt = 0;
+    bool changed = false;  // its size has changed since it was first seen
+    double changedAt = 0;  // the world's time of that change
+    uint64_t seenAt = 0;
   };
 
   // `parentRect`: the parent's rectangle (the canvas for a root), passed down the walk.

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/engine/tween.h"
 #include "platform/render/paint_list.h"
 #include "platform/ui/skeleton_animation.h"
 #include "render_fixture.h"
@@ -101,19 +102,26 @@ TEST_P(PaintChangeTest, RepaintsOnlyTheChangedRegionsWithTheWholeFramesPixels) {
   EXPECT_FALSE(Frame()) << "and then nothing more";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Changes, PaintChangeTest,
-    ::testing::Values(
-        Change{"moved", [](World& w) { w.FindObject("Left")->transform().anchoredPosition = {-90, 60}; }},
-        Change{"hidden", [](World& w) { w.FindObject("Right")->SetActive(false); }},
-        Change{"relabelled", [](World& w) { w.FindObject("Label")->GetComponent<Text>()->SetText("1375"); }},
-        Change{"two_far_apart",
-               [](World& w) {
-                 w.FindObject("Left")->GetComponent<Image>()->color = kCream;
-                 w.FindObject("Label")->GetComponent<Text>()->SetText("99");
-               }},
-        Change{"turned", [](World& w) { w.FindObject("Right")->transform().localEulerAngles = {0, 0, 20}; }}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Changes, PaintChangeTest,
+                         ::testing::Values(Change{"moved",
+                                                  [](World& w) {
+                                                    w.FindObject("Left")->transform().anchoredPosition = {-90, 60};
+                                                  }},
+                                           Change{"hidden", [](World& w) { w.FindObject("Right")->SetActive(false); }},
+                                           Change{"relabelled",
+                                                  [](World& w) {
+                                                    w.FindObject("Label")->GetComponent<Text>()->SetText("1375");
+                                                  }},
+                                           Change{"two_far_apart",
+                                                  [](World& w) {
+                                                    w.FindObject("Left")->GetComponent<Image>()->color = kCream;
+                                                    w.FindObject("Label")->GetComponent<Text>()->SetText("99");
+                                                  }},
+                                           Change{"turned",
+                                                  [](World& w) {
+                                                    w.FindObject("Right")->transform().localEulerAngles = {0, 0, 20};
+                                                  }}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct Cover {
   const char* name;
@@ -163,7 +171,8 @@ INSTANTIATE_TEST_SUITE_P(Covers, OcclusionTest,
                                            Cover{"panel_art_inside_its_corners", "Art/panel.svg", 1, 0, true, false},
                                            Cover{"translucent_shape", "", 0.9f, 0, false, false},
                                            Cover{"art_with_transparent_parts", "Art/tree.svg", 1, 0, false, false},
-                                           Cover{"faded_background_art", "Art/Menu/menu_bg.svg", 0.95f, 0, false, false}),
+                                           Cover{"faded_background_art", "Art/Menu/menu_bg.svg", 0.95f, 0, false,
+                                                 false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PaintTest, APictureOpaqueInPartDrawsItsMiddleUnblendedWithTheSamePixels) {
@@ -200,10 +209,11 @@ TEST_F(PaintTest, ASwayComesToRestAndThenNoFrameIsDrawn) {
   EXPECT_TRUE(renderer_->animating());
   EXPECT_LT(renderer_->paintStats().regionPixels * 4, renderer_->paintStats().outputPixels)
       << "the sway repaints only the tree's region";
-  // At its own rate: 30 poses a second, so at 60 frames a second half the frames draw nothing.
+  // At the decorations' rate: 12 poses a second, so at 60 frames a second four frames in
+  // five draw nothing.
   int drawn = 0;
   for (int i = 0; i < 60; ++i) drawn += Frame() ? 1 : 0;
-  EXPECT_EQ(drawn, 30);
+  EXPECT_EQ(drawn, static_cast<int>(kDecorationPosesPerSecond));
   world_.Advance(2.4);
   Frame();
   EXPECT_FALSE(renderer_->animating()) << "at rest";
@@ -329,7 +339,7 @@ TEST(CullTest, DropsOnlyWhatAnOpaqueCommandDrawnLaterHidesWholly) {
   list.Add(FillAt(10, 10, 50, 50, 1));  // wholly under the last one
   PaintCommand seeThrough = FillAt(0, 0, 300, 300, 2);
   seeThrough.opaque = false;
-  list.Add(seeThrough);                   // wholly under too, translucent itself
+  list.Add(seeThrough);                     // wholly under too, translucent itself
   list.Add(FillAt(250, 250, 100, 100, 3));  // only partly under: kept
   list.Add(FillAt(0, 0, 300, 300, 4));
   EXPECT_EQ(list.CullOccluded(), 2);
@@ -360,9 +370,9 @@ TEST_P(SvgOpacityTest, TheOpaqueAreaIsTheLargestSolidRectangleOnTheRoot) {
 }
 
 #define SVG_ROOT "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 100 200\">"
-#define SKY_GRADIENT(stop2)                                                                                      \
-  "<defs><linearGradient id=\"sky\" x1=\"0\" y1=\"0\" x2=\"0\" y2=\"1\"><stop offset=\"0\" stop-color=\"#123456\"/>" \
-  stop2 "</linearGradient></defs>"
+#define SKY_GRADIENT(stop2)                                                                  \
+  "<defs><linearGradient id=\"sky\" x1=\"0\" y1=\"0\" x2=\"0\" y2=\"1\"><stop offset=\"0\" " \
+  "stop-color=\"#123456\"/>" stop2 "</linearGradient></defs>"
 constexpr OpaqueArea kWhole{0, 0, 1, 1};
 constexpr OpaqueArea kNone{};
 
@@ -373,23 +383,28 @@ INSTANTIATE_TEST_SUITE_P(
                 kWhole},
         SvgCase{"whole_box_in_percent",
                 SVG_ROOT "<rect x=\"0\" y=\"0\" width=\"100%\" height=\"100%\" fill=\"red\"/></svg>", kWhole},
-        SvgCase{"opaque_gradient_after_a_comment",
-                SVG_ROOT SKY_GRADIENT("<stop offset=\"1\" stop-color=\"#2E8B4E\"/>") "<!-- sky -->"
-                                                                                   "<rect width=\"100\" height=\"200\" "
-                                                                                   "fill=\"url(#sky)\"/></svg>",
-                kWhole},
+        SvgCase{
+            "opaque_gradient_after_a_comment",
+            SVG_ROOT SKY_GRADIENT("<stop offset=\"1\" stop-color=\"#2E8B4E\"/>") "<!-- sky -->"
+                                                                                 "<rect width=\"100\" height=\"200\" "
+                                                                                 "fill=\"url(#sky)\"/></svg>",
+            kWhole},
         SvgCase{"a_later_shape_over_a_see_through_one",
                 SVG_ROOT "<circle r=\"9\" fill-opacity=\"0.2\"/><rect width=\"100\" height=\"200\"/></svg>", kWhole},
-        SvgCase{"part_of_the_box", SVG_ROOT "<rect x=\"10\" y=\"20\" width=\"50\" height=\"100\" fill=\"#000\"/></svg>",
+        SvgCase{"part_of_the_box",
+                SVG_ROOT "<rect x=\"10\" y=\"20\" width=\"50\" height=\"100\" fill=\"#000\"/></svg>",
                 {0.1f, 0.1f, 0.6f, 0.6f}},
         SvgCase{"inside_rounded_corners",
-                SVG_ROOT "<rect width=\"100\" height=\"200\" rx=\"20\" fill=\"#000\"/></svg>", {0.06f, 0.03f, 0.94f, 0.97f}},
+                SVG_ROOT "<rect width=\"100\" height=\"200\" rx=\"20\" fill=\"#000\"/></svg>",
+                {0.06f, 0.03f, 0.94f, 0.97f}},
         SvgCase{"the_largest_of_two",
                 SVG_ROOT "<rect width=\"10\" height=\"10\"/><rect y=\"100\" width=\"100\" height=\"100\"/></svg>",
                 {0, 0.5f, 1, 1}},
         SvgCase{"gradient_fading_out",
-                SVG_ROOT SKY_GRADIENT("<stop offset=\"1\" stop-color=\"#2E8B4E\" stop-opacity=\"0.5\"/>")
-                    "<rect width=\"100\" height=\"200\" fill=\"url(#sky)\"/></svg>",
+                SVG_ROOT SKY_GRADIENT(
+                    "<stop offset=\"1\" stop-color=\"#2E8B4E\" stop-opacity=\"0.5\"/>") "<rect width=\"100\" "
+                                                                                        "height=\"200\" "
+                                                                                        "fill=\"url(#sky)\"/></svg>",
                 kNone},
         SvgCase{"translucent_fill",
                 SVG_ROOT "<rect width=\"100\" height=\"200\" fill=\"#000\" fill-opacity=\"0.9\"/></svg>", kNone},
