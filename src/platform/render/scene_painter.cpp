@@ -1,6 +1,7 @@
 #include "platform/render/scene_painter.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -23,6 +24,9 @@
 
 namespace dg {
 namespace {
+
+// Copies of a picture turned ahead made in one paint (a few milliseconds each).
+constexpr int kTurnedCopiesPerPaint = 2;
 
 constexpr float kPi = std::numbers::pi_v<float>;
 // Button looks: a pressed button darkens and shrinks a little; a disabled one greys out.
@@ -103,6 +107,7 @@ void ScenePainter::Record(World& world, const Viewport& viewport, bool exact, Dr
   out.Clear();
   moving_ = 0;
   hasCaret_ = false;
+  turningAhead_ = false;
   // Focus does not change while a frame is painted: look the caret's text up once.
   InputField* focused = InputField::Focused();
   caretText_ = focused ? focused->textComponent : nullptr;
@@ -121,11 +126,17 @@ void ScenePainter::Record(World& world, const Viewport& viewport, bool exact, Dr
   if (paintCount_ % 120 == 0) {
     std::erase_if(sizes_, [&](const auto& e) { return paintCount_ - e.second.seenAt > 120; });
     std::erase_if(poses_, [&](const auto& e) { return paintCount_ - e.second.seenAt > 120; });
+    std::erase_if(turned_, [&](const auto& e) { return paintCount_ - e.second.seenAt > 120; });
   }
 }
 
 void ScenePainter::PaintObject(GameObject& o, const Matrix& parent, const Rect& parentRect, float alpha) {
   if (!o.activeInHierarchy() || o.destroyed()) return;
+  // The software renderer turns every piece of a turned object anew on every draw; one
+  // that turns as one piece is drawn from pictures of it turned ahead where it can be.
+  if (o.turnsAsOnePicture() && software_ && !exact_ && layerDepth_ == 0 &&
+      PaintTurnedAhead(o, parent, parentRect, alpha))
+    return;
   Matrix m = parent * o.transform().LocalMatrixIn(parentRect);
   const Button* button = nullptr;
   Color tint = Color::White();
@@ -196,6 +207,102 @@ void ScenePainter::PaintObject(GameObject& o, const Matrix& parent, const Rect& 
   }
   for (int i = 0; i < o.childCount(); ++i) PaintObject(*o.child(i), m, rect, alpha);
   clip_ = savedClip;
+}
+
+bool ScenePainter::PaintTurnedAhead(GameObject& o, const Matrix& parent, const Rect& parentRect, float alpha) {
+  // Its subtree as it is drawn unturned, whole (no clip of the walk around it cuts it).
+  RectTransform& t = o.transform();
+  const float angle = t.localEulerAngles.z;
+  t.localEulerAngles.z = 0;
+  PaintList* outer = list_;
+  const SDL_Rect outerClip = clip_;
+  const int outerMoving = moving_;
+  const DrawStats counted = *stats_;
+  layer_.Clear();
+  list_ = &layer_;
+  clip_ = canvasClip_;
+  ++layerDepth_;
+  PaintObject(o, parent, parentRect, alpha);
+  --layerDepth_;
+  list_ = outer;
+  clip_ = outerClip;
+  moving_ = outerMoving;
+  t.localEulerAngles.z = angle;
+  const int rasterised = stats_->artRasterised - counted.artRasterised;
+  *stats_ = counted;
+  stats_->artRasterised += rasterised;
+  const Vec2 pivot = ToPixel(parent * t.LocalMatrixIn(parentRect), {0, 0});
+
+  uint64_t content = HashBytes(&pivot, sizeof pivot);
+  int x0 = INT32_MAX, y0 = INT32_MAX, x1 = INT32_MIN, y1 = INT32_MIN;
+  for (const PaintCommand& c : layer_.commands()) {
+    content = HashBytes(&c.hash, sizeof c.hash, content);
+    x0 = std::min(x0, c.bounds.x), y0 = std::min(y0, c.bounds.y);
+    x1 = std::max(x1, c.bounds.x + c.bounds.w), y1 = std::max(y1, c.bounds.y + c.bounds.h);
+  }
+  const SDL_Rect box = layer_.commands().empty() ? SDL_Rect{} : SDL_Rect{x0, y0, x1 - x0, y1 - y0};
+  if (Area(box) == 0) return false;
+  TurnedTrack& track = turned_[&o];
+  track.seenAt = paintCount_;
+  if (!track.picture || track.picture->content() != content) {
+    // Made only once it stands still: an object opening, moving or fading is drawn piece
+    // by piece until it rests.
+    if (track.candidate != content) {
+      track.candidate = content;
+      turningAhead_ = true;
+      return false;
+    }
+    track.picture.reset();
+    SDL_Surface* composed = Compose(layer_, box);
+    if (!composed) return false;
+    track.picture = std::make_unique<TurnedPicture>(renderer_, composed, pivot.x - static_cast<float>(box.x),
+                                                    pivot.y - static_cast<float>(box.y), content);
+  }
+  TurnedPicture& picture = *track.picture;
+  // A few copies a frame, made while the object is shown, before it is first turned.
+  if (!picture.Prepare(kTurnedCopiesPerPaint)) turningAhead_ = true;
+  const double clockwise = -static_cast<double>(angle);                 // SDL turns clockwise on screen
+  if (std::abs(std::remainder(clockwise, 360.0)) < 0.01) return false;  // unturned: drawn as it is
+  const int step = TurnedPicture::StepOf(clockwise);
+  SDL_Texture* copy = picture.Copy(step);
+  if (!copy) return false;
+  const float half = static_cast<float>(picture.side()) / 2;
+  PaintCommand cmd;
+  cmd.kind = PaintCommand::Kind::Copy;
+  cmd.texture = copy;
+  cmd.content = HashBytes(&step, sizeof step, content);
+  cmd.dst = {std::round(pivot.x - half), std::round(pivot.y - half), static_cast<float>(picture.side()),
+             static_cast<float>(picture.side())};
+  cmd.clip = clip_;
+  cmd.moving = moving_ > 0;
+  list_->Add(cmd);
+  ++stats_->turnedAhead;
+  return true;
+}
+
+SDL_Surface* ScenePainter::Compose(const PaintList& layer, const SDL_Rect& box) {
+  int w = 0, h = 0;
+  if (SDL_GetRendererOutputSize(renderer_, &w, &h) != 0) return nullptr;
+  SDL_Texture* target = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+  if (!target) return nullptr;
+  SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, box.w, box.h, 32, SDL_PIXELFORMAT_ARGB8888);
+  SDL_Texture* saved = SDL_GetRenderTarget(renderer_);
+  bool ok = out && SDL_SetRenderTarget(renderer_, target) == 0;
+  if (ok) {
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
+    SDL_RenderClear(renderer_);
+    PaintStats ignored;
+    Replay(layer, box, {0, 0, 0, 0}, ignored, false);
+    ok = SDL_RenderReadPixels(renderer_, &box, SDL_PIXELFORMAT_ARGB8888, out->pixels, out->pitch) == 0;
+  }
+  SDL_SetRenderTarget(renderer_, saved);
+  SDL_DestroyTexture(target);
+  if (!ok && out) {
+    SDL_FreeSurface(out);
+    out = nullptr;
+  }
+  return out;
 }
 
 bool ScenePainter::Pose(const AnimationState& s, Matrix& out) {
@@ -552,17 +659,18 @@ bool ScenePainter::SplitCopy(const PaintCommand& c, const SDL_Rect& clip, PaintS
   return true;
 }
 
-void ScenePainter::Replay(const PaintList& list, const SDL_Rect& region, SDL_Color background, PaintStats& stats) {
+void ScenePainter::Replay(const PaintList& list, const SDL_Rect& region, SDL_Color background, PaintStats& stats,
+                          bool fill) {
   const auto& commands = list.commands();
   // Start at the last opaque command that covers the whole region: nothing before it shows.
   size_t first = commands.size();
   while (first > 0 && !Contains(commands[first - 1].cover, region)) --first;
-  if (first == 0) {
+  if (first == 0 && fill) {
     SDL_RenderSetClipRect(renderer_, &region);
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(renderer_, background.r, background.g, background.b, 255);
     SDL_RenderFillRect(renderer_, &region);
-  } else {
+  } else if (first > 0) {
     --first;
   }
   SDL_Rect clip{-1, -1, -1, -1};
@@ -610,9 +718,12 @@ void ScenePainter::Replay(const PaintList& list, const SDL_Rect& region, SDL_Col
             SplitCopy(c, IntersectRects(c.clip, region), stats))
           break;
         SDL_SetTextureBlendMode(c.texture, blend);
-        if (c.kind == PaintCommand::Kind::Copy)
+        if (c.kind == PaintCommand::Kind::Copy) {
           SDL_RenderCopyF(renderer_, c.texture, c.hasSrc ? &c.src : nullptr, &c.dst);
-        else TurnedCopy(c);
+        } else {
+          TurnedCopy(c);
+          ++stats.quadsTurned;
+        }
         break;
       case PaintCommand::Kind::Geometry:
         if (c.texture) {

@@ -1,12 +1,15 @@
 // Frames that cost nothing when nothing moves: a still screen draws no frame, a change
 // repaints only its own merged rectangles (with the same pixels a whole frame would have),
 // and what lies wholly under an opaque picture is left out.
+#include <cmath>
 #include <functional>
+#include <numbers>
 #include <string>
 #include <vector>
 
 #include "platform/engine/tween.h"
 #include "platform/render/paint_list.h"
+#include "platform/render/turned_picture.h"
 #include "platform/ui/skeleton_animation.h"
 #include "render_fixture.h"
 
@@ -234,6 +237,78 @@ TEST_F(PaintTest, ASwayUnderAnOpaqueScreenDoesNotKeepTheLoopDrawing) {
   ASSERT_TRUE(Frame());
   EXPECT_FALSE(renderer_->animating());
   EXPECT_FALSE(Frame(0.6f));
+}
+
+// A wheel: a round plate with pieces on it (a box and a label), turning as one.
+TEST_F(PaintTest, AWheelTurningIsDrawnFromOnePictureTurnedAhead) {
+  Image* plate = Solid("Wheel", {0, 100}, {300, 300}, kCream);
+  plate->cornerRadius = 150;
+  GameObject& wheel = plate->gameObject();
+  Solid("Prize", {0, 90}, {60, 60}, kRed, &wheel);
+  Text* label = Box("Value", {0, 30}, {120, 40}, &wheel)->AddComponent<Text>();
+  label->fontSize = 28;
+  label->color = {0.1f, 0.3f, 0.8f, 1};
+  label->SetText("2000");
+  wheel.SetTurnsAsOnePicture(true);
+  auto turnTo = [&](float degrees) { wheel.transform().localEulerAngles.z = degrees; };
+  // Turned before its pictures are made: drawn piece by piece, every piece turned.
+  turnTo(-30);
+  ASSERT_TRUE(Frame());
+  EXPECT_EQ(renderer_->stats().turnedAhead, 0);
+  EXPECT_GE(renderer_->paintStats().quadsTurned, 2) << "the plate and the label (the box is two triangles)";
+  EXPECT_TRUE(renderer_->animating()) << "the loop runs on while the pictures are made";
+  // Shown at rest, its turned pictures are made a few a frame.
+  turnTo(0);
+  int frames = 0;
+  while (renderer_->animating() && frames < 200) Frame(), ++frames;
+  EXPECT_LT(frames, 200) << "the pictures get made";
+  EXPECT_GE(frames, 2) << "a few a frame, not all in one";
+
+  const struct {
+    float degrees;  // the wheel's own angle (counter-clockwise)
+    const char* what;
+  } angles[] = {{-45, "a segment's angle"},
+                {-50, "between two steps"},
+                {-1080 - 135, "after whole turns"},
+                {90, "the other way"}};
+  for (auto& a : angles) {
+    turnTo(a.degrees);
+    ASSERT_TRUE(Frame()) << a.what;
+    EXPECT_EQ(renderer_->stats().turnedAhead, 1) << a.what;
+    EXPECT_EQ(renderer_->paintStats().quadsTurned, 0) << a.what << ": no piece turned while drawing";
+    EXPECT_LE(renderer_->paintStats().quadsDrawn, 3) << a.what << ": the picture, and the background around it";
+    // The prize turned with the plate, and the plate round about the pivot.
+    const float radians = a.degrees * std::numbers::pi_v<float> / 180;
+    auto onWheel = [&](float x, float y) {
+      return Vec2{x * std::cos(radians) - y * std::sin(radians), 100 + x * std::sin(radians) + y * std::cos(radians)};
+    };
+    EXPECT_TRUE(Near(At(onWheel(0, 90)), kRed)) << a.what;
+    EXPECT_TRUE(Near(At(onWheel(0, -100)), kCream)) << a.what;
+    EXPECT_TRUE(Near(At(onWheel(-115, 115)), renderer_->background))
+        << a.what << ": outside the plate, near a corner of its box";
+    // It looks as the wheel drawn piece by piece at the step's angle does (but for the
+    // texts' edges, a pixel's part either way).
+    std::vector<Uint32> fromPicture = Pixels();
+    float step = 360.0f / TurnedPicture::kAngles;
+    turnTo(-std::round(-a.degrees / step) * step);
+    renderer_->Draw(world_, true);
+    std::vector<Uint32> pieceByPiece = Pixels();
+    int differing = 0;
+    for (size_t i = 0; i < pieceByPiece.size(); ++i) {
+      auto channel = [](Uint32 p, int shift) { return static_cast<int>((p >> shift) & 0xff); };
+      int most = 0;
+      for (int shift : {0, 8, 16})
+        most = std::max(most, std::abs(channel(fromPicture[i], shift) - channel(pieceByPiece[i], shift)));
+      differing += most > 48;
+    }
+    EXPECT_LT(differing, 1000) << a.what << ": pixels unlike the wheel drawn piece by piece";
+    renderer_->Invalidate();
+  }
+  // Changed (another prize), it is drawn piece by piece until its new pictures are made.
+  label->SetText("5000");
+  ASSERT_TRUE(Frame());
+  EXPECT_EQ(renderer_->stats().turnedAhead, 0);
+  EXPECT_TRUE(renderer_->animating());
 }
 
 // ---- The region arithmetic alone ----
