@@ -165,6 +165,8 @@ void Tween::GoTo(double elapsed) {
     started_ = true;
     CaptureStart();
   }
+  // A decoration's end waits for the next step too, so that it shows with the others.
+  if (done && !parent_ && posesPerSecond_ > 0 && !PoseDue()) return;
   if (done) Finish();
   else if (PoseDue()) Render(elapsed_ - delay_);
 }

@@ -61,7 +61,8 @@ class Tween : public std::enable_shared_from_this<Tween> {
   // A slow decoration needs no new pose every frame: with `posesPerSecond` > 0 the tween
   // shows a new pose only in the first frame of each 1/posesPerSecond step of the world's
   // clock (the same steps for every such tween, so they all move in the same frames, and
-  // the frames between them draw nothing). Its end is still shown in the frame it comes.
+  // the frames between them draw nothing). Its end, and OnComplete, come in the first
+  // frame of a step once it is due (up to one step late); in a sequence, when it is due.
   Tween& SetPosesPerSecond(float posesPerSecond);
 
   // ---- Queries ----

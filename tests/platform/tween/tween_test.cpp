@@ -62,7 +62,7 @@ TEST_F(TweenTest, MoveRunsInGameTimeAndLandsExactlyOnItsLastFrame) {
 TEST_F(TweenTest, SlowDecorationsTakeTheirPosesOnTheSameStepsOfTheWorldsClock) {
   // Two tweens begun in different frames, each at a few poses a second: both change in
   // the same frames (the first of each step of the world's clock), the frames between
-  // change nothing, and each still lands exactly on its end in its own last frame.
+  // change nothing, and each lands exactly on its end, in a step's first frame too.
   Frames(2);
   float a = 0, b = 0;
   auto first = tween::To([&] { return a; }, [&](float v) { a = v; }, 100, 1.0f);
@@ -82,8 +82,7 @@ TEST_F(TweenTest, SlowDecorationsTakeTheirPosesOnTheSameStepsOfTheWorldsClock) {
   }
   EXPECT_EQ(a, 100) << "the end, exactly";
   ASSERT_GE(changedA.size(), 10u);
-  // Every pose before the end fell in the same frames for both, one step apart.
-  changedA.pop_back();
+  // Every pose, the end included, fell in the same frames for both, one step apart.
   for (uint64_t frame : changedA)
     EXPECT_NE(std::find(changedB.begin(), changedB.end(), frame), changedB.end()) << "frame " << frame;
   for (size_t i = 1; i < changedA.size(); ++i)
