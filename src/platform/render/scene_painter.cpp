@@ -340,8 +340,9 @@ bool ScenePainter::AnimatingSize(const Image& image, int width, int height) {
   t.seenAt = paintCount_;
   // A size that changed within the last two decoration steps is still moving: a squash
   // takes a new size only once a step, and an exact raster taken in between would be a
-  // frame of its own.
-  return t.changed && now - t.changedAt < 2.0 / kDecorationPosesPerSecond;
+  // frame of its own. It settles on a step too, in a frame drawn anyway.
+  auto step = [](double time) { return static_cast<int64_t>(std::floor(time * kDecorationPosesPerSecond)); };
+  return t.changed && step(now) - step(t.changedAt) < 2;
 }
 
 void ScenePainter::PaintImage(const Image& image, const Rect& rectIn, const Matrix& m, Color color) {
