@@ -95,8 +95,8 @@ class ScenePainter {
   // An object that turns as one picture, recorded as one copy of it turned ahead; false
   // (nothing recorded) while no copy at its angle is made, or it is not turned at all.
   bool PaintTurnedAhead(GameObject& o, const Matrix& parent, const Rect& parentRect, float alpha);
-  // The object's subtree unturned, composed on a clear target: its picture, colours
-  // multiplied by alpha; null when it draws nothing. `pivot` comes back in its pixels.
+  // The commands of `layer` within `box` (output pixels), composed on a clear target: the
+  // picture of an object's subtree, colours multiplied by alpha; null when it cannot be made.
   SDL_Surface* Compose(const PaintList& layer, const SDL_Rect& box);
   // The motion of a skeleton stand-in (its subtree about the pivot); false: none.
   bool Pose(const AnimationState& s, Matrix& out);

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <string>
+
+#include "platform/log/log.h"
 
 namespace dg {
 
@@ -41,12 +44,18 @@ int TurnedPicture::StepOf(double degrees) {
 }
 
 bool TurnedPicture::Prepare(int count) {
-  for (int step = 0; step < kAngles && count > 0; ++step) {
+  for (int step = 0; step < kAngles && count > 0 && !failed_; ++step) {
     if (copies_[static_cast<size_t>(step)]) continue;
     SDL_Surface* turned = Turned(360.0 * step / kAngles);
     SDL_Texture* texture = turned ? SDL_CreateTextureFromSurface(renderer_, turned) : nullptr;
     if (turned) SDL_FreeSurface(turned);
-    if (!texture) return false;  // out of memory: the wheel is drawn piece by piece meanwhile
+    if (!texture) {
+      // The angles without a copy are drawn piece by piece, as without any.
+      log::Warning(std::string("render: cannot make a turned picture of ") + std::to_string(side_) + " x " +
+                   std::to_string(side_) + " pixels (" + SDL_GetError() + "); it is drawn piece by piece");
+      failed_ = true;
+      break;
+    }
     copies_[static_cast<size_t>(step)] = texture;
     ++made_;
     --count;

@@ -29,9 +29,10 @@ class TurnedPicture {
   TurnedPicture& operator=(const TurnedPicture&) = delete;
 
   uint64_t content() const { return content_; }
-  // Makes up to `count` of the copies not made yet; true once every one is made.
+  // Makes up to `count` of the copies not made yet; true once every one is made, or once
+  // one could not be made (no memory: logged, and no more are tried).
   bool Prepare(int count);
-  bool ready() const { return made_ == kAngles; }
+  bool ready() const { return made_ == kAngles || failed_; }
   // The step nearest to `degrees` (clockwise on screen), 0 … kAngles - 1.
   static int StepOf(double degrees);
   // The copy turned by `step` steps clockwise; nullptr while it is not made yet.
@@ -49,6 +50,7 @@ class TurnedPicture {
   uint64_t content_;
   int side_ = 0;
   int made_ = 0;
+  bool failed_ = false;
   std::vector<SDL_Texture*> copies_;
 };
 
