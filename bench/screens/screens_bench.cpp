@@ -7,8 +7,11 @@
 //   Menu              the start menu, nobody touching it
 //   GameBothBoosts    the money tree with double pay and the auto tap running, the player
 //                     tapping every sixth frame: floating amounts in flight, both countdowns
+//   GameLessonAlone   a new player's first game screen, nobody touching it: the lesson's
+//                     hand tracing the first steps, the tree swaying until it comes to rest
 //   CashoutList       the gift card list over the game screen
-//   LuckySpinTurning  the wheel turning after the video
+//   LuckySpinTurning  the wheel turning after the video, then its prize panel opening
+//                     ("lead_p99_ms", "lead_max_ms": the turn alone)
 //
 // Reported per screen: draw time of the drawn frames (p50, p99, max; the benchmark's own
 // mean is the same time per frame, skipped frames included), the longest frame of all,
@@ -46,6 +49,7 @@
 #include "platform/render/sdl_session.h"
 #include "platform/store/key_value_store.h"
 #include "platform/time/wall_clock.h"
+#include "screens/lucky_spin_panel.h"
 
 namespace dg {
 namespace {
@@ -155,8 +159,10 @@ double Percentile(std::vector<double> v, double p) {
 
 // Plays `reach`, then times `state`'s iterations as frames (with `eachFrame` before every
 // frame but the drawing untouched by it), then leaves the screen alone and counts drawn frames.
+// With `leadFrames`, the drawn frames among the first that many are reported apart too
+// ("lead_p99_ms", "lead_max_ms"): the wheel's turn, before its prize panel opens.
 void MeasureScreen(benchmark::State& state, const std::string& reach,
-                   const std::function<void(GameScreen&, int frame)>& eachFrame = nullptr) {
+                   const std::function<void(GameScreen&, int frame)>& eachFrame = nullptr, int leadFrames = 0) {
   log::SetConsoleLevel(LogLevel::Error);
   SdlSession sdl(true);
   GameScreen screen;
@@ -164,7 +170,7 @@ void MeasureScreen(benchmark::State& state, const std::string& reach,
     state.SkipWithError((sdl.ok() ? screen.problem() : sdl.error()).c_str());
     return;
   }
-  std::vector<double> drawn;
+  std::vector<double> drawn, lead;
   double longest = 0, blendedSum = 0, blendedMax = 0;
   int frame = 0;
   for (auto _ : state) {
@@ -176,6 +182,7 @@ void MeasureScreen(benchmark::State& state, const std::string& reach,
     longest = std::max(longest, seconds);
     if (!wasDrawn) continue;
     drawn.push_back(seconds);
+    if (frame <= leadFrames) lead.push_back(seconds);
     const PaintStats& s = screen.renderer().paintStats();
     double blended = static_cast<double>(s.pixelsBlended) / static_cast<double>(s.outputPixels);
     blendedSum += blended;
@@ -210,6 +217,10 @@ void MeasureScreen(benchmark::State& state, const std::string& reach,
   state.counters["blended_max"] = blendedMax;
   state.counters["drawn_per_s"] = frame ? static_cast<double>(drawn.size()) * kFramesPerSecond / frame : 0;
   state.counters["idle_drawn_per_s"] = idleDrawn / 10.0;
+  if (leadFrames > 0) {
+    state.counters["lead_p99_ms"] = Percentile(lead, 0.99) * 1e3;
+    state.counters["lead_max_ms"] = Percentile(lead, 1.0) * 1e3;
+  }
 }
 
 // Into play: the new player's offer closed, as the player would.
@@ -237,6 +248,8 @@ void BM_GameBothBoosts(benchmark::State& state) {
                 });
 }
 
+void BM_GameLessonAlone(benchmark::State& state) { MeasureScreen(state, kIntoPlay); }
+
 void BM_CashoutList(benchmark::State& state) {
   MeasureScreen(state, std::string(kIntoPlay) +
                            "press Canvas/Main/UPBG/DiamondShow\n"
@@ -245,18 +258,21 @@ void BM_CashoutList(benchmark::State& state) {
 }
 
 void BM_LuckySpinTurning(benchmark::State& state) {
-  MeasureScreen(state, std::string(kIntoPlay) +
-                           "press Canvas/Main/LuckySpin\n"
-                           "wait 1\n"
-                           "press Canvas/SubPanels/LuckySpin/BG/Free\n"
-                           "wait 2\n"
-                           "ads watch\n"
-                           "wait 0.1\n");
+  MeasureScreen(state,
+                std::string(kIntoPlay) +
+                    "press Canvas/Main/LuckySpin\n"
+                    "wait 1\n"
+                    "press Canvas/SubPanels/LuckySpin/BG/Free\n"
+                    "wait 2\n"
+                    "ads watch\n"
+                    "wait 0.1\n",
+                nullptr, static_cast<int>((LuckySpinPanel::kSpinSeconds - 0.1f) * kFramesPerSecond));
 }
 
 // Ten seconds of frames per screen (the wheel turns for about four: the rest is its prize).
 BENCHMARK(BM_Menu)->UseManualTime()->Iterations(600)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GameBothBoosts)->UseManualTime()->Iterations(600)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GameLessonAlone)->UseManualTime()->Iterations(600)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CashoutList)->UseManualTime()->Iterations(600)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LuckySpinTurning)->UseManualTime()->Iterations(240)->Unit(benchmark::kMillisecond);
 

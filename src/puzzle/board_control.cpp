@@ -77,8 +77,9 @@ void BoardControl::OnDestroy() {
 
 void BoardControl::Update() {
   if (GameLevelStart) FingerPress = world().events().primaryHeld();
-  PulseStartCell();
+  // The hand first: while it traces, the 1 swells with it (see PulseStartCell).
   MoveHand();
+  PulseStartCell();
   if (LevelMovedOn()) InitChessBoard();
 }
 
@@ -134,7 +135,7 @@ void BoardControl::InitChessBoard() {
 
 void BoardControl::ShowLesson() {
   handTrace_.clear();
-  handTime_ = 0;
+  handFirstStep_ = -1;
   handCell_ = 0;
   bool shown = builtLevel_ == 1 && host().Store().GetInt(stored_key::kLessonDone, 0) == 0;
   if (shown) {
@@ -153,20 +154,16 @@ void BoardControl::MoveHand() {
     handCell_ = 0;
     return;
   }
-  // One step per kHandStepSeconds along the trace, a rest on its last cell, then again.
-  const int steps = static_cast<int>(handTrace_.size()) - 1;
-  const float loop = kHandStepSeconds * static_cast<float>(steps + 1);
-  handTime_ = std::fmod(handTime_ + world().deltaTime(), loop);
-  float along = std::min(handTime_ / kHandStepSeconds, static_cast<float>(steps));
-  int from = std::min(static_cast<int>(along), std::max(steps - 1, 0));
-  float t = steps > 0 ? along - static_cast<float>(from) : 0.0f;
-  auto at = [this](int k) {
-    return _aryBoardItems[static_cast<size_t>(handTrace_[static_cast<size_t>(k)] - 1)]->transform().anchoredPosition;
-  };
-  Vec2 a = at(from);
-  Vec2 b = at(std::min(from + 1, steps));
-  handCell_ = handTrace_[static_cast<size_t>(t < 0.5f ? from : std::min(from + 1, steps))];
-  hand_->transform().anchoredPosition = {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t};
+  // The hand stands on each cell of the trace for one step, then starts again. It steps
+  // on the world clock's step boundaries, on which the screen's other slow motions take
+  // their poses too, so a screen left alone draws only when it steps.
+  auto step = static_cast<int64_t>(std::floor(world().time() / kHandStepSeconds));
+  if (handFirstStep_ < 0) handFirstStep_ = step;
+  const auto cells = static_cast<int64_t>(handTrace_.size());
+  const int at = static_cast<int>((step - handFirstStep_) % cells);
+  handCell_ = handTrace_[static_cast<size_t>(at)];
+  hand_->transform().anchoredPosition =
+      _aryBoardItems[static_cast<size_t>(handCell_ - 1)]->transform().anchoredPosition;
 }
 
 void BoardControl::NextAreaCheck(BoardItem* item) {
@@ -301,9 +298,16 @@ void BoardControl::Refuse(BoardItem* item) {
 
 void BoardControl::PulseStartCell() {
   if (!startWaiting_ || !startCell_) return;
-  pulseTime_ += world().deltaTime();
-  float phase = std::fmod(pulseTime_, kStartPulsePeriod) / kStartPulsePeriod;
-  float s = 1.0f + (kStartPulseScale - 1.0f) * std::sin(phase * 3.14159265f);
+  float s = 1.0f;
+  if (handCell_ != 0) {
+    // While the lesson's hand traces, the 1 swells while the hand is on it: it changes in
+    // the frames the hand moves in, and a screen left alone draws no more for it.
+    s = handCell_ == startCell_->GridID ? kStartPulseScale : 1.0f;
+  } else {
+    pulseTime_ += world().deltaTime();
+    float phase = std::fmod(pulseTime_, kStartPulsePeriod) / kStartPulsePeriod;
+    s = 1.0f + (kStartPulseScale - 1.0f) * std::sin(phase * 3.14159265f);
+  }
   startCell_->transform().localScale = {s, s, 1};
 }
 

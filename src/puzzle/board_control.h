@@ -26,6 +26,7 @@
 // the angle below (measured from that turned up-axis, less the 45°) then points the
 // segment's +y from the cell it leaves to the one it enters, its length the distance
 // plus 25.
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -92,7 +93,7 @@ class BoardControl final : public Component {
   // The grid ids the hint marks now, in the order it gives them.
   const std::vector<int>& hintCells() const { return hintCells_; }
 
-  // Each step of the lesson's hand takes this long; it rests on the last cell for one more.
+  // The lesson's hand stands this long on each cell of its trace, then starts again.
   static constexpr float kHandStepSeconds = 0.5f;
   static constexpr int kHandSteps = 3;
   bool lessonShown() const;
@@ -145,7 +146,7 @@ class BoardControl final : public Component {
   GameObject* lesson_ = nullptr;
   GameObject* hand_ = nullptr;
   std::vector<int> handTrace_;  // grid ids from the 1
-  float handTime_ = 0;
+  int64_t handFirstStep_ = -1;  // the world clock's hand step it was shown in (-1: not yet)
   int handCell_ = 0;
 };
 

@@ -42,7 +42,10 @@ void LuckySpinPanel::Awake() {
   _btnExit = FindWidget<Button>(self, "BG/Exit", kScreen);
   _btnSpin = FindWidget<Button>(self, "BG/Free", kScreen);
   _imgVideo = FindWidget<Image>(self, "BG/Free/CanVideo/Video", kScreen);
-  if (GameObject* wheel = FindChild(self, "BG/Spin", kScreen)) _tfSpin = &wheel->transform();
+  if (GameObject* wheel = FindChild(self, "BG/Spin", kScreen)) {
+    _tfSpin = &wheel->transform();
+    wheel->SetTurnsAsOnePicture(true);  // the wheel and its prizes turn together
+  }
   _txtSpinsLeft = FindWidget<Text>(self, "BG/SpinsLeft", kScreen);
   FindBalanceTexts(self, kScreen, _txtPaypalShow, _txtDiamondShow);
   if (!_txtCountTime) log::Error("LuckySpinPanel: the template names no _txtCountTime text");

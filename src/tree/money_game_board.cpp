@@ -323,9 +323,12 @@ void MoneyGameBoard::FloatAmount(int amount) {
   // A tap pays diamonds, whatever the cash-out switch says: the amount beside its diamond icon.
   if (Text* text = shown->GetComponentInChildren<Text>(true)) text->SetText("+" + std::to_string(amount));
   ObjectRef alive(shown);
-  tween::LocalMoveY(place, kFloatRiseY, kFloatSeconds)->SetTarget(shown).OnComplete([alive] {
-    if (alive) alive->world().Destroy(alive.get());
-  });
+  tween::LocalMoveY(place, kFloatRiseY, kFloatSeconds)
+      ->SetPosesPerSecond(kDecorationPosesPerSecond)
+      .SetTarget(shown)
+      .OnComplete([alive] {
+        if (alive) alive->world().Destroy(alive.get());
+      });
 }
 
 // ---------------------------------------------------------------- upgrades and stages
@@ -483,6 +486,7 @@ Routine MoneyGameBoard::DoubleGetMoneyTime() {
     if (rainbowFill_) rainbowFill_->Kill();
     _imgRainbow->SetFillAmount(0);
     rainbowFill_ = tween::Fill(*_imgRainbow, 1, kRainbowFillSeconds);
+    rainbowFill_->SetPosesPerSecond(kDecorationPosesPerSecond);
   }
   SetShown(doubleBadge_, true);
   _tempMoney = PlayerService::Instance()->CurMoneyStandard;

@@ -6,6 +6,7 @@
 
 #include "panels/ui_manager.h"
 #include "platform/ads/scripted_ad_sdk.h"
+#include "platform/engine/tween.h"
 #include "platform/store/key_value_store.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
@@ -94,7 +95,7 @@ TEST_F(BoostTest, DoubleBoostAddsThePayoutCapturedAtItsStart) {
   Tap();
   EXPECT_EQ(payments.back(), 10);
   EXPECT_EQ(TextAt(kTree + "/MoneyPool"), "+10");
-  Advance(1.0 + kFrame);
+  Advance(1.0 + 1.0 / kDecorationPosesPerSecond + kFrame);  // filled on the next decoration step
   EXPECT_FLOAT_EQ(rainbow->fillAmount(), 1.0f);
   EXPECT_EQ(DoubleTimer(), "119s");
 

@@ -9,6 +9,7 @@
 
 #include "panels/ui_panel_type.h"
 #include "platform/engine/resources.h"
+#include "platform/engine/tween.h"
 #include "platform/log/log.h"
 #include "platform/store/disk_faults.h"
 #include "platform/store/key_value_store.h"
@@ -98,7 +99,7 @@ TEST_F(MoneyTreeTest, ATapPaysThePayoutPlaysTapAndFloatsTheAmount) {
   // After the tap animation the tree idles again, looping.
   EXPECT_EQ(board().treeAnimation()->current(), "idle");
   EXPECT_TRUE(board().treeAnimation()->loop());
-  Advance(0.5 + 2 * kFrame);
+  Advance(0.5 + 1.0 / kDecorationPosesPerSecond + 2 * kFrame);  // it ends on a decoration step
   EXPECT_EQ(pool->childCount(), 0) << "the floating amount is destroyed when its rise ends";
 }
 

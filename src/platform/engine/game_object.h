@@ -52,6 +52,12 @@ class GameObject {
   // Marked by World::Destroy; removed at the end of the frame.
   bool destroyed() const { return destroyed_; }
 
+  // ---- Drawing ----
+  // The object turns with everything on it as one piece (a wheel and its prizes): the
+  // window's renderer may draw it from pictures of it turned ahead of time.
+  void SetTurnsAsOnePicture(bool turns) { turnsAsOnePicture_ = turns; }
+  bool turnsAsOnePicture() const { return turnsAsOnePicture_; }
+
   // ---- Components ----
   template <class T, class... Args>
   T* AddComponent(Args&&... args) {
@@ -119,6 +125,7 @@ class GameObject {
   bool destroyed_ = false;
   bool building_ = false;  // being built from a template: no lifecycle calls yet
   bool kept_ = false;      // a root kept across scene loads
+  bool turnsAsOnePicture_ = false;
 };
 
 // A reference to a scene object that knows when the object is gone.

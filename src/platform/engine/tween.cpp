@@ -89,6 +89,20 @@ Tween& Tween::SetAutoKill(bool autoKill) {
   return *this;
 }
 
+Tween& Tween::SetPosesPerSecond(float posesPerSecond) {
+  posesPerSecond_ = std::max(0.0f, posesPerSecond);
+  return *this;
+}
+
+bool Tween::PoseDue() {
+  if (posesPerSecond_ <= 0 || !World::HasCurrent()) return true;
+  auto step = static_cast<int64_t>(std::floor(World::Current().time() * posesPerSecond_));
+  // The frame it starts in shows the start value: that is its first pose.
+  bool due = poseStep_ >= 0 && step != poseStep_;
+  if (poseStep_ < 0 || due) poseStep_ = step;
+  return due;
+}
+
 bool Tween::IsPlaying() const { return IsActive() && !complete_ && !paused_; }
 
 bool Tween::IsActive() const { return !killed_ && !TargetGone(); }
@@ -112,6 +126,7 @@ void Tween::Restart(bool includeDelay) {
     return;
   }
   ++generation_;
+  poseStep_ = -1;
   elapsed_ = includeDelay ? 0.0 : delay_;
   complete_ = false;
   paused_ = false;
@@ -150,8 +165,10 @@ void Tween::GoTo(double elapsed) {
     started_ = true;
     CaptureStart();
   }
+  // A decoration's end waits for the next step too, so that it shows with the others.
+  if (done && !parent_ && posesPerSecond_ > 0 && !PoseDue()) return;
   if (done) Finish();
-  else Render(elapsed_ - delay_);
+  else if (PoseDue()) Render(elapsed_ - delay_);
 }
 
 void Tween::JumpToEnd() {

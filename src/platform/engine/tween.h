@@ -27,6 +27,13 @@
 
 namespace dg {
 
+// How often something that only decorates a screen (an amount floating up, a bar filling,
+// a swaying or squashing tree) takes a new pose. Every decoration steps on the same steps
+// of the world's clock, so a busy screen draws this many frames a second for all of them;
+// a tween with SetPosesPerSecond(kDecorationPosesPerSecond) is one of them. Half a second,
+// the auto boost's tap and the lesson's step, is a whole number of these steps.
+inline constexpr float kDecorationPosesPerSecond = 12.0f;
+
 class GameObject;
 class RectTransform;
 class Sequence;
@@ -51,6 +58,12 @@ class Tween : public std::enable_shared_from_this<Tween> {
   Tween& SetTarget(GameObject* target);
   // On (the default): a completed tween is killed and can no longer be restarted.
   Tween& SetAutoKill(bool autoKill);
+  // A slow decoration needs no new pose every frame: with `posesPerSecond` > 0 the tween
+  // shows a new pose only in the first frame of each 1/posesPerSecond step of the world's
+  // clock (the same steps for every such tween, so they all move in the same frames, and
+  // the frames between them draw nothing). Its end, and OnComplete, come in the first
+  // frame of a step once it is due (up to one step late); in a sequence, when it is due.
+  Tween& SetPosesPerSecond(float posesPerSecond);
 
   // ---- Queries ----
   // Not killed, not complete and not paused. A tween is playing from its creation on.
@@ -110,11 +123,15 @@ class Tween : public std::enable_shared_from_this<Tween> {
   // Sets the clock to the end and finishes: end value, OnComplete, auto-kill.
   void JumpToEnd();
   void Finish();
+  // True when this frame shows a new pose (see SetPosesPerSecond).
+  bool PoseDue();
   void MarkKilled();
   bool TargetGone() const;
 
   double elapsed_ = 0;
   float duration_ = 0;
+  float posesPerSecond_ = 0;  // 0: a pose every frame
+  int64_t poseStep_ = -1;     // the world's clock step of the last pose shown (-1: none yet)
   float delay_ = 0;
   Ease ease_ = Ease::OutQuad;
   std::function<void()> onComplete_;

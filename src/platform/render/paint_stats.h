@@ -15,6 +15,7 @@ struct PaintStats {
   int64_t regionPixels = 0;   // their area
   int quadsDrawn = 0;         // pictures, texts and shapes sent to the renderer
   int quadsOccluded = 0;      // left out: wholly under an opaque picture drawn later
+  int quadsTurned = 0;        // drawn turned (a software renderer makes a turned copy of each)
   int64_t pixelsBlended = 0;  // area drawn with alpha blending
   int64_t pixelsOpaque = 0;   // area drawn without blending (opaque pictures and shapes)
   int64_t outputPixels = 0;   // the output's size, to read the others as screens

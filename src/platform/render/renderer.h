@@ -38,6 +38,7 @@ struct DrawStats {
   int textsRendered = 0;  // text blocks laid out anew (not found in the cache)
   int artRasterised = 0;  // SVG rasters made anew
   int quadsOccluded = 0;  // left out of the frame: wholly under an opaque picture
+  int turnedAhead = 0;    // objects drawn from a picture of them turned ahead (one copy each)
 };
 
 class Renderer {

@@ -1,6 +1,7 @@
 #include "platform/render/scene_painter.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "platform/engine/game_object.h"
+#include "platform/engine/tween.h"
 #include "platform/engine/world.h"
 #include "platform/render/art_cache.h"
 #include "platform/render/text_renderer.h"
@@ -22,6 +24,9 @@
 
 namespace dg {
 namespace {
+
+// Copies of a picture turned ahead made in one paint (a few milliseconds each).
+constexpr int kTurnedCopiesPerPaint = 2;
 
 constexpr float kPi = std::numbers::pi_v<float>;
 // Button looks: a pressed button darkens and shrinks a little; a disabled one greys out.
@@ -41,26 +46,19 @@ Matrix ScaleAboutPivot(float sx, float sy) { return Matrix::TRS({}, {}, {sx, sy,
 // again), then dies down over one more period and stands still: a screen nobody touches
 // comes to rest, and a resting screen draws no frames.
 constexpr float kSwayFullPeriods = 3;
-constexpr float kSwayPosesPerSecond = 30;
 
-// The skeleton stand-in's motion, applied to its object's subtree about the pivot: a sway
-// rocks gently, a squash squashes quickly and bounces back.
-// `exact`: the pose at this very time (screenshots), not the last of the sway's own poses.
-bool SkeletonMotion(const AnimationState& s, bool exact, Matrix& out) {
+// The skeleton stand-in's motion at its animation's present time, applied to its object's
+// subtree about the pivot: a sway rocks gently, a squash squashes quickly and bounces back.
+bool SkeletonMotion(const AnimationState& s, Matrix& out) {
   const Motion motion = s.MotionOf(s.current());
   float t = std::max(0.0f, s.time());
   if (motion.shape == MotionShape::Sway) {
     float d = std::max(0.1f, motion.seconds);
-    // A gentle rock needs no more than its own 30 poses a second, whatever the loop's rate:
-    // at 60 frames a second every other frame leaves the tree's region alone.
-    auto posed = [exact](float seconds) {
-      return exact ? seconds : std::floor(seconds * kSwayPosesPerSecond) / kSwayPosesPerSecond;
-    };
     // Its loops' time runs on from loop to loop, so pose and swing change on the same frames.
-    float played = posed(std::max(0.0f, s.played())) / d;  // periods since the sway began
+    float played = std::max(0.0f, s.played()) / d;  // periods since the sway began
     if (played >= kSwayFullPeriods + 1) return false;
     float swing = played <= kSwayFullPeriods ? 1 : 0.5f * (1 + std::cos(kPi * (played - kSwayFullPeriods)));
-    float phase = 2 * kPi * (exact ? t / d : played);
+    float phase = 2 * kPi * t / d;
     out = Matrix::TRS({}, {0, 0, 2.0f * swing * std::sin(phase)}, {1, 1 + 0.012f * swing * std::sin(2 * phase), 1});
     return true;
   }
@@ -109,6 +107,7 @@ void ScenePainter::Record(World& world, const Viewport& viewport, bool exact, Dr
   out.Clear();
   moving_ = 0;
   hasCaret_ = false;
+  turningAhead_ = false;
   // Focus does not change while a frame is painted: look the caret's text up once.
   InputField* focused = InputField::Focused();
   caretText_ = focused ? focused->textComponent : nullptr;
@@ -124,11 +123,20 @@ void ScenePainter::Record(World& world, const Viewport& viewport, bool exact, Dr
   // What moves under an opaque picture does not keep the loop drawing.
   animating_ = out.moving();
   list_ = nullptr;
-  if (paintCount_ % 120 == 0) std::erase_if(sizes_, [&](const auto& e) { return paintCount_ - e.second.seenAt > 120; });
+  if (paintCount_ % 120 == 0) {
+    std::erase_if(sizes_, [&](const auto& e) { return paintCount_ - e.second.seenAt > 120; });
+    std::erase_if(poses_, [&](const auto& e) { return paintCount_ - e.second.seenAt > 120; });
+    std::erase_if(turned_, [&](const auto& e) { return paintCount_ - e.second.seenAt > 120; });
+  }
 }
 
 void ScenePainter::PaintObject(GameObject& o, const Matrix& parent, const Rect& parentRect, float alpha) {
   if (!o.activeInHierarchy() || o.destroyed()) return;
+  // The software renderer turns every piece of a turned object anew on every draw; one
+  // that turns as one piece is drawn from pictures of it turned ahead where it can be.
+  if (o.turnsAsOnePicture() && software_ && !exact_ && layerDepth_ == 0 &&
+      PaintTurnedAhead(o, parent, parentRect, alpha))
+    return;
   Matrix m = parent * o.transform().LocalMatrixIn(parentRect);
   const Button* button = nullptr;
   Color tint = Color::White();
@@ -143,7 +151,7 @@ void ScenePainter::PaintObject(GameObject& o, const Matrix& parent, const Rect& 
       button = b;
     } else if (auto* s = dynamic_cast<SkeletonAnimation*>(comp)) {
       Matrix motion;
-      if (SkeletonMotion(s->state(), exact_, motion)) {
+      if (Pose(s->state(), motion)) {
         m = m * motion;
         moves = true;
       }
@@ -201,16 +209,140 @@ void ScenePainter::PaintObject(GameObject& o, const Matrix& parent, const Rect& 
   clip_ = savedClip;
 }
 
+bool ScenePainter::PaintTurnedAhead(GameObject& o, const Matrix& parent, const Rect& parentRect, float alpha) {
+  // Its subtree as it is drawn unturned, whole (no clip of the walk around it cuts it).
+  RectTransform& t = o.transform();
+  const float angle = t.localEulerAngles.z;
+  t.localEulerAngles.z = 0;
+  PaintList* outer = list_;
+  const SDL_Rect outerClip = clip_;
+  const int outerMoving = moving_;
+  const DrawStats counted = *stats_;
+  layer_.Clear();
+  list_ = &layer_;
+  clip_ = canvasClip_;
+  ++layerDepth_;
+  PaintObject(o, parent, parentRect, alpha);
+  --layerDepth_;
+  list_ = outer;
+  clip_ = outerClip;
+  moving_ = outerMoving;
+  t.localEulerAngles.z = angle;
+  const int rasterised = stats_->artRasterised - counted.artRasterised;
+  *stats_ = counted;
+  stats_->artRasterised += rasterised;
+  const Vec2 pivot = ToPixel(parent * t.LocalMatrixIn(parentRect), {0, 0});
+
+  uint64_t content = HashBytes(&pivot, sizeof pivot);
+  int x0 = INT32_MAX, y0 = INT32_MAX, x1 = INT32_MIN, y1 = INT32_MIN;
+  for (const PaintCommand& c : layer_.commands()) {
+    content = HashBytes(&c.hash, sizeof c.hash, content);
+    x0 = std::min(x0, c.bounds.x), y0 = std::min(y0, c.bounds.y);
+    x1 = std::max(x1, c.bounds.x + c.bounds.w), y1 = std::max(y1, c.bounds.y + c.bounds.h);
+  }
+  const SDL_Rect box = layer_.commands().empty() ? SDL_Rect{} : SDL_Rect{x0, y0, x1 - x0, y1 - y0};
+  if (Area(box) == 0) return false;
+  TurnedTrack& track = turned_[&o];
+  track.seenAt = paintCount_;
+  if (!track.picture || track.picture->content() != content) {
+    // Made only once it stands still: an object opening, moving or fading is drawn piece
+    // by piece until it rests.
+    if (track.candidate != content) {
+      track.candidate = content;
+      turningAhead_ = true;
+      return false;
+    }
+    track.picture.reset();
+    SDL_Surface* composed = Compose(layer_, box);
+    if (!composed) return false;
+    track.picture = std::make_unique<TurnedPicture>(renderer_, composed, pivot.x - static_cast<float>(box.x),
+                                                    pivot.y - static_cast<float>(box.y), content);
+  }
+  TurnedPicture& picture = *track.picture;
+  // A few copies a frame, made while the object is shown, before it is first turned.
+  if (!picture.Prepare(kTurnedCopiesPerPaint)) turningAhead_ = true;
+  const double clockwise = -static_cast<double>(angle);                 // SDL turns clockwise on screen
+  if (std::abs(std::remainder(clockwise, 360.0)) < 0.01) return false;  // unturned: drawn as it is
+  const int step = TurnedPicture::StepOf(clockwise);
+  SDL_Texture* copy = picture.Copy(step);
+  if (!copy) return false;
+  const float half = static_cast<float>(picture.side()) / 2;
+  PaintCommand cmd;
+  cmd.kind = PaintCommand::Kind::Copy;
+  cmd.texture = copy;
+  cmd.content = HashBytes(&step, sizeof step, content);
+  cmd.dst = {std::round(pivot.x - half), std::round(pivot.y - half), static_cast<float>(picture.side()),
+             static_cast<float>(picture.side())};
+  cmd.clip = clip_;
+  cmd.moving = moving_ > 0;
+  list_->Add(cmd);
+  ++stats_->turnedAhead;
+  return true;
+}
+
+SDL_Surface* ScenePainter::Compose(const PaintList& layer, const SDL_Rect& box) {
+  int w = 0, h = 0;
+  if (SDL_GetRendererOutputSize(renderer_, &w, &h) != 0) return nullptr;
+  SDL_Texture* target = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+  if (!target) return nullptr;
+  SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, box.w, box.h, 32, SDL_PIXELFORMAT_ARGB8888);
+  SDL_Texture* saved = SDL_GetRenderTarget(renderer_);
+  bool ok = out && SDL_SetRenderTarget(renderer_, target) == 0;
+  if (ok) {
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
+    SDL_RenderClear(renderer_);
+    PaintStats ignored;
+    Replay(layer, box, {0, 0, 0, 0}, ignored, false);
+    ok = SDL_RenderReadPixels(renderer_, &box, SDL_PIXELFORMAT_ARGB8888, out->pixels, out->pitch) == 0;
+  }
+  SDL_SetRenderTarget(renderer_, saved);
+  SDL_DestroyTexture(target);
+  if (!ok && out) {
+    SDL_FreeSurface(out);
+    out = nullptr;
+  }
+  return out;
+}
+
+bool ScenePainter::Pose(const AnimationState& s, Matrix& out) {
+  // Screenshots show the pose at this very time.
+  if (exact_ || !world_) return SkeletonMotion(s, out);
+  // A tree swaying or squashing is a decoration: it takes a new pose on the decorations'
+  // steps of the world's clock only, but a squash starting (a tap) shows in its own frame.
+  auto step = static_cast<int64_t>(std::floor(world_->time() * kDecorationPosesPerSecond));
+  auto [found, added] = poses_.try_emplace(&s);
+  PoseTrack& track = found->second;
+  bool started = s.current() != track.animation || s.time() < track.time;
+  bool again = added || step != track.step || (started && s.MotionOf(s.current()).shape == MotionShape::Squash);
+  if (again) {
+    track.step = step;
+    track.animation = s.current();
+    track.moves = SkeletonMotion(s, track.motion);
+  }
+  track.time = s.time();
+  track.seenAt = paintCount_;
+  out = track.motion;
+  return track.moves;
+}
+
 bool ScenePainter::AnimatingSize(const Image& image, int width, int height) {
-  SizeTrack& t = sizes_[&image];
-  if (t.width != width || t.height != height) {
-    t.width = width;
-    t.height = height;
-    t.changedAt = paintCount_;
+  auto [found, added] = sizes_.try_emplace(&image);
+  SizeTrack& t = found->second;
+  const double now = world_ ? world_->time() : 0;
+  if (added) {
+    t.width = width, t.height = height;  // first seen: at its size, not changing it
+  } else if (t.width != width || t.height != height) {
+    t.width = width, t.height = height;
+    t.changedAt = now;
+    t.changed = true;
   }
   t.seenAt = paintCount_;
-  // A size that changed in one of the last few frames is still moving.
-  return paintCount_ - t.changedAt < 3;
+  // A size that changed within the last two decoration steps is still moving: a squash
+  // takes a new size only once a step, and an exact raster taken in between would be a
+  // frame of its own. It settles on a step too, in a frame drawn anyway.
+  auto step = [](double time) { return static_cast<int64_t>(std::floor(time * kDecorationPosesPerSecond)); };
+  return t.changed && step(now) - step(t.changedAt) < 2;
 }
 
 void ScenePainter::PaintImage(const Image& image, const Rect& rectIn, const Matrix& m, Color color) {
@@ -368,8 +500,8 @@ void ScenePainter::Quad(const Source& source, const SDL_Rect* src, const Rect& l
   list_->Add(cmd, v, 4, idx, 6);
 }
 
-void ScenePainter::Radial(const Source& source, const Rect& r, const Matrix& m, Color color, float amount,
-                          int origin, bool clockwise) {
+void ScenePainter::Radial(const Source& source, const Rect& r, const Matrix& m, Color color, float amount, int origin,
+                          bool clockwise) {
   // The swept part of the rectangle, as a fan around its centre: corners the sweep passes
   // are fan vertices, so the outline stays the rectangle's.
   const float startDeg[4] = {-90, 0, 90, 180};  // bottom, right, top, left (y up)
@@ -528,17 +660,18 @@ bool ScenePainter::SplitCopy(const PaintCommand& c, const SDL_Rect& clip, PaintS
   return true;
 }
 
-void ScenePainter::Replay(const PaintList& list, const SDL_Rect& region, SDL_Color background, PaintStats& stats) {
+void ScenePainter::Replay(const PaintList& list, const SDL_Rect& region, SDL_Color background, PaintStats& stats,
+                          bool fill) {
   const auto& commands = list.commands();
   // Start at the last opaque command that covers the whole region: nothing before it shows.
   size_t first = commands.size();
   while (first > 0 && !Contains(commands[first - 1].cover, region)) --first;
-  if (first == 0) {
+  if (first == 0 && fill) {
     SDL_RenderSetClipRect(renderer_, &region);
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(renderer_, background.r, background.g, background.b, 255);
     SDL_RenderFillRect(renderer_, &region);
-  } else {
+  } else if (first > 0) {
     --first;
   }
   SDL_Rect clip{-1, -1, -1, -1};
@@ -586,8 +719,12 @@ void ScenePainter::Replay(const PaintList& list, const SDL_Rect& region, SDL_Col
             SplitCopy(c, IntersectRects(c.clip, region), stats))
           break;
         SDL_SetTextureBlendMode(c.texture, blend);
-        if (c.kind == PaintCommand::Kind::Copy) SDL_RenderCopyF(renderer_, c.texture, c.hasSrc ? &c.src : nullptr, &c.dst);
-        else TurnedCopy(c);
+        if (c.kind == PaintCommand::Kind::Copy) {
+          SDL_RenderCopyF(renderer_, c.texture, c.hasSrc ? &c.src : nullptr, &c.dst);
+        } else {
+          TurnedCopy(c);
+          ++stats.quadsTurned;
+        }
         break;
       case PaintCommand::Kind::Geometry:
         if (c.texture) {

@@ -4,6 +4,7 @@
 // or only some rectangles of it, through SDL's renderer.
 #include <SDL.h>
 
+#include <memory>
 #include <string>
 #include <unordered_map>
 
@@ -12,10 +13,12 @@
 #include "platform/render/paint_list.h"
 #include "platform/render/paint_stats.h"
 #include "platform/render/renderer.h"
+#include "platform/render/turned_picture.h"
 #include "platform/render/viewport.h"
 
 namespace dg {
 
+class AnimationState;
 class ArtCache;
 class TextRenderer;
 class World;
@@ -32,10 +35,12 @@ class ScenePainter {
   void Record(World& world, const Viewport& viewport, bool exact, DrawStats& stats, PaintList& out);
   // Draws the commands of `list` that touch `region` (output pixels), clipped to it. The
   // region is first filled with `background` unless an opaque command covers it.
-  void Replay(const PaintList& list, const SDL_Rect& region, SDL_Color background, PaintStats& stats);
+  // `fill` false: a region no opaque command covers is left as it is (a clear target).
+  void Replay(const PaintList& list, const SDL_Rect& region, SDL_Color background, PaintStats& stats, bool fill = true);
   // True when the last Record kept something that moves by itself (a skeleton's motion, a
   // blinking caret), so the loop must keep drawing although the world is idle.
-  bool animating() const { return animating_; }
+  // Pictures still being turned ahead count too: the loop runs until they are made.
+  bool animating() const { return animating_ || turningAhead_; }
   // The canvas in output pixels as of the last Record.
   const SDL_Rect& canvasClip() const { return canvasClip_; }
   bool caret(SDL_Rect& out) const {
@@ -44,9 +49,20 @@ class ScenePainter {
   }
 
  private:
+  // A skeleton's pose as last taken (see Pose).
+  struct PoseTrack {
+    int64_t step = 0;       // the world's clock step it was taken in
+    std::string animation;  // the animation playing then
+    float time = 0;         // its time at the last paint (it starts again when it goes back)
+    bool moves = false;
+    Matrix motion;
+    uint64_t seenAt = 0;
+  };
   struct SizeTrack {
     int width = 0, height = 0;
-    uint64_t changedAt = 0, seenAt = 0;
+    bool changed = false;  // its size has changed since it was first seen
+    double changedAt = 0;  // the world's time of that change
+    uint64_t seenAt = 0;
   };
 
   // `parentRect`: the parent's rectangle (the canvas for a root), passed down the walk.
@@ -76,6 +92,14 @@ class ScenePainter {
   float PixelScaleX(const Matrix& m) const;
   float PixelScaleY(const Matrix& m) const;
   bool AnimatingSize(const Image& image, int width, int height);
+  // An object that turns as one picture, recorded as one copy of it turned ahead; false
+  // (nothing recorded) while no copy at its angle is made, or it is not turned at all.
+  bool PaintTurnedAhead(GameObject& o, const Matrix& parent, const Rect& parentRect, float alpha);
+  // The commands of `layer` within `box` (output pixels), composed on a clear target: the
+  // picture of an object's subtree, colours multiplied by alpha; null when it cannot be made.
+  SDL_Surface* Compose(const PaintList& layer, const SDL_Rect& box);
+  // The motion of a skeleton stand-in (its subtree about the pivot); false: none.
+  bool Pose(const AnimationState& s, Matrix& out);
 
   SDL_Renderer* renderer_;
   ArtCache& art_;
@@ -96,6 +120,18 @@ class ScenePainter {
   uint64_t paintCount_ = 0;
   std::unordered_map<std::string, OpaqueArea> opaqueArt_;
   std::unordered_map<const Image*, SizeTrack> sizes_;
+  std::unordered_map<const AnimationState*, PoseTrack> poses_;
+  // Pictures turned ahead, by object; a candidate's content must stay the same for two
+  // paints (not moving, not fading in) before it is composed.
+  struct TurnedTrack {
+    std::unique_ptr<TurnedPicture> picture;
+    uint64_t candidate = 0;
+    uint64_t seenAt = 0;
+  };
+  std::unordered_map<const GameObject*, TurnedTrack> turned_;
+  PaintList layer_;            // a turning object's subtree as recorded unturned
+  int layerDepth_ = 0;         // inside such a recording
+  bool turningAhead_ = false;  // a picture's copies are still being made
 };
 
 }  // namespace dg

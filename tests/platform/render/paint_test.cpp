@@ -1,11 +1,15 @@
 // Frames that cost nothing when nothing moves: a still screen draws no frame, a change
 // repaints only its own merged rectangles (with the same pixels a whole frame would have),
 // and what lies wholly under an opaque picture is left out.
+#include <cmath>
 #include <functional>
+#include <numbers>
 #include <string>
 #include <vector>
 
+#include "platform/engine/tween.h"
 #include "platform/render/paint_list.h"
+#include "platform/render/turned_picture.h"
 #include "platform/ui/skeleton_animation.h"
 #include "render_fixture.h"
 
@@ -101,19 +105,26 @@ TEST_P(PaintChangeTest, RepaintsOnlyTheChangedRegionsWithTheWholeFramesPixels) {
   EXPECT_FALSE(Frame()) << "and then nothing more";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Changes, PaintChangeTest,
-    ::testing::Values(
-        Change{"moved", [](World& w) { w.FindObject("Left")->transform().anchoredPosition = {-90, 60}; }},
-        Change{"hidden", [](World& w) { w.FindObject("Right")->SetActive(false); }},
-        Change{"relabelled", [](World& w) { w.FindObject("Label")->GetComponent<Text>()->SetText("1375"); }},
-        Change{"two_far_apart",
-               [](World& w) {
-                 w.FindObject("Left")->GetComponent<Image>()->color = kCream;
-                 w.FindObject("Label")->GetComponent<Text>()->SetText("99");
-               }},
-        Change{"turned", [](World& w) { w.FindObject("Right")->transform().localEulerAngles = {0, 0, 20}; }}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Changes, PaintChangeTest,
+                         ::testing::Values(Change{"moved",
+                                                  [](World& w) {
+                                                    w.FindObject("Left")->transform().anchoredPosition = {-90, 60};
+                                                  }},
+                                           Change{"hidden", [](World& w) { w.FindObject("Right")->SetActive(false); }},
+                                           Change{"relabelled",
+                                                  [](World& w) {
+                                                    w.FindObject("Label")->GetComponent<Text>()->SetText("1375");
+                                                  }},
+                                           Change{"two_far_apart",
+                                                  [](World& w) {
+                                                    w.FindObject("Left")->GetComponent<Image>()->color = kCream;
+                                                    w.FindObject("Label")->GetComponent<Text>()->SetText("99");
+                                                  }},
+                                           Change{"turned",
+                                                  [](World& w) {
+                                                    w.FindObject("Right")->transform().localEulerAngles = {0, 0, 20};
+                                                  }}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct Cover {
   const char* name;
@@ -163,7 +174,8 @@ INSTANTIATE_TEST_SUITE_P(Covers, OcclusionTest,
                                            Cover{"panel_art_inside_its_corners", "Art/panel.svg", 1, 0, true, false},
                                            Cover{"translucent_shape", "", 0.9f, 0, false, false},
                                            Cover{"art_with_transparent_parts", "Art/tree.svg", 1, 0, false, false},
-                                           Cover{"faded_background_art", "Art/Menu/menu_bg.svg", 0.95f, 0, false, false}),
+                                           Cover{"faded_background_art", "Art/Menu/menu_bg.svg", 0.95f, 0, false,
+                                                 false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PaintTest, APictureOpaqueInPartDrawsItsMiddleUnblendedWithTheSamePixels) {
@@ -200,10 +212,11 @@ TEST_F(PaintTest, ASwayComesToRestAndThenNoFrameIsDrawn) {
   EXPECT_TRUE(renderer_->animating());
   EXPECT_LT(renderer_->paintStats().regionPixels * 4, renderer_->paintStats().outputPixels)
       << "the sway repaints only the tree's region";
-  // At its own rate: 30 poses a second, so at 60 frames a second half the frames draw nothing.
+  // At the decorations' rate: 12 poses a second, so at 60 frames a second four frames in
+  // five draw nothing.
   int drawn = 0;
   for (int i = 0; i < 60; ++i) drawn += Frame() ? 1 : 0;
-  EXPECT_EQ(drawn, 30);
+  EXPECT_EQ(drawn, static_cast<int>(kDecorationPosesPerSecond));
   world_.Advance(2.4);
   Frame();
   EXPECT_FALSE(renderer_->animating()) << "at rest";
@@ -224,6 +237,78 @@ TEST_F(PaintTest, ASwayUnderAnOpaqueScreenDoesNotKeepTheLoopDrawing) {
   ASSERT_TRUE(Frame());
   EXPECT_FALSE(renderer_->animating());
   EXPECT_FALSE(Frame(0.6f));
+}
+
+// A wheel: a round plate with pieces on it (a box and a label), turning as one.
+TEST_F(PaintTest, AWheelTurningIsDrawnFromOnePictureTurnedAhead) {
+  Image* plate = Solid("Wheel", {0, 100}, {300, 300}, kCream);
+  plate->cornerRadius = 150;
+  GameObject& wheel = plate->gameObject();
+  Solid("Prize", {0, 90}, {60, 60}, kRed, &wheel);
+  Text* label = Box("Value", {0, 30}, {120, 40}, &wheel)->AddComponent<Text>();
+  label->fontSize = 28;
+  label->color = {0.1f, 0.3f, 0.8f, 1};
+  label->SetText("2000");
+  wheel.SetTurnsAsOnePicture(true);
+  auto turnTo = [&](float degrees) { wheel.transform().localEulerAngles.z = degrees; };
+  // Turned before its pictures are made: drawn piece by piece, every piece turned.
+  turnTo(-30);
+  ASSERT_TRUE(Frame());
+  EXPECT_EQ(renderer_->stats().turnedAhead, 0);
+  EXPECT_GE(renderer_->paintStats().quadsTurned, 2) << "the plate and the label (the box is two triangles)";
+  EXPECT_TRUE(renderer_->animating()) << "the loop runs on while the pictures are made";
+  // Shown at rest, its turned pictures are made a few a frame.
+  turnTo(0);
+  int frames = 0;
+  while (renderer_->animating() && frames < 200) Frame(), ++frames;
+  EXPECT_LT(frames, 200) << "the pictures get made";
+  EXPECT_GE(frames, 2) << "a few a frame, not all in one";
+
+  const struct {
+    float degrees;  // the wheel's own angle (counter-clockwise)
+    const char* what;
+  } angles[] = {{-45, "a segment's angle"},
+                {-50, "between two steps"},
+                {-1080 - 135, "after whole turns"},
+                {90, "the other way"}};
+  for (auto& a : angles) {
+    turnTo(a.degrees);
+    ASSERT_TRUE(Frame()) << a.what;
+    EXPECT_EQ(renderer_->stats().turnedAhead, 1) << a.what;
+    EXPECT_EQ(renderer_->paintStats().quadsTurned, 0) << a.what << ": no piece turned while drawing";
+    EXPECT_LE(renderer_->paintStats().quadsDrawn, 3) << a.what << ": the picture, and the background around it";
+    // The prize turned with the plate, and the plate round about the pivot.
+    const float radians = a.degrees * std::numbers::pi_v<float> / 180;
+    auto onWheel = [&](float x, float y) {
+      return Vec2{x * std::cos(radians) - y * std::sin(radians), 100 + x * std::sin(radians) + y * std::cos(radians)};
+    };
+    EXPECT_TRUE(Near(At(onWheel(0, 90)), kRed)) << a.what;
+    EXPECT_TRUE(Near(At(onWheel(0, -100)), kCream)) << a.what;
+    EXPECT_TRUE(Near(At(onWheel(-115, 115)), renderer_->background))
+        << a.what << ": outside the plate, near a corner of its box";
+    // It looks as the wheel drawn piece by piece at the step's angle does (but for the
+    // texts' edges, a pixel's part either way).
+    std::vector<Uint32> fromPicture = Pixels();
+    float step = 360.0f / TurnedPicture::kAngles;
+    turnTo(-std::round(-a.degrees / step) * step);
+    renderer_->Draw(world_, true);
+    std::vector<Uint32> pieceByPiece = Pixels();
+    int differing = 0;
+    for (size_t i = 0; i < pieceByPiece.size(); ++i) {
+      auto channel = [](Uint32 p, int shift) { return static_cast<int>((p >> shift) & 0xff); };
+      int most = 0;
+      for (int shift : {0, 8, 16})
+        most = std::max(most, std::abs(channel(fromPicture[i], shift) - channel(pieceByPiece[i], shift)));
+      differing += most > 48;
+    }
+    EXPECT_LT(differing, 1000) << a.what << ": pixels unlike the wheel drawn piece by piece";
+    renderer_->Invalidate();
+  }
+  // Changed (another prize), it is drawn piece by piece until its new pictures are made.
+  label->SetText("5000");
+  ASSERT_TRUE(Frame());
+  EXPECT_EQ(renderer_->stats().turnedAhead, 0);
+  EXPECT_TRUE(renderer_->animating());
 }
 
 // ---- The region arithmetic alone ----
@@ -329,7 +414,7 @@ TEST(CullTest, DropsOnlyWhatAnOpaqueCommandDrawnLaterHidesWholly) {
   list.Add(FillAt(10, 10, 50, 50, 1));  // wholly under the last one
   PaintCommand seeThrough = FillAt(0, 0, 300, 300, 2);
   seeThrough.opaque = false;
-  list.Add(seeThrough);                   // wholly under too, translucent itself
+  list.Add(seeThrough);                     // wholly under too, translucent itself
   list.Add(FillAt(250, 250, 100, 100, 3));  // only partly under: kept
   list.Add(FillAt(0, 0, 300, 300, 4));
   EXPECT_EQ(list.CullOccluded(), 2);
@@ -360,9 +445,9 @@ TEST_P(SvgOpacityTest, TheOpaqueAreaIsTheLargestSolidRectangleOnTheRoot) {
 }
 
 #define SVG_ROOT "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 100 200\">"
-#define SKY_GRADIENT(stop2)                                                                                      \
-  "<defs><linearGradient id=\"sky\" x1=\"0\" y1=\"0\" x2=\"0\" y2=\"1\"><stop offset=\"0\" stop-color=\"#123456\"/>" \
-  stop2 "</linearGradient></defs>"
+#define SKY_GRADIENT(stop2)                                                                  \
+  "<defs><linearGradient id=\"sky\" x1=\"0\" y1=\"0\" x2=\"0\" y2=\"1\"><stop offset=\"0\" " \
+  "stop-color=\"#123456\"/>" stop2 "</linearGradient></defs>"
 constexpr OpaqueArea kWhole{0, 0, 1, 1};
 constexpr OpaqueArea kNone{};
 
@@ -373,23 +458,28 @@ INSTANTIATE_TEST_SUITE_P(
                 kWhole},
         SvgCase{"whole_box_in_percent",
                 SVG_ROOT "<rect x=\"0\" y=\"0\" width=\"100%\" height=\"100%\" fill=\"red\"/></svg>", kWhole},
-        SvgCase{"opaque_gradient_after_a_comment",
-                SVG_ROOT SKY_GRADIENT("<stop offset=\"1\" stop-color=\"#2E8B4E\"/>") "<!-- sky -->"
-                                                                                   "<rect width=\"100\" height=\"200\" "
-                                                                                   "fill=\"url(#sky)\"/></svg>",
-                kWhole},
+        SvgCase{
+            "opaque_gradient_after_a_comment",
+            SVG_ROOT SKY_GRADIENT("<stop offset=\"1\" stop-color=\"#2E8B4E\"/>") "<!-- sky -->"
+                                                                                 "<rect width=\"100\" height=\"200\" "
+                                                                                 "fill=\"url(#sky)\"/></svg>",
+            kWhole},
         SvgCase{"a_later_shape_over_a_see_through_one",
                 SVG_ROOT "<circle r=\"9\" fill-opacity=\"0.2\"/><rect width=\"100\" height=\"200\"/></svg>", kWhole},
-        SvgCase{"part_of_the_box", SVG_ROOT "<rect x=\"10\" y=\"20\" width=\"50\" height=\"100\" fill=\"#000\"/></svg>",
+        SvgCase{"part_of_the_box",
+                SVG_ROOT "<rect x=\"10\" y=\"20\" width=\"50\" height=\"100\" fill=\"#000\"/></svg>",
                 {0.1f, 0.1f, 0.6f, 0.6f}},
         SvgCase{"inside_rounded_corners",
-                SVG_ROOT "<rect width=\"100\" height=\"200\" rx=\"20\" fill=\"#000\"/></svg>", {0.06f, 0.03f, 0.94f, 0.97f}},
+                SVG_ROOT "<rect width=\"100\" height=\"200\" rx=\"20\" fill=\"#000\"/></svg>",
+                {0.06f, 0.03f, 0.94f, 0.97f}},
         SvgCase{"the_largest_of_two",
                 SVG_ROOT "<rect width=\"10\" height=\"10\"/><rect y=\"100\" width=\"100\" height=\"100\"/></svg>",
                 {0, 0.5f, 1, 1}},
         SvgCase{"gradient_fading_out",
-                SVG_ROOT SKY_GRADIENT("<stop offset=\"1\" stop-color=\"#2E8B4E\" stop-opacity=\"0.5\"/>")
-                    "<rect width=\"100\" height=\"200\" fill=\"url(#sky)\"/></svg>",
+                SVG_ROOT SKY_GRADIENT(
+                    "<stop offset=\"1\" stop-color=\"#2E8B4E\" stop-opacity=\"0.5\"/>") "<rect width=\"100\" "
+                                                                                        "height=\"200\" "
+                                                                                        "fill=\"url(#sky)\"/></svg>",
                 kNone},
         SvgCase{"translucent_fill",
                 SVG_ROOT "<rect width=\"100\" height=\"200\" fill=\"#000\" fill-opacity=\"0.9\"/></svg>", kNone},

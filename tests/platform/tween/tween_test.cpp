@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -56,6 +57,43 @@ TEST_F(TweenTest, MoveRunsInGameTimeAndLandsExactlyOnItsLastFrame) {
 
   Frames(10);
   EXPECT_EQ(completions, 1);
+}
+
+TEST_F(TweenTest, SlowDecorationsTakeTheirPosesOnTheSameStepsOfTheWorldsClock) {
+  // Two tweens begun in different frames, each at a few poses a second: both change in
+  // the same frames (the first of each step of the world's clock), the frames between
+  // change nothing, and each lands exactly on its end, in a step's first frame too.
+  Frames(2);
+  float a = 0, b = 0;
+  auto first = tween::To([&] { return a; }, [&](float v) { a = v; }, 100, 1.0f);
+  first->SetEase(Ease::Linear).SetPosesPerSecond(kDecorationPosesPerSecond);
+  Frames(3);
+  auto second = tween::To([&] { return b; }, [&](float v) { b = v; }, 100, 1.5f);
+  second->SetEase(Ease::Linear).SetPosesPerSecond(kDecorationPosesPerSecond);
+  Frames(1);
+  EXPECT_EQ(b, 0) << "the frame a tween starts in shows its start";
+  std::vector<uint64_t> changedA, changedB;
+  float lastA = a, lastB = b;
+  for (int i = 0; i < 60 && first->IsActive(); ++i) {
+    Frames(1);
+    if (a != lastA) changedA.push_back(w.frameCount());
+    if (b != lastB) changedB.push_back(w.frameCount());
+    lastA = a, lastB = b;
+  }
+  EXPECT_EQ(a, 100) << "the end, exactly";
+  ASSERT_GE(changedA.size(), 10u);
+  // Every pose, the end included, fell in the same frames for both, one step apart.
+  for (uint64_t frame : changedA)
+    EXPECT_NE(std::find(changedB.begin(), changedB.end(), frame), changedB.end()) << "frame " << frame;
+  for (size_t i = 1; i < changedA.size(); ++i)
+    EXPECT_EQ(changedA[i] - changedA[i - 1], 60 / static_cast<uint64_t>(kDecorationPosesPerSecond));
+  // A tween without the setting moves every frame.
+  float c = 0;
+  tween::To([&] { return c; }, [&](float v) { c = v; }, 100, 1.0f);
+  Frames(2);
+  float seen = c;
+  Frames(1);
+  EXPECT_GT(c, seen);
 }
 
 TEST_F(TweenTest, EndIsReachedWithinATenMicrosecondToleranceOnly) {
