@@ -11,7 +11,7 @@
 #include "platform/engine/world.h"
 #include "platform/host/host.h"
 #include "platform/log/log.h"
-#include "platform/store/key_value_store.h"
+#include "services/account_ids.h"
 #include "services/game_service.h"
 #include "services/player_service.h"
 #include "services/stored_keys.h"
@@ -120,7 +120,7 @@ RequestParams TarnSDK::CacheExtras() const {
 }
 
 void TarnSDK::StoreUserId(const std::string& uid) {
-  host().Store().SetString(stored_key::kPomeloUserId, uid);
+  account_ids::StoreUserId(uid);
   CacheService* cache = CacheService::Instance();
   if (cache && cache->IsCacheActived()) cache->UpdateValue(stored_key::kPomeloUserId, uid);
 }
@@ -186,7 +186,7 @@ std::shared_ptr<TarnSDK::PendingRequest> TarnSDK::TryRegister() {
   }
   Init(account.app_key, account.secret);
 
-  std::string stored = host().Store().GetString(stored_key::kPomeloUserId, "");
+  std::string stored = account_ids::StoredUserId();
   CacheService* cache = CacheService::Instance();
   if (cache && cache->IsCacheActived()) {
     if (auto cached = cache->GetValue(stored_key::kPomeloUserId); cached && !cached->empty()) stored = *cached;
@@ -207,7 +207,7 @@ std::shared_ptr<TarnSDK::PendingRequest> TarnSDK::Register() {
 
 void TarnSDK::OnRegisterAnswer(const ReqRegister& answer) {
   RegisterTime = TimeHelper::NowDate();
-  host().Store().SetString(stored_key::kRegisterTime, RegisterTime.ToStoredText());
+  account_ids::StoreRegisterTime(RegisterTime);
   if (!answer.uid.empty()) {
     StoreUserId(answer.uid);
     SetUserId(answer.uid);

@@ -1,7 +1,7 @@
 #include "screens/paypal_reward_panel.h"
 
-#include "core/audio_manager.h"
 #include "core/game_clips.h"
+#include "services/audio_manager.h"
 
 #include "ads/mediation_ads.h"
 #include "core/seams.h"

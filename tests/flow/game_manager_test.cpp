@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "core/audio_manager.h"
 #include "core/game_settings.h"
 #include "core/main_thread.h"
 #include "flow/game_hooks.h"
@@ -13,6 +12,7 @@
 #include "platform/engine/resources.h"
 #include "platform/log/log.h"
 #include "platform/time/date_time.h"
+#include "services/audio_manager.h"
 #include "services/exchange_record.h"
 #include "services/game_service.h"
 #include "services/player_service.h"

@@ -1,8 +1,7 @@
 #pragma once
 // The player's three switches for sound effects, background music and vibration, kept in
-// the store (1 on, 0 off; a switch never set is on) and obeyed at once and on every start.
-// The keys live here rather than with the services' keys: the game scene's sound
-// component, below the services, reads them when it starts.
+// the store (1 on, 0 off; a switch never set is on) and obeyed at once and on every start
+// (the game scene's sound component, services/audio_manager.h, applies them when it starts).
 #include <string_view>
 
 namespace dg::sound_switches {

@@ -1,4 +1,4 @@
-#include "core/sound_switches.h"
+#include "services/sound_switches.h"
 
 #include <string>
 
