@@ -12,7 +12,7 @@
 #include "platform/host/host.h"
 #include "platform/log/log.h"
 #include "services/account_ids.h"
-#include "services/game_service.h"
+#include "services/cash_out_switch.h"
 #include "services/player_service.h"
 #include "services/stored_keys.h"
 
@@ -233,9 +233,9 @@ void TarnSDK::OnLoginAnswer(const ReqLogin& answer) {
   versionResult = !answer.force_version.empty() && answer.force_version > AppVersion() ? 1 : 0;
   updateUrl = answer.force_version_url;
   LoginCertify = !HideEntrace();
-  EntrySwitch = !answer.has_not_global_draw;
-  if (GameService* game = GameService::Instance()) game->ServerConfig = EntrySwitch;
-  log::Info(std::string("EntrySwitch:") + TrueFalse(EntrySwitch));
+  CashOutSwitch::Set(!answer.has_not_global_draw);
+  // Start-up scripts and their tests look for this line.
+  log::Info(std::string("EntrySwitch:") + TrueFalse(!answer.has_not_global_draw));
   if (LoginAction) LoginAction();
   SyncUserInfo(nullptr, nullptr);
 }

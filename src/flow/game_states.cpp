@@ -7,6 +7,7 @@
 #include "platform/engine/world.h"
 #include "platform/log/log.h"
 #include "platform/ui/canvas_group.h"
+#include "services/cash_out_switch.h"
 #include "services/game_service.h"
 #include "services/level_progress.h"
 #include "services/novice_offer.h"
@@ -40,7 +41,7 @@ void OpenOwedRewardPanel() {
   if (loading && loading->gameObject().activeInHierarchy()) return;
   const owed_rewards::PaypalOffer paypal = owed_rewards::OwedPaypalOffer();
   if (paypal != owed_rewards::PaypalOffer::None) {
-    if (!game->ServerConfig) {
+    if (!CashOutSwitch::IsOn()) {
       log::Info("rewards owed from before: the cash-out switch is off; the PayPal reward is dropped");
       owed_rewards::ForgetPaypalOffer();
     } else {
@@ -80,8 +81,7 @@ void MenuState::EnterState() {
 void MenuState::ExitState() { SetMenuActive(false); }
 
 void GameState::EnterState() {
-  GameService* game = GameService::Instance();
-  if (game && game->ServerConfig && !CheckNoviceOffer()) return;
+  if (CashOutSwitch::IsOn() && !CheckNoviceOffer()) return;
   InitMoneyGameBoard();
   SetMenuActive(false);
 }
@@ -100,7 +100,7 @@ void MidfieldState::EnterState() {
     return;
   }
   // Without the services the game is quitting: only the level advances.
-  level_progress::FinishLevel(game ? wallet : nullptr, game && game->ServerConfig);
+  level_progress::FinishLevel(game ? wallet : nullptr, game && CashOutSwitch::IsOn());
   if (!wallet || !game) return;
   waiting_ = true;
   waited_ = 0;
@@ -127,7 +127,7 @@ void MidfieldState::InState() {
 void MidfieldState::FinishMoment() {
   GameService* game = GameService::Instance();
   if (!game) return;  // the game is quitting
-  if (!game->ServerConfig) {
+  if (!CashOutSwitch::IsOn()) {
     if (GameManager* gm = GameManager::Instance()) gm->ChangeState(State::GameState);
     return;
   }

@@ -19,6 +19,7 @@
 #include "screens/welcome_back_panel.h"
 #include "services/audio_manager.h"
 #include "services/balance_format.h"
+#include "services/cash_out_switch.h"
 #include "services/game_service.h"
 #include "services/level_progress.h"
 #include "services/novice_offer.h"
@@ -195,7 +196,7 @@ void MainManager::PayOfflineEarnings() {
 }
 
 void MainManager::ApplyServerSwitch() {
-  bool on = GameService::Instance()->ServerConfig;
+  bool on = CashOutSwitch::IsOn();
   if (_txtPaypalShow) SetActive(_txtPaypalShow->gameObject().parent(), on);
   SetActive(_btnLuckySpin, on);
   SetActive(_btnPaypalRedeem, on);

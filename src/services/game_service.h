@@ -29,11 +29,6 @@ class GameService final : public Singleton<GameService> {
  public:
   using LevelListener = std::function<void(int)>;
 
-  // ---- Server switch ----
-  // On: the PayPal balance, lucky spin, cash-out screens and the PayPal reward after each
-  // level are offered. On until a login sets it.
-  bool ServerConfig = true;
-
   // ---- Level ----
   // The current level (1-based). Setting it calls every level listener with the new
   // value (also when unchanged); it is not stored (the board re-reads "curlevel").

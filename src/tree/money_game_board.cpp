@@ -22,6 +22,7 @@
 #include "platform/ui/slider.h"
 #include "platform/ui/text.h"
 #include "platform/ui/ui_tweens.h"
+#include "services/cash_out_switch.h"
 #include "services/game_service.h"
 #include "services/player_service.h"
 #include "services/saved_game.h"
@@ -182,7 +183,7 @@ void MoneyGameBoard::Start() {
     _iPaypalIndex = 0;
   }
   for (int i = 0; i < static_cast<int>(PaypalRward.size()); ++i) TintMarker(i, i <= _iPaypalIndex);
-  const bool shown = GameService::Instance()->ServerConfig;
+  const bool shown = CashOutSwitch::IsOn();
   if (_goPaypal) _goPaypal->gameObject().SetActive(shown);
   if (shown) SetPaypalBar();
 }
@@ -237,7 +238,7 @@ void MoneyGameBoard::OnApplicationQuit() { log::Info("OnApplicationQuit退出");
 void MoneyGameBoard::TouchGetMoney() {
   // The PayPal stage a tap reaches and the diamonds it pays commit as one.
   saved_game::InOneCommit([this] {
-    if (GameService::Instance()->ServerConfig) CountPaypalTap();
+    if (CashOutSwitch::IsOn()) CountPaypalTap();
     MoneyUp();
   });
 }

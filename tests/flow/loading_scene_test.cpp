@@ -19,6 +19,7 @@
 #include "platform/net/ping.h"
 #include "platform/ui/image.h"
 #include "platform/ui/slider.h"
+#include "services/cash_out_switch.h"
 #include "services/game_service.h"
 #include "support/game_test.h"
 
@@ -143,11 +144,11 @@ TEST_F(LoadingSceneTest, AnImmediateReplyStartsTheLoginAfterOneFrameAndTheSlider
 
 TEST_F(LoadingSceneTest, ACompletedLoginFillsTheSliderInTwoSecondsAndLoadsTheGameScene) {
   ping_.replyAtOnce = true;
-  GameService::Instance()->ServerConfig = false;
+  CashOutSwitch::Set(false);
   StartUp();
   for (int i = 0; i < 5; ++i) Step();
   EXPECT_EQ(Requests("/api_v2/auth/login"), 1);
-  EXPECT_TRUE(GameService::Instance()->ServerConfig) << "the login answer was not applied before the slider filled";
+  EXPECT_TRUE(CashOutSwitch::IsOn()) << "the login answer was not applied before the slider filled";
   Advance(1.0);
   EXPECT_GT(SliderValue(), 0.3f);
   EXPECT_LT(SliderValue(), 1.0f);
@@ -301,7 +302,7 @@ TEST_F(LoadingSceneTest, ALoginAnsweredAfterTheSceneIsGoneCallsNothingThatIsGone
   http_.CompleteAll();
   Advance(2.5);
   EXPECT_EQ(world().currentScene(), 0) << "a scene load was asked for by a controller that no longer exists";
-  EXPECT_TRUE(GameService::Instance()->ServerConfig);
+  EXPECT_TRUE(CashOutSwitch::IsOn());
 }
 
 }  // namespace
