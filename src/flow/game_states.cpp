@@ -1,5 +1,6 @@
 #include "flow/game_states.h"
 
+#include "ads/mediation_ads.h"
 #include "flow/game_hooks.h"
 #include "flow/game_manager.h"
 #include "panels/loading_panel.h"
@@ -36,7 +37,7 @@ bool CheckNoviceOffer() {
 void OpenOwedRewardPanel() {
   UIManager* panels = UIManager::Instance();
   GameService* game = GameService::Instance();
-  if (!panels || !game || game->_bVideo || panels->TopPanel()) return;
+  if (!panels || !game || MediationAds::VideoShowing() || panels->TopPanel()) return;
   const LoadingPanel* loading = panels->loadingPanel();
   if (loading && loading->gameObject().activeInHierarchy()) return;
   const owed_rewards::PaypalOffer paypal = owed_rewards::OwedPaypalOffer();

@@ -117,6 +117,7 @@ void WireGameHooks() {
     if (GameManager* gm = GameManager::Instance()) return gm->stateMachine.CurState();
     return std::nullopt;
   };
+  s.rewardedVideoShowing = [] { return MediationAds::VideoShowing(); };
   s.showRewardedVideo = [](std::function<void()> reward) {
     if (MediationAds* ads = MediationAds::Instance()) ads->showVideo(std::move(reward), nullptr);
   };

@@ -108,8 +108,7 @@ void LuckySpinPanel::Update() {
   // A video closed without its reward pays nothing and says so to nobody: without this the
   // panel would keep its exit hidden and its spin button off for good.
   if (spinRequested_ && !Spinning()) {
-    GameService* game = GameService::Instance();
-    if (game && !game->_bVideo) OpenExit();
+    if (!MediationAds::VideoShowing()) OpenExit();
   }
   if (Spinning() && _tfSpin) {
     // A tick each time a prize's edge (every 45 degrees) passes the pointer.

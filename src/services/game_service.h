@@ -99,7 +99,6 @@ class GameService final : public Singleton<GameService> {
   ExchangeType curExchangeType = ExchangeType::Paypal;  // the card being redeemed
   int curExchangeValue = 0;                             // the amount being redeemed
   int _iLuckySpinCount = 0;                             // lucky spins used today (loaded in init)
-  bool _bVideo = false;                                 // a rewarded video is showing
   bool _bPaypalVideo = false;                           // the next PayPal reward panel may ask for a video
   int _iLevelMaxDiamonds = 0;                           // diamond cells of the current level
   int RewardCount = 0;                                  // boost charges won on the lucky spin

@@ -268,7 +268,7 @@ bool MoneyGameBoard::RewardPanelMayOpen() const {
   // (A tree without the game scene's state machine has no menu or level to wait for.)
   std::optional<State> state = CurrentGameState();
   if (state && *state != State::GameState) return false;
-  if (GameService::Instance()->_bVideo) return false;
+  if (MediationAds::VideoShowing()) return false;
   // The 30 seconds of AUTO a video paid for are not spent behind popups: the stages it
   // reaches wait, as one reward, until it ends.
   if (autoRunning_) return false;

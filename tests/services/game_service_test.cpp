@@ -37,7 +37,6 @@ TEST_F(GameServiceTest, FreshServiceValues) {
   EXPECT_EQ(g._iPendingDays, 8);
   EXPECT_EQ(g.curExchangeType, ExchangeType::Paypal);
   EXPECT_EQ(g.curExchangeValue, 0);
-  EXPECT_FALSE(g._bVideo);
   EXPECT_FALSE(g._bPaypalVideo);
   EXPECT_EQ(g._iLevelMaxDiamonds, 0);
   EXPECT_EQ(g.RewardCount, 0);
