@@ -8,11 +8,7 @@ namespace dg::sound_switches {
 
 enum class Switch { Sound, Music, Vibration };
 
-inline constexpr char kSoundKey[] = "Sound";          // int, default 1
-inline constexpr char kMusicKey[] = "Music";          // int, default 1
-inline constexpr char kVibrationKey[] = "Vibration";  // int, default 1
-
-// The store key of `s`.
+// The store key of `s` (services/stored_keys.h).
 std::string_view Key(Switch s);
 // What the store says of `s` (on unless it holds 0).
 bool IsOn(Switch s);

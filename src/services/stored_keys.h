@@ -21,9 +21,10 @@ inline constexpr char kCurUpgradeStandard[] = "CurUpgradeStandard";  // int, def
 inline constexpr char kPaypalIndex[] = "PaypalIndex";                // int, default 0
 inline constexpr char kLastTime[] = "LastTime";                      // stored date-time text, UTC, default empty
 
-// ---- Sound switches ----
-// "Sound", "Music" and "Vibration" (int, default 1): in services/sound_switches.h, since the
-// game scene's sound component below the services reads them.
+// ---- Sound switches (sound_switches.h) ----
+inline constexpr char kSound[] = "Sound";          // int: 1 on, 0 off; default 1
+inline constexpr char kMusic[] = "Music";          // int: 1 on, 0 off; default 1
+inline constexpr char kVibration[] = "Vibration";  // int: 1 on, 0 off; default 1
 
 // ---- Progress (level_progress.h) ----
 inline constexpr char kCurLevel[] = "curlevel";  // int, default 1
