@@ -91,8 +91,8 @@ class GameService final : public Singleton<GameService> {
   // (or, with an error line, when there is no well-formed record at that index).
   double GetSubSeconds(int targetIndex, int days) const;
   // Appends a new "Pending" record (created now, 0 videos) and saves the list. Call it
-  // inside the store batch that takes the money, so the debit and the record commit
-  // together:  host().Store().Batch([&](KeyValueStore&) { pay(); gs->AddExchangeRecord(t, v); });
+  // inside the commit that takes the money, so the debit and the record commit together:
+  //   saved_game::InOneCommit([&] { pay(); gs->AddExchangeRecord(t, v); });
   void AddExchangeRecord(ExchangeType type, int amount);
 
   // ---- Hand-over values (never stored) ----
