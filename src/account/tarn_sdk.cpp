@@ -11,7 +11,8 @@
 #include "platform/engine/world.h"
 #include "platform/host/host.h"
 #include "platform/log/log.h"
-#include "platform/store/key_value_store.h"
+#include "services/account_ids.h"
+#include "services/cash_out_switch.h"
 #include "services/game_service.h"
 #include "services/player_service.h"
 #include "services/remembered_login.h"
@@ -121,7 +122,7 @@ RequestParams TarnSDK::CacheExtras() const {
 }
 
 void TarnSDK::StoreUserId(const std::string& uid) {
-  host().Store().SetString(stored_key::kPomeloUserId, uid);
+  account_ids::StoreUserId(uid);
   CacheService* cache = CacheService::Instance();
   if (cache && cache->IsCacheActived()) cache->UpdateValue(stored_key::kPomeloUserId, uid);
 }
@@ -188,7 +189,7 @@ std::shared_ptr<TarnSDK::PendingRequest> TarnSDK::TryRegister() {
   }
   Init(account.app_key, account.secret);
 
-  std::string stored = host().Store().GetString(stored_key::kPomeloUserId, "");
+  std::string stored = account_ids::StoredUserId();
   CacheService* cache = CacheService::Instance();
   if (cache && cache->IsCacheActived()) {
     if (auto cached = cache->GetValue(stored_key::kPomeloUserId); cached && !cached->empty()) stored = *cached;
@@ -209,7 +210,7 @@ std::shared_ptr<TarnSDK::PendingRequest> TarnSDK::Register() {
 
 void TarnSDK::OnRegisterAnswer(const ReqRegister& answer) {
   RegisterTime = TimeHelper::NowDate();
-  host().Store().SetString(stored_key::kRegisterTime, RegisterTime.ToStoredText());
+  account_ids::StoreRegisterTime(RegisterTime);
   if (!answer.uid.empty()) {
     StoreUserId(answer.uid);
     SetUserId(answer.uid);
@@ -235,14 +236,15 @@ void TarnSDK::OnLoginAnswer(const ReqLogin& answer) {
   versionResult = !answer.force_version.empty() && answer.force_version > AppVersion() ? 1 : 0;
   updateUrl = answer.force_version_url;
   LoginCertify = !HideEntrace();
-  EntrySwitch = !answer.has_not_global_draw;
-  RememberedLogin::Remember({EntrySwitch, answer.has_black_list});
+  const bool cashOut = !answer.has_not_global_draw;
+  CashOutSwitch::Set(cashOut);
+  RememberedLogin::Remember({cashOut, answer.has_black_list});
   if (GameService* game = GameService::Instance()) {
-    game->ServerConfig = EntrySwitch;
     if (game->PlayingOffline) log::Info("TarnSDK: logged in again; the game is online");
     game->PlayingOffline = false;
   }
-  log::Info(std::string("EntrySwitch:") + TrueFalse(EntrySwitch));
+  // Start-up scripts and their tests look for this line.
+  log::Info(std::string("EntrySwitch:") + TrueFalse(cashOut));
   if (LoginAction) LoginAction();
   SyncUserInfo(nullptr, nullptr);
 }
@@ -254,12 +256,11 @@ bool TarnSDK::PlayOffline() {
   if (!game) return false;
   SetHideEntrace(last->blackListed);
   LoginCertify = false;  // no user info without a login
-  EntrySwitch = last->cashOut;
-  game->ServerConfig = EntrySwitch;
+  CashOutSwitch::Set(last->cashOut);
   game->PlayingOffline = true;
   game->OfflineNoticePending = true;
   log::Info(std::string("TarnSDK: no network; playing offline on the last login's switches, EntrySwitch:") +
-            TrueFalse(EntrySwitch));
+            TrueFalse(last->cashOut));
   StartRoutine(LogInInBackground());
   return true;
 }

@@ -1,8 +1,8 @@
 #pragma once
 // TarnSDK: the game's account component. Once the start-up scene has seen that the device
 // is online it registers the install with the account server (the first time only), logs
-// in, applies the switches of the login answer — above all the cash-out switch, copied to
-// GameService::ServerConfig — and then fetches the account's user info. Every request is a
+// in, applies the switches of the login answer — above all the cash-out switch
+// (services/cash_out_switch.h) — and then fetches the account's user info. Every request is a
 // signed GET through HttpHelper, run as a routine on this component.
 //
 // The app key, the signing secret and the server's base URL come from the settings file
@@ -56,7 +56,6 @@ class TarnSDK final : public Component {
   RespUserInfo UserInfo;
   int versionResult = -1;  // -1 before a login; then 1 when a newer version is demanded, else 0
   std::optional<std::string> updateUrl;
-  bool EntrySwitch = false;  // the cash-out switch of the last login
   DateTime RegisterTime;
   bool timeSynced = true;
   // Why a login flow ended without a login answer.

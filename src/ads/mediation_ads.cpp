@@ -12,7 +12,6 @@
 #include "platform/engine/world.h"
 #include "platform/host/host.h"
 #include "platform/log/log.h"
-#include "services/game_service.h"
 
 namespace dg {
 
@@ -137,14 +136,15 @@ void MediationAds::loadVideo() {
             {{"UserId", std::string("test_user_id")}, {"UserExtraData", std::string("test_user_extra_data")}});
 }
 
+bool MediationAds::VideoShowing() { return instance_ && instance_->videoShowing_; }
+
 void MediationAds::showVideo(Action reward, Action notReady) {
   // 1. The overlay shows (arming its 5-second retry once) and keeps this reward action.
   if (UIManager* ui = UIManager::Instance()) ui->OpenLoadingPanel(reward);
   log::Info("Developer show video....");
-  GameService* game = GameService::Instance();
   AdSdk* sdk = Sdk();
   if (sdk && sdk->IsReady(AdFormat::RewardedVideo, mPlacementId_rewardvideo_all)) {
-    if (game) game->_bVideo = true;
+    videoShowing_ = true;
     RewardedVideoCallback_ = std::move(reward);  // replaces whatever was pending
     sdk->Show(AdFormat::RewardedVideo, mPlacementId_rewardvideo_all);
     // The shown video is used up: the next one loads while this one plays, so that the
@@ -155,7 +155,7 @@ void MediationAds::showVideo(Action reward, Action notReady) {
   log::Info("奖励广告 " +
             (sdk ? sdk->StatusText(AdFormat::RewardedVideo, mPlacementId_rewardvideo_all) : std::string("no ad SDK")));
   loadVideo();
-  if (game) game->_bVideo = false;
+  videoShowing_ = false;
   if (notReady) notReady();
 }
 

@@ -71,6 +71,9 @@ class MediationAds final : public IAds {
   // ---- Rewarded video ----
   // Asks for a rewarded video (the contract above). Main thread.
   void showVideo(Action reward, Action notReady = nullptr);
+  // True from the show of a ready rewarded video until it closes (played or failed); false
+  // without an ad service. Screens that must not open over a video ask this.
+  static bool VideoShowing();
   // Registers the rewarded listener (first call only) and loads the rewarded placement.
   void loadVideo();
   // The per-network settings attached to the rewarded placement: network id as decimal
@@ -121,6 +124,7 @@ class MediationAds final : public IAds {
   static void OnMainThread(Action work, float seconds = 0);
 
  private:
+  bool videoShowing_ = false;  // VideoShowing()
   // The SDK, or nullptr (logged once) when the program installed none.
   AdSdk* Sdk();
   // After a failed rewarded or interstitial load: loads that format again 8 seconds later,

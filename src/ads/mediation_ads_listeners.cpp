@@ -3,7 +3,6 @@
 #include "panels/ui_manager.h"
 #include "platform/host/host.h"
 #include "platform/log/log.h"
-#include "services/game_service.h"
 
 namespace dg {
 
@@ -69,8 +68,9 @@ void MediationAds::RewardedVideoListener::OnPlayFailed(const std::string& p, con
 void MediationAds::RewardedVideoListener::OnClosed(const std::string& p, bool rewarded) {
   log::Info(std::string("rewarded video closed, placement ") + p + ", reward flag " + (rewarded ? "true" : "false"));
   OnMainThread([] {
-    if (!Existing()) return;
-    if (GameService* game = GameService::Instance()) game->_bVideo = false;
+    MediationAds* ads = Existing();
+    if (!ads) return;
+    ads->videoShowing_ = false;
     if (UIManager* ui = UIManager::Instance()) ui->HideLoadingPanel();
   });
 }

@@ -3,12 +3,11 @@
 #include <algorithm>
 
 #include "cashout/cashout_enums.h"
-#include "platform/host/host.h"
-#include "platform/store/key_value_store.h"
-#include "services/game_service.h"
 #include "services/balance_format.h"
+#include "services/game_service.h"
+#include "services/novice_offer.h"
 #include "services/player_service.h"
-#include "services/stored_keys.h"
+#include "services/saved_game.h"
 
 namespace dg::exchange_order {
 
@@ -32,12 +31,11 @@ void Debit(const Amount& price) {
 
 void Record(ExchangeType type, int value) {
   GameService::Instance()->AddExchangeRecord(type, value);
-  if (value == kNoviceRedeemValue)
-    host().Store().SetString(stored_key::kNoviceRewardsState, stored_key::kNoviceStateProcess);
+  if (value == kNoviceRedeemValue) novice_offer::MarkOrderPlaced();
 }
 
 void Place(ExchangeType type, int value, const Amount& price) {
-  host().Store().Batch([&](KeyValueStore&) {
+  saved_game::InOneCommit([&] {
     Debit(price);
     Record(type, value);
   });

@@ -10,18 +10,16 @@
 #include "platform/engine/component_data.h"
 #include "platform/engine/resources.h"
 #include "platform/engine/world.h"
-#include "platform/host/host.h"
 #include "platform/log/log.h"
-#include "platform/store/key_value_store.h"
 #include "platform/ui/button.h"
 #include "platform/ui/find_widget.h"
 #include "platform/ui/slider.h"
 #include "platform/ui/text.h"
 #include "services/balance_format.h"
+#include "services/bound_email.h"
 #include "services/game_service.h"
 #include "services/novice_offer.h"
 #include "services/player_service.h"
-#include "services/stored_keys.h"
 
 namespace dg {
 
@@ -104,7 +102,7 @@ void NoviceRedeemPanel::OnCashOut() {
   GameService* gs = GameService::Instance();
   gs->curExchangeType = ExchangeType::Paypal;
   gs->curExchangeValue = kNoviceRedeemValue;
-  const bool bound = !host().Store().GetString(stored_key::kEmail).empty();
+  const bool bound = bound_email::Bound();
   if (SubPanelOne) SubPanelOne->SetActive(!bound);
   if (SubPanelTwo) SubPanelTwo->SetActive(bound);
 }

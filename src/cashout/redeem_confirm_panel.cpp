@@ -15,6 +15,7 @@
 #include "platform/ui/image.h"
 #include "platform/ui/input_field.h"
 #include "platform/ui/text.h"
+#include "services/cash_out_switch.h"
 #include "services/game_service.h"
 
 namespace dg {
@@ -49,7 +50,7 @@ void RedeemConfirmPanel::OnEnable() {
   if (_txtRedeemValue) _txtRedeemValue->SetText("$" + std::to_string(_iRedeemValue));
   ShowDollarsBySwitch(_txtPaypalShow);
   // "The order then waits in your cash-out list": only while there is one to go to.
-  if (GameObject* note = gameObject().Find("BG/Note")) note->SetActive(GameService::Instance()->ServerConfig);
+  if (GameObject* note = gameObject().Find("BG/Note")) note->SetActive(CashOutSwitch::IsOn());
 }
 
 void RedeemConfirmPanel::Start() { BindBalanceTexts(_txtPaypalShow, _txtDiamondShow); }
@@ -80,7 +81,7 @@ void RedeemConfirmPanel::OnRedeemConfirm() {
   exchange_order::Place(_RedeemType, _iRedeemValue, price);
   // The list replaces the confirmation and shows the new order; with cash-out switched off
   // the prize list the card came from does, its progress counted afresh.
-  ui->PushPanel(GameService::Instance()->ServerConfig ? UIPanelType::Redeem : UIPanelType::PrizeRedeem);
+  ui->PushPanel(CashOutSwitch::IsOn() ? UIPanelType::Redeem : UIPanelType::PrizeRedeem);
 }
 
 void RedeemConfirmPanel::OnExit() { UIManager::Instance()->PopPanel(UIPanelType::RedeemConfirmPanel); }

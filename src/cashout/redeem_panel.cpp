@@ -5,12 +5,10 @@
 #include "panels/balance_texts.h"
 #include "panels/ui_manager.h"
 #include "platform/engine/resources.h"
-#include "platform/host/host.h"
-#include "platform/store/key_value_store.h"
 #include "platform/ui/button.h"
 #include "platform/ui/find_widget.h"
 #include "platform/ui/text.h"
-#include "services/stored_keys.h"
+#include "services/novice_offer.h"
 
 namespace dg {
 
@@ -37,9 +35,7 @@ void RedeemPanel::OnEnable() {
     return;
   }
   if (!_goNoviceRewards) return;
-  const std::string state = host().Store().GetString(stored_key::kNoviceRewardsState);
-  const bool ended = state == stored_key::kNoviceStateFail || state == stored_key::kNoviceStateSuccess;
-  _goNoviceRewards->SetActive(!state.empty() && !ended);
+  _goNoviceRewards->SetActive(novice_offer::OrderWaiting());
 }
 
 void RedeemPanel::Start() {

@@ -7,13 +7,11 @@
 #include "platform/engine/component_data.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/resources.h"
-#include "platform/host/host.h"
 #include "platform/log/log.h"
-#include "platform/store/key_value_store.h"
 #include "platform/ui/button.h"
 #include "platform/ui/input_field.h"
+#include "services/bound_email.h"
 #include "services/player_service.h"
-#include "services/stored_keys.h"
 
 namespace dg {
 
@@ -47,7 +45,7 @@ void SubPanelOne::OnGo() {
     ui->OpenTipPanel(exchange_order::NotEnoughTip(price.currency));
     return;
   }
-  host().Store().SetString(stored_key::kEmail, address);
+  bound_email::Bind(address);
   gameObject().SetActive(false);
   if (SubPanelTwo) SubPanelTwo->SetActive(true);
 }

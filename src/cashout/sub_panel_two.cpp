@@ -6,13 +6,12 @@
 #include "platform/engine/component_data.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/resources.h"
-#include "platform/host/host.h"
 #include "platform/log/log.h"
-#include "platform/store/key_value_store.h"
 #include "platform/ui/button.h"
 #include "platform/ui/text.h"
+#include "services/bound_email.h"
 #include "services/player_service.h"
-#include "services/stored_keys.h"
+#include "services/saved_game.h"
 
 namespace dg {
 
@@ -33,7 +32,7 @@ void SubPanelTwo::Awake() {
 }
 
 void SubPanelTwo::OnEnable() {
-  if (EmailShow) EmailShow->SetText(host().Store().GetString(stored_key::kEmail));
+  if (EmailShow) EmailShow->SetText(bound_email::Address());
 }
 
 void SubPanelTwo::OnExit() { gameObject().SetActive(false); }
@@ -57,7 +56,7 @@ void SubPanelTwo::OnCashOut() {
   }
   // One batch around the whole sequence: the dollars, the record and "process" commit
   // together, and the screens change in between exactly as they always have.
-  host().Store().Batch([&](KeyValueStore&) {
+  saved_game::InOneCommit([&] {
     exchange_order::Debit(price);
     gameObject().SetActive(false);
     ui->PopPanel(UIPanelType::NoviceRedeem);

@@ -16,6 +16,8 @@ std::optional<State> CurrentGameState() {
   return std::nullopt;
 }
 
+bool RewardedVideoShowing() { return seams().rewardedVideoShowing && seams().rewardedVideoShowing(); }
+
 void ShowRewardedVideo(std::function<void()> reward) {
   if (seams().showRewardedVideo) seams().showRewardedVideo(std::move(reward));
 }

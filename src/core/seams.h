@@ -5,7 +5,7 @@
 //   - the features move the game scene between its top-level states and read the
 //     current one (the game manager, in flow/);
 //   - the panel framework's ad-wait overlay and panel banner ask the ad service (ads/)
-//     for a rewarded video and for the banner.
+//     for a rewarded video and for the banner, and whether a video is showing.
 // An unwired hook does what its call does without a game scene or an ad service: nothing
 // (the current state is then none). Tests may replace hooks; GameTest restores them
 // afterwards. Main thread only.
@@ -23,6 +23,8 @@ struct Seams {
   std::function<std::optional<State>()> currentState;
   // MediationAds::showVideo(reward, no not-ready action) on the ad service.
   std::function<void(std::function<void()> reward)> showRewardedVideo;
+  // MediationAds::VideoShowing on the ad service.
+  std::function<bool()> rewardedVideoShowing;
   // MediationAds::showBannerAd / hideBannerAd on the ad service.
   std::function<void()> showBannerAd;
   std::function<void()> hideBannerAd;
@@ -34,6 +36,7 @@ Seams& seams();
 void ChangeGameState(State state);
 std::optional<State> CurrentGameState();
 void ShowRewardedVideo(std::function<void()> reward);
+bool RewardedVideoShowing();  // false when unwired
 void ShowBannerAd();
 void HideBannerAd();
 

@@ -1,19 +1,19 @@
 #include "flow/game_states.h"
 
+#include "ads/mediation_ads.h"
 #include "flow/game_hooks.h"
 #include "flow/game_manager.h"
 #include "panels/loading_panel.h"
 #include "panels/ui_manager.h"
 #include "platform/engine/world.h"
-#include "platform/host/host.h"
 #include "platform/log/log.h"
-#include "platform/store/key_value_store.h"
-#include "platform/time/date_time.h"
 #include "platform/ui/canvas_group.h"
+#include "services/cash_out_switch.h"
 #include "services/game_service.h"
+#include "services/level_progress.h"
+#include "services/novice_offer.h"
 #include "services/owed_rewards.h"
 #include "services/player_service.h"
-#include "services/stored_keys.h"
 
 namespace dg {
 namespace {
@@ -23,30 +23,11 @@ void SetMenuActive(bool active) {
   if (GameObject* menu = gm ? gm->menuObject() : nullptr) menu->SetActive(active);
 }
 
-bool NoviceWithdrawalStarted(const std::string& state) {
-  return state == stored_key::kNoviceStateFail || state == stored_key::kNoviceStateSuccess ||
-         state == stored_key::kNoviceStateProcess;
-}
-
 // The novice offer is open for one day from the first entry into play. Returns false
 // when a novice withdrawal was already started or finished.
 bool CheckNoviceOffer() {
-  KeyValueStore& store = host().Store();
-  if (NoviceWithdrawalStarted(store.GetString(stored_key::kNoviceRewardsState))) return false;
-  DateTime now = DateTime::UtcNow();
-  std::string deadlineText = store.GetString(stored_key::kNoviceRewards);
-  if (deadlineText.empty()) {
-    deadlineText = now.AddDays(1).ToStoredText();
-    store.SetString(stored_key::kNoviceRewards, deadlineText);
-  }
-  auto deadline = DateTime::ParseStoredText(deadlineText);
-  if (!deadline) {
-    // Only this code writes it; a damaged text counts as a passed deadline and stays as found.
-    log::Warning(std::string("stored \"") + stored_key::kNoviceRewards + "\" is \"" + deadlineText +
-                 "\", not a stored date-time: the novice offer is not shown");
-    return true;
-  }
-  if (deadline->Seconds() - now.Seconds() > 0) PushPanel(UIPanelType::NoviceRedeem);
+  if (novice_offer::OrderPlaced()) return false;
+  if (novice_offer::StartClock()) PushPanel(UIPanelType::NoviceRedeem);
   return true;
 }
 
@@ -56,12 +37,12 @@ bool CheckNoviceOffer() {
 void OpenOwedRewardPanel() {
   UIManager* panels = UIManager::Instance();
   GameService* game = GameService::Instance();
-  if (!panels || !game || game->_bVideo || panels->TopPanel()) return;
+  if (!panels || !game || MediationAds::VideoShowing() || panels->TopPanel()) return;
   const LoadingPanel* loading = panels->loadingPanel();
   if (loading && loading->gameObject().activeInHierarchy()) return;
   const owed_rewards::PaypalOffer paypal = owed_rewards::OwedPaypalOffer();
   if (paypal != owed_rewards::PaypalOffer::None) {
-    if (!game->ServerConfig) {
+    if (!CashOutSwitch::IsOn()) {
       log::Info("rewards owed from before: the cash-out switch is off; the PayPal reward is dropped");
       owed_rewards::ForgetPaypalOffer();
     } else {
@@ -101,8 +82,7 @@ void MenuState::EnterState() {
 void MenuState::ExitState() { SetMenuActive(false); }
 
 void GameState::EnterState() {
-  GameService* game = GameService::Instance();
-  if (game && game->ServerConfig && !CheckNoviceOffer()) return;
+  if (CashOutSwitch::IsOn() && !CheckNoviceOffer()) return;
   InitMoneyGameBoard();
   SetMenuActive(false);
 }
@@ -116,26 +96,12 @@ void MidfieldState::EnterState() {
     // A level replayed from the list: its diamonds stay paid, but progress never goes back
     // or forward and there is no level reward; play goes on at the player's own level.
     game->ReplayLevel = 0;
-    if (wallet) {
-      host().Store().Batch([wallet](KeyValueStore&) {
-        wallet->TempLevelDiamondNum = 0;
-        wallet->SetDiamondNum(wallet->DiamondNum());
-        owed_rewards::ForgetLevelDiamonds();
-      });
-    }
+    if (wallet) level_progress::KeepLevelDiamonds(*wallet);
     if (GameManager* gm = GameManager::Instance()) gm->ChangeState(State::GameState);
     return;
   }
-  // The level advanced, its diamonds kept and its reward owed, as one commit: a kill
-  // before the reward panel closes leaves the reward to the next start.
-  host().Store().Batch([wallet, game](KeyValueStore& store) {
-    store.SetInt(stored_key::kCurLevel, store.GetInt(stored_key::kCurLevel, 1) + 1);
-    if (!wallet || !game) return;  // the game is quitting
-    wallet->TempLevelDiamondNum = 0;
-    wallet->SetDiamondNum(wallet->DiamondNum());  // stored again; every display refreshed
-    owed_rewards::ForgetLevelDiamonds();
-    if (game->ServerConfig) owed_rewards::OwePaypalOffer(owed_rewards::PaypalOffer::LevelReward);
-  });
+  // Without the services the game is quitting: only the level advances.
+  level_progress::FinishLevel(game ? wallet : nullptr, game && CashOutSwitch::IsOn());
   if (!wallet || !game) return;
   waiting_ = true;
   waited_ = 0;
@@ -162,7 +128,7 @@ void MidfieldState::InState() {
 void MidfieldState::FinishMoment() {
   GameService* game = GameService::Instance();
   if (!game) return;  // the game is quitting
-  if (!game->ServerConfig) {
+  if (!CashOutSwitch::IsOn()) {
     if (GameManager* gm = GameManager::Instance()) gm->ChangeState(State::GameState);
     return;
   }

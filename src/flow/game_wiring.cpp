@@ -12,7 +12,6 @@
 #include "cashout/redeem_panel.h"
 #include "cashout/sub_panel_one.h"
 #include "cashout/sub_panel_two.h"
-#include "core/audio_manager.h"
 #include "core/seams.h"
 #include "flow/game_hooks.h"
 #include "flow/game_manager.h"
@@ -36,10 +35,11 @@
 #include "screens/lucky_spin_panel.h"
 #include "screens/main_manager.h"
 #include "screens/notice_panel.h"
-#include "screens/welcome_back_panel.h"
 #include "screens/paypal_reward_panel.h"
 #include "screens/paypal_show.h"
 #include "screens/set_panel.h"
+#include "screens/welcome_back_panel.h"
+#include "services/audio_manager.h"
 #include "tree/auto_earn_panel.h"
 #include "tree/click_double_panel.h"
 #include "tree/congratulation_auto_panel.h"
@@ -117,6 +117,7 @@ void WireGameHooks() {
     if (GameManager* gm = GameManager::Instance()) return gm->stateMachine.CurState();
     return std::nullopt;
   };
+  s.rewardedVideoShowing = [] { return MediationAds::VideoShowing(); };
   s.showRewardedVideo = [](std::function<void()> reward) {
     if (MediationAds* ads = MediationAds::Instance()) ads->showVideo(std::move(reward), nullptr);
   };

@@ -19,6 +19,7 @@
 #include "platform/ui/slider.h"
 #include "platform/ui/text.h"
 #include "platform/ui/ui_tweens.h"
+#include "services/game_service.h"
 
 namespace dg {
 
@@ -117,6 +118,10 @@ void LoadingScene::OnReached() {
   // Both actions check that this scene still exists: the account component survives it.
   std::weak_ptr<const void> alive = gameObject().aliveToken();
   sdk->LoginAction = [this, alive] {
+    // The game service is made once the login has answered, where it always was: each
+    // random generator's seed is the next of the run's root (platform/random/random_seeds.h),
+    // so a seeded run draws the same level rewards as before.
+    GameService::Instance();
     if (!alive.expired()) Slider();
   };
   sdk->LoginFailedAction = [this, alive](TarnSDK::LoginFailure why) {

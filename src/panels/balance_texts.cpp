@@ -7,7 +7,7 @@
 #include "platform/ui/find_widget.h"
 #include "platform/ui/text.h"
 #include "services/balance_format.h"
-#include "services/game_service.h"
+#include "services/cash_out_switch.h"
 #include "services/player_service.h"
 
 namespace dg {
@@ -19,11 +19,11 @@ void FindBalanceTexts(GameObject& root, std::string_view screen, Text*& paypal, 
 
 void ShowDollarsBySwitch(Text* paypal) {
   if (!paypal) return;
-  if (GameObject* display = paypal->gameObject().parent()) display->SetActive(GameService::Instance()->ServerConfig);
+  if (GameObject* display = paypal->gameObject().parent()) display->SetActive(CashOutSwitch::IsOn());
 }
 
 bool CashOutOpen(std::string_view screen) {
-  if (GameService::Instance()->ServerConfig) return true;
+  if (CashOutSwitch::IsOn()) return true;
   log::Warning(std::string(screen) + ": cash-out is switched off; the dollar screens stay closed");
   return false;
 }

@@ -4,7 +4,6 @@
 #include "platform/engine/game_object.h"
 #include "platform/engine/resources.h"
 #include "platform/engine/world.h"
-#include "services/game_service.h"
 
 namespace dg {
 
@@ -29,9 +28,7 @@ void LoadingPanel::Stop() {
 }
 
 void LoadingPanel::Hide() {
-  GameService* game = GameService::Instance();
-  const bool videoShowing = game && game->_bVideo;
-  if (!videoShowing) {
+  if (!RewardedVideoShowing()) {
     // Keep the action: showVideo stores it on this overlay again before we close.
     std::function<void()> retry = action;
     ShowRewardedVideo(std::move(retry));

@@ -1,7 +1,7 @@
 #include "panels/tip_panel.h"
 
-#include "core/audio_manager.h"
 #include "core/game_clips.h"
+#include "services/audio_manager.h"
 
 #include "platform/engine/game_object.h"
 #include "platform/engine/resources.h"

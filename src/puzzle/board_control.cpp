@@ -4,7 +4,6 @@
 #include <string>
 
 #include "ads/mediation_ads.h"
-#include "core/audio_manager.h"
 #include "core/seams.h"
 #include "platform/audio/haptics.h"
 #include "platform/engine/component_data.h"
@@ -14,14 +13,14 @@
 #include "platform/host/host.h"
 #include "platform/log/log.h"
 #include "platform/ui/button.h"
-#include "platform/store/key_value_store.h"
 #include "platform/ui/find_widget.h"
 #include "platform/ui/text.h"
 #include "puzzle/board_item.h"
 #include "puzzle/path_rules.h"
 #include "puzzle/path_solver.h"
+#include "services/audio_manager.h"
 #include "services/game_service.h"
-#include "services/stored_keys.h"
+#include "services/level_progress.h"
 
 namespace dg {
 
@@ -137,7 +136,7 @@ void BoardControl::ShowLesson() {
   handTrace_.clear();
   handFirstStep_ = -1;
   handCell_ = 0;
-  bool shown = builtLevel_ == 1 && host().Store().GetInt(stored_key::kLessonDone, 0) == 0;
+  bool shown = builtLevel_ == 1 && !level_progress::LessonDone();
   if (shown) {
     PathHint first = HintForPath(layout_, {}, kHandSteps + 1);
     if (first.kind == PathHint::Kind::Next) handTrace_ = first.cells;
@@ -237,7 +236,7 @@ void BoardControl::DrawSegment(BoardItem* from, BoardItem* to) {
 void BoardControl::CompleteLevel() {
   levelComplete_ = true;
   // One finished level teaches the rule: the lesson is not shown again.
-  host().Store().SetInt(stored_key::kLessonDone, 1);
+  level_progress::MarkLessonDone();
   if (lesson_) lesson_->SetActive(false);
   // The path lights up from its start to its end within the finished board's moment.
   float gap = _stcBoardItem.size() > 1 ? kLightUpSpreadSeconds / static_cast<float>(_stcBoardItem.size() - 1) : 0.0f;

@@ -5,13 +5,12 @@
 
 #include "ads/mediation_ads.h"
 #include "core/seams.h"
-#include "platform/host/host.h"
 #include "platform/log/log.h"
-#include "platform/store/key_value_store.h"
 #include "puzzle/board_control.h"
 #include "services/game_service.h"
 #include "services/owed_rewards.h"
 #include "services/player_service.h"
+#include "services/saved_game.h"
 
 namespace dg::level_actions {
 namespace {
@@ -36,7 +35,7 @@ void PaySkippedLevel() {
   GameService* game = GameService::Instance();
   // A kill part-way must not leave the level paid but still to play (it would pay again),
   // nor passed without its diamonds.
-  host().Store().Batch([game](KeyValueStore&) {
+  saved_game::InOneCommit([game] {
     SettleLevelDiamonds(game->_iLevelMaxDiamonds);
     game->CheckExchangeRecord(true);
     ChangeGameState(State::MidfieldState);
@@ -66,7 +65,7 @@ void SettleLevelDiamonds(int kept) {
   if (change < 0) change = -std::min(-change, PendingLevelDiamonds(balance));
   // Set before the balance changes, so every diamond display redraws with the new pending
   // part (none after a take-back). The balance and the attempt's stored cells commit as one.
-  host().Store().Batch([&](KeyValueStore&) {
+  saved_game::InOneCommit([&] {
     wallet->TempLevelDiamondNum = kept;
     wallet->SetDiamondNum(SaturatingAdd(balance, change));
     if (kept == 0) owed_rewards::ForgetLevelDiamonds();

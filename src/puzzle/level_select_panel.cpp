@@ -3,24 +3,22 @@
 #include <algorithm>
 #include <string>
 
-#include "core/audio_manager.h"
 #include "core/seams.h"
 #include "panels/balance_texts.h"
 #include "panels/ui_manager.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/resources.h"
-#include "platform/host/host.h"
-#include "platform/store/key_value_store.h"
 #include "platform/ui/button.h"
 #include "platform/ui/find_widget.h"
 #include "platform/ui/text.h"
 #include "puzzle/board_control.h"
 #include "puzzle/level_item.h"
 #include "puzzle/scroll_move.h"
+#include "services/audio_manager.h"
 #include "services/balance_format.h"
 #include "services/game_service.h"
+#include "services/level_progress.h"
 #include "services/player_service.h"
-#include "services/stored_keys.h"
 
 namespace dg {
 
@@ -66,7 +64,7 @@ int LevelSelectPanel::RowCountFor(int currentLevel, int layouts) { return std::m
 
 void LevelSelectPanel::ShowProgress() {
   if (!list_) return;
-  currentLevel_ = std::max(1, host().Store().GetInt(stored_key::kCurLevel, 1));
+  currentLevel_ = std::max(1, level_progress::StoredLevel());
   GameService* game = GameService::Instance();
   int layouts = game ? static_cast<int>(game->LevelInfo.size()) : 0;
   list_->SetRowBinder([this](GameObject* item, int row) { BindRow(item, row); });

@@ -1,11 +1,11 @@
 #include "puzzle/menu_manager.h"
 
-#include "core/audio_manager.h"
 #include "core/seams.h"
 #include "panels/ui_manager.h"
 #include "platform/engine/resources.h"
 #include "platform/ui/button.h"
 #include "platform/ui/find_widget.h"
+#include "services/audio_manager.h"
 #include "services/game_service.h"
 
 namespace dg {

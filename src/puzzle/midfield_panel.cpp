@@ -3,10 +3,9 @@
 #include "core/seams.h"
 #include "platform/engine/resources.h"
 #include "platform/engine/tween.h"
-#include "platform/host/host.h"
-#include "platform/store/key_value_store.h"
 #include "platform/ui/button.h"
 #include "platform/ui/find_widget.h"
+#include "services/level_progress.h"
 #include "services/owed_rewards.h"
 #include "services/player_service.h"
 
@@ -28,12 +27,7 @@ void MidfieldPanel::Awake() {
 }
 
 void MidfieldPanel::OpenPanel() {
-  PlayerService* wallet = PlayerService::Instance();
-  host().Store().Batch([wallet](KeyValueStore&) {
-    wallet->TempLevelDiamondNum = 0;
-    wallet->SetDiamondNum(wallet->DiamondNum());
-    owed_rewards::ForgetLevelDiamonds();
-  });
+  level_progress::KeepLevelDiamonds(*PlayerService::Instance());
   SlideTo({0, 0, 0});
 }
 

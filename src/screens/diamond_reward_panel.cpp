@@ -1,7 +1,7 @@
 #include "screens/diamond_reward_panel.h"
 
-#include "core/audio_manager.h"
 #include "core/game_clips.h"
+#include "services/audio_manager.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -13,8 +13,6 @@
 #include "panels/ui_manager.h"
 #include "platform/engine/resources.h"
 #include "platform/engine/world.h"
-#include "platform/host/host.h"
-#include "platform/store/key_value_store.h"
 #include "platform/ui/button.h"
 #include "platform/ui/find_widget.h"
 #include "platform/ui/text.h"
@@ -22,6 +20,7 @@
 #include "services/game_service.h"
 #include "services/owed_rewards.h"
 #include "services/player_service.h"
+#include "services/saved_game.h"
 
 namespace dg {
 
@@ -75,7 +74,7 @@ void DiamondRewardPanel::OnGetDiamond() {
   int payout =
       static_cast<int>(std::clamp<int64_t>(doubled, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
   // The watched video counted and what it earns owed until the icons land, as one commit.
-  host().Store().Batch([this, payout](KeyValueStore&) {
+  saved_game::InOneCommit([this, payout] {
     GameService::Instance()->CheckExchangeRecord(true);
     owed_rewards::ClaimDiamonds(payout, showsOwedOffer_);
   });

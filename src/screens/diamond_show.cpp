@@ -4,14 +4,14 @@
 #include "platform/engine/game_object.h"
 #include "platform/engine/resources.h"
 #include "platform/ui/button.h"
-#include "services/game_service.h"
+#include "services/cash_out_switch.h"
 
 namespace dg {
 
 void DiamondShow::Awake() { _btnDiamondPanel = gameObject().GetComponent<Button>(); }
 
 void DiamondShow::Start() {
-  if (!_btnDiamondPanel || !GameService::Instance()->ServerConfig) return;
+  if (!_btnDiamondPanel || !CashOutSwitch::IsOn()) return;
   _btnDiamondPanel->AddListener([] { UIManager::Instance()->PushPanel(UIPanelType::PrizeRedeem); });
 }
 

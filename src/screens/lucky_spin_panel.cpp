@@ -4,25 +4,25 @@
 #include <cmath>
 #include <string>
 
-#include "core/audio_manager.h"
-#include "core/game_clips.h"
 #include "ads/mediation_ads.h"
+#include "core/game_clips.h"
 #include "panels/balance_texts.h"
 #include "panels/ui_manager.h"
 #include "platform/engine/component_data.h"
 #include "platform/engine/resources.h"
 #include "platform/engine/world.h"
-#include "platform/host/host.h"
 #include "platform/log/log.h"
-#include "platform/store/key_value_store.h"
 #include "platform/time/date_time.h"
 #include "platform/ui/button.h"
 #include "platform/ui/find_widget.h"
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
+#include "services/audio_manager.h"
 #include "services/game_service.h"
 #include "services/owed_rewards.h"
 #include "services/player_service.h"
+#include "services/saved_game.h"
+#include "services/spin_state.h"
 #include "services/stored_keys.h"
 
 namespace dg {
@@ -80,9 +80,8 @@ std::string LuckySpinPanel::SpinsLeftText(int spinIndex) {
 
 void LuckySpinPanel::OnEnable() {
   _iRewardID = std::uniform_int_distribution<int>(0, kSegments - 1)(random_);
-  KeyValueStore& store = host().Store();
-  if (_txtSpinsLeft) _txtSpinsLeft->SetText(SpinsLeftText(store.GetInt(stored_key::kSpinIndex)));
-  const std::string until = store.GetString(stored_key::kSpinCoolingTime);
+  if (_txtSpinsLeft) _txtSpinsLeft->SetText(SpinsLeftText(spin_state::SpinsUsed()));
+  const std::string until = spin_state::CoolDownEnd();
   if (!until.empty()) {
     std::optional<DateTime> end = DateTime::ParseStoredText(until);
     if (!end) {
@@ -112,8 +111,7 @@ void LuckySpinPanel::Update() {
   // A video closed without its reward pays nothing and says so to nobody: without this the
   // panel would keep its exit hidden and its spin button off for good.
   if (spinRequested_ && !Spinning()) {
-    GameService* game = GameService::Instance();
-    if (game && !game->_bVideo) OpenExit();
+    if (!MediationAds::VideoShowing()) OpenExit();
   }
   if (Spinning() && _tfSpin) {
     // A tick each time a prize's edge (every 45 degrees) passes the pointer.
@@ -131,7 +129,7 @@ void LuckySpinPanel::EndCoolDown() {
   _iTime = 0;
   if (_btnSpin) _btnSpin->SetInteractable(true);
   ShowCountdown(false);
-  host().Store().SetString(stored_key::kSpinCoolingTime, "");
+  spin_state::EndCoolDown();
 }
 
 void LuckySpinPanel::ShowCountdown(bool shown) {
@@ -173,17 +171,8 @@ void LuckySpinPanel::OnLuckySpinStart() {
   spinRequested_ = false;
   // The spin used (and its cool-down), the video it counts toward the withdrawals and the
   // prize it has won, owed until the wheel stops, commit as one.
-  host().Store().Batch([this](KeyValueStore& store) {
-    int n = store.GetInt(stored_key::kSpinIndex) + 1;
-    log::Info("次数:" + std::to_string(n));
-    if (n >= kFreeSpins + 1) {
-      const DateTime now = DateTime::UtcNow();
-      store.SetString(stored_key::kSpinCoolingTime, now.AddSeconds(kCoolDownSeconds).ToStoredText());
-      log::Info("目标时间:" + store.GetString(stored_key::kSpinCoolingTime));
-      log::Info(now.ToStoredText());
-      n = kFreeSpins;
-    }
-    store.SetInt(stored_key::kSpinIndex, n);
+  saved_game::InOneCommit([this] {
+    spin_state::CountSpin(kFreeSpins, kCoolDownSeconds);
     GameService::Instance()->CheckExchangeRecord(true);
     owed_rewards::OweSpinPrize(_iRewardID);
   });

@@ -23,7 +23,6 @@
 namespace dg {
 
 class Button;
-class KeyValueStore;
 class Image;
 class RectTransform;
 class Text;

@@ -5,13 +5,10 @@
 #include <utility>
 #include <vector>
 
-#include "core/audio_manager.h"
 #include "panels/ui_manager.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/resources.h"
-#include "platform/host/host.h"
 #include "platform/log/log.h"
-#include "platform/store/key_value_store.h"
 #include "platform/time/date_time.h"
 #include "platform/ui/button.h"
 #include "platform/ui/find_widget.h"
@@ -21,11 +18,15 @@
 #include "screens/notice_panel.h"
 #include "screens/offline_earnings.h"
 #include "screens/welcome_back_panel.h"
+#include "services/audio_manager.h"
 #include "services/balance_format.h"
+#include "services/cash_out_switch.h"
 #include "services/game_service.h"
+#include "services/level_progress.h"
 #include "services/novice_offer.h"
 #include "services/player_service.h"
-#include "services/stored_keys.h"
+#include "services/saved_game.h"
+#include "services/tree_progress.h"
 
 namespace dg {
 
@@ -154,26 +155,24 @@ void MainManager::Start() {
 
 void MainManager::Update() {
   // A login in the background (the game started offline) may bring other switches.
-  if (GameService::Instance()->ServerConfig != appliedSwitch_) ApplyServerSwitch();
+  if (CashOutSwitch::IsOn() != appliedSwitch_) ApplyServerSwitch();
   // A player who stops tapping writes nothing: what waits is saved soon after the device
   // has room again all the same, not only at their next change.
   saveRetryIn_ -= world().deltaTime();
   if (saveRetryIn_ <= 0.0f) {
     saveRetryIn_ = kSaveRetrySeconds;
-    host().Store().SaveWaiting();
+    saved_game::SaveWaiting();
   }
   NoticePanel::ShowStoreNotice();
 }
 
 void MainManager::ShowBalances() {
-  KeyValueStore& store = host().Store();
   PlayerService* wallet = PlayerService::Instance();
   // The services outlive the scene and never drop a listener: each checks the screen is there.
   ObjectRef alive = &gameObject();
   wallet->PaypalNumAddListener([this, alive](float paypal) {
     if (alive && _txtPaypalShow) _txtPaypalShow->SetText(FormatPaypal(paypal));
   });
-  wallet->SetPaypalNum(store.GetFloat(stored_key::kPaypal, 0.0f));
   wallet->DiamondNumAddListener([this, alive](int diamonds) {
     if (!alive || !_txtDiamondShow) return;
     // During a level the diamonds picked up on the board show apart: "150+20".
@@ -183,32 +182,28 @@ void MainManager::ShowBalances() {
                                std::to_string(picked));
     else _txtDiamondShow->SetText(FormatDiamonds(diamonds));
   });
-  wallet->SetDiamondNum(store.GetInt(stored_key::kDiamond, 0));
+  wallet->LoadBalances();
   GameService* game = GameService::Instance();
   game->LevelAddListener([this, alive](int level) {
     if (alive && _txtLevelNum) _txtLevelNum->SetText("LEVEL " + std::to_string(level));
   });
-  game->SetCurLevel(store.GetInt(stored_key::kCurLevel, 1));
+  game->SetCurLevel(level_progress::StoredLevel());
 }
 
 void MainManager::PayOfflineEarnings() {
   PlayerService* wallet = PlayerService::Instance();
-  std::string lastTime = host().Store().GetString(stored_key::kLastTime);
+  std::string lastTime = tree_progress::OfflineStamp();
   double away = 0;
   int award = OfflineEarnings(lastTime, DateTime::UtcNow(), wallet->CurMoneyStandard, &away);
   // Credited (and stored) at once; the panel only tells, so quitting before it is closed
   // loses nothing. The stamp moves to now with the credit, in one commit: a start that quits
   // before the tree's next stamp must not pay the same time away twice.
-  if (award > 0)
-    host().Store().Batch([&](KeyValueStore& s) {
-      wallet->AddDiamonds(award);
-      s.SetString(stored_key::kLastTime, DateTime::UtcNow().ToStoredText());
-    });
+  if (award > 0) tree_progress::PayOfflineEarnings(*wallet, award);
   WelcomeBackPanel::Show(award, away);
 }
 
 void MainManager::ApplyServerSwitch() {
-  bool on = GameService::Instance()->ServerConfig;
+  bool on = CashOutSwitch::IsOn();
   appliedSwitch_ = on;
   if (_txtPaypalShow) SetActive(_txtPaypalShow->gameObject().parent(), on);
   SetActive(_btnLuckySpin, on);

@@ -1,7 +1,7 @@
 #include "screens/paypal_reward_panel.h"
 
-#include "core/audio_manager.h"
 #include "core/game_clips.h"
+#include "services/audio_manager.h"
 
 #include "ads/mediation_ads.h"
 #include "core/seams.h"
@@ -18,6 +18,7 @@
 #include "platform/ui/text.h"
 #include "screens/fly_to_counter.h"
 #include "services/balance_format.h"
+#include "services/cash_out_switch.h"
 #include "services/game_service.h"
 #include "services/owed_rewards.h"
 #include "services/player_service.h"
@@ -51,7 +52,7 @@ void PaypalRewardPanel::Start() { BindBalanceTexts(_txtPaypalShow, _txtDiamondSh
 void PaypalRewardPanel::OpenPanel() {
   // With the cash-out switch off the game shows and pays no dollars, whoever asks: the
   // panel stays hidden, so the panel manager does not keep it open.
-  if (!GameService::Instance()->ServerConfig) {
+  if (!CashOutSwitch::IsOn()) {
     log::Info("PaypalRewardPanel: the cash-out switch is off; no dollars are offered");
     return;
   }

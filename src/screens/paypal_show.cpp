@@ -6,14 +6,14 @@
 #include "platform/engine/resources.h"
 #include "platform/host/host.h"
 #include "platform/ui/button.h"
-#include "services/game_service.h"
+#include "services/cash_out_switch.h"
 
 namespace dg {
 
 void PaypalShow::Awake() { _btnPaypalPanel = gameObject().GetComponent<Button>(); }
 
 void PaypalShow::OnEnable() {
-  if (!GameService::Instance()->ServerConfig) gameObject().SetActive(false);
+  if (!CashOutSwitch::IsOn()) gameObject().SetActive(false);
 }
 
 void PaypalShow::Start() {

@@ -8,7 +8,7 @@
 #include "platform/ui/find_widget.h"
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
-#include "services/game_service.h"
+#include "services/cash_out_switch.h"
 
 namespace dg {
 
@@ -53,7 +53,7 @@ void SetPanel::Start() {
 void SetPanel::OnEnable() {
   ShowSwitches();
   // The balances box and the history are about dollars; the diamonds stay.
-  const bool cashOut = GameService::Instance() && GameService::Instance()->ServerConfig;
+  const bool cashOut = CashOutSwitch::IsOn();
   for (const char* part : {"Balance", "PaypalShow", "Gift"})
     if (GameObject* o = gameObject().Find(part)) o->SetActive(cashOut);
 }

@@ -1,14 +1,14 @@
 #pragma once
 // SetPanel: the settings panel, opened from the start menu. Three switches, "BG/Sound",
 // "BG/Music" and "BG/Vibration", turn the effects, the background music and vibration on
-// and off at once and for the next start (core/sound_switches.h); each shows "ON" or
+// and off at once and for the next start (services/sound_switches.h); each shows "ON" or
 // "OFF" in its "State" text and a green or grey face. With the cash-out switch on it also
 // shows the two balances and leads to the withdrawal history ("Gift"), which replaces it;
 // with it off the panel shows nothing that concerns dollars (the balances box, the dollar
 // display and the history are hidden). "Balance" is a plain box holding the balances:
 // nothing is wired to it.
-#include "core/sound_switches.h"
 #include "panels/base_panel.h"
+#include "services/sound_switches.h"
 
 namespace dg {
 

@@ -29,10 +29,7 @@ class GameService final : public Singleton<GameService> {
  public:
   using LevelListener = std::function<void(int)>;
 
-  // ---- Server switch ----
-  // On: the PayPal balance, lucky spin, cash-out screens and the PayPal reward after each
-  // level are offered. On until a login sets it.
-  bool ServerConfig = true;
+  // ---- Playing offline ----
   // True while the game plays without a login, on the switches of the last one (the
   // start-up scene found no network); a login in the background ends it.
   bool PlayingOffline = false;
@@ -101,15 +98,14 @@ class GameService final : public Singleton<GameService> {
   // (or, with an error line, when there is no well-formed record at that index).
   double GetSubSeconds(int targetIndex, int days) const;
   // Appends a new "Pending" record (created now, 0 videos) and saves the list. Call it
-  // inside the store batch that takes the money, so the debit and the record commit
-  // together:  host().Store().Batch([&](KeyValueStore&) { pay(); gs->AddExchangeRecord(t, v); });
+  // inside the commit that takes the money, so the debit and the record commit together:
+  //   saved_game::InOneCommit([&] { pay(); gs->AddExchangeRecord(t, v); });
   void AddExchangeRecord(ExchangeType type, int amount);
 
   // ---- Hand-over values (never stored) ----
   ExchangeType curExchangeType = ExchangeType::Paypal;  // the card being redeemed
   int curExchangeValue = 0;                             // the amount being redeemed
   int _iLuckySpinCount = 0;                             // lucky spins used today (loaded in init)
-  bool _bVideo = false;                                 // a rewarded video is showing
   bool _bPaypalVideo = false;                           // the next PayPal reward panel may ask for a video
   int _iLevelMaxDiamonds = 0;                           // diamond cells of the current level
   int RewardCount = 0;                                  // boost charges won on the lucky spin

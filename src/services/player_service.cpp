@@ -56,6 +56,16 @@ void PlayerService::SetDoubleClick(int value) {
   Notify(DoubleClickHandler, _iDoubleClick);
 }
 
+void PlayerService::LoadBalances() {
+  SetPaypalNum(host().Store().GetFloat(stored_key::kPaypal, 0.0f));
+  SetDiamondNum(host().Store().GetInt(stored_key::kDiamond, 0));
+}
+
+void PlayerService::LoadBoostCounters(int fallback) {
+  SetAutoClick(host().Store().GetInt(stored_key::kAutoClick, fallback));
+  SetDoubleClick(host().Store().GetInt(stored_key::kDoubleClick, fallback));
+}
+
 void PlayerService::PaypalNumAddListener(FloatListener listener) {
   Register(PaypalNumHandler, std::move(listener), _iPaypalNum);
 }

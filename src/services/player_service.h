@@ -7,7 +7,7 @@
 // (setting the current value again still stores and notifies: screens use it to refresh).
 // Registering a listener calls every listener, the new one last, with the current value.
 // Listeners are never removed. The wallet loads nothing by itself: the main screen and
-// the money tree push the stored values through the setters when they start.
+// the money tree ask it to load the stored values (through the setters) when they start.
 //
 // The wallet does no checks: callers that spend check the balance first.
 #include <deque>
@@ -37,6 +37,11 @@ class PlayerService final : public Singleton<PlayerService> {
   // Double-earn charges left; stored under "DoubleClick".
   int DoubleClick() const { return _iDoubleClick; }
   void SetDoubleClick(int value);
+
+  // Set from the save: the balances (0 when none is stored), the boost counters
+  // (`fallback` when none is stored).
+  void LoadBalances();
+  void LoadBoostCounters(int fallback);
 
   void PaypalNumAddListener(FloatListener listener);
   void DiamondNumAddListener(IntListener listener);

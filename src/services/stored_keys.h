@@ -1,7 +1,8 @@
 #pragma once
 // Every key the game writes to the per-install store, in one place: no key text is spelled
 // anywhere else. Types and defaults are noted with each key; the writer's own file says
-// why it writes.
+// why it writes. Only the services read and write them (services/saved_game.h says the
+// rule), each value through the typed service named beside its key.
 #include <string>
 
 #include "platform/time/date_time.h"
@@ -14,22 +15,23 @@ inline constexpr char kDiamond[] = "diamond";          // int, default 0
 inline constexpr char kAutoClick[] = "AutoClick";      // int, default 3
 inline constexpr char kDoubleClick[] = "DoubleClick";  // int, default 3
 
-// ---- Money tree ----
+// ---- Money tree (tree_progress.h) ----
 inline constexpr char kMoneyStandard[] = "MoneyStandard";            // int, default 2
 inline constexpr char kCurUpgradeStandard[] = "CurUpgradeStandard";  // int, default 12
 inline constexpr char kPaypalIndex[] = "PaypalIndex";                // int, default 0
 inline constexpr char kLastTime[] = "LastTime";                      // stored date-time text, UTC, default empty
 
-// ---- Sound switches ----
-// "Sound", "Music" and "Vibration" (int, default 1): in core/sound_switches.h, since the
-// game scene's sound component below the services reads them.
+// ---- Sound switches (sound_switches.h) ----
+inline constexpr char kSound[] = "Sound";          // int: 1 on, 0 off; default 1
+inline constexpr char kMusic[] = "Music";          // int: 1 on, 0 off; default 1
+inline constexpr char kVibration[] = "Vibration";  // int: 1 on, 0 off; default 1
 
-// ---- Progress ----
+// ---- Progress (level_progress.h) ----
 inline constexpr char kCurLevel[] = "curlevel";  // int, default 1
 // int: 1 once a level was finished, so the first level's lesson is not shown again; default 0
 inline constexpr char kLessonDone[] = "LessonDone";
 
-// ---- Withdrawal records ----
+// ---- Withdrawal records (GameService) ----
 // int: the number of records n; the records are under ExchangeRecordEntry(0 … n-1).
 inline constexpr char kExchangeRecord[] = "ExchangeRecord";
 // int: how many damaged entries were set aside under ExchangeRecordAside(0 … m-1).
@@ -40,7 +42,7 @@ inline std::string ExchangeRecordEntry(int index) { return kExchangeRecord + std
 // record, kept as it was found so nothing is lost.
 inline std::string ExchangeRecordAside(int index) { return kExchangeRecordAside + std::to_string(index); }
 
-// ---- Novice withdrawal ----
+// ---- Novice withdrawal (novice_offer.h) ----
 inline constexpr char kNoviceRewards[] = "NoviceRewards";  // stored date-time text, UTC (deadline)
 // text: empty, or one of the three values below
 inline constexpr char kNoviceRewardsState[] = "NoviceRewardsState";
@@ -48,13 +50,13 @@ inline constexpr char kNoviceStateProcess[] = "process";
 inline constexpr char kNoviceStateSuccess[] = "success";
 inline constexpr char kNoviceStateFail[] = "fail";
 
-// ---- Cash-out ----
+// ---- Cash-out (bound_email.h) ----
 inline constexpr char kEmail[] = "Email";  // text, default empty
 
 // The player's own values, which logs name only by a digest (KeyValueStore::KeepValueOutOfLog).
 inline constexpr const char* kPlayersOwn[] = {kEmail};
 
-// ---- Lucky spin ----
+// ---- Lucky spin (spin_state.h; the day's count: GameService) ----
 inline constexpr char kSpinCoolingTime[] = "SpinCoolingTime";  // stored date-time text, UTC, or empty
 inline constexpr char kSpinIndex[] = "SpinIndex";              // int, default 0
 // int: lucky spins used on that UTC day; the key is the day's short date text.
@@ -77,7 +79,7 @@ inline constexpr char kOwedPaypal[] = "OwedPaypal";
 // attempt (already in "diamond"); absent: none
 inline constexpr char kLevelDiamondCells[] = "LevelDiamondCells";
 
-// ---- Account ----
+// ---- Account (account_ids.h) ----
 inline constexpr char kRegisterTime[] = "register_time";  // stored date-time text, local
 inline constexpr char kPomeloUserId[] = "pomelo_userid";  // text: the backend's user id
 // The switches of the last login the server answered (RememberedLogin), for a start

@@ -1,7 +1,7 @@
 #include "tree/money_game_board.h"
 
-#include "core/audio_manager.h"
 #include "core/game_clips.h"
+#include "services/audio_manager.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -14,10 +14,7 @@
 #include "platform/engine/rect_transform.h"
 #include "platform/engine/resources.h"
 #include "platform/engine/world.h"
-#include "platform/host/host.h"
 #include "platform/log/log.h"
-#include "platform/store/key_value_store.h"
-#include "platform/time/date_time.h"
 #include "platform/ui/button.h"
 #include "platform/ui/find_widget.h"
 #include "platform/ui/image.h"
@@ -25,9 +22,11 @@
 #include "platform/ui/slider.h"
 #include "platform/ui/text.h"
 #include "platform/ui/ui_tweens.h"
+#include "services/cash_out_switch.h"
 #include "services/game_service.h"
 #include "services/player_service.h"
-#include "services/stored_keys.h"
+#include "services/saved_game.h"
+#include "services/tree_progress.h"
 #include "tree/boost_offer_panel.h"
 
 namespace dg {
@@ -84,8 +83,6 @@ void SetInteractable(Button* b, bool on) {
 void SetShown(GameObject* o, bool shown) {
   if (o) o->SetActive(shown);
 }
-
-KeyValueStore& Store() { return host().Store(); }
 
 }  // namespace
 
@@ -164,11 +161,7 @@ void MoneyGameBoard::WireButtons() {
   if (_btnDoubleGetMoney) _btnDoubleGetMoney->AddListener([this] { OpenClickDouble(); });
 }
 
-void MoneyGameBoard::LoadBoostCounters() {
-  PlayerService* wallet = PlayerService::Instance();
-  wallet->SetAutoClick(Store().GetInt(stored_key::kAutoClick, kDefaultBoostUses));
-  wallet->SetDoubleClick(Store().GetInt(stored_key::kDoubleClick, kDefaultBoostUses));
-}
+void MoneyGameBoard::LoadBoostCounters() { PlayerService::Instance()->LoadBoostCounters(kDefaultBoostUses); }
 
 void MoneyGameBoard::Start() {
   PlayerService* wallet = PlayerService::Instance();
@@ -183,21 +176,21 @@ void MoneyGameBoard::Start() {
   SetShown(doubleBadge_, false);
   if (_imgRainbow) _imgRainbow->gameObject().SetActive(false);
 
-  _iPaypalIndex = Store().GetInt(stored_key::kPaypalIndex, 0);
+  _iPaypalIndex = tree_progress::StoredPaypalStage();
   if (_iPaypalIndex < -1 || _iPaypalIndex > kLastStageIndex) {
     log::Warning("MoneyGameBoard: stored \"PaypalIndex\" " + std::to_string(_iPaypalIndex) +
                  " is not a stage (-1 to 2); the bar starts from stage 0");
     _iPaypalIndex = 0;
   }
   for (int i = 0; i < static_cast<int>(PaypalRward.size()); ++i) TintMarker(i, i <= _iPaypalIndex);
-  const bool shown = GameService::Instance()->ServerConfig;
+  const bool shown = CashOutSwitch::IsOn();
   if (_goPaypal) _goPaypal->gameObject().SetActive(shown);
   if (shown) SetPaypalBar();
 }
 
 void MoneyGameBoard::LoadTreeState() {
   PlayerService* wallet = PlayerService::Instance();
-  int payout = Store().GetInt(stored_key::kMoneyStandard, kDefaultPayout);
+  int payout = tree_progress::StoredPayout(kDefaultPayout);
   if (payout < 1) {
     // Only a damaged store holds this: a tap would pay nothing or take diamonds away.
     log::Warning("MoneyGameBoard: stored \"MoneyStandard\" " + std::to_string(payout) + " is below 1; using " +
@@ -207,7 +200,7 @@ void MoneyGameBoard::LoadTreeState() {
   wallet->CurMoneyStandard = payout;
   ShowPayout(payout);
 
-  int cost = Store().GetInt(stored_key::kCurUpgradeStandard, kDefaultCost);
+  int cost = tree_progress::StoredCost(kDefaultCost);
   if (cost < 1) {
     int rule = CostForPayout(payout);
     log::Warning("MoneyGameBoard: stored \"CurUpgradeStandard\" " + std::to_string(cost) +
@@ -223,7 +216,7 @@ void MoneyGameBoard::Update() {
   time += world().deltaTime();
   if (time > kStampSeconds) {
     time = 0;
-    Store().SetString(stored_key::kLastTime, DateTime::UtcNow().ToStoredText());
+    tree_progress::StampNow();
   }
 }
 
@@ -244,8 +237,8 @@ void MoneyGameBoard::OnApplicationQuit() { log::Info("OnApplicationQuit退出");
 
 void MoneyGameBoard::TouchGetMoney() {
   // The PayPal stage a tap reaches and the diamonds it pays commit as one.
-  Store().Batch([this](KeyValueStore&) {
-    if (GameService::Instance()->ServerConfig) CountPaypalTap();
+  saved_game::InOneCommit([this] {
+    if (CashOutSwitch::IsOn()) CountPaypalTap();
     MoneyUp();
   });
 }
@@ -260,7 +253,7 @@ void MoneyGameBoard::CountPaypalTap() {
       for (int i = 0; i < static_cast<int>(PaypalRward.size()); ++i) TintMarker(i, false);
       _iPaypalIndex = -1;
     }
-    Store().SetInt(stored_key::kPaypalIndex, _iPaypalIndex);
+    tree_progress::StorePaypalStage(_iPaypalIndex);
     // Stages reached while a reward waits are that one reward, as a showing panel used to
     // take them in by drawing its offer again.
     paypalRewardWaiting_ = true;
@@ -275,7 +268,7 @@ bool MoneyGameBoard::RewardPanelMayOpen() const {
   // (A tree without the game scene's state machine has no menu or level to wait for.)
   std::optional<State> state = CurrentGameState();
   if (state && *state != State::GameState) return false;
-  if (GameService::Instance()->_bVideo) return false;
+  if (MediationAds::VideoShowing()) return false;
   // The 30 seconds of AUTO a video paid for are not spent behind popups: the stages it
   // reaches wait, as one reward, until it ends.
   if (autoRunning_) return false;
@@ -342,15 +335,7 @@ void MoneyGameBoard::TouchUpgrade() {
   const int before = wallet->CurMoneyStandard;
   const int after = before + 1;
   const int cost = NextUpgradeCost(after, wallet->CurUpgradeStandard);
-  // The debit, the new payout and the new cost commit as one: a crash never takes the
-  // diamonds without the upgrade, nor gives the upgrade for nothing.
-  Store().Batch([&](KeyValueStore& store) {
-    wallet->AddDiamonds(-wallet->CurUpgradeStandard);
-    wallet->CurMoneyStandard = after;
-    store.SetInt(stored_key::kMoneyStandard, after);
-    wallet->CurUpgradeStandard = cost;
-    store.SetInt(stored_key::kCurUpgradeStandard, cost);
-  });
+  tree_progress::BuyUpgrade(*wallet, wallet->CurUpgradeStandard, after, cost);
   AudioManager::Play(kClipUpgrade);
   if (before / 10 != after / 10) ChangeTree();
   ShowPayout(after);

@@ -16,6 +16,7 @@
 #include "platform/net/curl_http_client.h"
 #include "platform/net/fake_http_client.h"
 #include "platform/store/key_value_store.h"
+#include "services/cash_out_switch.h"
 #include "services/game_service.h"
 #include "services/stored_keys.h"
 #include "support/game_test.h"
@@ -139,7 +140,7 @@ TEST_F(TarnSdkServerTest, FirstLaunchRegistersThenLogsInWithTheNewUserId) {
   EXPECT_EQ(sdk->UserInfo.invitation_code, server_.store().Find(uid)->invitationCode);
   EXPECT_TRUE(sdk->LoginCertify);
   EXPECT_EQ(sdk->versionResult, 0);
-  EXPECT_TRUE(GameService::Instance()->ServerConfig);
+  EXPECT_TRUE(CashOutSwitch::IsOn());
   EXPECT_TRUE(log.Contains("注册成功"));
   EXPECT_TRUE(log.Contains("EntrySwitch:True"));
   // Each answer is logged by its record, size and code, at debug level — never its text,
@@ -178,18 +179,17 @@ TEST_F(TarnSdkServerTest, LaterLaunchesSendNoRegistration) {
 TEST_F(TarnSdkServerTest, TheCashOutSwitchFollowsTheServer) {
   struct Case {
     bool cashOut;
-    bool serverConfig;
+    bool switchOn;
     const char* line;
   };
   const Case cases[] = {{false, false, "EntrySwitch:False"}, {true, true, "EntrySwitch:True"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
     ASSERT_TRUE(server_.store().SetCashOut(c.cashOut));
-    GameService::Instance()->ServerConfig = !c.serverConfig;
+    CashOutSwitch::Set(!c.switchOn);
     LogCapture log;
-    TarnSDK* sdk = Launch();
-    EXPECT_EQ(sdk->EntrySwitch, c.serverConfig);
-    EXPECT_EQ(GameService::Instance()->ServerConfig, c.serverConfig);
+    Launch();
+    EXPECT_EQ(CashOutSwitch::IsOn(), c.switchOn);
     EXPECT_TRUE(log.Contains(c.line));
   }
 }
@@ -281,7 +281,7 @@ TEST_F(TarnSdkServerTest, AnUnreachableServerNeverCallsTheLoginActionButSaysTheL
   EXPECT_FALSE(store().HasKey(stored_key::kPomeloUserId));
   EXPECT_FALSE(sdk->UserId().has_value());
   EXPECT_EQ(sdk->versionResult, -1);
-  EXPECT_TRUE(GameService::Instance()->ServerConfig);
+  EXPECT_TRUE(CashOutSwitch::IsOn());
   EXPECT_TRUE(Urls("/api_v2/h5/userinfo").empty());
   EXPECT_FALSE(log.Contains("EntrySwitch:"));
 }
@@ -417,11 +417,10 @@ TEST_F(TarnSdkScriptedTest, ABareSuccessfulLoginSwitchesCashOutOnAndSetsNoUserId
   Answer("/api_v2/auth/register", FakeHttpClient::Ok(R"({"code":0})"));
   Answer("/api_v2/auth/login", FakeHttpClient::Ok(R"({"code":0})"));
   Answer("/api_v2/h5/userinfo", FakeHttpClient::Ok(R"({"code":0})"));
-  GameService::Instance()->ServerConfig = false;
+  CashOutSwitch::Set(false);
   TarnSDK* sdk = Launch();
   EXPECT_EQ(logins_, 1);
-  EXPECT_TRUE(sdk->EntrySwitch);
-  EXPECT_TRUE(GameService::Instance()->ServerConfig);
+  EXPECT_TRUE(CashOutSwitch::IsOn());
   EXPECT_FALSE(sdk->UserId().has_value());
   EXPECT_FALSE(store().HasKey(stored_key::kPomeloUserId));
   EXPECT_TRUE(store().HasKey(stored_key::kRegisterTime));
@@ -461,14 +460,14 @@ TEST_F(TarnSdkScriptedTest, AnswersThatAreNoEnvelopeEndTheRequestWithALogLine) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Answer("/api_v2/auth/login", c.login);
-    GameService::Instance()->ServerConfig = true;
+    CashOutSwitch::Set(true);
     logins_ = failures_ = 0;
     LogCapture log;
     TarnSDK* sdk = Launch();
     EXPECT_EQ(logins_, 0);
     EXPECT_EQ(failures_, 1);
     EXPECT_TRUE(log.Contains(c.logged));
-    EXPECT_TRUE(GameService::Instance()->ServerConfig);
+    EXPECT_TRUE(CashOutSwitch::IsOn());
     EXPECT_EQ(sdk->versionResult, -1);
     EXPECT_TRUE(Urls("/api_v2/h5/userinfo").empty());
   }

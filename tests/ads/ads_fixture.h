@@ -57,7 +57,7 @@ class AdsTest : public AdsHostParts, public GameTest {
   // The frame loop's current frame number.
   uint64_t frame() { return world().frameCount(); }
   bool OverlayShowing() { return overlay && overlay->gameObject().activeSelf(); }
-  bool VideoShowing() { return GameService::Instance()->_bVideo; }
+  bool VideoShowing() { return MediationAds::VideoShowing(); }
 
   GameObject* canvas = nullptr;
   LoadingPanel* overlay = nullptr;

@@ -71,10 +71,10 @@ TEST_F(DriverAdsTest, TheNextVideoIsReadyWhenTheShownOneEnds) {
   for (int video = 0; video < 3; ++video) {
     SCOPED_TRACE(video);
     service->showVideo([&] { ++paid; }, nullptr);
-    EXPECT_TRUE(GameService::Instance()->_bVideo) << "no video was ready: the overlay waits";
+    EXPECT_TRUE(MediationAds::VideoShowing()) << "no video was ready: the overlay waits";
     Advance(settings.ads.simulated.video_seconds + 1);
     EXPECT_EQ(paid, video + 1);
-    EXPECT_FALSE(GameService::Instance()->_bVideo);
+    EXPECT_FALSE(MediationAds::VideoShowing());
   }
 }
 

@@ -196,6 +196,25 @@ TEST_F(MediationAdsTest, ReadyVideoPaysOnceOnTheMainThreadInALaterFrame) {
   EXPECT_EQ(notReady.runs, 0);
 }
 
+TEST_F(MediationAdsTest, AVideoLongerThanTheOverlaysWaitIsNotAskedForAgain) {
+  Probe reward;
+  sdk.SetReady(AdFormat::RewardedVideo, true);
+  EXPECT_FALSE(VideoShowing());
+  ads->showVideo(reward.Action(world()), nullptr);
+  ASSERT_TRUE(VideoShowing());
+  ASSERT_TRUE(OverlayShowing());
+  // The overlay's five seconds end while the video still plays: it closes and asks for
+  // nothing, though the next video is ready.
+  Advance(LoadingPanel::kRetrySeconds + 1);
+  EXPECT_FALSE(OverlayShowing());
+  EXPECT_TRUE(VideoShowing());
+  EXPECT_EQ(sdk.Count("Show", AdFormat::RewardedVideo), 1);
+  sdk.CompleteVideo();
+  Step();
+  EXPECT_EQ(reward.runs, 1);
+  EXPECT_FALSE(VideoShowing());
+}
+
 TEST_F(MediationAdsTest, AShownVideoLoadsTheNextOneAtOnce) {
   sdk.SetReady(AdFormat::RewardedVideo, true);
   sdk.ClearCalls();

@@ -5,6 +5,7 @@
 #include "platform/store/key_value_store.h"
 #include "platform/ui/button.h"
 #include "platform/ui/slider.h"
+#include "services/cash_out_switch.h"
 #include "services/game_service.h"
 #include "services/stored_keys.h"
 
@@ -373,7 +374,7 @@ TEST_F(RedeemPanelTest, BalanceShownAsJustEnoughPaysForTheTierAndLeavesNothingBe
 // With cash-out switched off the dollar screens stay closed wherever they are asked for,
 // and a PayPal tier handed to the confirmation is not ordered.
 TEST_F(RedeemPanelTest, WithCashOutSwitchedOffNoDollarScreenOpensAndNoPaypalOrderIsPlaced) {
-  GameService::Instance()->ServerConfig = false;
+  CashOutSwitch::Set(false);
   SetPaypal(500);
   for (UIPanelType type : {UIPanelType::Redeem, UIPanelType::NoviceRedeem}) {
     Open(type);

@@ -6,6 +6,7 @@
 
 #include "platform/store/key_value_store.h"
 #include "platform/time/date_time.h"
+#include "services/cash_out_switch.h"
 #include "services/exchange_record.h"
 #include "services/game_service.h"
 #include "services/stored_keys.h"
@@ -44,7 +45,7 @@ TEST_F(CashoutWalkthrough, GiftCardFromThePrizeListThroughConfirmationToTheHisto
 // The server has switched cash-out off: the store's gift cards stay, and nothing on their
 // way shows dollars or opens the PayPal list.
 TEST_F(CashoutWalkthrough, WithCashOutSwitchedOffTheStoreShowsNoDollarsAndLeadsToNoPaypalOrder) {
-  GameService::Instance()->ServerConfig = false;
+  CashOutSwitch::Set(false);
   store().SetFloat(stored_key::kPaypal, 250.0f);
   store().SetInt(stored_key::kDiamond, 2600);
   store().SetString(stored_key::kNoviceRewardsState, stored_key::kNoviceStateSuccess);

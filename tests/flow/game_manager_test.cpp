@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "core/audio_manager.h"
 #include "core/game_settings.h"
 #include "core/main_thread.h"
 #include "flow/game_hooks.h"
@@ -13,6 +12,8 @@
 #include "platform/engine/resources.h"
 #include "platform/log/log.h"
 #include "platform/time/date_time.h"
+#include "services/audio_manager.h"
+#include "services/cash_out_switch.h"
 #include "services/exchange_record.h"
 #include "services/game_service.h"
 #include "services/player_service.h"
@@ -156,7 +157,7 @@ TEST_F(GameManagerTest, StartedOrFinishedNoviceWithdrawalSkipsTheRestOfEnteringP
 
 TEST_F(GameManagerTest, SwitchOffSkipsTheNoviceOffer) {
   BuildScene();
-  game().ServerConfig = false;
+  CashOutSwitch::Set(false);
   manager->ChangeState(State::GameState);
   EXPECT_TRUE(panels.empty());
   EXPECT_FALSE(store().HasKey(stored_key::kNoviceRewards));
@@ -199,7 +200,7 @@ TEST_F(GameManagerTest, HomeButtonShowsTheMenuAgain) {
 
 TEST_F(GameManagerTest, LevelCompleteWithTheSwitchOffGoesStraightOn) {
   BuildScene();
-  game().ServerConfig = false;
+  CashOutSwitch::Set(false);
   store().SetInt(stored_key::kCurLevel, 6);
   PlayerService& wallet = *PlayerService::Instance();
   wallet.SetDiamondNum(30);
@@ -252,7 +253,7 @@ TEST_F(GameManagerTest, AReplayedLevelCompletesWithoutRewardOrProgress) {
   wallet.DiamondNumAddListener([&](int) { ++diamondTold; });
   for (bool serverSwitch : {true, false}) {
     SCOPED_TRACE(serverSwitch ? "switch on" : "switch off");
-    game().ServerConfig = serverSwitch;
+    CashOutSwitch::Set(serverSwitch);
     game()._bPaypalVideo = false;
     store().SetString(stored_key::kNoviceRewardsState, "process");
     store().SetInt(stored_key::kCurLevel, 6);

@@ -20,6 +20,7 @@
 #include "platform/ui/image.h"
 #include "platform/ui/slider.h"
 #include "screens/main_manager.h"
+#include "services/cash_out_switch.h"
 #include "services/game_service.h"
 #include "services/stored_keys.h"
 #include "support/game_test.h"
@@ -145,11 +146,11 @@ TEST_F(LoadingSceneTest, AnImmediateReplyStartsTheLoginAfterOneFrameAndTheSlider
 
 TEST_F(LoadingSceneTest, ACompletedLoginFillsTheSliderInTwoSecondsAndLoadsTheGameScene) {
   ping_.replyAtOnce = true;
-  GameService::Instance()->ServerConfig = false;
+  CashOutSwitch::Set(false);
   StartUp();
   for (int i = 0; i < 5; ++i) Step();
   EXPECT_EQ(Requests("/api_v2/auth/login"), 1);
-  EXPECT_TRUE(GameService::Instance()->ServerConfig) << "the login answer was not applied before the slider filled";
+  EXPECT_TRUE(CashOutSwitch::IsOn()) << "the login answer was not applied before the slider filled";
   Advance(1.0);
   EXPECT_GT(SliderValue(), 0.3f);
   EXPECT_LT(SliderValue(), 1.0f);
@@ -303,7 +304,7 @@ TEST_F(LoadingSceneTest, ALoginAnsweredAfterTheSceneIsGoneCallsNothingThatIsGone
   http_.CompleteAll();
   Advance(2.5);
   EXPECT_EQ(world().currentScene(), 0) << "a scene load was asked for by a controller that no longer exists";
-  EXPECT_TRUE(GameService::Instance()->ServerConfig);
+  EXPECT_TRUE(CashOutSwitch::IsOn());
 }
 
 // ---------------------------------------------------------------- playing offline
@@ -329,7 +330,7 @@ class OfflineStartTest : public LoadingSceneTest {
     Refuse("/api_v2/auth/login");
     if (TarnSDK* sdk = TarnSDK::Existing()) world().Destroy(&sdk->gameObject());
     GameService* game = GameService::Instance();
-    game->ServerConfig = true;
+    CashOutSwitch::Set(true);
     game->PlayingOffline = false;
     game->OfflineNoticePending = false;
     Step();
@@ -354,7 +355,7 @@ TEST_F(OfflineStartTest, AReturningPlayerPlaysOfflineOnTheLastLoginsSwitchesAndS
     StartAgain(c.networkAnswers);
     Advance(c.untilGame);
     EXPECT_EQ(world().currentScene(), 1) << "the game did not start offline";
-    EXPECT_FALSE(GameService::Instance()->ServerConfig) << "the last login's cash-out switch was not applied";
+    EXPECT_FALSE(CashOutSwitch::IsOn()) << "the last login's cash-out switch was not applied";
     EXPECT_TRUE(GameService::Instance()->PlayingOffline);
     EXPECT_TRUE(Shown("Canvas/TipPanel"));
     EXPECT_EQ(TipText(), MainManager::kOfflineTip);
@@ -381,7 +382,7 @@ TEST_F(OfflineStartTest, TheGameLogsInAgainInTheBackgroundWhenTheServerReturns) 
   Advance(TarnSDK::kBackgroundLoginSeconds + 0.5);
   EXPECT_EQ(Requests("/api_v2/auth/login"), tried + 2);
   EXPECT_FALSE(GameService::Instance()->PlayingOffline);
-  EXPECT_TRUE(GameService::Instance()->ServerConfig);
+  EXPECT_TRUE(CashOutSwitch::IsOn());
   EXPECT_TRUE(Shown("Canvas/Main/MoneyTree")) << "the game scene was left";
   // Online again, nothing more is sent.
   Advance(3 * TarnSDK::kBackgroundLoginSeconds);

@@ -6,6 +6,7 @@
 #include "platform/engine/event_system.h"
 #include "puzzle/board_control.h"
 #include "puzzle/board_item.h"
+#include "services/cash_out_switch.h"
 #include "services/game_data.h"
 #include "services/game_service.h"
 #include "services/player_service.h"
@@ -19,7 +20,7 @@ PuzzleTest::PuzzleTest() {
 }
 
 void PuzzleTest::Boot(bool serverSwitch) {
-  if (!serverSwitch) GameService::Instance()->ServerConfig = false;
+  if (!serverSwitch) CashOutSwitch::Set(false);
   LoadScene(1);
   ASSERT_NE(GameManager::Instance(), nullptr) << "the game scene has no GameManager";
   ASSERT_NE(BoardControl::Instance(), nullptr) << "the game scene has no board";

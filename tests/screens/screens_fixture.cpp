@@ -8,6 +8,7 @@
 #include "platform/engine/game_object.h"
 #include "platform/store/key_value_store.h"
 #include "platform/ui/button.h"
+#include "services/cash_out_switch.h"
 #include "services/game_service.h"
 #include "services/player_service.h"
 
@@ -20,7 +21,7 @@ ScreensTest::ScreensTest() {
 }
 
 void ScreensTest::Boot(bool serverSwitch) {
-  if (!serverSwitch) GameService::Instance()->ServerConfig = false;
+  if (!serverSwitch) CashOutSwitch::Set(false);
   LoadScene(1);
   ASSERT_NE(GameManager::Instance(), nullptr) << "the game scene has no GameManager";
 }

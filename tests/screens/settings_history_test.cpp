@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "core/game_clips.h"
-#include "core/sound_switches.h"
 #include "panels/ui_manager.h"
 #include "platform/engine/game_object.h"
 #include "platform/store/key_value_store.h"
@@ -14,6 +13,7 @@
 #include "screens/screens_fixture.h"
 #include "services/game_service.h"
 #include "services/player_service.h"
+#include "services/sound_switches.h"
 
 namespace dg::testing {
 namespace {

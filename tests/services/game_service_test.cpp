@@ -13,6 +13,7 @@
 #include "platform/engine/resources.h"
 #include "platform/log/log.h"
 #include "platform/time/date_time.h"
+#include "services/cash_out_switch.h"
 #include "services/player_service.h"
 #include "services/stored_keys.h"
 #include "support/game_test.h"
@@ -29,14 +30,13 @@ class GameServiceTest : public testing::GameTest {
 
 TEST_F(GameServiceTest, FreshServiceValues) {
   GameService& g = game();
-  EXPECT_TRUE(g.ServerConfig);
+  EXPECT_TRUE(CashOutSwitch::IsOn()) << "cash-out is on until a login answer turns it off";
   EXPECT_EQ(g.CurLevel(), 0);
   EXPECT_TRUE(g.ExchangeRecord.empty());
   EXPECT_EQ(g._iProcessingDays, 3);
   EXPECT_EQ(g._iPendingDays, 8);
   EXPECT_EQ(g.curExchangeType, ExchangeType::Paypal);
   EXPECT_EQ(g.curExchangeValue, 0);
-  EXPECT_FALSE(g._bVideo);
   EXPECT_FALSE(g._bPaypalVideo);
   EXPECT_EQ(g._iLevelMaxDiamonds, 0);
   EXPECT_EQ(g.RewardCount, 0);

@@ -12,6 +12,7 @@
 #include "platform/render/renderer.h"
 #include "platform/render/sdl_session.h"
 #include "support/game_test.h"
+#include "services/cash_out_switch.h"
 #include "services/game_service.h"
 #include "tree/money_game_board.h"
 
@@ -59,7 +60,7 @@ TEST_F(GameScreenFramesTest, BothBoostsRunningDrawAtMostFifteenFramesASecond) {
   IntoPlay();
   // With the cash-out switch off no PayPal reward panel opens over the boosts (a panel
   // opening moves at full rate): what is counted is the boosts alone.
-  GameService::Instance()->ServerConfig = false;
+  CashOutSwitch::Set(false);
   const std::string tree = "/Canvas/Main/MoneyTree";
   ASSERT_TRUE(Press(tree + "/ClickDouble"));
   ASSERT_TRUE(Press(tree + "/AutoClick"));

@@ -19,6 +19,7 @@
 #include "platform/ui/skeleton_animation.h"
 #include "platform/ui/slider.h"
 #include "platform/ui/text.h"
+#include "services/cash_out_switch.h"
 #include "services/game_service.h"
 #include "services/player_service.h"
 #include "tree/money_game_board.h"
@@ -361,7 +362,7 @@ TEST_F(MoneyTreeTest, PaypalStageSurvivesARestart) {
 }
 
 TEST_F(MoneyTreeTest, WithTheSwitchOffTheBarIsHiddenAndNothingCounts) {
-  GameService::Instance()->ServerConfig = false;
+  CashOutSwitch::Set(false);
   Build();
   CountStages();
   EXPECT_FALSE(Find(kTree + "/Paypal")->activeSelf());

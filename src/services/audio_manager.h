@@ -2,7 +2,7 @@
 // AudioManager: the game scene's sound component. Plays the effects by index through the
 // platform's audio player (host().Audio(), which holds the clips of core/game_clips.h),
 // clicks on every button press, and keeps the background music going in the menu and the
-// game while the player's switches (core/sound_switches.h) allow.
+// game while the player's switches (services/sound_switches.h) allow.
 #include "platform/engine/component.h"
 
 namespace dg {
@@ -20,7 +20,7 @@ class AudioManager final : public Component {
     if (Instance_) Instance_->PlayAudioClip(index);
   }
   // Plays the button click first, then mutes (true) or restores (false) the effects; the
-  // music has its own switch (core/sound_switches.h).
+  // music has its own switch (services/sound_switches.h).
   void Mute(bool b);
 
   // Sets the press click on every button.

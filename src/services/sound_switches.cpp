@@ -1,4 +1,4 @@
-#include "core/sound_switches.h"
+#include "services/sound_switches.h"
 
 #include <string>
 
@@ -7,19 +7,20 @@
 #include "platform/audio/haptics.h"
 #include "platform/host/host.h"
 #include "platform/store/key_value_store.h"
+#include "services/stored_keys.h"
 
 namespace dg::sound_switches {
 
 std::string_view Key(Switch s) {
   switch (s) {
     case Switch::Sound:
-      return kSoundKey;
+      return stored_key::kSound;
     case Switch::Music:
-      return kMusicKey;
+      return stored_key::kMusic;
     case Switch::Vibration:
-      return kVibrationKey;
+      return stored_key::kVibration;
   }
-  return kSoundKey;
+  return stored_key::kSound;
 }
 
 bool IsOn(Switch s) { return host().Store().GetInt(std::string(Key(s)), 1) != 0; }

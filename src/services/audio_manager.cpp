@@ -1,11 +1,11 @@
-#include "core/audio_manager.h"
+#include "services/audio_manager.h"
 
 #include "core/game_clips.h"
-#include "core/sound_switches.h"
-#include "platform/ui/button.h"
 #include "platform/audio/audio_player.h"
 #include "platform/engine/resources.h"
 #include "platform/host/host.h"
+#include "platform/ui/button.h"
+#include "services/sound_switches.h"
 
 namespace dg {
 

@@ -1,19 +1,14 @@
 #pragma once
 // The player's three switches for sound effects, background music and vibration, kept in
-// the store (1 on, 0 off; a switch never set is on) and obeyed at once and on every start.
-// The keys live here rather than with the services' keys: the game scene's sound
-// component, below the services, reads them when it starts.
+// the store (1 on, 0 off; a switch never set is on) and obeyed at once and on every start
+// (the game scene's sound component, services/audio_manager.h, applies them when it starts).
 #include <string_view>
 
 namespace dg::sound_switches {
 
 enum class Switch { Sound, Music, Vibration };
 
-inline constexpr char kSoundKey[] = "Sound";          // int, default 1
-inline constexpr char kMusicKey[] = "Music";          // int, default 1
-inline constexpr char kVibrationKey[] = "Vibration";  // int, default 1
-
-// The store key of `s`.
+// The store key of `s` (services/stored_keys.h).
 std::string_view Key(Switch s);
 // What the store says of `s` (on unless it holds 0).
 bool IsOn(Switch s);

@@ -1,0 +1,46 @@
+#include "services/tree_progress.h"
+
+#include "platform/host/host.h"
+#include "platform/store/key_value_store.h"
+#include "platform/time/date_time.h"
+#include "services/player_service.h"
+#include "services/saved_game.h"
+#include "services/stored_keys.h"
+
+namespace dg::tree_progress {
+namespace {
+
+KeyValueStore& Store() { return host().Store(); }
+
+}  // namespace
+
+int StoredPayout(int fallback) { return Store().GetInt(stored_key::kMoneyStandard, fallback); }
+
+int StoredCost(int fallback) { return Store().GetInt(stored_key::kCurUpgradeStandard, fallback); }
+
+int StoredPaypalStage() { return Store().GetInt(stored_key::kPaypalIndex, 0); }
+
+void StorePaypalStage(int stage) { Store().SetInt(stored_key::kPaypalIndex, stage); }
+
+void BuyUpgrade(PlayerService& wallet, int price, int payout, int nextCost) {
+  saved_game::InOneCommit([&] {
+    wallet.AddDiamonds(-price);
+    wallet.CurMoneyStandard = payout;
+    Store().SetInt(stored_key::kMoneyStandard, payout);
+    wallet.CurUpgradeStandard = nextCost;
+    Store().SetInt(stored_key::kCurUpgradeStandard, nextCost);
+  });
+}
+
+std::string OfflineStamp() { return Store().GetString(stored_key::kLastTime); }
+
+void StampNow() { Store().SetString(stored_key::kLastTime, DateTime::UtcNow().ToStoredText()); }
+
+void PayOfflineEarnings(PlayerService& wallet, int award) {
+  saved_game::InOneCommit([&] {
+    wallet.AddDiamonds(award);
+    StampNow();
+  });
+}
+
+}  // namespace dg::tree_progress
