@@ -33,10 +33,17 @@ bool ReadDisplayedNumber(const std::string& raw, double& value) {
   size_t b = raw.find_first_not_of(" \t");
   size_t e = raw.find_last_not_of(" \t");
   if (b == std::string::npos) return false;
-  std::string s = raw.substr(b, e - b + 1);
+  std::string s;
+  // The grouping marks and a leading dollar sign are how the number is shown, not its value.
+  for (char c : raw.substr(b, e - b + 1))
+    if (c != ',') s += c;
+  if (s.rfind("-$", 0) == 0) s.erase(1, 1);
+  else if (!s.empty() && s.front() == '$') s.erase(0, 1);
   double scale = 1;
-  if (!s.empty() && (s.back() == 'k' || s.back() == 'K')) scale = 1000, s.pop_back();
-  else if (!s.empty() && (s.back() == 'm' || s.back() == 'M')) scale = 1000000, s.pop_back();
+  if (!s.empty() && (s.back() == 'k' || s.back() == 'K')) scale = 1e3, s.pop_back();
+  else if (!s.empty() && (s.back() == 'm' || s.back() == 'M')) scale = 1e6, s.pop_back();
+  else if (!s.empty() && s.back() == 'B') scale = 1e9, s.pop_back();
+  else if (!s.empty() && s.back() == 'T') scale = 1e12, s.pop_back();
   if (s.empty()) return false;
   errno = 0;
   char* end = nullptr;

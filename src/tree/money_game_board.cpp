@@ -29,6 +29,7 @@
 #include "services/player_service.h"
 #include "services/stored_keys.h"
 #include "tree/boost_offer_panel.h"
+#include "services/number_format.h"
 
 namespace dg {
 
@@ -91,12 +92,7 @@ KeyValueStore& Store() { return host().Store(); }
 
 // ---------------------------------------------------------------- texts and rules
 
-std::string MoneyGameBoard::FormatUpgradeCost(int cost) {
-  if (cost < 1000) return std::to_string(cost);
-  char text[32];
-  std::snprintf(text, sizeof text, "%.2fk", static_cast<double>(cost) / 1000.0);
-  return text;
-}
+std::string MoneyGameBoard::FormatUpgradeCost(int cost) { return NumberFormat::Shown().Compact(cost); }
 
 std::string MoneyGameBoard::TreeTemplatePath(int payout) {
   int stage = payout >= kLastStagePayout ? kLastStage : payout / 10 + 1;
@@ -321,7 +317,7 @@ void MoneyGameBoard::FloatAmount(int amount) {
   RectTransform& place = shown->transform();
   place.SetPosition(TreePos ? TreePos->position() : transform().position());
   // A tap pays diamonds, whatever the cash-out switch says: the amount beside its diamond icon.
-  if (Text* text = shown->GetComponentInChildren<Text>(true)) text->SetText("+" + std::to_string(amount));
+  if (Text* text = shown->GetComponentInChildren<Text>(true)) text->SetText("+" + NumberFormat::Shown().Compact(amount));
   ObjectRef alive(shown);
   tween::LocalMoveY(place, kFloatRiseY, kFloatSeconds)->SetTarget(shown).OnComplete([alive] {
     if (alive) alive->world().Destroy(alive.get());
@@ -372,7 +368,7 @@ int MoneyGameBoard::NextUpgradeCost(int after, int current) const {
   return cost;
 }
 
-void MoneyGameBoard::ShowPayout(int payout) { SetText(_txtGetStandardMoney, std::to_string(payout)); }
+void MoneyGameBoard::ShowPayout(int payout) { SetText(_txtGetStandardMoney, NumberFormat::Shown().Compact(payout)); }
 
 void MoneyGameBoard::ShowCost(int cost) { SetText(_txtUpgradeStandardMoney, FormatUpgradeCost(cost)); }
 

@@ -397,7 +397,7 @@ TEST_F(RedeemPanelTest, BalancesAndButtons) {
   Step();
   EXPECT_EQ(TextAt(kRedeem + "/BG/PaypalShow"), "12.50");
   EXPECT_EQ(TextAt(kRedeem + "/PaypalShow/Paypal"), "12.50");
-  EXPECT_EQ(TextAt(kRedeem + "/DiamondShow/Diamond"), "2.50k");
+  EXPECT_EQ(TextAt(kRedeem + "/DiamondShow/Diamond"), "2.5K");
   SetPaypal(3);
   EXPECT_EQ(TextAt(kRedeem + "/BG/PaypalShow"), "3.00");
   ASSERT_TRUE(Press(kRedeem + "/BG/Exit"));

@@ -125,8 +125,31 @@ TEST_F(MainScreenTest, StoredBalancesAndLevelAreShown) {
   store().SetInt("curlevel", 7);
   Boot();
   EXPECT_EQ(PaypalText(), "12.50");
-  EXPECT_EQ(DiamondText(), "2.50k");
+  EXPECT_EQ(DiamondText(), "2.5K");
   EXPECT_EQ(LevelText(), "LEVEL 7");
+}
+
+// The counters of the main screen follow the balances in their short and grouped forms.
+TEST_F(MainScreenTest, LargeBalancesShowInTheCountersShortAndGroupedForms) {
+  Boot();
+  struct Case {
+    int diamonds;
+    float paypal;
+    const char* diamondText;
+    const char* paypalText;
+  } cases[] = {
+      {999, 999.99f, "999", "999.99"},
+      {1000, 1000.0f, "1K", "1,000.00"},
+      {999999, 11345.68f, "1M", "11,345.68"},
+      {1000000, 99999.99f, "1M", "99,999.99"},
+      {999999999, 0.0f, "1B", "0.00"},
+  };
+  for (const Case& c : cases) {
+    PlayerService::Instance()->SetDiamondNum(c.diamonds);
+    PlayerService::Instance()->SetPaypalNum(c.paypal);
+    EXPECT_EQ(DiamondText(), c.diamondText) << c.diamonds;
+    EXPECT_EQ(PaypalText(), c.paypalText) << c.paypal;
+  }
 }
 
 struct OfflineCase {
@@ -161,7 +184,7 @@ TEST_F(MainScreenTest, WelcomeBackTellsWhatTheTreeEarnedAndForHowLong) {
   Boot();
   const std::string panel = PanelPath(UIPanelType::WelcomeBack);
   ASSERT_EQ(OpenPanel(), "WelcomeBack");
-  EXPECT_EQ(TextAt(panel + "/BG/Content"), "Your tree earned 1506 diamonds in 2 h 5 min");
+  EXPECT_EQ(TextAt(panel + "/BG/Content"), "Your tree earned 1,506 diamonds in 2 h 5 min");
   EXPECT_EQ(wallet().DiamondNum(), 1606);
   EXPECT_EQ(store().GetInt("diamond"), 1606) << "stored before the player presses anything";
   ASSERT_TRUE(Press(panel + "/BG/Collect"));
@@ -245,9 +268,9 @@ TEST_F(MainScreenTest, PickedUpDiamondsShowApartUntilTheLevelIsComplete) {
   Play();
   wallet().TempLevelDiamondNum = 20;
   wallet().SetDiamondNum(1500);
-  EXPECT_EQ(DiamondText(), "1480+20");
+  EXPECT_EQ(DiamondText(), "1.48K+20");
   GameManager::Instance()->ChangeState(State::MidfieldState);
-  EXPECT_EQ(DiamondText(), "1.50k");
+  EXPECT_EQ(DiamondText(), "1.5K");
 }
 
 TEST_F(MainScreenTest, TappingTheAmazonGiftTwiceStartsOneCoolDown) {
