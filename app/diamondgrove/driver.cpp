@@ -8,6 +8,7 @@
 
 #include "diamondgrove/session_recorder.h"
 #include "platform/engine/event_system.h"
+#include "platform/engine/input_key.h"
 #include "platform/engine/world.h"
 #include "platform/log/log.h"
 #include "platform/store/key_value_store.h"
@@ -220,6 +221,18 @@ bool Driver::RunAction(const ScriptAction& a, std::string* message) {
       Record(a, 0);
       if (InputField* f = InputField::Focused()) f->Submit();
       return true;
+    case K::Key: {
+      Record(a, 1);
+      const InputKey key = *KeyFromName(a.text);
+      // As in the window: Enter and Backspace edit the field being edited; F11 is the window's.
+      InputField* field = InputField::Focused();
+      if (field && key == InputKey::Confirm && a.text == "Enter") field->Submit();
+      else if (field && key == InputKey::StepBack && a.text == "Backspace") field->Backspace();
+      else if (key == InputKey::Fullscreen) log::Info("fullscreen: no window to switch (headless)");
+      else world_.events().KeyDown(key);
+      Frame();
+      return true;
+    }
     case K::Shot: {
       if (!hooks_.saveShot || hooks_.screenshotDir.empty()) {
         log::Info("shot " + a.text + " skipped: no screenshot folder (--screenshots DIR)");

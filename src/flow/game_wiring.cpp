@@ -18,9 +18,11 @@
 #include "flow/game_manager.h"
 #include "flow/loading_panel_indicator.h"
 #include "flow/loading_scene.h"
+#include "panels/key_navigation.h"
 #include "panels/loading_panel.h"
 #include "panels/tip_panel.h"
 #include "panels/ui_manager.h"
+#include "platform/engine/event_system.h"
 #include "platform/engine/resources.h"
 #include "puzzle/board_control.h"
 #include "puzzle/board_item.h"
@@ -36,10 +38,10 @@
 #include "screens/lucky_spin_panel.h"
 #include "screens/main_manager.h"
 #include "screens/notice_panel.h"
-#include "screens/welcome_back_panel.h"
 #include "screens/paypal_reward_panel.h"
 #include "screens/paypal_show.h"
 #include "screens/set_panel.h"
+#include "screens/welcome_back_panel.h"
 #include "tree/auto_earn_panel.h"
 #include "tree/click_double_panel.h"
 #include "tree/congratulation_auto_panel.h"
@@ -126,6 +128,8 @@ void WireGameHooks() {
   s.hideBannerAd = [] {
     if (MediationAds* ads = MediationAds::Instance()) ads->hideBannerAd();
   };
+
+  EventSystem::keyRouter = [](InputKey key) { KeyNavigation::OnKey(key); };
 
   GameHooks& g = gameHooks();
   g.pushPanel = [](UIPanelType type) {
