@@ -222,7 +222,7 @@ bool Driver::RunAction(const ScriptAction& a, std::string* message) {
       if (InputField* f = InputField::Focused()) f->Submit();
       return true;
     case K::Key: {
-      Record(a, 1);
+      Record(a, 0);
       const InputKey key = *KeyFromName(a.text);
       // As in the window: Enter and Backspace edit the field being edited; F11 is the window's.
       InputField* field = InputField::Focused();
@@ -230,7 +230,6 @@ bool Driver::RunAction(const ScriptAction& a, std::string* message) {
       else if (field && key == InputKey::StepBack && a.text == "Backspace") field->Backspace();
       else if (key == InputKey::Fullscreen) log::Info("fullscreen: no window to switch (headless)");
       else world_.events().KeyDown(key);
-      Frame();
       return true;
     }
     case K::Shot: {

@@ -10,7 +10,9 @@
 #include "flow/game_manager.h"
 #include "flow/game_states.h"
 #include "panels/ui_manager.h"
+#include "platform/engine/event_system.h"
 #include "platform/engine/game_object.h"
+#include "platform/engine/input_key.h"
 #include "platform/store/disk_faults.h"
 #include "platform/store/key_value_store.h"
 #include "platform/host/host.h"
@@ -191,6 +193,27 @@ TEST_F(MainScreenTest, WelcomeBackTellsWhatTheTreeEarnedAndForHowLong) {
   EXPECT_EQ(OpenPanel(), "");
   EXPECT_EQ(wallet().DiamondNum(), 1606) << "collecting tells, it does not pay twice";
   EXPECT_EQ(store().GetInt("diamond"), 1606);
+}
+
+// The keys answer the top layer: the welcome-back panel has no close button, so Escape
+// keeps it (and the menu's Start behind it is no main button of it); Enter presses its
+// main button, Collect; the board under the menu takes no arrow.
+TEST_F(MainScreenTest, TheKeysAnswerTheTopPanelOnly) {
+  LeftAgo(7530, 2);
+  Boot();
+  ASSERT_EQ(OpenPanel(), "WelcomeBack");
+  world().events().KeyDown(InputKey::Back);
+  Step();
+  EXPECT_EQ(OpenPanel(), "WelcomeBack") << "no Exit to press";
+  EXPECT_TRUE(Shown("/Canvas/Menu")) << "the screen behind took no key";
+  world().events().KeyDown(InputKey::Confirm);
+  Step();
+  EXPECT_EQ(OpenPanel(), "");
+  EXPECT_TRUE(Shown("/Canvas/Menu")) << "Enter pressed Collect, not Start";
+  // The menu lies over the board: an arrow draws no path under it.
+  world().events().KeyDown(InputKey::Up);
+  Step();
+  EXPECT_FALSE(Shown("/Canvas/Main/GameBoard/Grid10/Mask"));
 }
 
 // The time away is paid once: a start that quits at once (before the tree stamps the time
