@@ -368,7 +368,15 @@ int MoneyGameBoard::NextUpgradeCost(int after, int current) const {
   return cost;
 }
 
-void MoneyGameBoard::ShowPayout(int payout) { SetText(_txtGetStandardMoney, NumberFormat::Shown().Compact(payout)); }
+void MoneyGameBoard::ShowPayout(int payout) {
+  if (!_txtGetStandardMoney) return;
+  const std::string text = NumberFormat::Shown().Compact(payout);
+  // The per-tap box holds 74 points beside its icon: three characters at the template's
+  // size, a longer short form ("999K", "1.23K") at a smaller one, so none wraps.
+  if (payoutFontSize_ == 0) payoutFontSize_ = _txtGetStandardMoney->fontSize;
+  _txtGetStandardMoney->fontSize = text.size() <= 3 ? payoutFontSize_ : kLongPayoutFontSize;
+  _txtGetStandardMoney->SetText(text);
+}
 
 void MoneyGameBoard::ShowCost(int cost) { SetText(_txtUpgradeStandardMoney, FormatUpgradeCost(cost)); }
 

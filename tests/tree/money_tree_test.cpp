@@ -305,6 +305,10 @@ class MoneyTreeLargeValuesTest : public MoneyTreeTest, public ::testing::WithPar
 TEST_P(MoneyTreeLargeValuesTest, PayoutAndCostShowInTheirShortForms) {
   StartAt(GetParam().payout, GetParam().cost);
   EXPECT_EQ(TextAt(kTree + "/Upgrade/MoneyStandard"), GetParam().payoutText);
+  // A short form longer than three characters is written smaller, or it wraps in the box.
+  const int size = ComponentAt<Text>(kTree + "/Upgrade/MoneyStandard", "text").fontSize;
+  if (std::string(GetParam().payoutText).size() > 3) EXPECT_LT(size, 30);
+  else EXPECT_EQ(size, 30);
   EXPECT_EQ(TextAt(kTree + "/Upgrade/UpgradeNeedMoney"), GetParam().costText);
 }
 
@@ -312,6 +316,7 @@ INSTANTIATE_TEST_SUITE_P(Edges, MoneyTreeLargeValuesTest,
                          ::testing::Values(LargeUpgradeCase{999, 1000, "999", "1K"},
                                            LargeUpgradeCase{1234, 1010, "1.23K", "1.01K"},
                                            LargeUpgradeCase{9999, 999999, "10K", "1M"},
+                                           LargeUpgradeCase{999000, 1000, "999K", "1K"},
                                            LargeUpgradeCase{12345, 999999999, "12.3K", "1B"}));
 
 TEST_F(MoneyTreeTest, DamagedStoredValuesFallBackWithALogLine) {
