@@ -7,7 +7,6 @@
 #include "panels/ui_manager.h"
 #include "platform/engine/event_system.h"
 #include "platform/engine/world.h"
-#include "platform/log/log.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
 
