@@ -28,6 +28,8 @@ DG_PACKAGES=(
   # the account server's shared storage engine, and the throw-away cluster its tests run on;
   # the pooler its tests and scripts/bench-pool run it behind
   postgresql libpq-dev pgbouncer
+  # the number formats of the shipped languages (tools/cldr_numbers)
+  unicode-cldr-core
 )
 
 dg_install_packages() {

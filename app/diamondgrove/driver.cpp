@@ -8,6 +8,7 @@
 
 #include "diamondgrove/session_recorder.h"
 #include "platform/engine/event_system.h"
+#include "platform/engine/input_key.h"
 #include "platform/engine/world.h"
 #include "platform/log/log.h"
 #include "platform/store/key_value_store.h"
@@ -33,10 +34,17 @@ bool ReadDisplayedNumber(const std::string& raw, double& value) {
   size_t b = raw.find_first_not_of(" \t");
   size_t e = raw.find_last_not_of(" \t");
   if (b == std::string::npos) return false;
-  std::string s = raw.substr(b, e - b + 1);
+  std::string s;
+  // The grouping marks and a leading dollar sign are how the number is shown, not its value.
+  for (char c : raw.substr(b, e - b + 1))
+    if (c != ',') s += c;
+  if (s.rfind("-$", 0) == 0) s.erase(1, 1);
+  else if (!s.empty() && s.front() == '$') s.erase(0, 1);
   double scale = 1;
-  if (!s.empty() && (s.back() == 'k' || s.back() == 'K')) scale = 1000, s.pop_back();
-  else if (!s.empty() && (s.back() == 'm' || s.back() == 'M')) scale = 1000000, s.pop_back();
+  if (!s.empty() && (s.back() == 'k' || s.back() == 'K')) scale = 1e3, s.pop_back();
+  else if (!s.empty() && (s.back() == 'm' || s.back() == 'M')) scale = 1e6, s.pop_back();
+  else if (!s.empty() && s.back() == 'B') scale = 1e9, s.pop_back();
+  else if (!s.empty() && s.back() == 'T') scale = 1e12, s.pop_back();
   if (s.empty()) return false;
   errno = 0;
   char* end = nullptr;
@@ -213,6 +221,17 @@ bool Driver::RunAction(const ScriptAction& a, std::string* message) {
       Record(a, 0);
       if (InputField* f = InputField::Focused()) f->Submit();
       return true;
+    case K::Key: {
+      Record(a, 0);
+      const InputKey key = *KeyFromName(a.text);
+      // As in the window: Enter and Backspace edit the field being edited; F11 is the window's.
+      InputField* field = InputField::Focused();
+      if (field && key == InputKey::Confirm && a.text == "Enter") field->Submit();
+      else if (field && key == InputKey::StepBack && a.text == "Backspace") field->Backspace();
+      else if (key == InputKey::Fullscreen) log::Info("fullscreen: no window to switch (headless)");
+      else world_.events().KeyDown(key);
+      return true;
+    }
     case K::Shot: {
       if (!hooks_.saveShot || hooks_.screenshotDir.empty()) {
         log::Info("shot " + a.text + " skipped: no screenshot folder (--screenshots DIR)");

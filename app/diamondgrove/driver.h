@@ -81,7 +81,8 @@ class Driver {
   int frames_ = 0;
 };
 
-// A number as the player reads it: "12.50", "-5", "1.20k" (× 1000), "3m" (× 1000000).
+// A number as the player reads it: "12.50", "-5", "6,905", "$1,000.00", "1.2K" (× 1000),
+// "3M" (× 1000000), "1.2B" (× 10⁹), "1T" (× 10¹²); a lower-case "k" or "m" reads as well.
 bool ReadDisplayedNumber(const std::string& text, double& value);
 
 }  // namespace dg

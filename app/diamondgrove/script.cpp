@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/engine/input_key.h"
+
 namespace dg {
 namespace {
 
@@ -125,6 +127,7 @@ std::string FormatScriptAction(const ScriptAction& a) {
     case K::PointerUp: return "pointer up" + point();
     case K::Scroll: return "scroll" + point() + " " + ScriptNumber(a.dx) + " " + ScriptNumber(a.dy);
     case K::Enter: return "enter";
+    case K::Key: return "key " + a.text;
     case K::Shot: return "shot " + QuoteScriptWord(a.text);
     case K::ExpectText: return "expect text" + paths() + " " + QuoteScriptWord(a.text);
     case K::ExpectActive: return "expect active" + paths() + (a.flag ? " true" : " false");
@@ -251,6 +254,12 @@ bool ParseScript(std::string_view text, const std::string& name, Script& out, st
     } else if (verb == "enter") {
       if (n != 0) return fail("enter takes nothing");
       a.kind = K::Enter;
+    } else if (verb == "key") {
+      if (n != 1 || !KeyFromName(w[1]))
+        return fail("key needs one of Escape, Enter, Tab, Shift+Tab, Up, Down, Left, Right, Backspace, F11, "
+                    "PadA, PadB, PadX, PadUp, PadDown, PadLeft, PadRight");
+      a.kind = K::Key;
+      a.text = w[1];
     } else if (verb == "shot") {
       if (n != 1) return fail("shot needs a NAME");
       const std::string& s = w[1];

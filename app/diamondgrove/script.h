@@ -44,6 +44,7 @@ struct ScriptAction {
     PointerUp,
     Scroll,
     Enter,
+    Key,
     Shot,
     ExpectText,
     ExpectActive,
@@ -58,7 +59,7 @@ struct ScriptAction {
   int line = 0;                    // 1-based line number in the script
   std::string source;              // the line as written, for messages
   std::vector<std::string> paths;  // object paths (press, drag, type, expect …) or the store key
-  std::string text;                // type/expect text, store value, state name, log text, shot name
+  std::string text;                // type/expect text, store value, state name, log text, shot name, key name
   double number = 0;               // wait seconds, frame count, clock seconds, scene index
   double min = 0, max = 0;         // expect number/storenum
   bool flag = false;               // ads fill on, expect active/interactable true

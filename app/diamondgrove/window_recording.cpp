@@ -40,6 +40,10 @@ struct WindowRecording::State {
         a.dy = e.delta.y;
         break;
       case CanvasInput::Kind::Enter: a.kind = ScriptAction::Kind::Enter; break;
+      case CanvasInput::Kind::Key:
+        a.kind = ScriptAction::Kind::Key;
+        a.text = e.keyName;
+        break;
     }
     std::string line = FormatScriptAction(a);
     // Whoever reads the recording sees what was pressed.

@@ -17,6 +17,7 @@
 #include "platform/ui/text.h"
 #include "services/game_service.h"
 #include "services/player_service.h"
+#include "services/number_format.h"
 
 namespace dg {
 
@@ -65,13 +66,13 @@ void DiamondExchangeItem::Awake() {
 
 void DiamondExchangeItem::Start() {
   if (_imgType) ShowCardPicture(*_imgType, Type, kScreen);
-  if (_txtPrice) _txtPrice->SetText("$" + std::to_string(FaceValue(Num)));
+  if (_txtPrice) _txtPrice->SetText(NumberFormat::Shown().MoneyWhole(FaceValue(Num)));
 }
 
 void DiamondExchangeItem::OnEnable() {
   if (_txtProcess)
-    _txtProcess->SetText(std::to_string(PlayerService::Instance()->DiamondNum()) + "/" +
-                         std::to_string(DiamondsRequired(Num)));
+    _txtProcess->SetText(NumberFormat::Shown().Whole(PlayerService::Instance()->DiamondNum()) + "/" +
+                         NumberFormat::Shown().Whole(DiamondsRequired(Num)));
 }
 
 void DiamondExchangeItem::Exchange() {

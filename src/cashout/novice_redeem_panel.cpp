@@ -20,6 +20,8 @@
 #include "services/game_service.h"
 #include "services/novice_offer.h"
 #include "services/player_service.h"
+#include "services/stored_keys.h"
+#include "services/number_format.h"
 
 namespace dg {
 
@@ -72,7 +74,7 @@ void NoviceRedeemPanel::Start() {
 }
 
 void NoviceRedeemPanel::ShowProgress(float paypal) {
-  if (_txtSliderShow) _txtSliderShow->SetText(FormatPaypal(paypal) + "/" + std::to_string(kNoviceRedeemValue));
+  if (_txtSliderShow) _txtSliderShow->SetText(FormatPaypal(paypal) + "/" + NumberFormat::Shown().Whole(kNoviceRedeemValue));
   if (_sldSlider) _sldSlider->SetValue(paypal / static_cast<float>(kNoviceRedeemValue));
 }
 

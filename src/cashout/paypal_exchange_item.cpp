@@ -16,6 +16,7 @@
 #include "services/game_service.h"
 #include "services/player_service.h"
 #include "services/withdrawal.h"
+#include "services/number_format.h"
 
 namespace dg {
 
@@ -69,12 +70,13 @@ void PaypalExchangeItem::Awake() {
 }
 
 void PaypalExchangeItem::Start() {
-  const std::string value = std::to_string(_iCurParValue);
-  SetText(_txtCanParValue, "$" + value);
-  SetText(_txtNotCanParValue, "$" + value);
+  const NumberFormat& numbers = NumberFormat::Shown();
+  const std::string value = numbers.Whole(_iCurParValue);
+  SetText(_txtCanParValue, numbers.MoneyWhole(_iCurParValue));
+  SetText(_txtNotCanParValue, numbers.MoneyWhole(_iCurParValue));
   SetText(_txtNotCanProTip, "You Must Have <color=red>" + value + "</color> dollars To activate Order");
   SetText(_txtNotCanPendingTip,
-          "You Must Watch <color=red>" + std::to_string(_iCurParValue / 2) + "</color> Videos To activate Order");
+          "You Must Watch <color=red>" + numbers.Whole(_iCurParValue / 2) + "</color> Videos To activate Order");
 }
 
 void PaypalExchangeItem::OnEnable() { MatchRecord(); }
@@ -144,7 +146,7 @@ void PaypalExchangeItem::UpdateProcessing(const exchange_record::Parsed& record)
   SetText(_txtNotCanProcessCountDown, GameService::GetDateTimeFromTotalSeconds(static_cast<float>(left)));
   const int diamonds = wallet->DiamondNum();
   if (left != 0) {
-    SetText(_txtNotCanProcess, std::to_string(diamonds) + "/" + std::to_string(record.amount));
+    SetText(_txtNotCanProcess, NumberFormat::Shown().Whole(diamonds) + "/" + NumberFormat::Shown().Whole(record.amount));
     SetBar(_sldNotCanProcess, Ratio(static_cast<float>(diamonds), static_cast<float>(record.amount)));
     return;
   }
@@ -159,8 +161,7 @@ void PaypalExchangeItem::UpdatePending(const exchange_record::Parsed& record) {
   SetText(_txtNotCanPendingCountDown, GameService::GetDateTimeFromTotalSeconds(static_cast<float>(left)));
   const int needed = withdrawal::VideosNeeded(record.amount);
   if (left != 0) {
-    const auto& fields = gs->ExchangeRecord[static_cast<size_t>(_iRecordIndex)];
-    SetText(_txtNotCanPending, fields[rec::kVideos] + "/" + std::to_string(needed));
+    SetText(_txtNotCanPending, NumberFormat::Shown().Whole(record.videos) + "/" + NumberFormat::Shown().Whole(needed));
     SetBar(_sldNotCanPending, Ratio(static_cast<float>(record.videos), static_cast<float>(record.amount) * 0.5f));
     return;
   }

@@ -17,6 +17,7 @@
 #include "platform/ui/text.h"
 #include "services/cash_out_switch.h"
 #include "services/game_service.h"
+#include "services/number_format.h"
 
 namespace dg {
 
@@ -47,7 +48,7 @@ void RedeemConfirmPanel::OnEnable() {
   _RedeemType = gs->curExchangeType;
   if (_imgRedeemType) ShowCardPicture(*_imgRedeemType, _RedeemType, kScreen);
   _iRedeemValue = gs->curExchangeValue;
-  if (_txtRedeemValue) _txtRedeemValue->SetText("$" + std::to_string(_iRedeemValue));
+  if (_txtRedeemValue) _txtRedeemValue->SetText(NumberFormat::Shown().MoneyWhole(_iRedeemValue));
   ShowDollarsBySwitch(_txtPaypalShow);
   // "The order then waits in your cash-out list": only while there is one to go to.
   if (GameObject* note = gameObject().Find("BG/Note")) note->SetActive(CashOutSwitch::IsOn());

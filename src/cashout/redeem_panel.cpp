@@ -39,7 +39,7 @@ void RedeemPanel::OnEnable() {
 }
 
 void RedeemPanel::Start() {
-  BindBalanceTexts(_txtPaypalShowContent, nullptr);
+  BindMoneyText(_txtPaypalShowContent);
   BindBalanceTexts(_txtPaypalShow, _txtDiamondShow);
 }
 

@@ -17,9 +17,11 @@
 #include "flow/game_manager.h"
 #include "flow/loading_panel_indicator.h"
 #include "flow/loading_scene.h"
+#include "panels/key_navigation.h"
 #include "panels/loading_panel.h"
 #include "panels/tip_panel.h"
 #include "panels/ui_manager.h"
+#include "platform/engine/event_system.h"
 #include "platform/engine/resources.h"
 #include "puzzle/board_control.h"
 #include "puzzle/board_item.h"
@@ -127,6 +129,8 @@ void WireGameHooks() {
   s.hideBannerAd = [] {
     if (MediationAds* ads = MediationAds::Instance()) ads->hideBannerAd();
   };
+
+  EventSystem::keyRouter = [](InputKey key) { KeyNavigation::OnKey(key); };
 
   GameHooks& g = gameHooks();
   g.pushPanel = [](UIPanelType type) {

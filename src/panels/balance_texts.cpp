@@ -8,6 +8,8 @@
 #include "platform/ui/text.h"
 #include "services/balance_format.h"
 #include "services/cash_out_switch.h"
+#include "services/game_service.h"
+#include "services/number_format.h"
 #include "services/player_service.h"
 
 namespace dg {
@@ -28,14 +30,25 @@ bool CashOutOpen(std::string_view screen) {
   return false;
 }
 
+namespace {
+
+void BindPaypalText(Text* paypal, std::string (*format)(float)) {
+  if (!paypal) return;
+  ObjectRef alive = &paypal->gameObject();
+  PlayerService::Instance()->PaypalNumAddListener([alive, paypal, format](float value) {
+    if (alive) paypal->SetText(format(value));
+  });
+}
+
+}  // namespace
+
+void BindMoneyText(Text* paypal) {
+  BindPaypalText(paypal, [](float value) { return NumberFormat::Shown().Money(value); });
+}
+
 void BindBalanceTexts(Text* paypal, Text* diamonds) {
   PlayerService* wallet = PlayerService::Instance();
-  if (paypal) {
-    ObjectRef alive = &paypal->gameObject();
-    wallet->PaypalNumAddListener([alive, paypal](float value) {
-      if (alive) paypal->SetText(FormatPaypal(value));
-    });
-  }
+  BindPaypalText(paypal, FormatPaypal);
   if (diamonds) {
     ObjectRef alive = &diamonds->gameObject();
     wallet->DiamondNumAddListener([alive, diamonds](int value) {

@@ -17,6 +17,9 @@ void FindBalanceTexts(GameObject& root, std::string_view screen, Text*& paypal, 
 // never drops a listener and outlives scenes, so each listener stops writing once its
 // text's object is gone. Either text may be null.
 void BindBalanceTexts(Text* paypal, Text* diamonds);
+// The same for a PayPal text without the dollar's picture beside it: the balance in the
+// money pattern ("$11,345.68").
+void BindMoneyText(Text* paypal);
 
 // Shows the PayPal text's display (its parent object, e.g. "PaypalShow") exactly while the
 // cash-out switch is on: with the switch off no screen shows a dollar amount. Call it at

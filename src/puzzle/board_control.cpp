@@ -5,6 +5,7 @@
 
 #include "ads/mediation_ads.h"
 #include "core/seams.h"
+#include "panels/key_navigation.h"
 #include "platform/audio/haptics.h"
 #include "platform/engine/component_data.h"
 #include "platform/engine/event_system.h"
@@ -68,7 +69,10 @@ void BoardControl::Awake() {
                " cells, expected " + std::to_string(path_rules::kBoardCells));
 }
 
-void BoardControl::Start() { InitChessBoard(); }
+void BoardControl::Start() {
+  InitChessBoard();
+  KeyNavigation::SetScreenKeys(&gameObject(), [this](InputKey key) { return TakeKey(key); });
+}
 
 void BoardControl::OnDestroy() {
   if (Instance_ == this) Instance_ = nullptr;
@@ -183,6 +187,53 @@ void BoardControl::NextAreaCheck(BoardItem* item) {
     case path_rules::OfferOutcome::BackTrack: BackTrack(); return;
     case path_rules::OfferOutcome::Step: StepTo(item); return;
   }
+}
+
+bool BoardControl::InSight() const {
+  BoardItem* cell = _stcBoardItem.empty() ? (_aryBoardItems.empty() ? nullptr : _aryBoardItems.front())
+                                          : _stcBoardItem.back();
+  if (!cell) return false;
+  const Vec3 at = cell->transform().position();
+  GameObject* hit = world().events().Raycast({at.x, at.y});
+  return hit && (hit == &gameObject() || hit->IsChildOf(&gameObject()));
+}
+
+BoardItem* BoardControl::CellToward(const BoardItem& from, InputKey arrow) const {
+  const Vec2 direction = arrow == InputKey::Up     ? Vec2{0, 1}
+                         : arrow == InputKey::Down ? Vec2{0, -1}
+                         : arrow == InputKey::Left ? Vec2{-1, 0}
+                                                   : Vec2{1, 0};
+  const Vec3 origin = from.transform().position();
+  BoardItem* best = nullptr;
+  float bestAlignment = 0.7f;  // within about 45° of the arrow
+  for (BoardItem* cell : _aryBoardItems) {
+    if (!cell || !path_rules::Adjacent(from.GridID, cell->GridID) || path_rules::IsRowWrap(from.GridID, cell->GridID))
+      continue;
+    const Vec3 p = cell->transform().position();
+    const float dx = p.x - origin.x, dy = p.y - origin.y;
+    const float length = std::sqrt(dx * dx + dy * dy);
+    if (length <= 0) continue;
+    const float alignment = (dx * direction.x + dy * direction.y) / length;
+    if (alignment > bestAlignment) bestAlignment = alignment, best = cell;
+  }
+  return best;
+}
+
+bool BoardControl::TakeKey(InputKey key) {
+  const bool arrow = key == InputKey::Up || key == InputKey::Down || key == InputKey::Left || key == InputKey::Right;
+  if ((!arrow && key != InputKey::StepBack) || !GameLevelStart || !InSight()) return false;
+  if (key == InputKey::StepBack) {
+    if (_stcBoardItem.size() >= 2) NextAreaCheck(_stcBoardItem[_stcBoardItem.size() - 2]);
+    return true;
+  }
+  if (_stcBoardItem.empty()) {
+    // The path starts at the 1, whichever arrow asks for it.
+    for (BoardItem* cell : _aryBoardItems)
+      if (cell && FactsOf(*cell).numberPoint == 1) return NextAreaCheck(cell), true;
+    return true;
+  }
+  if (BoardItem* next = CellToward(*_stcBoardItem.back(), key)) NextAreaCheck(next);
+  return true;
 }
 
 void BoardControl::BackTrack() {

@@ -33,6 +33,7 @@
 
 #include "platform/engine/component.h"
 #include "platform/engine/game_object.h"
+#include "platform/engine/input_key.h"
 #include "puzzle/path_rules.h"
 
 namespace dg {
@@ -109,6 +110,11 @@ class BoardControl final : public Component {
   // takes no more offers, so one level cannot be completed twice.
   bool levelComplete() const { return levelComplete_; }
 
+  // The keys while no panel is open and the board is in sight: an arrow offers the cell
+  // beside the path's end in its direction (with no path yet, the 1); Backspace offers the
+  // cell before the end, which steps back. True for a key the board used.
+  bool TakeKey(InputKey key);
+
   // Publishes Instance, finds "LineParent".
   void Awake() override;
   // Builds the current level.
@@ -120,6 +126,10 @@ class BoardControl final : public Component {
 
  private:
   void SendProgress();
+  // Whether a tap on the board's cells would reach them now (no menu or panel over them).
+  bool InSight() const;
+  // The cell beside `from` in the arrow's direction; nullptr at the board's edge.
+  BoardItem* CellToward(const BoardItem& from, InputKey arrow) const;
   void BackTrack();
   void StepTo(BoardItem* item);
   void DrawSegment(BoardItem* from, BoardItem* to);

@@ -21,6 +21,7 @@
 #include "services/owed_rewards.h"
 #include "services/player_service.h"
 #include "services/saved_game.h"
+#include "services/number_format.h"
 
 namespace dg {
 
@@ -64,7 +65,7 @@ void DiamondRewardPanel::OnEnable() {
   // A spin's prize owed as this preset offer; a drawn offer (the diamond gift) leaves it owed.
   showsOwedOffer_ = game->DiamondRewardValue != 0 && owed_rewards::OwedDiamondOffer() == game->DiamondRewardValue;
   _fDiamondValue = game->GetDiamondRewardValue();
-  if (_txtRewardValue) _txtRewardValue->SetText(std::to_string(_fDiamondValue));
+  if (_txtRewardValue) _txtRewardValue->SetText(NumberFormat::Shown().Whole(_fDiamondValue));
 }
 
 void DiamondRewardPanel::OnGetDiamond() {

@@ -27,6 +27,8 @@
 #include "services/player_service.h"
 #include "services/saved_game.h"
 #include "services/tree_progress.h"
+#include "services/stored_keys.h"
+#include "services/number_format.h"
 
 namespace dg {
 
@@ -178,8 +180,8 @@ void MainManager::ShowBalances() {
     // During a level the diamonds picked up on the board show apart: "150+20".
     int picked = level_actions::PendingLevelDiamonds(diamonds);
     if (picked != 0)
-      _txtDiamondShow->SetText(std::to_string(static_cast<long long>(diamonds) - picked) + "+" +
-                               std::to_string(picked));
+      _txtDiamondShow->SetText(NumberFormat::Shown().Compact(static_cast<long long>(diamonds) - picked) + "+" +
+                               NumberFormat::Shown().Compact(picked));
     else _txtDiamondShow->SetText(FormatDiamonds(diamonds));
   });
   wallet->LoadBalances();

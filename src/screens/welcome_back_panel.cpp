@@ -6,11 +6,12 @@
 #include "platform/ui/find_widget.h"
 #include "platform/ui/text.h"
 #include "screens/offline_earnings.h"
+#include "services/number_format.h"
 
 namespace dg {
 
 std::string WelcomeBackPanel::Sentence(int diamonds, double secondsAway) {
-  return "Your tree earned " + std::to_string(diamonds) + (diamonds == 1 ? " diamond" : " diamonds") + " in " +
+  return "Your tree earned " + NumberFormat::Shown().Whole(diamonds) + (diamonds == 1 ? " diamond" : " diamonds") + " in " +
          FormatTimeAway(secondsAway);
 }
 

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 
+#include "services/number_format.h"
+
 namespace dg {
 namespace {
 // Fixed-point text of the float's exact value, rounded at the second decimal.
@@ -14,7 +16,7 @@ std::string TwoDecimals(float value) {
 }
 }  // namespace
 
-std::string FormatPaypal(float value) { return TwoDecimals(value); }
+std::string FormatPaypal(float value) { return NumberFormat::Shown().Amount(value); }
 
 long long PaypalCents(float value) {
   if (std::isnan(value)) return 0;
@@ -31,10 +33,6 @@ long long PaypalCents(float value) {
 
 bool ShowsAtLeastDollars(float value, int dollars) { return PaypalCents(value) >= static_cast<long long>(dollars) * 100; }
 
-std::string FormatDiamonds(int n) {
-  if (n > 1000000) return TwoDecimals(static_cast<float>(n) / 1000000.0f) + "m";
-  if (n > 1000) return TwoDecimals(static_cast<float>(n) / 1000.0f) + "k";
-  return std::to_string(n);
-}
+std::string FormatDiamonds(int n) { return NumberFormat::Shown().Compact(n); }
 
 }  // namespace dg

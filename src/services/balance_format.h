@@ -1,11 +1,12 @@
 #pragma once
-// The two texts in which every balance display shows the balances. Fixed-point with two
-// decimals, '.' as the decimal separator whatever the device's language, no grouping.
+// The two texts in which every balance display shows the balances, in the shown language's
+// number format (NumberFormat). The displays have the currency's and the diamond's
+// pictures beside them, so neither text carries a symbol.
 #include <string>
 
 namespace dg {
 
-// 12.5 → "12.50", 0 → "0.00", 3.456 → "3.46".
+// 12.5 → "12.50", 0 → "0.00", 3.456 → "3.46", 11345.68 → "11,345.68".
 std::string FormatPaypal(float value);
 // The PayPal balance in whole cents as FormatPaypal shows it: 199.996 (shown "200.00") is
 // 20000. Every check of the balance against a price compares this, so a balance the player
@@ -14,9 +15,7 @@ long long PaypalCents(float value);
 // True when the balance shown is at least `dollars`.
 bool ShowsAtLeastDollars(float value, int dollars);
 
-// Above 1000000: n / 1000000 (single precision) with two decimals and "m"; above 1000:
-// n / 1000 with two decimals and "k"; otherwise the plain integer. 1000 → "1000",
-// 1001 → "1.00k", 1000000 → "1000.00k", 1000001 → "1.00m", -5 → "-5".
+// The compact form: 999 → "999", 1000 → "1K", 12345 → "12.3K", 999999 → "1M".
 std::string FormatDiamonds(int n);
 
 }  // namespace dg

@@ -28,6 +28,7 @@
 #include "services/saved_game.h"
 #include "services/tree_progress.h"
 #include "tree/boost_offer_panel.h"
+#include "services/number_format.h"
 
 namespace dg {
 
@@ -88,12 +89,7 @@ void SetShown(GameObject* o, bool shown) {
 
 // ---------------------------------------------------------------- texts and rules
 
-std::string MoneyGameBoard::FormatUpgradeCost(int cost) {
-  if (cost < 1000) return std::to_string(cost);
-  char text[32];
-  std::snprintf(text, sizeof text, "%.2fk", static_cast<double>(cost) / 1000.0);
-  return text;
-}
+std::string MoneyGameBoard::FormatUpgradeCost(int cost) { return NumberFormat::Shown().Compact(cost); }
 
 std::string MoneyGameBoard::TreeTemplatePath(int payout) {
   int stage = payout >= kLastStagePayout ? kLastStage : payout / 10 + 1;
@@ -314,7 +310,7 @@ void MoneyGameBoard::FloatAmount(int amount) {
   RectTransform& place = shown->transform();
   place.SetPosition(TreePos ? TreePos->position() : transform().position());
   // A tap pays diamonds, whatever the cash-out switch says: the amount beside its diamond icon.
-  if (Text* text = shown->GetComponentInChildren<Text>(true)) text->SetText("+" + std::to_string(amount));
+  if (Text* text = shown->GetComponentInChildren<Text>(true)) text->SetText("+" + NumberFormat::Shown().Compact(amount));
   ObjectRef alive(shown);
   tween::LocalMoveY(place, kFloatRiseY, kFloatSeconds)
       ->SetPosesPerSecond(kDecorationPosesPerSecond)
@@ -360,7 +356,15 @@ int MoneyGameBoard::NextUpgradeCost(int after, int current) const {
   return cost;
 }
 
-void MoneyGameBoard::ShowPayout(int payout) { SetText(_txtGetStandardMoney, std::to_string(payout)); }
+void MoneyGameBoard::ShowPayout(int payout) {
+  if (!_txtGetStandardMoney) return;
+  const std::string text = NumberFormat::Shown().Compact(payout);
+  // The per-tap box holds 74 points beside its icon: three characters at the template's
+  // size, a longer short form ("999K", "1.23K") at a smaller one, so none wraps.
+  if (payoutFontSize_ == 0) payoutFontSize_ = _txtGetStandardMoney->fontSize;
+  _txtGetStandardMoney->fontSize = text.size() <= 3 ? payoutFontSize_ : kLongPayoutFontSize;
+  _txtGetStandardMoney->SetText(text);
+}
 
 void MoneyGameBoard::ShowCost(int cost) { SetText(_txtUpgradeStandardMoney, FormatUpgradeCost(cost)); }
 

@@ -162,6 +162,8 @@ class MoneyGameBoard final : public Component {
   RectTransform* _tfStandardMoneyPool = nullptr;
   Button* _btnUpgrade = nullptr;
   Text* _txtGetStandardMoney = nullptr;
+  int payoutFontSize_ = 0;  // the per-tap text's size in the template, for short values
+  static constexpr int kLongPayoutFontSize = 22;
   Text* _txtUpgradeStandardMoney = nullptr;
   Slider* _goPaypal = nullptr;
   Button* _btnAutoGetMoney = nullptr;

@@ -82,11 +82,11 @@ TEST_F(NoviceRedeemTest, ProgressTowardsTheThousandDollars) {
     float paypal;
     const char* text;
     float bar;
-  } cases[] = {{1500, "1500.00/1000", 1.0f},
-               {999.99f, "999.99/1000", 0.99999f},
-               {12.5f, "12.50/1000", 0.0125f},
-               {0, "0.00/1000", 0},
-               {395.44986f, "395.45/1000", 0.39545f}};
+  } cases[] = {{1500, "1,500.00/1,000", 1.0f},
+               {999.99f, "999.99/1,000", 0.99999f},
+               {12.5f, "12.50/1,000", 0.0125f},
+               {0, "0.00/1,000", 0},
+               {395.44986f, "395.45/1,000", 0.39545f}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
     SetPaypal(c.paypal);
@@ -103,9 +103,9 @@ TEST_F(NoviceRedeemTest, TheProgressFollowsTheBalanceWhileOpen) {
   SetPaypal(0);
   OpenWithTimeLeft(3600);
   Step();
-  EXPECT_EQ(TextAt(kBar + "/Process"), "0.00/1000");
+  EXPECT_EQ(TextAt(kBar + "/Process"), "0.00/1,000");
   PlayerService::Instance()->SetPaypalNum(296.13f);
-  EXPECT_EQ(TextAt(kBar + "/Process"), "296.13/1000");
+  EXPECT_EQ(TextAt(kBar + "/Process"), "296.13/1,000");
   EXPECT_NEAR(SliderAt(kBar).value(), 0.29613f, 1e-4);
 }
 

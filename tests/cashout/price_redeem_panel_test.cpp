@@ -27,14 +27,15 @@ class PrizeRedeemTest : public CashoutTest {
 TEST_F(PrizeRedeemTest, CardOfFiftyDollarsNeedsAThousandDiamonds) {
   struct Case {
     int diamonds;
+    std::string shown;
     bool opens;
-  } cases[] = {{999, false}, {1000, true}};
+  } cases[] = {{999, "999", false}, {1000, "1,000", true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.diamonds);
     SetDiamonds(c.diamonds);
     Open(UIPanelType::PrizeRedeem);
     EXPECT_EQ(TextAt(kCards + "Amazon 50/Price"), "$50");
-    EXPECT_EQ(TextAt(kCards + "Amazon 50/Process"), std::to_string(c.diamonds) + "/1000");
+    EXPECT_EQ(TextAt(kCards + "Amazon 50/Process"), c.shown + "/1,000");
     ASSERT_TRUE(Press(kCards + "Amazon 50"));
     if (c.opens) {
       EXPECT_TRUE(IsOpen(UIPanelType::RedeemConfirmPanel));
@@ -70,7 +71,7 @@ TEST_F(PrizeRedeemTest, CardWithoutADenominationIsAHundredDollarCard) {
   Step();
   auto* item = card->GetComponent<DiamondExchangeItem>();
   EXPECT_EQ(item->Num, ExchangeDiamondNum::Standard_100);
-  EXPECT_EQ(TextAt("Canvas/DiamondExchangeItem/Process"), "1999/2000");
+  EXPECT_EQ(TextAt("Canvas/DiamondExchangeItem/Process"), "1,999/2,000");
   EXPECT_EQ(TextAt("Canvas/DiamondExchangeItem/Price"), "$100");
   ASSERT_TRUE(Press("Canvas/DiamondExchangeItem"));
   EXPECT_EQ(Tip(), "You don't have enough diamonds");
@@ -79,14 +80,14 @@ TEST_F(PrizeRedeemTest, CardWithoutADenominationIsAHundredDollarCard) {
 TEST_F(PrizeRedeemTest, ProgressIsReadAtEachOpeningOnly) {
   SetDiamonds(1350);
   Open(UIPanelType::PrizeRedeem);
-  EXPECT_EQ(TextAt(kCards + "Amazon 100/Process"), "1350/2000");
+  EXPECT_EQ(TextAt(kCards + "Amazon 100/Process"), "1,350/2,000");
   SetDiamonds(1500);
   Step();
-  EXPECT_EQ(TextAt(kCards + "Amazon 100/Process"), "1350/2000");
-  EXPECT_EQ(TextAt(kPrize + "/DiamondShow/Diamond"), "1.50k") << "the balance itself follows";
+  EXPECT_EQ(TextAt(kCards + "Amazon 100/Process"), "1,350/2,000");
+  EXPECT_EQ(TextAt(kPrize + "/DiamondShow/Diamond"), "1.5K") << "the balance itself follows";
   ui().PopPanel(UIPanelType::PrizeRedeem);
   Open(UIPanelType::PrizeRedeem);
-  EXPECT_EQ(TextAt(kCards + "Amazon 100/Process"), "1500/2000");
+  EXPECT_EQ(TextAt(kCards + "Amazon 100/Process"), "1,500/2,000");
 }
 
 // Every card is named after its type and face value, and every non-PayPal type is offered.

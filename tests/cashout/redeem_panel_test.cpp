@@ -330,7 +330,7 @@ TEST_F(RedeemPanelTest, TappingATierNeedsItsDollars) {
     SetPaypal(c.paypal);
     Open(UIPanelType::Redeem);
     Step();
-    ASSERT_EQ(TextAt(kRedeem + "/BG/PaypalShow"), c.opens ? "200.00" : "199.99") << "what the player sees decides";
+    ASSERT_EQ(TextAt(kRedeem + "/BG/PaypalShow"), c.opens ? "$200.00" : "$199.99") << "what the player sees decides";
     ui().PopPanel(UIPanelType::Redeem);
     SetPaypal(c.paypal);
     Open(UIPanelType::Redeem);
@@ -365,7 +365,7 @@ TEST_F(RedeemPanelTest, BalanceShownAsJustEnoughPaysForTheTierAndLeavesNothingBe
   EXPECT_GE(paypal(), 0.0f);
   EXPECT_GE(store().GetFloat(stored_key::kPaypal), 0.0f);
   Step();
-  EXPECT_EQ(TextAt(kRedeem + "/BG/PaypalShow"), "0.00");
+  EXPECT_EQ(TextAt(kRedeem + "/BG/PaypalShow"), "$0.00");
   ASSERT_EQ(StoredRecords().size(), 1u);
   EXPECT_EQ(StoredRecords()[0][exchange_record::kAmount], "200");
   EXPECT_EQ(Row("PaypalExchangeItem").State, State::Pending);
@@ -396,11 +396,15 @@ TEST_F(RedeemPanelTest, BalancesAndButtons) {
   SetDiamonds(2500);
   Open(UIPanelType::Redeem);
   Step();
-  EXPECT_EQ(TextAt(kRedeem + "/BG/PaypalShow"), "12.50");
+  // The balance box has no dollar picture: its text carries the symbol, grouped.
+  EXPECT_EQ(TextAt(kRedeem + "/BG/PaypalShow"), "$12.50");
   EXPECT_EQ(TextAt(kRedeem + "/PaypalShow/Paypal"), "12.50");
-  EXPECT_EQ(TextAt(kRedeem + "/DiamondShow/Diamond"), "2.50k");
+  EXPECT_EQ(TextAt(kRedeem + "/DiamondShow/Diamond"), "2.5K");
   SetPaypal(3);
-  EXPECT_EQ(TextAt(kRedeem + "/BG/PaypalShow"), "3.00");
+  EXPECT_EQ(TextAt(kRedeem + "/BG/PaypalShow"), "$3.00");
+  SetPaypal(11345.68f);
+  EXPECT_EQ(TextAt(kRedeem + "/BG/PaypalShow"), "$11,345.68");
+  EXPECT_EQ(TextAt(kRedeem + "/PaypalShow/Paypal"), "11,345.68");
   ASSERT_TRUE(Press(kRedeem + "/BG/Exit"));
   EXPECT_EQ(ui().TopPanel(), nullptr);
 }

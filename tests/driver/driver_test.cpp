@@ -197,13 +197,16 @@ TEST_F(DriverTest, NumbersReadAsThePlayerReadsThem) {
 }
 
 TEST(DisplayedNumber, Suffixes) {
-  const std::pair<const char*, double> good[] = {{"12.50", 12.5}, {"-5", -5}, {"1.20k", 1200}, {"3m", 3e6}, {" 7 ", 7}};
+  const std::pair<const char*, double> good[] = {
+      {"12.50", 12.5}, {"-5", -5},      {"1.20k", 1200},         {"3m", 3e6},        {" 7 ", 7},      {"1.23K", 1230},
+      {"4.5M", 4.5e6}, {"1.2B", 1.2e9}, {"1T", 1e12},            {"6,905", 6905},    {"$12.50", 12.5},
+      {"$1,000.00", 1000}, {"-$2.50", -2.5}};
   for (auto& [text, value] : good) {
     double v = 0;
     EXPECT_TRUE(ReadDisplayedNumber(text, v)) << text;
     EXPECT_DOUBLE_EQ(v, value) << text;
   }
-  for (const char* bad : {"", "k", "$5", "5 k", "1,000", "Count: 1", "nan"}) {
+  for (const char* bad : {"", "k", "$", "5 k", "5 B", "1.2X", "Count: 1", "nan"}) {
     double v = 0;
     EXPECT_FALSE(ReadDisplayedNumber(bad, v)) << bad;
   }

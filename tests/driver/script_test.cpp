@@ -116,6 +116,9 @@ TEST(ScriptParse, BadLinesNameTheLineAndWhatWasExpected) {
       {"pointer down 1", "pointer needs"},
       {"scroll 1 2 3", "scroll needs"},
       {"enter now", "enter takes nothing"},
+      {"key", "key needs one of Escape"},
+      {"key escape", "key needs one of Escape"},  // names are written as the table says
+      {"key Tab Tab", "key needs one of Escape"},
       {"seed 5", "belongs before the first action"},
       {"clock @1766577600", "belongs before the first action"},
   };
@@ -166,6 +169,9 @@ TEST(ScriptFormat, EveryActionWritesALineThatReadsBackAsItself) {
       "pointer up 1 2",
       "scroll 10 20 0 -1.5",
       "enter",
+      "key Escape",
+      "key Shift+Tab",
+      "key PadA",
       "shot main",
       "expect text A \"x y\"",
       "expect active A true",

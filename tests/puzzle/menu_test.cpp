@@ -77,7 +77,7 @@ TEST_F(MenuTest, TheLevelSelectShowsTheBalancesAndClosesOnExit) {
   Step();
   std::string path = Panel(UIPanelType::LevelSelect);
   EXPECT_EQ(TextAt(path + "/PaypalShow/Paypal"), "12.50");
-  EXPECT_EQ(TextAt(path + "/DiamondShow/Diamond"), "1.50k");
+  EXPECT_EQ(TextAt(path + "/DiamondShow/Diamond"), "1.5K");
   wallet().SetDiamondNum(20);
   EXPECT_EQ(TextAt(path + "/DiamondShow/Diamond"), "20") << "kept current by the wallet";
   ClearSounds();

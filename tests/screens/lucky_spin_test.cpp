@@ -202,7 +202,7 @@ TEST_F(LuckySpinTest, PrizeThreeTurnsTheWheelTo1215AndOpensTheFixedDiamondPanel)
   EXPECT_FALSE(p->gameObject().activeSelf());
   EXPECT_TRUE(panels->IsOpen(UIPanelType::DiamondReward));
   EXPECT_EQ(game->DiamondRewardValue, 5000);
-  EXPECT_EQ(TextAt("/Canvas/SubPanels/DiamondReward/BG/Value"), "5000");
+  EXPECT_EQ(TextAt("/Canvas/SubPanels/DiamondReward/BG/Value"), "5,000");
   EXPECT_TRUE(SpinPressable(p));
   EXPECT_TRUE(ExitShown(p));
   EXPECT_EQ(store().GetInt(stored_key::LuckySpinCountKey(DateTime::UtcNow())), 1);

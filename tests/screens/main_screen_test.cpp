@@ -10,7 +10,9 @@
 #include "flow/game_manager.h"
 #include "flow/game_states.h"
 #include "panels/ui_manager.h"
+#include "platform/engine/event_system.h"
 #include "platform/engine/game_object.h"
+#include "platform/engine/input_key.h"
 #include "platform/store/disk_faults.h"
 #include "platform/store/key_value_store.h"
 #include "platform/host/host.h"
@@ -125,8 +127,31 @@ TEST_F(MainScreenTest, StoredBalancesAndLevelAreShown) {
   store().SetInt("curlevel", 7);
   Boot();
   EXPECT_EQ(PaypalText(), "12.50");
-  EXPECT_EQ(DiamondText(), "2.50k");
+  EXPECT_EQ(DiamondText(), "2.5K");
   EXPECT_EQ(LevelText(), "LEVEL 7");
+}
+
+// The counters of the main screen follow the balances in their short and grouped forms.
+TEST_F(MainScreenTest, LargeBalancesShowInTheCountersShortAndGroupedForms) {
+  Boot();
+  struct Case {
+    int diamonds;
+    float paypal;
+    const char* diamondText;
+    const char* paypalText;
+  } cases[] = {
+      {999, 999.99f, "999", "999.99"},
+      {1000, 1000.0f, "1K", "1,000.00"},
+      {999999, 11345.68f, "1M", "11,345.68"},
+      {1000000, 99999.99f, "1M", "99,999.99"},
+      {999999999, 0.0f, "1B", "0.00"},
+  };
+  for (const Case& c : cases) {
+    PlayerService::Instance()->SetDiamondNum(c.diamonds);
+    PlayerService::Instance()->SetPaypalNum(c.paypal);
+    EXPECT_EQ(DiamondText(), c.diamondText) << c.diamonds;
+    EXPECT_EQ(PaypalText(), c.paypalText) << c.paypal;
+  }
 }
 
 struct OfflineCase {
@@ -161,13 +186,34 @@ TEST_F(MainScreenTest, WelcomeBackTellsWhatTheTreeEarnedAndForHowLong) {
   Boot();
   const std::string panel = PanelPath(UIPanelType::WelcomeBack);
   ASSERT_EQ(OpenPanel(), "WelcomeBack");
-  EXPECT_EQ(TextAt(panel + "/BG/Content"), "Your tree earned 1506 diamonds in 2 h 5 min");
+  EXPECT_EQ(TextAt(panel + "/BG/Content"), "Your tree earned 1,506 diamonds in 2 h 5 min");
   EXPECT_EQ(wallet().DiamondNum(), 1606);
   EXPECT_EQ(store().GetInt("diamond"), 1606) << "stored before the player presses anything";
   ASSERT_TRUE(Press(panel + "/BG/Collect"));
   EXPECT_EQ(OpenPanel(), "");
   EXPECT_EQ(wallet().DiamondNum(), 1606) << "collecting tells, it does not pay twice";
   EXPECT_EQ(store().GetInt("diamond"), 1606);
+}
+
+// The keys answer the top layer: the welcome-back panel has no close button, so Escape
+// keeps it (and the menu's Start behind it is no main button of it); Enter presses its
+// main button, Collect; the board under the menu takes no arrow.
+TEST_F(MainScreenTest, TheKeysAnswerTheTopPanelOnly) {
+  LeftAgo(7530, 2);
+  Boot();
+  ASSERT_EQ(OpenPanel(), "WelcomeBack");
+  world().events().KeyDown(InputKey::Back);
+  Step();
+  EXPECT_EQ(OpenPanel(), "WelcomeBack") << "no Exit to press";
+  EXPECT_TRUE(Shown("/Canvas/Menu")) << "the screen behind took no key";
+  world().events().KeyDown(InputKey::Confirm);
+  Step();
+  EXPECT_EQ(OpenPanel(), "");
+  EXPECT_TRUE(Shown("/Canvas/Menu")) << "Enter pressed Collect, not Start";
+  // The menu lies over the board: an arrow draws no path under it.
+  world().events().KeyDown(InputKey::Up);
+  Step();
+  EXPECT_FALSE(Shown("/Canvas/Main/GameBoard/Grid10/Mask"));
 }
 
 // The time away is paid once: a start that quits at once (before the tree stamps the time
@@ -245,9 +291,9 @@ TEST_F(MainScreenTest, PickedUpDiamondsShowApartUntilTheLevelIsComplete) {
   Play();
   wallet().TempLevelDiamondNum = 20;
   wallet().SetDiamondNum(1500);
-  EXPECT_EQ(DiamondText(), "1480+20");
+  EXPECT_EQ(DiamondText(), "1.48K+20");
   GameManager::Instance()->ChangeState(State::MidfieldState);
-  EXPECT_EQ(DiamondText(), "1.50k");
+  EXPECT_EQ(DiamondText(), "1.5K");
 }
 
 TEST_F(MainScreenTest, TappingTheAmazonGiftTwiceStartsOneCoolDown) {

@@ -267,7 +267,7 @@ TEST_F(RewardPanelTest, APresetDiamondPrizeIsPaidDoubleAfterTheVideo) {
   game().AddExchangeRecord(ExchangeType::Paypal, 100);
   game().DiamondRewardValue = 2000;
   panels().PushPanel(UIPanelType::DiamondReward);
-  EXPECT_EQ(TextAt(kDiamondPanel + "/BG/Value"), "2000");
+  EXPECT_EQ(TextAt(kDiamondPanel + "/BG/Value"), "2,000");
   VideoReady();
   ASSERT_TRUE(Press(kDiamondPanel + "/BG/Confirm"));
   EXPECT_EQ(VideosShown(), 1);
@@ -327,10 +327,10 @@ TEST_F(RewardPanelTest, ThePanelsShowTheBalances) {
   OpenPaypal();
   Step();
   EXPECT_EQ(TextAt(kPaypalPanel + "/PaypalShow/Paypal"), "12.50");
-  EXPECT_EQ(TextAt(kPaypalPanel + "/DiamondShow/Diamond"), "2.50k");
+  EXPECT_EQ(TextAt(kPaypalPanel + "/DiamondShow/Diamond"), "2.5K");
   panels().PushPanel(UIPanelType::DiamondReward);
   Step();
-  EXPECT_EQ(TextAt(kDiamondPanel + "/DiamondShow/Diamond"), "2.50k");
+  EXPECT_EQ(TextAt(kDiamondPanel + "/DiamondShow/Diamond"), "2.5K");
   wallet().SetDiamondNum(7);
   EXPECT_EQ(TextAt(kDiamondPanel + "/DiamondShow/Diamond"), "7");
 }
@@ -377,7 +377,7 @@ TEST_F(RewardPanelTest, AKillWhileTheWheelTurnsLeavesItsPrizeToTheNextStart) {
     Step();
     EXPECT_EQ(OpenPanel(), c.panel);
     if (c.id == 3) {
-      EXPECT_EQ(TextAt(kDiamondPanel + "/BG/Value"), "5000");
+      EXPECT_EQ(TextAt(kDiamondPanel + "/BG/Value"), "5,000");
     }
     if (c.id == 0) {
       EXPECT_EQ(TextAt(kPaypalPanel + "/BG/Hint"), PaypalRewardPanel::kHintClaim) << "no video asked";
@@ -417,7 +417,7 @@ TEST_F(RewardPanelTest, TheWheelsPrizeStepClosesOnlyTheWheel) {
   ASSERT_TRUE(Press(kPaypalPanel + "/BG/Exit"));
   Step();
   EXPECT_EQ(OpenPanel(), "DiamondReward") << "the prize's panel opens once play resumes";
-  EXPECT_EQ(TextAt(kDiamondPanel + "/BG/Value"), "5000");
+  EXPECT_EQ(TextAt(kDiamondPanel + "/BG/Value"), "5,000");
 }
 
 // The diamonds a watched video earns are owed from the commit that counts it: a kill while
@@ -440,7 +440,7 @@ TEST_F(RewardPanelTest, AKillWhileTheDiamondsFlyPaysThemOnceAtTheNextStart) {
   RestartGame();
   Boot();
   EXPECT_EQ(wallet().DiamondNum(), 4100);
-  EXPECT_EQ(TextAt(kMain + "/UPBG/DiamondShow/Diamond"), "4.10k");
+  EXPECT_EQ(TextAt(kMain + "/UPBG/DiamondShow/Diamond"), "4.1K");
   ASSERT_EQ(game().ExchangeRecord.size(), 1u);
   EXPECT_EQ(game().ExchangeRecord[0][4], "1") << "the video counted once";
   Play();

@@ -57,7 +57,7 @@ TEST_F(SettingsHistoryTest, TheSettingsShowTheBalances) {
   panels().PushPanel(UIPanelType::Set);
   Step();
   EXPECT_EQ(TextAt(kSet + "/PaypalShow/Paypal"), "12.50");
-  EXPECT_EQ(TextAt(kSet + "/DiamondShow/Diamond"), "1.00k");
+  EXPECT_EQ(TextAt(kSet + "/DiamondShow/Diamond"), "1K");
   ASSERT_TRUE(Press(kSet + "/Balance"));
   EXPECT_EQ(OpenPanel(), "Set") << "nothing is wired to Balance";
   ASSERT_TRUE(Press(kSet + "/Exit"));

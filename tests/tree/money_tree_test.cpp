@@ -252,10 +252,10 @@ TEST_F(MoneyTreeTest, UpgradingWithoutEnoughDiamondsShowsTheTipAndChangesNothing
   EXPECT_EQ(PlayerService::Instance()->CurMoneyStandard, 3);
 }
 
-TEST(UpgradeCostText, BelowAThousandPlainFromAThousandInK) {
+TEST(UpgradeCostText, BelowAThousandPlainThenCompactWithoutAThousandOfAUnit) {
   const std::pair<int, const char*> cases[] = {
-      {0, "0"},        {12, "12"},        {999, "999"},         {1000, "1.00k"},
-      {2550, "2.55k"}, {12720, "12.72k"}, {999999, "1000.00k"}, {2000000, "2000.00k"}};
+      {0, "0"},       {12, "12"},       {999, "999"}, {1000, "1K"},        {1010, "1.01K"},
+      {2550, "2.55K"}, {12720, "12.7K"}, {999999, "1M"}, {2000000, "2M"}, {999999999, "1B"}};
   for (auto [cost, text] : cases) EXPECT_EQ(MoneyGameBoard::FormatUpgradeCost(cost), text) << cost;
 }
 
@@ -292,9 +292,34 @@ TEST_F(MoneyTreeTest, EveryStageTemplateHasItsOwnArtAndTheTwoAnimations) {
 TEST_F(MoneyTreeTest, StoredPayoutAndCostAreShownWithTheirTree) {
   StartAt(57, 2550);
   EXPECT_EQ(TextAt(kTree + "/Upgrade/MoneyStandard"), "57");
-  EXPECT_EQ(TextAt(kTree + "/Upgrade/UpgradeNeedMoney"), "2.55k");
+  EXPECT_EQ(TextAt(kTree + "/Upgrade/UpgradeNeedMoney"), "2.55K");
   EXPECT_EQ(TreeStage(), 6);
 }
+
+// Large stored values show in the upgrade box's short forms, on one line of a few characters.
+struct LargeUpgradeCase {
+  int payout, cost;
+  const char* payoutText;
+  const char* costText;
+};
+class MoneyTreeLargeValuesTest : public MoneyTreeTest, public ::testing::WithParamInterface<LargeUpgradeCase> {};
+
+TEST_P(MoneyTreeLargeValuesTest, PayoutAndCostShowInTheirShortForms) {
+  StartAt(GetParam().payout, GetParam().cost);
+  EXPECT_EQ(TextAt(kTree + "/Upgrade/MoneyStandard"), GetParam().payoutText);
+  // A short form longer than three characters is written smaller, or it wraps in the box.
+  const int size = ComponentAt<Text>(kTree + "/Upgrade/MoneyStandard", "text").fontSize;
+  if (std::string(GetParam().payoutText).size() > 3) EXPECT_LT(size, 30);
+  else EXPECT_EQ(size, 30);
+  EXPECT_EQ(TextAt(kTree + "/Upgrade/UpgradeNeedMoney"), GetParam().costText);
+}
+
+INSTANTIATE_TEST_SUITE_P(Edges, MoneyTreeLargeValuesTest,
+                         ::testing::Values(LargeUpgradeCase{999, 1000, "999", "1K"},
+                                           LargeUpgradeCase{1234, 1010, "1.23K", "1.01K"},
+                                           LargeUpgradeCase{9999, 999999, "10K", "1M"},
+                                           LargeUpgradeCase{999000, 1000, "999K", "1K"},
+                                           LargeUpgradeCase{12345, 999999999, "12.3K", "1B"}));
 
 TEST_F(MoneyTreeTest, DamagedStoredValuesFallBackWithALogLine) {
   LogCapture log;

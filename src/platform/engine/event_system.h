@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "platform/engine/game_object.h"
+#include "platform/engine/input_key.h"
 #include "platform/engine/math.h"
 
 namespace dg {
@@ -75,6 +76,14 @@ class EventSystem {
   void MouseMove(Vec2 canvasPos);
   void MouseUp(Vec2 canvasPos);
   void Scroll(Vec2 canvasPos, Vec2 delta);
+
+  // ---- Keys (window, gamepad, headless driver) ----
+  // A key the player pressed, for the game's key router (set by the game's wiring; the
+  // engine itself answers no key).
+  void KeyDown(InputKey key) {
+    if (keyRouter) keyRouter(key);
+  }
+  static inline std::function<void(InputKey)> keyRouter;
 
   // True while the primary pointer (left button or a finger) is held.
   bool primaryHeld() const { return primaryHeld_; }

@@ -259,6 +259,16 @@ Viewport Renderer::viewport() const { return impl_->viewport; }
 const DrawStats& Renderer::stats() const { return impl_->stats; }
 const PaintStats& Renderer::paintStats() const { return impl_->paint; }
 void Renderer::Invalidate() { impl_->valid = false; }
+
+void Renderer::ToggleFullscreen() {
+  if (!impl_->window) return;
+  const bool full = (SDL_GetWindowFlags(impl_->window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+  if (SDL_SetWindowFullscreen(impl_->window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
+    log::Warning(std::string("the window could not switch fullscreen: ") + SDL_GetError());
+    return;
+  }
+  Invalidate();
+}
 bool Renderer::animating() const {
   // Rasters still on the worker: another frame shows them when they are ready.
   return (impl_->painter && impl_->painter->animating()) || (impl_->art && impl_->art->waiting());

@@ -60,6 +60,9 @@ class Renderer {
   void Present();
   // The next Draw repaints everything (the window was uncovered, its pixels were lost).
   void Invalidate();
+  // The window between fullscreen (on its display, at the desktop's size) and its own size;
+  // nothing without a window.
+  void ToggleFullscreen();
   // Writes the drawn frame (before Present) as a PNG. False with *error naming the path.
   bool SavePng(const std::string& path, std::string* error);
   // The colour of an output pixel of the drawn frame (offscreen only; black otherwise).

@@ -21,6 +21,10 @@ SdlSession::SdlSession(bool headless) {
     return;
   }
   video_ = true;
+  // A window also takes gamepads, through SDL's game-controller API; the game plays on
+  // without them when the system has none to offer.
+  if (!headless && SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
+    log::Info(std::string("no gamepads: ") + SDL_GetError());
   if (TTF_Init() != 0) {
     error_ = std::string("the font engine could not start: ") + TTF_GetError();
     return;

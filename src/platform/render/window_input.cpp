@@ -3,7 +3,9 @@
 #include <SDL.h>
 
 #include "platform/engine/event_system.h"
+#include "platform/engine/input_key.h"
 #include "platform/engine/world.h"
+#include "platform/log/log.h"
 #include "platform/render/renderer.h"
 #include "platform/ui/input_field.h"
 
@@ -41,7 +43,7 @@ void WindowInput::Wheel(Vec2 pixel, Vec2 delta) {
 }
 
 void WindowInput::Observe(CanvasInput::Kind kind, Vec2 point, Vec2 delta) const {
-  if (observer) observer(CanvasInput{kind, point, delta});
+  if (observer) observer(CanvasInput{kind, point, delta, {}});
 }
 
 void WindowInput::TypeText(const std::string& utf8) {
@@ -56,6 +58,62 @@ void WindowInput::Enter() {
   Observe(CanvasInput::Kind::Enter, {});
   if (InputField* f = InputField::Focused()) f->Submit();
 }
+
+void WindowInput::Key(const std::string& name) {
+  const std::optional<InputKey> key = KeyFromName(name);
+  if (!key) return;
+  if (*key == InputKey::Fullscreen) {
+    // The window's own: no game state changes, so a recording leaves it out.
+    renderer_.ToggleFullscreen();
+    return;
+  }
+  if (observer) {
+    CanvasInput input;
+    input.kind = CanvasInput::Kind::Key;
+    input.keyName = name;
+    observer(input);
+  }
+  world_.events().KeyDown(*key);
+}
+
+void WindowInput::OpenGamepad(int deviceIndex) {
+  if (!SDL_IsGameController(deviceIndex)) return;
+  // SDL keeps the opened controller; its events arrive until it is unplugged.
+  if (SDL_GameController* pad = SDL_GameControllerOpen(deviceIndex))
+    log::Info(std::string("gamepad connected: ") + (SDL_GameControllerName(pad) ? SDL_GameControllerName(pad) : "unnamed"));
+  else log::Warning(std::string("a gamepad could not be opened: ") + SDL_GetError());
+}
+
+namespace {
+
+// The script name of a keyboard key the game answers; null for the others.
+const char* KeyboardName(const SDL_Keysym& key) {
+  switch (key.sym) {
+    case SDLK_ESCAPE: return "Escape";
+    case SDLK_TAB: return (key.mod & KMOD_SHIFT) ? "Shift+Tab" : "Tab";
+    case SDLK_UP: return "Up";
+    case SDLK_DOWN: return "Down";
+    case SDLK_LEFT: return "Left";
+    case SDLK_RIGHT: return "Right";
+    case SDLK_F11: return "F11";
+    default: return nullptr;
+  }
+}
+
+const char* GamepadName(Uint8 button) {
+  switch (button) {
+    case SDL_CONTROLLER_BUTTON_A: return "PadA";
+    case SDL_CONTROLLER_BUTTON_B: return "PadB";
+    case SDL_CONTROLLER_BUTTON_X: return "PadX";
+    case SDL_CONTROLLER_BUTTON_DPAD_UP: return "PadUp";
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return "PadDown";
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return "PadLeft";
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return "PadRight";
+    default: return nullptr;
+  }
+}
+
+}  // namespace
 
 bool WindowInput::Pump(int waitMs) {
   SDL_Event e;
@@ -80,8 +138,17 @@ bool WindowInput::Pump(int waitMs) {
         break;
       case SDL_TEXTINPUT: TypeText(e.text.text); break;
       case SDL_KEYDOWN:
-        if (e.key.keysym.sym == SDLK_BACKSPACE) Backspace();
-        else if (e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER) Enter();
+        // Enter and Backspace edit the field being edited; without one they are the game's,
+        // as the other keys are, once a press (a held key's repeats would press twice).
+        if (e.key.keysym.sym == SDLK_BACKSPACE) {
+          if (InputField::Focused()) Backspace();
+          else if (!e.key.repeat) Key("Backspace");
+        } else if (e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER) {
+          if (InputField::Focused()) Enter();
+          else if (!e.key.repeat) Key("Enter");
+        } else if (const char* name = KeyboardName(e.key.keysym)) {
+          if (!e.key.repeat) Key(name);
+        }
         else if (e.key.keysym.sym == SDLK_v && (e.key.keysym.mod & KMOD_CTRL) && SDL_HasClipboardText()) {
           char* text = SDL_GetClipboardText();
           if (text) {
@@ -89,6 +156,10 @@ bool WindowInput::Pump(int waitMs) {
             SDL_free(text);
           }
         }
+        break;
+      case SDL_CONTROLLERDEVICEADDED: OpenGamepad(e.cdevice.which); break;
+      case SDL_CONTROLLERBUTTONDOWN:
+        if (const char* name = GamepadName(e.cbutton.button)) Key(name);
         break;
       case SDL_WINDOWEVENT:
         switch (e.window.event) {

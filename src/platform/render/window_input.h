@@ -1,8 +1,10 @@
 #pragma once
 // The window's input for the engine: the mouse (and touch, which SDL also reports as the
 // mouse) becomes pointer down / move / up on the topmost raycast target, the wheel
-// scrolls, typed UTF-8 text and the editing keys go to the focused input field, and the
-// window's focus, minimising and closing become application events.
+// scrolls, typed UTF-8 text and the editing keys go to the focused input field, the other
+// keys and a gamepad's buttons (SDL's game-controller API) go to the game as InputKeys, F11
+// switches fullscreen, and the window's focus, minimising and closing become application
+// events.
 #include <functional>
 #include <string>
 
@@ -15,10 +17,11 @@ class Renderer;
 
 // One input as the engine was given it, in canvas points (for a session recorder).
 struct CanvasInput {
-  enum class Kind { PointerDown, PointerMove, PointerUp, Wheel, Enter };
+  enum class Kind { PointerDown, PointerMove, PointerUp, Wheel, Enter, Key };
   Kind kind = Kind::PointerMove;
   Vec2 point{};
   Vec2 delta{};  // the wheel's turn
+  std::string keyName;  // Key: as a script names it ("Escape", "PadA")
 };
 
 class WindowInput {
@@ -40,6 +43,8 @@ class WindowInput {
   void TypeText(const std::string& utf8);
   void Backspace();
   void Enter();
+  // A key for the game (Escape, Tab, an arrow, a gamepad button …), named as a script names it.
+  void Key(const std::string& name);
 
   bool closed() const { return closed_; }
 
@@ -54,6 +59,7 @@ class WindowInput {
   Vec2 lastPixel_{};
   bool closed_ = false;
   bool textInputOn_ = false;
+  void OpenGamepad(int deviceIndex);
 };
 
 }  // namespace dg

@@ -40,6 +40,10 @@ class Button : public Component,
   // True while a click's observer and listeners run.
   static bool ClickUnderway() { return clickDepth_ > 0; }
 
+  // The panel's or screen's main button, pressed by Enter or a gamepad's A when no other
+  // button has the focus ("main": true in the template).
+  bool main = false;
+
   void OnPointerDown(const PointerEventData& e) override;
   void OnPointerUp(const PointerEventData& e) override;
   void OnPointerClick(const PointerEventData& e) override;

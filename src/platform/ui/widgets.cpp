@@ -191,7 +191,10 @@ void Button::OnPointerUp(const PointerEventData&) { pressed_ = false; }
 void Button::OnPointerExit(const PointerEventData&) { pressed_ = false; }
 void Button::OnPointerClick(const PointerEventData&) { Click(); }
 
-void Button::Deserialize(const ComponentData& d) { d.Get("interactable", interactable_); }
+void Button::Deserialize(const ComponentData& d) {
+  d.Get("interactable", interactable_);
+  d.Get("main", main);
+}
 
 // ---------------------------------------------------------------- Slider
 

@@ -1,6 +1,9 @@
 // Pointer input as the window delivers it: output pixels → canvas → the topmost raycast
 // target, enters in order while held, clicks, the pressed look, scrolling and typing.
+#include <SDL.h>
+
 #include "platform/engine/event_system.h"
+#include "platform/engine/input_key.h"
 #include "platform/render/window_input.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas_group.h"
@@ -235,6 +238,67 @@ TEST_F(InputTest, TypingGoesToTheFocusedFieldUntilATapElsewhere) {
   EXPECT_EQ(ended, "ü李");
   input_->TypeText("x");
   EXPECT_EQ(input->text(), "ü李");
+}
+
+// The window's keys and a gamepad's buttons reach the game as the keys it answers, each
+// press once; Enter and Backspace stay the field's while one is being edited.
+TEST_F(InputTest, KeysAndGamepadButtonsReachTheGameOncePerPress) {
+  std::vector<std::string> keys;
+  auto saved = EventSystem::keyRouter;
+  EventSystem::keyRouter = [&](InputKey key) { keys.push_back(KeyName(key)); };
+  std::vector<std::string> recorded;
+  input_->observer = [&](const CanvasInput& e) {
+    if (e.kind == CanvasInput::Kind::Key) recorded.push_back(e.keyName);
+  };
+  auto keyDown = [](SDL_Keycode sym, Uint16 mod = KMOD_NONE, Uint8 repeat = 0) {
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.sym = sym;
+    e.key.keysym.mod = mod;
+    e.key.repeat = repeat;
+    SDL_PushEvent(&e);
+  };
+  auto padDown = [](Uint8 button) {
+    SDL_Event e{};
+    e.type = SDL_CONTROLLERBUTTONDOWN;
+    e.cbutton.button = button;
+    SDL_PushEvent(&e);
+  };
+  keyDown(SDLK_ESCAPE);
+  keyDown(SDLK_RETURN);
+  keyDown(SDLK_TAB);
+  keyDown(SDLK_TAB, KMOD_LSHIFT);
+  keyDown(SDLK_LEFT);
+  keyDown(SDLK_LEFT, KMOD_NONE, 1);  // held: its repeat is no second press
+  keyDown(SDLK_BACKSPACE);
+  keyDown(SDLK_a);                   // a key the game does not answer
+  padDown(SDL_CONTROLLER_BUTTON_B);
+  padDown(SDL_CONTROLLER_BUTTON_A);
+  padDown(SDL_CONTROLLER_BUTTON_DPAD_UP);
+  padDown(SDL_CONTROLLER_BUTTON_Y);  // not mapped
+  input_->Pump(0);
+  EXPECT_EQ(keys, (std::vector<std::string>{"Escape", "Enter", "Tab", "Shift+Tab", "Left", "Backspace", "Escape",
+                                            "Enter", "Up"}));
+  EXPECT_EQ(recorded, (std::vector<std::string>{"Escape", "Enter", "Tab", "Shift+Tab", "Left", "Backspace", "PadB",
+                                                "PadA", "PadUp"}))
+      << "a recording names the key as pressed";
+
+  // A field being edited keeps Enter and Backspace.
+  GameObject* field = Box("Field", {0, 100}, {300, 60});
+  field->AddComponent<Image>();
+  auto* input = field->AddComponent<InputField>();
+  input->textComponent = Box("Text", {0, 0}, {300, 60}, field)->AddComponent<Text>();
+  Draw();
+  Tap({0, 100});
+  input_->TypeText("ab");
+  keys.clear();
+  keyDown(SDLK_BACKSPACE);
+  keyDown(SDLK_RETURN);
+  input_->Pump(0);
+  EXPECT_EQ(input->text(), "a");
+  EXPECT_FALSE(input->focused()) << "Enter ended the editing";
+  EXPECT_TRUE(keys.empty());
+  EventSystem::keyRouter = saved;
 }
 
 }  // namespace
