@@ -57,7 +57,6 @@ void MenuState::ExitState() { SetMenuActive(false); }
 void GameState::EnterState() {
   GameService* game = GameService::Instance();
   if (game && game->ServerConfig && !CheckNoviceOffer()) return;
-  InitMoneyGameBoard();
   SetMenuActive(false);
 }
 
