@@ -3,7 +3,6 @@
 #include <utility>
 
 #include "account/http_helper.h"
-#include "core/cache_service.h"
 #include "core/game_settings.h"
 #include "core/time_helper.h"
 #include "platform/engine/game_object.h"
@@ -13,7 +12,6 @@
 #include "platform/log/log.h"
 #include "platform/store/key_value_store.h"
 #include "services/game_service.h"
-#include "services/player_service.h"
 #include "services/stored_keys.h"
 
 namespace dg {
@@ -110,19 +108,8 @@ void TarnSDK::Init(std::string key, std::string secret) {
   appSecret = std::move(secret);
 }
 
-RequestParams TarnSDK::CacheExtras() const {
-  RequestParams extras;
-  CacheService* cache = CacheService::Instance();
-  if (cache && cache->IsCacheActived() && PlayerService::UserID) {
-    extras.emplace_back("unique_id", *PlayerService::UserID);
-  }
-  return extras;
-}
-
 void TarnSDK::StoreUserId(const std::string& uid) {
   host().Store().SetString(stored_key::kPomeloUserId, uid);
-  CacheService* cache = CacheService::Instance();
-  if (cache && cache->IsCacheActived()) cache->UpdateValue(stored_key::kPomeloUserId, uid);
 }
 
 // ---------------------------------------------------------------- the flow
@@ -186,11 +173,7 @@ std::shared_ptr<TarnSDK::PendingRequest> TarnSDK::TryRegister() {
   }
   Init(account.app_key, account.secret);
 
-  std::string stored = host().Store().GetString(stored_key::kPomeloUserId, "");
-  CacheService* cache = CacheService::Instance();
-  if (cache && cache->IsCacheActived()) {
-    if (auto cached = cache->GetValue(stored_key::kPomeloUserId); cached && !cached->empty()) stored = *cached;
-  }
+  const std::string stored = host().Store().GetString(stored_key::kPomeloUserId, "");
   if (!stored.empty()) {
     SetUserId(stored);
     return nullptr;
@@ -199,9 +182,8 @@ std::shared_ptr<TarnSDK::PendingRequest> TarnSDK::TryRegister() {
 }
 
 std::shared_ptr<TarnSDK::PendingRequest> TarnSDK::Register() {
-  const RequestParams extras = CacheExtras();
   return requestGet<ReqRegister>(
-      kRegisterPath, BuildRequestData(&extras, false), [this](const ReqRegister& answer) { OnRegisterAnswer(answer); },
+      kRegisterPath, BuildRequestData(nullptr, false), [this](const ReqRegister& answer) { OnRegisterAnswer(answer); },
       nullptr);
 }
 
@@ -218,10 +200,9 @@ void TarnSDK::OnRegisterAnswer(const ReqRegister& answer) {
 }
 
 std::shared_ptr<TarnSDK::PendingRequest> TarnSDK::Login() {
-  const RequestParams extras = CacheExtras();
   loginFailure_.reset();
   return requestGet<ReqLogin>(
-      kLoginPath, BuildRequestData(&extras, false), [this](const ReqLogin& answer) { OnLoginAnswer(answer); },
+      kLoginPath, BuildRequestData(nullptr, false), [this](const ReqLogin& answer) { OnLoginAnswer(answer); },
       [this](const RequestFailure& failure) { loginFailure_ = failure; });
 }
 

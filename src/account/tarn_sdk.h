@@ -128,8 +128,6 @@ class TarnSDK final : public Component {
   // The cause the failed login of this flow is reported with.
   LoginFailure LoginFailureCause() const;
   SigningKeys Keys() const;
-  // "unique_id" while the cache service is active (it never is).
-  RequestParams CacheExtras() const;
   void OnRegisterAnswer(const ReqRegister& answer);
   void OnLoginAnswer(const ReqLogin& answer);
   void StoreUserId(const std::string& uid);

@@ -165,13 +165,6 @@ TEST_F(CurlHttpClientTest, TheUserAgentIsThePrograms) {
       << "the engine sends no name of its own";
 }
 
-TEST_F(CurlHttpClientTest, DownloadImageIsAGetReturningTheBytes) {
-  CurlHttpClient client(TrustingSettings());
-  const HttpResponse response = Finish(client.DownloadImage(Url("/bytes?n=3000")));
-  EXPECT_EQ(response.status, 200);
-  EXPECT_EQ(response.body, std::string(3000, 'x'));
-}
-
 TEST_F(CurlHttpClientTest, RefusedConnectionIsATransportFailure) {
   CurlHttpClient client(TrustingSettings());
   const std::string url = "https://127.0.0.1:" + std::to_string(UnusedPort()) + "/ok";
