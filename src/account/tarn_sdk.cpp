@@ -108,9 +108,7 @@ void TarnSDK::Init(std::string key, std::string secret) {
   appSecret = std::move(secret);
 }
 
-void TarnSDK::StoreUserId(const std::string& uid) {
-  host().Store().SetString(stored_key::kPomeloUserId, uid);
-}
+void TarnSDK::StoreUserId(const std::string& uid) { host().Store().SetString(stored_key::kPomeloUserId, uid); }
 
 // ---------------------------------------------------------------- the flow
 

@@ -54,9 +54,11 @@ class LayerRulesTest : public ::testing::Test {
     WriteDocument();
     Write("src/platform/log/log.h", "#pragma once\n#include <string>\n");
     Write("src/platform/engine/world.h", "#pragma once\n#include \"platform/log/log.h\"\n");
-    Write("src/platform/engine/world.cpp", "#include \"platform/engine/world.h\"\n#include \"platform/ui/ui_module.h\"\n");
+    Write("src/platform/engine/world.cpp",
+          "#include \"platform/engine/world.h\"\n#include \"platform/ui/ui_module.h\"\n");
     Write("src/platform/ui/ui_module.h", "#pragma once\n#include \"platform/engine/world.h\"\n");
-    Write("src/core/singleton.h", "#pragma once\n#include \"platform/engine/world.h\"\n#include \"platform/ui/ui_module.h\"\n");
+    Write("src/core/singleton.h",
+          "#pragma once\n#include \"platform/engine/world.h\"\n#include \"platform/ui/ui_module.h\"\n");
     Write("src/services/wallet.cpp", "#include \"services/wallet.h\"\n#include \"core/singleton.h\"\n");
     Write("src/panels/ui_manager.h", "#pragma once\n#include \"services/wallet.h\"\n#include \"platform/log/log.h\"\n");
     Write("src/puzzle/path.cpp", "#include \"panels/ui_manager.h\"\n");
@@ -122,8 +124,9 @@ TEST_F(LayerRulesTest, AnIncludeOutsideTheGraphIsNamedWithItsFileAndLine) {
 TEST_F(LayerRulesTest, TwoFoldersIncludingEachOtherAreReportedAsACycle) {
   Write("src/core/hooks.cpp", "#include \"services/wallet.h\"\n");
   const auto problems = Run();
-  EXPECT_TRUE(AnyContains(problems, "cycle between folders: services → core (src/services/wallet.cpp:2) core → "
-                                    "services (src/core/hooks.cpp:1)"))
+  EXPECT_TRUE(AnyContains(problems,
+                          "cycle between folders: services → core (src/services/wallet.cpp:2) core → "
+                          "services (src/core/hooks.cpp:1)"))
       << Joined(problems);
 }
 
@@ -140,8 +143,9 @@ TEST_F(LayerRulesTest, AFolderWithoutALineFailsAndSoDoesAnEnginePieceWithout) {
 TEST_F(LayerRulesTest, AnExceptionNoIncludeNeedsAnyMoreFails) {
   Write("src/platform/engine/world.cpp", "#include \"platform/engine/world.h\"\n");
   const auto problems = Run();
-  EXPECT_TRUE(AnyContains(problems, "src/layers.txt:6: no include needs the exception for "
-                                    "src/platform/engine/world.cpp including platform/ui/ui_module.h"))
+  EXPECT_TRUE(AnyContains(problems,
+                          "src/layers.txt:6: no include needs the exception for "
+                          "src/platform/engine/world.cpp including platform/ui/ui_module.h"))
       << Joined(problems);
 }
 

@@ -42,10 +42,8 @@ void FindCycles(const std::map<std::string, Edges>& graph, const std::string& he
     if (auto it = graph.find(node); it != graph.end())
       for (const auto& edge : it->second) {
         const std::string& to = [&]() -> const std::string& {
-          if constexpr (std::is_same_v<std::decay_t<decltype(edge)>, std::string>)
-            return edge;
-          else
-            return edge.first;
+          if constexpr (std::is_same_v<std::decay_t<decltype(edge)>, std::string>) return edge;
+          else return edge.first;
         }();
         if (onStack.count(to)) {
           auto start = std::find(stack.begin(), stack.end(), to);
@@ -167,8 +165,8 @@ struct Scan {
       }
       includes[folder].emplace(to, Edge{shown, number, include});
       if (!BelowOf(folder).count(to))
-        problems.push_back(shown + ":" + std::to_string(number) + ": " + folder + " includes " + include +
-                           ", which " + folder + " does not build on (" + kGraphFile + ")");
+        problems.push_back(shown + ":" + std::to_string(number) + ": " + folder + " includes " + include + ", which " +
+                           folder + " does not build on (" + kGraphFile + ")");
     }
   }
 
@@ -216,8 +214,7 @@ void CheckDocument(const fs::path& root, const Graph& graph, std::vector<std::st
     return;
   }
   std::string line;
-  while (std::getline(in, line) && Trimmed(line) != kPictureMarker) {
-  }
+  while (std::getline(in, line) && Trimmed(line) != kPictureMarker) {}
   if (!in) {
     problems.push_back(std::string("docs/ARCHITECTURE.md has no line \"") + kPictureMarker +
                        "\" above the picture of the layers");
@@ -266,10 +263,11 @@ std::optional<Graph> ParseGraph(const std::string& text, std::vector<std::string
     if (line.empty()) continue;
     const size_t colon = line.find(':');
     const std::vector<std::string> head = Words(line.substr(0, colon == std::string::npos ? 0 : colon));
-    const std::vector<std::string> tail = colon == std::string::npos ? std::vector<std::string>{}
-                                                                     : Words(line.substr(colon + 1));
+    const std::vector<std::string> tail =
+        colon == std::string::npos ? std::vector<std::string>{} : Words(line.substr(colon + 1));
     if (colon == std::string::npos || head.empty() || head.size() > 2) {
-      problems.push_back(Where(number) + ": \"" + line + "\" is none of \"FOLDER: FOLDER…\", \"alias PREFIX: FOLDER\", "
+      problems.push_back(Where(number) + ": \"" + line +
+                         "\" is none of \"FOLDER: FOLDER…\", \"alias PREFIX: FOLDER\", "
                          "\"except FILE: INCLUDE\"");
       continue;
     }
@@ -288,12 +286,14 @@ std::optional<Graph> ParseGraph(const std::string& text, std::vector<std::string
       continue;
     }
     if (head.size() != 1) {
-      problems.push_back(Where(number) + ": \"" + head[0] + " " + head[1] + "\" is no folder (one word before the colon)");
+      problems.push_back(Where(number) + ": \"" + head[0] + " " + head[1] +
+                         "\" is no folder (one word before the colon)");
       continue;
     }
     const std::string& folder = head[0];
     if (auto [it, fresh] = lineOf.emplace(folder, number); !fresh) {
-      problems.push_back(Where(number) + ": " + folder + " has a line already (line " + std::to_string(it->second) + ")");
+      problems.push_back(Where(number) + ": " + folder + " has a line already (line " + std::to_string(it->second) +
+                         ")");
       continue;
     }
     graph.written[folder] = tail;

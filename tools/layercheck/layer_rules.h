@@ -42,7 +42,8 @@ std::optional<Graph> ParseGraph(const std::string& text, std::vector<std::string
 std::string Picture(const Graph& graph);
 
 // The marker line in docs/ARCHITECTURE.md above the fenced block that holds the picture.
-inline constexpr const char* kPictureMarker = "<!-- the layer graph: drawn by `layercheck --picture` from src/layers.txt -->";
+inline constexpr const char* kPictureMarker =
+    "<!-- the layer graph: drawn by `layercheck --picture` from src/layers.txt -->";
 
 // What is wrong with the tree at `root` (a checkout: src/, app/, src/layers.txt,
 // docs/ARCHITECTURE.md), one line per fault, naming the file and line; empty when the
