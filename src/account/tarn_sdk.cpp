@@ -33,7 +33,7 @@ std::string AppVersion() {
 // Waits until the request has finished. Made here rather than braced inside the co_await:
 // GCC 12 destroys a lambda that holds a shared_ptr twice when it is built in the awaited
 // expression itself.
-WaitUntil Finished(std::shared_ptr<TarnSDK::PendingRequest> request) {
+WaitUntil Finished(const std::shared_ptr<TarnSDK::PendingRequest>& request) {
   return WaitUntil{[request] { return request->finished; }};
 }
 
@@ -240,7 +240,7 @@ template <class T>
 std::shared_ptr<TarnSDK::PendingRequest> TarnSDK::requestGet(const std::string& path,
                                                              const std::optional<std::string>& param,
                                                              std::function<void(const T&)> onSuccess,
-                                                             FailureCallback onError) {
+                                                             const FailureCallback& onError) {
   auto pending = std::make_shared<PendingRequest>();
   if (!param) {
     log::Error("TarnSDK: the parameters of " + path + " repeat a base key; nothing sent");

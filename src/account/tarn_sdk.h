@@ -122,7 +122,7 @@ class TarnSDK final : public Component {
 
   template <class T>
   std::shared_ptr<PendingRequest> requestGet(const std::string& path, const std::optional<std::string>& param,
-                                             std::function<void(const T&)> onSuccess, FailureCallback onError);
+                                             std::function<void(const T&)> onSuccess, const FailureCallback& onError);
   // Sends the registration, whether or not a user id is stored.
   std::shared_ptr<PendingRequest> Register();
   // The cause the failed login of this flow is reported with.

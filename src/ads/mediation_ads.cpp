@@ -137,7 +137,7 @@ void MediationAds::loadVideo() {
             {{"UserId", std::string("test_user_id")}, {"UserExtraData", std::string("test_user_extra_data")}});
 }
 
-void MediationAds::showVideo(Action reward, Action notReady) {
+void MediationAds::showVideo(Action reward, const Action& notReady) {
   // 1. The overlay shows (arming its 5-second retry once) and keeps this reward action.
   if (UIManager* ui = UIManager::Instance()) ui->OpenLoadingPanel(reward);
   log::Info("Developer show video....");

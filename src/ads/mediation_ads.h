@@ -70,7 +70,7 @@ class MediationAds final : public IAds {
 
   // ---- Rewarded video ----
   // Asks for a rewarded video (the contract above). Main thread.
-  void showVideo(Action reward, Action notReady = nullptr);
+  void showVideo(Action reward, const Action& notReady = nullptr);
   // Registers the rewarded listener (first call only) and loads the rewarded placement.
   void loadVideo();
   // The per-network settings attached to the rewarded placement: network id as decimal

@@ -44,7 +44,7 @@ constexpr const char* kSecret = "AbCdEf123456";
 std::string WriteSettings(const std::string& folder, int port, const std::string& extra = "",
                           const std::string& database = "accounts.sqlite") {
   const auto& pki = test::SharedTestPki();
-  const std::string path = folder + "/accountd.toml";
+  std::string path = folder + "/accountd.toml";
   std::ofstream file(path);
   file << "port = " << port << "\n"
        << "cert = \"" << pki.serverCert << "\"\n"

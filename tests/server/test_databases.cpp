@@ -40,7 +40,8 @@ std::optional<std::string> FreshPostgresDatabase(std::string* error) {
     return std::nullopt;
   }
   static std::atomic<int> made{0};
-  const std::string url = std::getenv("DG_TEST_POSTGRES_URL");
+  const char* configured = std::getenv("DG_TEST_POSTGRES_URL");  // PostgresAvailable() saw it set
+  const std::string url = configured != nullptr ? configured : "";
   const std::string schema = "dg_test_" + std::to_string(getpid()) + "_" + std::to_string(made++);
   if (!PostgresExec(url, "DROP SCHEMA IF EXISTS " + schema + " CASCADE; CREATE SCHEMA " + schema, error)) {
     return std::nullopt;

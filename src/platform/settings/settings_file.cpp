@@ -126,7 +126,7 @@ std::string OneLine(std::string_view text) {
 
 }  // namespace
 
-SettingKey TextKey(std::string path, std::string& out, TextCheck check) {
+SettingKey TextKey(const std::string& path, std::string& out, const TextCheck& check) {
   return {path, [path, &out, check](const SettingValue& v) -> std::string {
             if (v.kind != SettingValue::Kind::Text) return path + " must be a string, found " + v.found;
             if (check) {
@@ -146,7 +146,7 @@ SettingKey IntegerKey(std::string path, int64_t& out, int64_t min, int64_t max) 
   return Integer(std::move(path), out, min, max);
 }
 
-SettingKey RealKey(std::string path, double& out, double min, double max) {
+SettingKey RealKey(const std::string& path, double& out, double min, double max) {
   return {path, [path, &out, min, max](const SettingValue& v) -> std::string {
             std::optional<double> value;
             if (v.kind == SettingValue::Kind::Real) value = v.real;
@@ -159,7 +159,7 @@ SettingKey RealKey(std::string path, double& out, double min, double max) {
           }};
 }
 
-SettingKey FlagKey(std::string path, bool& out) {
+SettingKey FlagKey(const std::string& path, bool& out) {
   return {path, [path, &out](const SettingValue& v) -> std::string {
             if (v.kind != SettingValue::Kind::Flag) return path + " must be true or false, found " + v.found;
             out = v.flag;
@@ -167,7 +167,7 @@ SettingKey FlagKey(std::string path, bool& out) {
           }};
 }
 
-TextCheck OneOf(std::vector<std::string> choices) {
+TextCheck OneOf(const std::vector<std::string>& choices) {
   return [choices](const std::string& value) -> std::string {
     for (const std::string& c : choices)
       if (value == c) return {};

@@ -33,15 +33,15 @@ struct SettingKey {
 // A further rule for a text: the fault ("must be one of …, found …") or "".
 using TextCheck = std::function<std::string(const std::string&)>;
 
-SettingKey TextKey(std::string path, std::string& out, TextCheck check = {});
+SettingKey TextKey(const std::string& path, std::string& out, const TextCheck& check = {});
 SettingKey IntegerKey(std::string path, int& out, int64_t min, int64_t max);
 SettingKey IntegerKey(std::string path, int64_t& out, int64_t min, int64_t max);
 // A number: integers are welcome too ("seconds = 2"). NaN is out of any range.
-SettingKey RealKey(std::string path, double& out, double min, double max);
-SettingKey FlagKey(std::string path, bool& out);
+SettingKey RealKey(const std::string& path, double& out, double min, double max);
+SettingKey FlagKey(const std::string& path, bool& out);
 
 // Checks for TextKey: one of the choices; an https:// address.
-TextCheck OneOf(std::vector<std::string> choices);
+TextCheck OneOf(const std::vector<std::string>& choices);
 TextCheck HttpsAddress();
 
 // Reads the file at `path` into the keys' targets (what the file leaves out keeps its
