@@ -14,8 +14,9 @@ DG_PACKAGES=(
   libspdlog-dev libfmt-dev libtomlplusplus-dev nlohmann-json3-dev libcpp-httplib-dev
   # the account server's HTTPS front (Boost.Asio, Boost.Beast) and its benchmark plot
   libboost-dev gnuplot-nox sqlite3
-  # clang and its libFuzzer runtime build the fuzz targets (scripts/fuzz)
-  clang libclang-rt-14-dev
+  # clang and its libFuzzer runtime build the fuzz targets (scripts/fuzz); clang-tidy and
+  # clang-format check the code (scripts/tidy, scripts/format)
+  clang libclang-rt-14-dev clang-tidy clang-format
   # scripts/package: the Debian packages, checked by lintian
   dpkg-dev lintian
   # the account server's shared storage engine, and the throw-away cluster its tests run on
