@@ -19,8 +19,9 @@ DG_PACKAGES=(
   clang libclang-rt-14-dev clang-tidy clang-format
   # scripts/package: the Debian packages, checked by lintian
   dpkg-dev lintian
-  # the account server's shared storage engine, and the throw-away cluster its tests run on
-  postgresql libpq-dev
+  # the account server's shared storage engine, and the throw-away cluster its tests run on;
+  # the pooler its tests and scripts/bench-pool run it behind
+  postgresql libpq-dev pgbouncer
 )
 
 dg_install_packages() {

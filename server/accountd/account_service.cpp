@@ -23,7 +23,7 @@ struct Refusal {
   std::string msg;
 };
 
-// The route's name in the used-sign table: a sign covers the parameters, not the path.
+// The route's name in a sign's claim (the store takes a sign once whatever the route).
 const char* RouteName(Route route) {
   switch (route) {
     case Route::Register: return "register";
@@ -52,7 +52,9 @@ std::string ForLog(std::string_view text) {
 
 // Splits "k=v&k=v" strictly: every piece has a key and "=", escapes are whole, no key
 // appears twice (a repeated key could be read two ways by two readers).
-std::optional<RequestParams> ParseQuery(std::string_view raw, Refusal& refusal) {
+// Pieces are quoted back to the client as it sent them, and to the log without its secrets.
+std::optional<RequestParams> ParseQuery(std::string_view raw, const std::vector<AppCredential>& apps,
+                                        Refusal& refusal) {
   RequestParams params;
   std::set<std::string> seen;
   if (raw.empty()) {
@@ -66,17 +68,17 @@ std::optional<RequestParams> ParseQuery(std::string_view raw, Refusal& refusal) 
     const std::string_view piece = raw.substr(start, end - start);
     const size_t equals = piece.find('=');
     if (equals == std::string_view::npos || equals == 0) {
-      refusal = {AnswerCode::MalformedQuery, "malformed query: expected key=value, got '" + ForLog(piece) + "'"};
+      refusal = {AnswerCode::MalformedQuery, "malformed query: expected key=value, got '" + ForLog(RedactedForLog(piece, apps)) + "'"};
       return std::nullopt;
     }
     auto key = UrlUnescape(piece.substr(0, equals));
     auto value = UrlUnescape(piece.substr(equals + 1));
     if (!key || !value || key->empty()) {
-      refusal = {AnswerCode::MalformedQuery, "malformed query: broken escape in '" + ForLog(piece) + "'"};
+      refusal = {AnswerCode::MalformedQuery, "malformed query: broken escape in '" + ForLog(RedactedForLog(piece, apps)) + "'"};
       return std::nullopt;
     }
     if (!seen.insert(*key).second) {
-      refusal = {AnswerCode::MalformedQuery, "malformed query: parameter '" + ForLog(*key) + "' repeated"};
+      refusal = {AnswerCode::MalformedQuery, "malformed query: parameter '" + ForLog(RedactedForLog(*key, apps)) + "' repeated"};
       return std::nullopt;
     }
     params.emplace_back(std::move(*key), std::move(*value));
@@ -104,8 +106,10 @@ bool SameText(const std::string& a, const std::string& b) {
   return a.size() == b.size() && CRYPTO_memcmp(a.data(), b.data(), a.size()) == 0;
 }
 
-// The common checks of every request: well formed, our app, signed with our secret, fresh.
-std::optional<Refusal> Check(const RequestParams& params, const ServerSettings& settings, int64_t now) {
+// The common checks of every request: well formed, one of our apps, signed with that app's
+// secret, fresh. During a rotation an app key may have two secrets, or two keys one each.
+std::optional<Refusal> Check(const RequestParams& params, const std::vector<AppCredential>& apps,
+                             int64_t window, int64_t now) {
   for (const char* key : {"timestamp", "app_key", "version", "sign"}) {
     if (Find(params, key) == nullptr) {
       return Refusal{AnswerCode::MalformedQuery, std::string("malformed query: parameter '") + key + "' missing"};
@@ -117,17 +121,20 @@ std::optional<Refusal> Check(const RequestParams& params, const ServerSettings& 
   if (error != std::errc() || end != stampText.data() + stampText.size()) {
     return Refusal{AnswerCode::MalformedQuery, "malformed query: parameter 'timestamp' must be whole seconds"};
   }
-  if (!SameText(*Find(params, "app_key"), settings.appKey)) {
-    return Refusal{AnswerCode::UnknownAppKey, "unknown app key"};
-  }
+  const std::string& appKey = *Find(params, "app_key");
   RequestParams signedPart;
   for (const auto& entry : params) {
     if (entry.first != "sign") signedPart.push_back(entry);
   }
-  if (!SameText(*Find(params, "sign"), GetSign(signedPart, settings.secret))) {
-    return Refusal{AnswerCode::BadSign, "bad sign"};
+  bool known = false;
+  bool signedByIt = false;
+  for (const AppCredential& app : apps) {
+    if (!SameText(appKey, app.appKey)) continue;
+    known = true;
+    signedByIt = signedByIt || SameText(*Find(params, "sign"), GetSign(signedPart, app.secret));
   }
-  const int64_t window = settings.timestampWindowSeconds;
+  if (!known) return Refusal{AnswerCode::UnknownAppKey, "unknown app key"};
+  if (!signedByIt) return Refusal{AnswerCode::BadSign, "bad sign"};
   if (stamp < now - window || stamp > now + window) {
     return Refusal{AnswerCode::StaleTimestamp, "stale timestamp"};
   }
@@ -163,8 +170,81 @@ Json UserInfoData(const Account& account) {
 
 bool IsRegistration(std::string_view path) { return RouteOf(path) == Route::Register; }
 
+std::vector<AppCredential> AppsOf(const ServerSettings& settings) {
+  std::vector<AppCredential> apps{{settings.appKey, settings.secret}};
+  if (!settings.previousSecret.empty()) {
+    apps.push_back({settings.previousAppKey.empty() ? settings.appKey : settings.previousAppKey,
+                    settings.previousSecret});
+  }
+  return apps;
+}
+
+std::string RedactedForLog(std::string_view text, const std::vector<AppCredential>& apps) {
+  // Read as a server reads it, escapes decoded, so that an escaped key is found too.
+  std::string out;
+  auto hex = [](char c) {
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+  };
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '%' && i + 2 < text.size() && hex(text[i + 1]) && hex(text[i + 2])) {
+      out.push_back(static_cast<char>(std::stoi(std::string(text.substr(i + 1, 2)), nullptr, 16)));
+      i += 2;
+    } else {
+      out.push_back(text[i]);
+    }
+  }
+  auto replaceAll = [&out](const std::string& secret) {
+    // A key shorter than this would blot out ordinary words; no real key is that short.
+    if (secret.size() < 4) return;
+    for (size_t at = out.find(secret); at != std::string::npos; at = out.find(secret, at + 3)) {
+      out.replace(at, secret.size(), "***");
+    }
+  };
+  for (const AppCredential& app : apps) {
+    replaceAll(app.appKey);
+    replaceAll(app.secret);
+  }
+  // The values of the secret parameters, however long.
+  for (const std::string name : {"app_key=", "sign="}) {
+    for (size_t at = out.find(name); at != std::string::npos; at = out.find(name, at + 1)) {
+      const size_t start = at + name.size();
+      size_t end = start;
+      while (end < out.size() && out[end] != '&' && out[end] != '\'' && out[end] != ' ') ++end;
+      if (end > start) out.replace(start, end - start, "***");
+    }
+  }
+  // A sign on its own (40 hexadecimal digits; uids have 16).
+  size_t run = 0;
+  for (size_t i = 0; i <= out.size(); ++i) {
+    if (i < out.size() && hex(out[i])) {
+      ++run;
+      continue;
+    }
+    if (run >= 32) {
+      out.replace(i - run, run, "***");
+      i = i - run + 3;
+    }
+    run = 0;
+  }
+  return out;
+}
+
 AccountService::AccountService(const ServerSettings& settings, AccountStore& store, const WallClock& clock)
-    : settings_(settings), store_(store), clock_(clock) {}
+    : settings_(settings),
+      store_(store),
+      clock_(clock),
+      apps_(std::make_shared<const std::vector<AppCredential>>(AppsOf(settings))) {}
+
+void AccountService::SetApps(std::vector<AppCredential> apps) {
+  auto fresh = std::make_shared<const std::vector<AppCredential>>(std::move(apps));
+  std::lock_guard lock(appsMutex_);
+  apps_ = std::move(fresh);
+}
+
+std::shared_ptr<const std::vector<AppCredential>> AccountService::Apps() const {
+  std::lock_guard lock(appsMutex_);
+  return apps_;
+}
 
 ServiceAnswer AccountService::Handle(std::string_view path, std::string_view rawQuery) {
   ServiceAnswer answer;
@@ -174,6 +254,7 @@ ServiceAnswer AccountService::Handle(std::string_view path, std::string_view raw
     answer.msg = std::move(msg);
   };
 
+  const std::shared_ptr<const std::vector<AppCredential>> apps = Apps();
   const std::optional<Route> route = RouteOf(path);
   const int64_t now = clock_.NowUnixMillis() / 1000;
   if (!route) {
@@ -181,16 +262,17 @@ ServiceAnswer AccountService::Handle(std::string_view path, std::string_view raw
     refuse(AnswerCode::UnknownPath, "unknown path");
   } else {
     Refusal refusal{AnswerCode::Ok, ""};
-    const std::optional<RequestParams> params = ParseQuery(rawQuery, refusal);
+    const std::optional<RequestParams> params = ParseQuery(rawQuery, *apps, refusal);
     if (params) {
       if (const std::string* uid = Find(*params, "uid")) answer.uid = *uid;
-      if (auto failed = Check(*params, settings_, now)) refusal = *failed;
+      if (auto failed = Check(*params, *apps, settings_.timestampWindowSeconds, now)) refusal = *failed;
     }
     if (refusal.code != AnswerCode::Ok) {
       refuse(refusal.code, refusal.msg);
     } else {
-      // A request that names an account is accepted once: its sign is remembered until its
-      // timestamp can no longer pass the window, by every instance on the same database.
+      // A request that names an account is accepted once, on whichever route: its sign is
+      // remembered until its timestamp can no longer pass the window, by every instance on
+      // the same database.
       // One without a uid (a fresh install registering, or logging in to open an account)
       // carries nothing that tells one install from another: two new players of the same
       // version in the same second send the very same signed request, and refusing the
@@ -244,11 +326,11 @@ ServiceAnswer AccountService::Handle(std::string_view path, std::string_view raw
   if (answer.code == AnswerCode::Ok) envelope["data"] = data;
   answer.body = envelope.dump(-1, ' ', false, Json::error_handler_t::replace);
 
-  std::string line = "accountd: " + ForLog(path) + " ";
+  std::string line = "accountd: " + ForLog(RedactedForLog(path, *apps)) + " ";
   line += answer.code == AnswerCode::Ok
               ? std::string("ok")
               : "refused " + std::to_string(static_cast<int>(answer.code)) + " (" + answer.msg + ")";
-  line += " uid=" + (answer.uid.empty() ? std::string("-") : ForLog(answer.uid));
+  line += " uid=" + (answer.uid.empty() ? std::string("-") : ForLog(RedactedForLog(answer.uid, *apps)));
   if (answer.code == AnswerCode::ServerError) line += " database: " + store_.LastError();
   if (answer.code == AnswerCode::Ok) {
     log::Info(line);

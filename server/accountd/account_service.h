@@ -2,8 +2,11 @@
 // The account server's answers, apart from HTTP: one signed GET (path and raw query) in,
 // one answer envelope {"code", "msg", "data"} out. A request that fails a check gets a
 // non-zero code and a message; nothing a client sends can crash it.
+#include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "account_store.h"
 #include "platform/time/wall_clock.h"
@@ -37,6 +40,19 @@ struct ServiceAnswer {
   std::string msg;
 };
 
+// An app the server accepts requests from: its key and its signing secret.
+struct AppCredential {
+  std::string appKey;
+  std::string secret;
+};
+
+// The apps `settings` names: the current one, then the previous one while a rotation lasts.
+std::vector<AppCredential> AppsOf(const ServerSettings& settings);
+
+// `text` fit for a log line: every known app key and every sign taken out, whatever the
+// client wrapped them in (a path, a piece of a query that did not parse).
+std::string RedactedForLog(std::string_view text, const std::vector<AppCredential>& apps);
+
 class AccountService {
  public:
   AccountService(const ServerSettings& settings, AccountStore& store, const WallClock& clock);
@@ -45,10 +61,18 @@ class AccountService {
   // (after the '?'), and writes the request's log line. Callable from several threads.
   ServiceAnswer Handle(std::string_view path, std::string_view rawQuery);
 
+  // The apps of re-read settings, from the next request on (a reload); callable while
+  // requests are being answered.
+  void SetApps(std::vector<AppCredential> apps);
+
  private:
+  std::shared_ptr<const std::vector<AppCredential>> Apps() const;
+
   const ServerSettings& settings_;
   AccountStore& store_;
   const WallClock& clock_;
+  mutable std::mutex appsMutex_;
+  std::shared_ptr<const std::vector<AppCredential>> apps_;
 };
 
 }  // namespace dg::accountd

@@ -38,11 +38,13 @@ struct Switches {
   ForceVersion force;
 };
 
-// A signed request's claim on its sign: accepted once per route until the sign's
-// timestamp window ends (`expiresAt`, Unix seconds). The claim commits with the request's
-// own change, so a request that failed leaves its sign unused.
+// A signed request's claim on its sign: accepted once, whatever the route, until the sign's
+// timestamp window ends (`expiresAt`, Unix seconds). One pair is let through: a "login"
+// and then a "userinfo" with the same sign, which the game sends in the same second with
+// the same parameters. The claim commits with the request's own change, so a request that
+// failed leaves its sign unused.
 struct SignClaim {
-  std::string route;
+  std::string route;  // "login", "userinfo" or "register"
   std::string sign;
   int64_t expiresAt = 0;
 };
@@ -76,6 +78,29 @@ struct StoreOptions {
   // make the database read-only or full with them ("PRAGMA query_only = ON",
   // "SET default_transaction_read_only = on", "PRAGMA max_page_count = 1").
   std::string connectionSetup;
+
+  // The pool. At most this many connections at once (0: as many as threads ask for); a
+  // request finding all of them busy waits for one (a few seconds at most).
+  int poolMax = 0;
+  // An idle connection older than this is closed (0: kept); measured on `clock`.
+  int64_t idleMillis = 0;
+  // PostgreSQL: false sends every statement unnamed with its values (no statement is kept
+  // prepared on a server connection), for a pooler in transaction mode such as PgBouncer.
+  bool preparedStatements = true;
+  // PostgreSQL: when the database cannot be reached, Open gives back a store anyway that
+  // answers every request as failed (Ready() false) and keeps trying, with back-off, until
+  // the database is there and its schema current. false: Open fails at once (admin commands).
+  bool waitForDatabase = false;
+  // The first wait between tries; it doubles up to five seconds.
+  int64_t reconnectFirstMillis = 100;
+
+  // Used signs whose window ended are deleted on a thread of the store's own, never inside
+  // a request: every so often (0: never by itself; PruneUsedSigns does it), `pruneBatch`
+  // rows a statement, on the database's clock. The server prunes every ten seconds.
+  int64_t pruneEveryMillis = 0;
+  int64_t pruneBatch = 1000;
+  // Called after each prune run with the rows it deleted (for tests).
+  std::function<void(int64_t deleted)> pruned;
 
   // SQLite only. The WAL pages after which the background checkpointer is woken (it also
   // wakes a few times a second whenever anything was written).
@@ -125,6 +150,22 @@ class AccountStore {
   virtual std::optional<Switches> ReadSwitches() = 0;
   virtual bool SetCashOut(bool on) = 0;
   virtual bool SetForceVersion(const ForceVersion& force) = 0;
+
+  // True once the database was reached and its schema is current (a store opened with
+  // waitForDatabase may not be yet).
+  virtual bool Ready() const = 0;
+  // One round trip to the database now: true when it answered (for a readiness check).
+  virtual bool Reachable() = 0;
+  // Deletes the used signs whose window ended (by the database's clock, with a margin for
+  // instances whose clocks lag), in batches: the rows deleted, or -1 when it failed.
+  virtual int64_t PruneUsedSigns() = 0;
+  // The pool's connections: open (in use or idle) and idle.
+  struct PoolCounts {
+    int open = 0;
+    int idle = 0;
+    int64_t made = 0;  // connections made since the store opened
+  };
+  virtual PoolCounts Pool() const = 0;
 
   // The file, or the URL without its password.
   virtual const std::string& path() const = 0;

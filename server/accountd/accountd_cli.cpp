@@ -69,8 +69,15 @@ int Usage(std::ostream& err) {
 }
 
 // The terminal shows warnings and errors unless told otherwise; the log file keeps every line.
+// With log_file "-" there is no file: every line goes to standard output, at the level the
+// settings or the command line name.
 void StartLog(const ServerSettings& settings, const ConsoleChoice& choice, std::ostream& err) {
+  log::SetLineFormat(settings.jsonLog ? log::LineFormat::Json : log::LineFormat::Text);
   log::SetConsoleLevel(log::ChooseConsoleLevel(choice.verbose, choice.level, settings.logLevel));
+  if (settings.logFile == "-") {
+    log::SetConsoleToStandardOutput();
+    return;
+  }
   // Every request writes a line: they go to the file together, a few times a second, in
   // place of a write each. A warning or an error still goes at once, with the lines before it.
   log::SetFileFlushDelay(200);
@@ -82,25 +89,88 @@ void StartLog(const ServerSettings& settings, const ConsoleChoice& choice, std::
   }
 }
 
-int Serve(const ServerSettings& settings, const ConsoleChoice& choice, std::ostream& err) {
-  StartLog(settings, choice, err);
+// The store options a serving run takes from its settings.
+StoreOptions StoreOptionsOf(const ServerSettings& settings) {
+  StoreOptions options;
+  options.switchPollMillis = settings.switchPollMillis;
+  options.poolMax = settings.databasePoolMax;
+  options.idleMillis = settings.databaseIdleSeconds * 1000;
+  options.preparedStatements = settings.preparedStatements;
+  options.pruneEveryMillis = 10000;
+  // A server started while its database is away serves (failing every request, not ready)
+  // and reaches it once it is there, instead of exiting and leaving a restart to its unit.
+  options.waitForDatabase = true;
+  return options;
+}
+
+// SIGHUP: the settings file read again, and what can change without a restart applied.
+void Reload(const std::string& settingsPath, const ServerSettings& running, const ConsoleChoice& choice,
+            HttpsServer& server, AccountService& service) {
   std::string error;
-  StoreOptions storeOptions;
-  storeOptions.switchPollMillis = settings.switchPollMillis;
-  auto store = AccountStore::Open(settings.databasePath, &error, storeOptions);
+  const auto fresh = LoadServerSettings(settingsPath, &error);
+  if (!fresh) {
+    log::Error("accountd: reload refused, the settings in use stay: " + error);
+    return;
+  }
+  if (!server.Reload(*fresh, &error)) {
+    log::Error("accountd: reload refused, the settings in use stay: " + error);
+    return;
+  }
+  service.SetApps(AppsOf(*fresh));
+  log::SetConsoleLevel(log::ChooseConsoleLevel(choice.verbose, choice.level, fresh->logLevel));
+  std::string later;
+  const std::pair<const char*, bool> restartOnly[] = {
+      {"port", fresh->port != running.port},
+      {"address", fresh->address != running.address},
+      {"database", fresh->databasePath != running.databasePath},
+      {"io_threads", fresh->ioThreads != running.ioThreads},
+      {"store_threads", fresh->storeThreads != running.storeThreads},
+      {"log_file", fresh->logFile != running.logFile},
+      {"log_format", fresh->jsonLog != running.jsonLog},
+      {"request_deadline_ms", fresh->requestDeadlineMs != running.requestDeadlineMs},
+      {"timestamp_window_seconds", fresh->timestampWindowSeconds != running.timestampWindowSeconds},
+      {"cors_origins", fresh->corsOrigins != running.corsOrigins},
+      {"database_pool_max", fresh->databasePoolMax != running.databasePoolMax},
+      {"database_idle_seconds", fresh->databaseIdleSeconds != running.databaseIdleSeconds},
+      {"database_prepared_statements", fresh->preparedStatements != running.preparedStatements},
+      {"tls_ticket_key_file", fresh->ticketKeyPath != running.ticketKeyPath},
+  };
+  for (const auto& [key, changed] : restartOnly) {
+    if (changed) later += std::string(later.empty() ? "" : ", ") + key;
+  }
+  log::Warning("accountd: settings reloaded from " + settingsPath +
+               ": certificate and key, app keys (" + std::to_string(AppsOf(*fresh).size()) +
+               "), log level, connection and registration limits" +
+               (later.empty() ? std::string() : "; changed but kept until a restart: " + later));
+}
+
+int Serve(const std::string& settingsPath, const ServerSettings& settings, const ConsoleChoice& choice,
+          std::ostream& err) {
+  // Block the signals this process answers before any thread starts (the log's, the
+  // store's), so every thread inherits the mask and only the wait below receives them: a
+  // thread without the mask would take a signal that comes while the wait is busy with the
+  // one before, and die of it.
+  sigset_t handled;
+  sigemptyset(&handled);
+  for (const int number : {SIGINT, SIGTERM, SIGHUP, SIGUSR1, SIGUSR2}) {
+    // A signal its parent ignored (nohup ignores SIGHUP) would be dropped before the wait
+    // could take it.
+    signal(number, SIG_DFL);
+    sigaddset(&handled, number);
+  }
+  pthread_sigmask(SIG_BLOCK, &handled, nullptr);
+
+  StartLog(settings, choice, err);
+  // A client gone, or a closed standard output, is a failed write to report, not the end
+  // of the process.
+  signal(SIGPIPE, SIG_IGN);
+  std::string error;
+  auto store = AccountStore::Open(settings.databasePath, &error, StoreOptionsOf(settings));
   if (!store) {
     err << error << "\n";
     return 1;
   }
   log::Info("accountd: database " + store->path());
-  // Block the stop signals before any thread starts, so every thread inherits the mask
-  // and only the wait below receives them.
-  sigset_t stopSignals;
-  sigemptyset(&stopSignals);
-  sigaddset(&stopSignals, SIGINT);
-  sigaddset(&stopSignals, SIGTERM);
-  pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
-
   // Every idle or slow client holds a descriptor: allow as many as the system lets us.
   rlimit files{};
   if (getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < files.rlim_max) {
@@ -114,8 +184,18 @@ int Serve(const ServerSettings& settings, const ConsoleChoice& choice, std::ostr
     err << error << "\n";
     return 1;
   }
-  int received = 0;
-  sigwait(&stopSignals, &received);
+  for (;;) {
+    int received = 0;
+    sigwait(&handled, &received);
+    if (received == SIGHUP) {
+      Reload(settingsPath, settings, choice, server, service);
+    } else if (received == SIGUSR1 || received == SIGUSR2) {
+      log::Warning(std::string("accountd: ") + (received == SIGUSR1 ? "SIGUSR1" : "SIGUSR2") +
+                   " means nothing to this server; ignored (SIGHUP reloads the settings)");
+    } else {
+      break;
+    }
+  }
   // Stop drains: no new connections, the requests under way answered, then exit 0.
   log::Info("accountd: stopping");
   server.Stop();
@@ -209,7 +289,7 @@ int RunAccountd(const std::vector<std::string>& arguments, std::ostream& out, st
     err << error << "\n";
     return 1;
   }
-  return Serve(*settings, console, err);
+  return Serve(*settingsPath, *settings, console, err);
 }
 
 }  // namespace dg::accountd

@@ -1,7 +1,7 @@
 #pragma once
 // The command line of diamondgrove-accountd:
 //   diamondgrove-accountd --settings FILE [--log-level LEVEL | --verbose]
-//                                                             serve until SIGINT/SIGTERM
+//                                     serve until SIGINT/SIGTERM; SIGHUP re-reads FILE
 //   diamondgrove-accountd --help | --version
 //   diamondgrove-accountd admin --settings FILE switch cash-out on|off
 //   diamondgrove-accountd admin --settings FILE blacklist add|remove UID

@@ -12,9 +12,11 @@
 #include <nlohmann/json.hpp>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <openssl/crypto.h>
 #include <openssl/ssl.h>
 
 #include <algorithm>
+#include <fstream>
 #include <atomic>
 #include <chrono>
 #include <mutex>
@@ -126,6 +128,14 @@ class RegistrationAllowance {
   RegistrationAllowance(int burst, double perMinute, const WallClock& clock)
       : burst_(burst), perMilli_(perMinute / 60000.0), clock_(clock) {}
 
+  // New limits for every address from now on; an allowance above the new depth shrinks to it.
+  void SetLimits(int burst, double perMinute) {
+    std::lock_guard lock(mutex_);
+    burst_ = burst;
+    perMilli_ = perMinute / 60000.0;
+    for (auto& [address, bucket] : buckets_) bucket.tokens = std::min(bucket.tokens, static_cast<double>(burst_));
+  }
+
   bool Take(const std::string& address) {
     const int64_t now = clock_.NowUnixMillis();
     std::lock_guard lock(mutex_);
@@ -163,8 +173,8 @@ class RegistrationAllowance {
     }
   }
 
-  const int burst_;
-  const double perMilli_;
+  int burst_;
+  double perMilli_;
   const WallClock& clock_;
   std::mutex mutex_;
   std::unordered_map<std::string, Bucket> buckets_;
@@ -179,12 +189,18 @@ struct FrontState {
   FrontState(const ServerSettings& s, AccountService& service, const WallClock& clock)
       : settings(s),
         service(service),
+        clock(clock),
         allowance(s.registerBurst, s.registerPerMinute, clock),
         acceptor(asio::make_strand(io)),
-        retry(acceptor.get_executor()) {}
+        retry(acceptor.get_executor()),
+        maxConnectionsPerAddress(s.maxConnectionsPerAddress),
+        keepAliveRequests(s.keepAliveRequests),
+        keepAliveMillis(s.keepAliveSeconds * 1000) {}
+  ~FrontState() { SSL_CTX_free(reloadedTls); }
 
   const ServerSettings& settings;
   AccountService& service;
+  const WallClock& clock;
   asio::io_context io;
   asio::ssl::context tls{asio::ssl::context::tls_server};
   AddressCounts counts;
@@ -199,6 +215,28 @@ struct FrontState {
   std::atomic<size_t> inProgress{0};
   std::mutex sessionsMutex;
   std::unordered_map<Session*, std::weak_ptr<Session>> sessions;
+  // The limits a reload may change.
+  std::atomic<int> maxConnectionsPerAddress;
+  std::atomic<int64_t> keepAliveRequests;
+  std::atomic<int64_t> keepAliveMillis;
+  // The certificate and key of the last reload, which every handshake from then on takes
+  // in place of `tls`'s (whose sessions and tickets stay, so sessions still resume).
+  std::mutex reloadedMutex;
+  SSL_CTX* reloadedTls = nullptr;
+
+  // The reloaded context with a reference for the caller, or nullptr before any reload.
+  SSL_CTX* ReloadedTls() {
+    std::lock_guard lock(reloadedMutex);
+    if (reloadedTls != nullptr) SSL_CTX_up_ref(reloadedTls);
+    return reloadedTls;
+  }
+  // Whether a kept-alive connection that has taken `requests` and was opened at
+  // `openedAtMillis` is closed after its answer now.
+  bool WornOut(int64_t requests, int64_t openedAtMillis) const {
+    const int64_t most = keepAliveRequests.load();
+    const int64_t age = keepAliveMillis.load();
+    return (most > 0 && requests >= most) || (age > 0 && clock.NowUnixMillis() - openedAtMillis >= age);
+  }
 
   std::chrono::milliseconds Deadline() const { return std::chrono::milliseconds(settings.requestDeadlineMs); }
   void Accept();
@@ -210,7 +248,10 @@ struct FrontState {
 class Session : public std::enable_shared_from_this<Session> {
  public:
   Session(FrontState& front, tcp::socket socket, std::string address)
-      : front_(front), stream_(std::move(socket), front.tls), address_(std::move(address)) {}
+      : front_(front),
+        stream_(std::move(socket), front.tls),
+        address_(std::move(address)),
+        openedAtMillis_(front.clock.NowUnixMillis()) {}
 
   ~Session() {
     if (inRequest_) --front_.inProgress;
@@ -268,6 +309,7 @@ class Session : public std::enable_shared_from_this<Session> {
   void StartRequest() {
     state_ = State::Reading;
     inRequest_ = true;
+    ++requests_;
     ++front_.inProgress;
     Lowest().expires_after(front_.Deadline());
     parser_.emplace();
@@ -345,7 +387,9 @@ class Session : public std::enable_shared_from_this<Session> {
 
   void Write(int status, const std::string& body, bool keepAlive, bool withBody) {
     state_ = State::Answering;
-    keepAlive_ = keepAlive && !front_.draining;
+    // A connection closed after so many requests or so long sends its clients back to the
+    // balancer, to spread over the instances again (a restarted one among them).
+    keepAlive_ = keepAlive && !front_.draining && !front_.WornOut(requests_, openedAtMillis_);
     const int64_t idleSeconds = std::max<int64_t>(1, front_.settings.requestDeadlineMs / 1000);
     out_ = Compose(status, body, keepAlive_, withBody, idleSeconds, cors_);
     cors_.clear();
@@ -392,6 +436,8 @@ class Session : public std::enable_shared_from_this<Session> {
   CorsHeaderList cors_;  // the game page's consent headers for the answer being written
   State state_ = State::Handshake;
   bool inRequest_ = false;
+  int64_t requests_ = 0;
+  const int64_t openedAtMillis_;
   bool keepAlive_ = true;
   bool ticketSent_ = false;
 };
@@ -415,12 +461,53 @@ void FrontState::OnAccept(const beast::error_code& error, tcp::socket socket) {
   }
   beast::error_code ignored;
   const std::string address = socket.remote_endpoint(ignored).address().to_string();
-  if (counts.Enter(address, settings.maxConnectionsPerAddress)) {
+  if (counts.Enter(address, maxConnectionsPerAddress.load())) {
     std::make_shared<Session>(*this, std::move(socket), address)->Begin();
   } else {
     socket.close(ignored);  // this address holds its share already
   }
   Accept();
+}
+
+// The server's certificate chain and key, checked against each other; nullptr with `error`.
+SSL_CTX* LoadCertificate(const ServerSettings& settings, std::string* error) {
+  SSL_CTX* context = SSL_CTX_new(TLS_server_method());
+  if (context != nullptr && SSL_CTX_use_certificate_chain_file(context, settings.certPath.c_str()) == 1 &&
+      SSL_CTX_use_PrivateKey_file(context, settings.keyPath.c_str(), SSL_FILETYPE_PEM) == 1 &&
+      SSL_CTX_check_private_key(context) == 1) {
+    SSL_CTX_set_session_id_context(context, reinterpret_cast<const unsigned char*>(kSessionContext),
+                                   static_cast<unsigned int>(std::char_traits<char>::length(kSessionContext)));
+    return context;
+  }
+  SSL_CTX_free(context);
+  if (error != nullptr) *error = "cannot load the certificate " + settings.certPath + " with the key " + settings.keyPath;
+  return nullptr;
+}
+
+// Every handshake takes the certificate of the last reload, if there was one.
+int TakeReloadedCertificate(SSL* ssl, int*, void* front) {
+  if (SSL_CTX* reloaded = static_cast<FrontState*>(front)->ReloadedTls()) {
+    SSL_set_SSL_CTX(ssl, reloaded);
+    SSL_CTX_free(reloaded);  // the connection holds its own reference now
+  }
+  return SSL_CLIENT_HELLO_SUCCESS;
+}
+
+// The ticket key every instance reads from one file: 80 bytes (a name, an HMAC key and
+// an AES key), so a ticket one instance handed out is read by another.
+bool LoadTicketKey(SSL_CTX* context, const std::string& path, std::string* error) {
+  std::ifstream file(path, std::ios::binary);
+  std::string key(80, '\0');
+  if (!file.read(key.data(), static_cast<std::streamsize>(key.size()))) {
+    *error = "cannot read 80 bytes of TLS ticket key from " + path;
+    return false;
+  }
+  if (SSL_CTX_set_tlsext_ticket_keys(context, key.data(), static_cast<long>(key.size())) != 1) {
+    *error = "cannot use the TLS ticket key in " + path;
+    return false;
+  }
+  OPENSSL_cleanse(key.data(), key.size());
+  return true;
 }
 
 }  // namespace
@@ -464,6 +551,9 @@ bool HttpsServer::Start(std::string* error) {
     // Tickets are handed out one to a connection, with its first answer (Session::Write):
     // not the two that would otherwise follow every handshake in packets of their own.
     SSL_CTX_set_num_tickets(native, 0);
+    std::string why;
+    if (!settings_.ticketKeyPath.empty() && !LoadTicketKey(native, settings_.ticketKeyPath, &why)) return fail(why);
+    SSL_CTX_set_client_hello_cb(native, TakeReloadedCertificate, front_.get());
 
     const std::string where = settings_.address + ":" + std::to_string(settings_.port);
     const asio::ip::address address = asio::ip::make_address(settings_.address, failed);
@@ -527,6 +617,23 @@ void HttpsServer::Stop() {
   // Every request handed to the service has been answered by now.
   if (front.store) front.store->join();
   log::Info("accountd: stopped serving");
+}
+
+bool HttpsServer::Reload(const ServerSettings& fresh, std::string* error) {
+  if (!front_) return false;
+  SSL_CTX* certificate = LoadCertificate(fresh, error);
+  if (certificate == nullptr) return false;
+  Front& front = *front_;
+  {
+    std::lock_guard lock(front.reloadedMutex);
+    std::swap(front.reloadedTls, certificate);
+  }
+  SSL_CTX_free(certificate);  // the one before, once its last handshake lets go of it
+  front.maxConnectionsPerAddress = fresh.maxConnectionsPerAddress;
+  front.keepAliveRequests = fresh.keepAliveRequests;
+  front.keepAliveMillis = fresh.keepAliveSeconds * 1000;
+  front.allowance.SetLimits(fresh.registerBurst, fresh.registerPerMinute);
+  return true;
 }
 
 size_t HttpsServer::RequestsInProgress() const { return front_ ? front_->inProgress.load() : 0; }

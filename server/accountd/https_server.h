@@ -19,8 +19,8 @@ namespace dg::accountd {
 
 class HttpsServer {
  public:
-  // `clock` paces the registration allowance (the system clock when null); it must outlive
-  // the server.
+  // `clock` paces the registration allowance and ages kept-alive connections (the system
+  // clock when null); it must outlive the server.
   HttpsServer(const ServerSettings& settings, AccountService& service, const WallClock* clock = nullptr);
   // Stops serving if still running.
   ~HttpsServer();
@@ -35,6 +35,12 @@ class HttpsServer {
   // Stops accepting, closes connections that wait for a request, lets the requests in
   // progress be answered (each within its deadline), then joins the threads.
   void Stop();
+
+  // What re-read settings may change while serving (a reload): the certificate and key
+  // (for handshakes from now on), the per-address and registration limits and the
+  // kept-alive connections' limits. False with `error` (nothing changed) when the new
+  // certificate and key cannot be loaded.
+  bool Reload(const ServerSettings& fresh, std::string* error);
 
   // Requests whose first byte has arrived and whose answer is not yet written (for tests
   // that stop a server in the middle of one).

@@ -24,8 +24,10 @@ class PostgresConnection final : public SqlConnection {
  public:
   // `display` names the database in errors; `setup` runs again whenever the connection is
   // made again.
-  PostgresConnection(PGconn* connection, std::string display, std::string setup)
-      : connection_(connection), display_(std::move(display)), setup_(std::move(setup)) {}
+  // `prepared`: statements are prepared once and kept; false: each is sent unnamed with its
+  // values (a pooler in transaction mode may hand every transaction another server).
+  PostgresConnection(PGconn* connection, std::string display, std::string setup, bool prepared)
+      : connection_(connection), display_(std::move(display)), setup_(std::move(setup)), prepare_(prepared) {}
   ~PostgresConnection() override { PQfinish(connection_); }
   PostgresConnection(const PostgresConnection&) = delete;
   PostgresConnection& operator=(const PostgresConnection&) = delete;
@@ -35,10 +37,10 @@ class PostgresConnection final : public SqlConnection {
     if (!Fresh()) return result;
     const size_t index = static_cast<size_t>(which);
     const std::string name = "dg" + std::to_string(index);
-    if (!prepared_[index]) {
+    if (prepare_ && !prepared_[index]) {
       PGresult* prepared = PQprepare(connection_, name.c_str(), SqlText(which), 0, nullptr);
       const bool ok = PQresultStatus(prepared) == PGRES_COMMAND_OK;
-      if (!ok) error_ = Trimmed(PQerrorMessage(connection_));
+      if (!ok) Failed(prepared);
       PQclear(prepared);
       if (!ok) return result;
       prepared_[index] = true;
@@ -53,8 +55,10 @@ class PostgresConnection final : public SqlConnection {
     }
     std::vector<const char*> values;
     for (const std::string& text : texts) values.push_back(text.c_str());
-    PGresult* answer = PQexecPrepared(connection_, name.c_str(), static_cast<int>(values.size()), values.data(),
-                                      nullptr, nullptr, 0);
+    const int count = static_cast<int>(values.size());
+    PGresult* answer = prepare_ ? PQexecPrepared(connection_, name.c_str(), count, values.data(), nullptr, nullptr, 0)
+                                : PQexecParams(connection_, SqlText(which), count, nullptr, values.data(), nullptr,
+                                               nullptr, 0);
     const ExecStatusType status = PQresultStatus(answer);
     if (status == PGRES_TUPLES_OK || status == PGRES_COMMAND_OK) {
       result.ok = true;
@@ -67,7 +71,7 @@ class PostgresConnection final : public SqlConnection {
       const char* changed = PQcmdTuples(answer);
       result.changed = changed != nullptr && *changed != '\0' ? std::atoll(changed) : 0;
     } else {
-      error_ = Trimmed(PQerrorMessage(connection_));
+      Failed(answer);
     }
     PQclear(answer);
     return result;
@@ -82,7 +86,8 @@ class PostgresConnection final : public SqlConnection {
     if (!Broken() && PQtransactionStatus(connection_) != PQTRANS_IDLE) Simple("ROLLBACK", nullptr);
   }
   std::string Error() const override { return error_; }
-  bool Broken() const override { return PQstatus(connection_) == CONNECTION_BAD; }
+  bool Broken() const override { return unusable_ || PQstatus(connection_) == CONNECTION_BAD; }
+  bool MetReadOnlyServer() const override { return readOnly_; }
 
   // The engine's settings and StoreOptions::connectionSetup; false with the error kept.
   bool SetUp() { return setup_.empty() || Simple(setup_.c_str(), nullptr); }
@@ -99,6 +104,8 @@ class PostgresConnection final : public SqlConnection {
     if (PQstatus(connection_) == CONNECTION_OK && poll(&waiting, 1, 0) == 0) return true;
     PQreset(connection_);
     prepared_.fill(false);
+    unusable_ = false;
+    readOnly_ = false;
     if (PQstatus(connection_) != CONNECTION_OK) {
       error_ = "database " + display_ + ": cannot connect: " + Trimmed(PQerrorMessage(connection_));
       return false;
@@ -115,17 +122,32 @@ class PostgresConnection final : public SqlConnection {
       ok = false;
       error_ = std::string("the server answered ") + PQcmdStatus(answer);
     } else if (!ok) {
-      error_ = Trimmed(PQerrorMessage(connection_));
+      Failed(answer);
     }
     PQclear(answer);
     return ok;
   }
 
+  // Keeps the server's words, and marks the connection for closing when the server said it
+  // can no longer serve it: read-only (a standby, as after a failover: "25006"), shutting
+  // down or starting ("57P01".."57P03"), or the connection itself failed (class "08").
+  // Such a connection is made anew, not kept in the pool and sent the next request.
+  void Failed(const PGresult* answer) {
+    error_ = Trimmed(PQerrorMessage(connection_));
+    const char* state = answer != nullptr ? PQresultErrorField(answer, PG_DIAG_SQLSTATE) : nullptr;
+    const std::string code = state != nullptr ? state : "";
+    readOnly_ = code == "25006";
+    unusable_ = readOnly_ || code == "57P01" || code == "57P02" || code == "57P03" || code.rfind("08", 0) == 0;
+  }
+
   PGconn* connection_;
   std::string display_;
   std::string setup_;
+  bool prepare_;
   std::array<bool, static_cast<size_t>(Sql::Count)> prepared_{};
   std::string error_;
+  bool unusable_ = false;
+  bool readOnly_ = false;
 };
 
 // The server's notices ("relation already exists, skipping") are no news to an operator.
@@ -141,9 +163,11 @@ PostgresAccountStore::PostgresAccountStore(const std::string& url, const StoreOp
 std::unique_ptr<AccountStore> PostgresAccountStore::Open(const std::string& url, std::string* error,
                                                          const StoreOptions& options) {
   std::unique_ptr<PostgresAccountStore> store(new PostgresAccountStore(url, options));
-  if (!store->Migrate(error)) return nullptr;
+  if (!store->Start(error, options.waitForDatabase)) return nullptr;
   return store;
 }
+
+PostgresAccountStore::~PostgresAccountStore() { StopMaintenance(); }
 
 std::unique_ptr<SqlConnection> PostgresAccountStore::Connect(std::string* error) {
   // The URL goes to libpq whole (expand_dbname); a connection attempt gives up after a
@@ -160,7 +184,7 @@ std::unique_ptr<SqlConnection> PostgresAccountStore::Connect(std::string* error)
     return nullptr;
   }
   PQsetNoticeProcessor(connection, IgnoreNotice, nullptr);
-  auto made = std::make_unique<PostgresConnection>(connection, path(), connectionSetup());
+  auto made = std::make_unique<PostgresConnection>(connection, path(), connectionSetup(), options().preparedStatements);
   if (!made->SetUp()) {
     if (error != nullptr) *error = "database " + path() + ": cannot set the connection up: " + made->Error();
     return nullptr;

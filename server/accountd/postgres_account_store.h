@@ -11,6 +11,7 @@ namespace dg::accountd {
 class PostgresAccountStore final : public SqlAccountStore {
  public:
   static std::unique_ptr<AccountStore> Open(const std::string& url, std::string* error, const StoreOptions& options);
+  ~PostgresAccountStore() override;
 
  private:
   PostgresAccountStore(const std::string& url, const StoreOptions& options);

@@ -9,6 +9,7 @@
 #include <sched.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <thread>
 #include <type_traits>
@@ -30,6 +31,58 @@ std::optional<int64_t> IntegerValue(const toml::node& node) {
     if (!(v >= -9223372036854775808.0 && v < 9223372036854775808.0)) return std::nullopt;
   }
   return node.value<int64_t>();
+}
+
+// A secret from the first place that has it: the settings' KEY, the file KEY_file names,
+// the environment variable, or the named systemd credential. False with `why` when none
+// has it or a file cannot be read; a secret read from a file loses its final line break.
+bool ReadSecret(const toml::table& table, const std::filesystem::path& folder, const std::string& key,
+                const char* environment, const char* credential, bool required, std::string& out,
+                std::string& why) {
+  const toml::node* inline_ = table.get(key);
+  const toml::node* file = table.get(key + "_file");
+  if (inline_ != nullptr && file != nullptr) {
+    why = "give one of keys '" + key + "' and '" + key + "_file'";
+    return false;
+  }
+  auto fromFile = [&](const std::string& path) {
+    std::string raw, error;
+    if (!settings_text::ReadWhole(path, &raw, &error)) {
+      why = "cannot read the secret in " + path + ": " + error;
+      return false;
+    }
+    while (!raw.empty() && (raw.back() == '\n' || raw.back() == '\r')) raw.pop_back();
+    out = raw;
+    if (out.empty()) why = "the secret in " + path + " is empty";
+    return !out.empty();
+  };
+  if (inline_ != nullptr) {
+    const auto value = inline_->value<std::string>();
+    if (!value || value->empty()) {
+      why = "key '" + key + "' must be a non-empty text";
+      return false;
+    }
+    out = *value;
+    return true;
+  }
+  if (file != nullptr) {
+    const auto value = file->value<std::string>();
+    if (!value || value->empty()) {
+      why = "key '" + key + "_file' must be a non-empty text (a path)";
+      return false;
+    }
+    return fromFile(Resolve(folder, *value));
+  }
+  if (const char* value = environment != nullptr ? std::getenv(environment) : nullptr; value != nullptr && *value) {
+    out = value;
+    return true;
+  }
+  if (const char* directory = std::getenv("CREDENTIALS_DIRECTORY"); directory != nullptr && *directory) {
+    const std::string path = std::string(directory) + "/" + credential;
+    if (std::filesystem::exists(path)) return fromFile(path);
+  }
+  if (required) why = "key '" + key + "' is missing (or '" + key + "_file', $" + environment + ", the credential " + credential + ")";
+  return !required;
 }
 
 }  // namespace
@@ -77,8 +130,15 @@ std::optional<ServerSettings> LoadServerSettings(const std::string& path, std::s
     out = isPath && !value->empty() ? Resolve(folder, *value) : *value;
     return true;
   };
-  const std::pair<const char*, std::string*> paths[] = {
-      {"cert", &settings.certPath}, {"key", &settings.keyPath}, {"database", &settings.databasePath}};
+  // The TLS key may come as a systemd credential instead of a path in the settings.
+  const char* credentials = std::getenv("CREDENTIALS_DIRECTORY");
+  if (table.get("key") == nullptr && credentials != nullptr && *credentials != '\0') {
+    settings.keyPath = std::string(credentials) + "/tls-key";
+  } else if (!text("key", true, true, settings.keyPath)) {
+    return fail("key 'key' must be a non-empty text (a path)");
+  }
+  const std::pair<const char*, std::string*> paths[] = {{"cert", &settings.certPath},
+                                                        {"database", &settings.databasePath}};
   for (const auto& [key, out] : paths) {
     if (!text(key, true, true, *out)) return fail("key '" + std::string(key) + "' must be a non-empty text (a path)");
   }
@@ -87,9 +147,33 @@ std::optional<ServerSettings> LoadServerSettings(const std::string& path, std::s
     settings.databasePath = *database;
   }
   if (!text("app_key", true, false, settings.appKey)) return fail("key 'app_key' must be a non-empty text");
-  if (!text("secret", true, false, settings.secret)) return fail("key 'secret' must be a non-empty text");
-  if (!text("log_file", false, true, settings.logFile)) return fail("key 'log_file' must be a text (a path)");
+  if (!ReadSecret(table, folder, "secret", "DG_ACCOUNTD_SECRET", "accountd-secret", true, settings.secret, why)) {
+    return fail(why);
+  }
+  if (!ReadSecret(table, folder, "previous_secret", "DG_ACCOUNTD_PREVIOUS_SECRET", "accountd-previous-secret", false,
+                  settings.previousSecret, why)) {
+    return fail(why);
+  }
+  if (!text("previous_app_key", false, false, settings.previousAppKey)) {
+    return fail("key 'previous_app_key' must be a text");
+  }
+  if (!settings.previousAppKey.empty() && settings.previousSecret.empty()) {
+    return fail("key 'previous_app_key' needs its 'previous_secret'");
+  }
+  if (const toml::node* node = table.get("log_file"); node != nullptr && node->value<std::string>() == "-") {
+    settings.logFile = "-";
+  } else if (!text("log_file", false, true, settings.logFile)) {
+    return fail("key 'log_file' must be a text (a path, or \"-\" for standard output)");
+  }
   if (settings.logFile.empty()) settings.logFile = Resolve(folder, "accountd.log");
+  if (const toml::node* node = table.get("log_format")) {
+    const auto format = node->value<std::string>();
+    if (format != "text" && format != "json") return fail("key 'log_format' must be \"text\" or \"json\"");
+    settings.jsonLog = format == "json";
+  }
+  if (!text("tls_ticket_key_file", false, true, settings.ticketKeyPath)) {
+    return fail("key 'tls_ticket_key_file' must be a text (a path)");
+  }
   if (!text("log_level", false, false, settings.logLevel) || !ParseLogLevel(settings.logLevel))
     return fail("key 'log_level' must be \"debug\", \"info\", \"warning\" or \"error\"");
 
@@ -147,6 +231,23 @@ std::optional<ServerSettings> LoadServerSettings(const std::string& path, std::s
   }
   if (!integer("register_burst", 1, 1000000000, settings.registerBurst)) {
     return fail("key 'register_burst' must be an integer from 1 to 1000000000");
+  }
+  if (!integer("keep_alive_requests", 0, 1000000000, settings.keepAliveRequests)) {
+    return fail("key 'keep_alive_requests' must be an integer from 0 to 1000000000");
+  }
+  if (!integer("keep_alive_seconds", 0, 31536000, settings.keepAliveSeconds)) {
+    return fail("key 'keep_alive_seconds' must be an integer from 0 to 31536000");
+  }
+  if (!integer("database_pool_max", 0, 10000, settings.databasePoolMax)) {
+    return fail("key 'database_pool_max' must be an integer from 0 to 10000");
+  }
+  if (!integer("database_idle_seconds", 0, 31536000, settings.databaseIdleSeconds)) {
+    return fail("key 'database_idle_seconds' must be an integer from 0 to 31536000");
+  }
+  if (const toml::node* node = table.get("database_prepared_statements")) {
+    const auto prepared = node->value<bool>();
+    if (!prepared || !node->is_boolean()) return fail("key 'database_prepared_statements' must be true or false");
+    settings.preparedStatements = *prepared;
   }
   if (const toml::node* node = table.get("register_per_minute")) {
     const auto rate = node->value<double>();

@@ -11,15 +11,27 @@ namespace dg::accountd {
 struct ServerSettings {
   int port = 0;                          // "port": 0 picks any free port (tests)
   std::string certPath;                  // "cert": PEM certificate chain
-  std::string keyPath;                   // "key": PEM private key
+  // "key": PEM private key; absent: the credential "tls-key" (systemd's
+  // $CREDENTIALS_DIRECTORY), for a key that no settings file should hold.
+  std::string keyPath;
   std::string databasePath;              // "database": the SQLite file, or a postgresql:// URL
-  std::string appKey;                    // "app_key": the one app key the server knows
-  std::string secret;                    // "secret": that app's signing secret
+  std::string appKey;                    // "app_key": the app key the server knows
+  // "secret": that app's signing secret; or "secret_file" (a file holding it), the
+  // environment's DG_ACCOUNTD_SECRET, or the credential "accountd-secret", in that order.
+  std::string secret;
+  // During a rotation, the app's previous key and secret are accepted too:
+  // "previous_secret" (or "previous_secret_file"), with "previous_app_key" when the key
+  // changes as well. Empty: no rotation under way.
+  std::string previousAppKey;
+  std::string previousSecret;
   int64_t timestampWindowSeconds = 300;  // "timestamp_window_seconds"
   // "log_file": the log file, which keeps every line; it rotates by size. Absent or empty:
-  // accountd.log beside the settings file.
+  // accountd.log beside the settings file. "-": no file, every line on standard output
+  // (containers, whose runtime keeps the output).
   std::string logFile;
   std::string logLevel = "warning";      // "log_level": the terminal's lowest level
+  // "log_format": "text" (the default) or "json", one object a line, for log collectors.
+  bool jsonLog = false;
   // "switch_poll_milliseconds": how long an instance trusts the switches it read before it
   // looks for an operator's change again; absent: the engine's default (see account_store.h).
   int64_t switchPollMillis = -1;
@@ -40,6 +52,22 @@ struct ServerSettings {
   int maxConnectionsPerAddress = 128;  // "max_connections_per_address": more are closed at once
   int registerBurst = 10;              // "register_burst": registrations one address may make at once
   double registerPerMinute = 10;       // "register_per_minute": how fast that allowance comes back
+  // A kept-alive connection is closed after this many requests ("keep_alive_requests") or
+  // once it is this old ("keep_alive_seconds"), so clients spread back over instances
+  // after one restarts. 0: no limit.
+  int64_t keepAliveRequests = 0;
+  int64_t keepAliveSeconds = 0;
+  // "tls_ticket_key_file": 80 bytes every instance behind one balancer shares, so a
+  // session resumes on any of them. Absent: each instance makes its own key.
+  std::string ticketKeyPath;
+
+  // The database pool (PostgreSQL). "database_pool_max": connections at most; absent or 0:
+  // one a store thread. "database_idle_seconds": an idle connection is closed after that
+  // long (0: kept). "database_prepared_statements": false for a pooler in transaction
+  // mode (PgBouncer), which cannot keep a statement prepared on one server connection.
+  int databasePoolMax = 0;
+  int64_t databaseIdleSeconds = 300;
+  bool preparedStatements = true;
 };
 
 // Store threads a core when "store_threads" is absent: four. A PostgreSQL request mostly

@@ -2,9 +2,12 @@
 
 #include <openssl/rand.h>
 
+#include "platform/log/log.h"
+
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <chrono>
 #include <utility>
 
 namespace dg::accountd {
@@ -12,7 +15,7 @@ namespace {
 
 // Schema versions, in order; append, never reorder. Each entry brings the database from
 // the version before it to its own. The types are ones both engines know.
-constexpr std::array<const char*, 4> kMigrations = {
+constexpr std::array<const char*, 5> kMigrations = {
     // 1: accounts with their counters, and the operator's switches.
     "CREATE TABLE accounts ("
     "  uid TEXT PRIMARY KEY NOT NULL,"
@@ -37,12 +40,28 @@ constexpr std::array<const char*, 4> kMigrations = {
     "",
     // 4: the same (SQLite keeps the used signs by their key alone).
     "",
+    // 5: a sign is claimed once whatever the route (under route '*'), and `routes` says
+    // which took it: a login's sign may still serve the user-info request the game sends
+    // with the very same parameters right after it, and nothing else.
+    // The signs claimed before stay refused: each under '*' once, taken by all its routes.
+    "ALTER TABLE used_signs ADD COLUMN routes TEXT NOT NULL DEFAULT '';"
+    "INSERT INTO used_signs (route, sign, expires_at, routes)"
+    " SELECT '*', sign, max(expires_at), CASE WHEN count(*) > 1 THEN 'login userinfo' ELSE min(route) END"
+    " FROM used_signs WHERE route <> '*' GROUP BY sign;"
+    "DELETE FROM used_signs WHERE route <> '*';",
 };
 
 constexpr const char* kAccountColumns = "uid, invitation_code, created_at, black_listed, logins, userinfo_requests";
 
-// Signs whose window ended are deleted at most this often.
-constexpr int64_t kPruneEverySeconds = 60;
+// Used signs are kept this long past their window's end by the database's clock: an
+// instance whose clock lags the database's by up to this much still accepts a stamp that
+// far past the window, and must still find its sign.
+constexpr int64_t kPruneMarginSeconds = 300;
+
+// A request waits this long for a connection when all of the pool's are in use.
+constexpr auto kPoolWait = std::chrono::seconds(5);
+// The longest wait between two tries to reach a database that was away.
+constexpr int64_t kReconnectMostMillis = 5000;
 
 const SystemWallClock kSystemClock;
 
@@ -94,28 +113,34 @@ const char* SqlText(Sql statement) {
       std::string("UPDATE accounts SET userinfo_requests = userinfo_requests + 1 WHERE uid = $1 RETURNING ") +
           kAccountColumns,
       "UPDATE accounts SET black_listed = $1 WHERE uid = $2",
-      "INSERT INTO used_signs (route, sign, expires_at) VALUES ($1, $2, $3) ON CONFLICT DO NOTHING",
-      "DELETE FROM used_signs WHERE expires_at < $1",
+      // Taken when the sign is new, or when a login took it and this is its user-info request.
+      "INSERT INTO used_signs (route, sign, expires_at, routes) VALUES ('*', $1, $2, $3)"
+      " ON CONFLICT (route, sign) DO UPDATE SET routes = 'login userinfo'"
+      " WHERE used_signs.routes = 'login' AND excluded.routes = 'userinfo'",
+      // At most $2 rows a statement, so a prune never holds the table long.
+      "DELETE FROM used_signs WHERE (route, sign) IN"
+      " (SELECT route, sign FROM used_signs WHERE expires_at < $1 LIMIT $2)",
       "SELECT serial FROM switch_changes WHERE id = 1",
       "SELECT name, value FROM switches",
       "INSERT INTO switches (name, value) VALUES ($1, $2) ON CONFLICT (name) DO UPDATE SET value = excluded.value",
       "UPDATE switch_changes SET serial = serial + 1 WHERE id = 1",
       "SELECT max(version) FROM schema_version",
       std::string("WITH account AS (SELECT uid FROM accounts WHERE uid = $5),"
-                  " claimed AS (INSERT INTO used_signs (route, sign, expires_at)"
-                  "   SELECT $1::text, $2::text, $3::bigint FROM account ON CONFLICT DO NOTHING RETURNING 1),"
+                  " claimed AS (INSERT INTO used_signs (route, sign, expires_at, routes)"
+                  "   SELECT '*', $2::text, $3::bigint, $1::text FROM account ON CONFLICT DO NOTHING RETURNING 1),"
                   " counted AS (UPDATE accounts SET logins = logins + 1, last_login_at = $4"
                   "   WHERE uid = $5 AND EXISTS (SELECT 1 FROM claimed) RETURNING ") +
           kAccountColumns +
           ")"
           " SELECT CASE WHEN counted.uid IS NOT NULL THEN 'done'"
           "   WHEN EXISTS (SELECT 1 FROM account)"
-          "     OR EXISTS (SELECT 1 FROM used_signs WHERE route = $1 AND sign = $2) THEN 'replayed'"
+          "     OR EXISTS (SELECT 1 FROM used_signs WHERE route = '*' AND sign = $2) THEN 'replayed'"
           "   ELSE 'no account' END,"
           " (SELECT value FROM switches WHERE name = 'cash_out'),"
           " (SELECT value FROM switches WHERE name = 'force_version'),"
           " (SELECT value FROM switches WHERE name = 'force_version_url'), counted.*"
           " FROM (VALUES (1)) AS one LEFT JOIN counted ON true",
+      "SELECT CAST(EXTRACT(EPOCH FROM statement_timestamp()) AS BIGINT)",
   };
   return texts[static_cast<size_t>(statement)].c_str();
 }
@@ -125,10 +150,38 @@ SqlAccountStore::SqlAccountStore(std::string display, const StoreOptions& option
       clock_(options.clock != nullptr ? *options.clock : kSystemClock),
       pollMillis_(options.switchPollMillis >= 0 ? options.switchPollMillis : defaultPollMillis),
       connectionSetup_(options.connectionSetup),
+      options_(options),
       queuedHook_(options.queued),
       beforeBatchHook_(options.beforeBatch) {}
 
-SqlAccountStore::~SqlAccountStore() = default;
+SqlAccountStore::~SqlAccountStore() { StopMaintenance(); }
+
+// A connection from the pool for one scope, given back however the scope is left (a broken
+// one is closed there), so the pool's count of open connections stays true. Empty, with the
+// reason recorded as the store's last error, when none could be had.
+class SqlAccountStore::Lease {
+ public:
+  explicit Lease(SqlAccountStore& store) : store_(store) {
+    std::string error;
+    connection_ = store.Take(&error);
+    if (connection_ == nullptr) store.SetError(error);
+  }
+  // For the schema, before the store is ready; the reason goes to `error`.
+  Lease(SqlAccountStore& store, std::string* error) : store_(store), connection_(store.Take(error, true)) {}
+  ~Lease() {
+    if (connection_) store_.Give(std::move(connection_));
+  }
+  Lease(const Lease&) = delete;
+  Lease& operator=(const Lease&) = delete;
+
+  explicit operator bool() const { return connection_ != nullptr; }
+  SqlConnection* operator->() const { return connection_.get(); }
+  SqlConnection& operator*() const { return *connection_; }
+
+ private:
+  SqlAccountStore& store_;
+  std::unique_ptr<SqlConnection> connection_;
+};
 
 void SqlAccountStore::SetError(std::string error) const {
   std::lock_guard lock(errorMutex_);
@@ -140,22 +193,187 @@ std::string SqlAccountStore::LastError() const {
   return lastError_;
 }
 
-std::unique_ptr<SqlConnection> SqlAccountStore::Take(std::string* error) {
+std::unique_ptr<SqlConnection> SqlAccountStore::Take(std::string* error, bool schema) {
+  if (!schema && !ready_) {
+    if (error != nullptr) *error = "database " + display_ + ": not reached yet (the server keeps trying)";
+    return nullptr;
+  }
+  std::vector<IdleConnection> stale;  // closed once the lock is let go
+  {
+    std::unique_lock lock(poolMutex_);
+    const auto deadline = std::chrono::steady_clock::now() + kPoolWait;
+    while (idle_.empty() && options_.poolMax > 0 && open_ >= options_.poolMax) {
+      if (poolFreed_.wait_until(lock, deadline) == std::cv_status::timeout && idle_.empty() &&
+          open_ >= options_.poolMax) {
+        if (error != nullptr) {
+          *error = "database " + display_ + ": all " + std::to_string(options_.poolMax) +
+                   " connections of the pool are in use";
+        }
+        return nullptr;
+      }
+    }
+    // The most recently used connection first: the ones left idle longest age out.
+    const int64_t now = clock_.NowUnixMillis();
+    while (!idle_.empty()) {
+      IdleConnection taken = std::move(idle_.back());
+      idle_.pop_back();
+      if (options_.idleMillis > 0 && now - taken.sinceMillis >= options_.idleMillis) {
+        stale.push_back(std::move(taken));
+        --open_;
+        continue;
+      }
+      return std::move(taken.connection);
+    }
+    ++open_;  // this thread's new connection, counted before it is made
+  }
+  auto made = Connect(error);
   {
     std::lock_guard lock(poolMutex_);
-    if (!idle_.empty()) {
-      auto connection = std::move(idle_.back());
-      idle_.pop_back();
-      return connection;
+    if (made == nullptr) {
+      --open_;
+    } else {
+      ++made_;
     }
   }
-  return Connect(error);
+  if (made == nullptr) poolFreed_.notify_one();
+  return made;
 }
 
 void SqlAccountStore::Give(std::unique_ptr<SqlConnection> connection) {
-  if (connection == nullptr || connection->Broken()) return;
+  if (connection == nullptr) return;
+  std::vector<IdleConnection> dropped;
+  {
+    std::lock_guard lock(poolMutex_);
+    if (connection->Broken()) {
+      --open_;
+      // A failover leaves the idle connections on the server that is now a standby: they go
+      // too, so the next requests connect afresh (to the primary, with a URL that asks for one).
+      if (connection->MetReadOnlyServer()) {
+        dropped.swap(idle_);
+        open_ -= static_cast<int>(dropped.size());
+      }
+    } else {
+      idle_.push_back({std::move(connection), clock_.NowUnixMillis()});
+    }
+  }
+  poolFreed_.notify_all();
+}
+
+void SqlAccountStore::CloseIdle(bool all) {
+  std::vector<IdleConnection> stale;
+  {
+    std::lock_guard lock(poolMutex_);
+    const int64_t now = clock_.NowUnixMillis();
+    for (auto it = idle_.begin(); it != idle_.end();) {
+      if (all || (options_.idleMillis > 0 && now - it->sinceMillis >= options_.idleMillis)) {
+        stale.push_back(std::move(*it));
+        it = idle_.erase(it);
+        --open_;
+      } else {
+        ++it;
+      }
+    }
+  }
+  if (!stale.empty()) poolFreed_.notify_all();
+}
+
+AccountStore::PoolCounts SqlAccountStore::Pool() const {
   std::lock_guard lock(poolMutex_);
-  idle_.push_back(std::move(connection));
+  return PoolCounts{open_, static_cast<int>(idle_.size()), made_};
+}
+
+bool SqlAccountStore::Reachable() {
+  return ready_ && Read(Sql::ReadSerial, {}).ok;
+}
+
+bool SqlAccountStore::Start(std::string* error, bool waitIfAway) {
+  std::string why;
+  bool unreachable = false;
+  if (Migrate(&why, &unreachable)) {
+    ready_ = true;
+  } else if (!waitIfAway || !unreachable) {
+    if (error != nullptr) *error = why;
+    return false;
+  } else {
+    log::Warning("accountd: " + why + "; every request fails until it is reached (trying again)");
+  }
+  if (!ready_ || options_.pruneEveryMillis > 0 || options_.idleMillis > 0) {
+    maintenance_ = std::thread([this] { RunMaintenance(); });
+  }
+  return true;
+}
+
+void SqlAccountStore::StopMaintenance() {
+  {
+    std::lock_guard lock(maintenanceMutex_);
+    stopMaintenance_ = true;
+  }
+  maintenanceWake_.notify_all();
+  if (maintenance_.joinable()) maintenance_.join();
+}
+
+bool SqlAccountStore::Stopping() {
+  std::lock_guard lock(maintenanceMutex_);
+  return stopMaintenance_;
+}
+
+void SqlAccountStore::RunMaintenance() {
+  using Clock = std::chrono::steady_clock;
+  int64_t backoff = std::max<int64_t>(1, options_.reconnectFirstMillis);
+  const auto every = std::chrono::milliseconds(options_.pruneEveryMillis);
+  auto nextPrune = Clock::now() + every;
+  std::unique_lock lock(maintenanceMutex_);
+  while (!stopMaintenance_) {
+    if (!ready_) {
+      lock.unlock();
+      std::string error;
+      const bool migrated = Migrate(&error);
+      lock.lock();
+      if (migrated) {
+        ready_ = true;
+        log::Info("accountd: database " + display_ + " reached; serving");
+        continue;
+      }
+      maintenanceWake_.wait_for(lock, std::chrono::milliseconds(backoff), [&] { return stopMaintenance_; });
+      backoff = std::min(backoff * 2, kReconnectMostMillis);
+      continue;
+    }
+    // Idle connections are looked at every second; the signs as often as asked.
+    auto wake = Clock::now() + std::chrono::seconds(1);
+    if (options_.pruneEveryMillis > 0) wake = std::min(wake, nextPrune);
+    maintenanceWake_.wait_until(lock, wake, [&] { return stopMaintenance_; });
+    if (stopMaintenance_) break;
+    lock.unlock();
+    CloseIdle(false);
+    if (options_.pruneEveryMillis > 0 && Clock::now() >= nextPrune) {
+      if (PruneUsedSigns() < 0) log::Warning("accountd: cannot prune the used signs: " + LastError());
+      nextPrune = Clock::now() + every;
+    }
+    lock.lock();
+  }
+}
+
+int64_t SqlAccountStore::PruneUsedSigns() {
+  const int64_t batch = std::max<int64_t>(1, options_.pruneBatch);
+  int64_t total = 0;
+  for (;;) {
+    int64_t deleted = 0;
+    // Each batch is a transaction of its own, so requests go in between them.
+    const StoreOutcome outcome = InTransaction([&](SqlConnection& connection) {
+      const SqlResult now = connection.Run(Sql::DatabaseNow, {});
+      if (!now.ok || now.rows.empty()) return StoreOutcome::Failed;
+      const SqlResult gone =
+          connection.Run(Sql::PruneSigns, {Number(now.rows[0][0]) - kPruneMarginSeconds, batch});
+      if (!gone.ok) return StoreOutcome::Failed;
+      deleted = gone.changed;
+      return StoreOutcome::Done;
+    });
+    if (outcome != StoreOutcome::Done) return -1;
+    total += deleted;
+    if (deleted < batch || Stopping()) break;
+  }
+  if (options_.pruned) options_.pruned(total);
+  return total;
 }
 
 template <typename Body>
@@ -167,23 +385,24 @@ StoreOutcome SqlAccountStore::InTransaction(Body&& body) {
                   &body};
     return InBatch(member);
   }
-  // A pooled connection may have lost its server while it was idle (a restart): that shows
-  // at BEGIN, before anything was written, so one fresh connection is tried then.
+  // A pooled connection may have lost its server while it was idle (a restart), or its
+  // server may have become a standby (a failover): that shows before COMMIT, with nothing
+  // written, so the transaction is tried once more on a fresh connection.
   for (int attempt = 0; attempt < 2; ++attempt) {
     const std::unique_lock<std::mutex> turn = TransactionTurn();
-    std::string error;
-    auto connection = Take(&error);
-    if (connection == nullptr) {
-      SetError(error);
-      return StoreOutcome::Failed;
-    }
+    const Lease connection(*this);
+    if (!connection) return StoreOutcome::Failed;
     if (!connection->Begin()) {
       SetError(connection->Error());
       if (connection->Broken() && attempt == 0) continue;
-      Give(std::move(connection));  // kept when it is only busy
-      return StoreOutcome::Failed;
+      return StoreOutcome::Failed;  // kept when it is only busy
     }
     StoreOutcome outcome = body(*connection);
+    if (outcome == StoreOutcome::Failed && connection->Broken() && attempt == 0) {
+      SetError(connection->Error());
+      connection->Rollback();
+      continue;
+    }
     if (outcome == StoreOutcome::Done) {
       if (!connection->Commit()) {
         SetError(connection->Error());
@@ -194,7 +413,6 @@ StoreOutcome SqlAccountStore::InTransaction(Body&& body) {
       if (outcome == StoreOutcome::Failed) SetError(connection->Error());
       connection->Rollback();
     }
-    Give(std::move(connection));
     return outcome;
   }
   return StoreOutcome::Failed;
@@ -233,12 +451,8 @@ StoreOutcome SqlAccountStore::InBatch(Member& member) {
 void SqlAccountStore::RunBatch(const std::vector<Member*>& batch) {
   const std::unique_lock<std::mutex> turn = TransactionTurn();
   for (Member* member : batch) member->outcome = StoreOutcome::Failed;
-  std::string error;
-  auto connection = Take(&error);
-  if (connection == nullptr) {
-    SetError(error);
-    return;
-  }
+  const Lease connection(*this);
+  if (!connection) return;
   std::vector<Member*> members = batch;
   while (!members.empty()) {
     if (!connection->Begin()) {
@@ -287,30 +501,24 @@ void SqlAccountStore::RunBatch(const std::vector<Member*>& batch) {
     }
     break;
   }
-  Give(std::move(connection));
 }
 
 SqlResult SqlAccountStore::Read(Sql statement, const std::vector<SqlArg>& args) {
   for (int attempt = 0; attempt < 2; ++attempt) {
-    std::string error;
-    auto connection = Take(&error);
-    if (connection == nullptr) {
-      SetError(error);
-      return {};
-    }
+    const Lease connection(*this);
+    if (!connection) return {};
     SqlResult result = connection->Run(statement, args);
     if (!result.ok) {
       SetError(connection->Error());
       // A read changes nothing, so one lost connection is worth one more try.
       if (connection->Broken() && attempt == 0) continue;
     }
-    Give(std::move(connection));
     return result;
   }
   return {};
 }
 
-bool SqlAccountStore::Migrate(std::string* error) {
+bool SqlAccountStore::Migrate(std::string* error, bool* unreachable) {
   auto fail = [&](SqlConnection* connection, const std::string& what) {
     if (error != nullptr) {
       *error = "database " + display_ + ": " + what + (connection != nullptr ? ": " + connection->Error() : "");
@@ -318,8 +526,9 @@ bool SqlAccountStore::Migrate(std::string* error) {
     if (connection != nullptr) connection->Rollback();
     return false;
   };
-  auto connection = Take(error);
-  if (connection == nullptr) return false;
+  const Lease connection(*this, error);
+  if (unreachable != nullptr) *unreachable = !connection;
+  if (!connection) return false;
   const auto latest = static_cast<int64_t>(kMigrations.size());
   auto newer = [&](int64_t version) {
     return fail(nullptr, "schema version " + std::to_string(version) + " is newer than this server (" +
@@ -333,19 +542,16 @@ bool SqlAccountStore::Migrate(std::string* error) {
     if (earlier) {
       const int64_t version = std::max(*earlier, recorded.rows.empty() ? 0 : Number(recorded.rows[0][0]));
       if (version > latest) return newer(version);
-      if (version == latest) {
-        Give(std::move(connection));
-        return true;
-      }
+      if (version == latest) return true;
     }
   }
-  if (!BeginSchemaChange(*connection)) return fail(connection.get(), "cannot lock the schema");
+  if (!BeginSchemaChange(*connection)) return fail(&*connection, "cannot lock the schema");
   const std::optional<int64_t> earlier = EarlierVersion(*connection);
   if (!earlier || !connection->Exec("CREATE TABLE IF NOT EXISTS schema_version (version BIGINT NOT NULL)")) {
-    return fail(connection.get(), "cannot read the schema version");
+    return fail(&*connection, "cannot read the schema version");
   }
   const SqlResult recorded = connection->Run(Sql::SchemaVersion, {});
-  if (!recorded.ok) return fail(connection.get(), "cannot read the schema version");
+  if (!recorded.ok) return fail(&*connection, "cannot read the schema version");
   int64_t version = *earlier;
   if (!recorded.rows.empty()) version = std::max(version, Number(recorded.rows[0][0]));
   if (version > latest) {
@@ -356,29 +562,21 @@ bool SqlAccountStore::Migrate(std::string* error) {
     const std::string extra = ExtraMigration(v + 1);
     if ((*kMigrations[v] != '\0' && !connection->Exec(kMigrations[v])) ||
         (!extra.empty() && !connection->Exec(extra))) {
-      return fail(connection.get(), "cannot upgrade the schema to version " + std::to_string(v + 1));
+      return fail(&*connection, "cannot upgrade the schema to version " + std::to_string(v + 1));
     }
   }
   if (!connection->Exec("DELETE FROM schema_version; INSERT INTO schema_version (version) VALUES (" +
                         std::to_string(latest) + ")") ||
       !RecordVersion(*connection, latest)) {
-    return fail(connection.get(), "cannot record the schema version");
+    return fail(&*connection, "cannot record the schema version");
   }
-  if (!connection->Commit()) return fail(connection.get(), "cannot commit the schema");
-  Give(std::move(connection));
+  if (!connection->Commit()) return fail(&*connection, "cannot commit the schema");
   return true;
 }
 
-bool SqlAccountStore::PruneWhenDue(SqlConnection& connection, int64_t now) {
-  int64_t due = nextPruneAt_.load();
-  if (now < due || !nextPruneAt_.compare_exchange_strong(due, now + kPruneEverySeconds)) return true;
-  return connection.Run(Sql::PruneSigns, {now}).ok;
-}
-
-StoreOutcome SqlAccountStore::Claim(SqlConnection& connection, const SignClaim* claim, int64_t now) {
+StoreOutcome SqlAccountStore::Claim(SqlConnection& connection, const SignClaim* claim) {
   if (claim == nullptr) return StoreOutcome::Done;
-  if (!PruneWhenDue(connection, now)) return StoreOutcome::Failed;
-  const SqlResult claimed = connection.Run(Sql::ClaimSign, {claim->route, claim->sign, claim->expiresAt});
+  const SqlResult claimed = connection.Run(Sql::ClaimSign, {claim->sign, claim->expiresAt, claim->route});
   if (!claimed.ok) return StoreOutcome::Failed;
   return claimed.changed == 1 ? StoreOutcome::Done : StoreOutcome::Replayed;
 }
@@ -404,7 +602,7 @@ StoreOutcome SqlAccountStore::InsertAccount(SqlConnection& connection, int64_t n
 StoreResult<Account> SqlAccountStore::CreateAccount(int64_t now, const SignClaim* claim) {
   StoreResult<Account> result;
   result.outcome = InTransaction([&](SqlConnection& connection) {
-    if (const StoreOutcome claimed = Claim(connection, claim, now); claimed != StoreOutcome::Done) return claimed;
+    if (const StoreOutcome claimed = Claim(connection, claim); claimed != StoreOutcome::Done) return claimed;
     return InsertAccount(connection, now, &result.value);
   });
   return result;
@@ -475,35 +673,32 @@ StoreOutcome SqlAccountStore::CountLogin(SqlConnection& connection, const std::s
 
 StoreOutcome SqlAccountStore::ClaimAndCountLogin(const std::string& uid, int64_t now, const SignClaim& claim,
                                                  LoginRecord* out) {
-  std::string error;
-  auto connection = Take(&error);
-  if (connection == nullptr) {
-    SetError(error);
-    return StoreOutcome::Failed;
-  }
-  // Pruning is a statement of its own here, run first as in the transaction: a database that
-  // cannot delete the old signs cannot claim a new one either.
-  StoreOutcome outcome = StoreOutcome::Failed;
-  if (PruneWhenDue(*connection, now)) {
+  // A server that refused it as read-only did none of it: the login is sent once more, on a
+  // fresh connection. Any other failure may have come after the server did it, and is not.
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    const Lease connection(*this);
+    if (!connection) return StoreOutcome::Failed;
     const SqlResult answer =
         connection->Run(Sql::ClaimAndCountLogin, {claim.route, claim.sign, claim.expiresAt, now, uid});
-    if (answer.ok && answer.rows.size() == 1 && answer.rows[0].size() == 10) {
-      const std::vector<std::string>& row = answer.rows[0];
-      outcome = row[0] == "done" ? StoreOutcome::Done
-                : row[0] == "replayed" ? StoreOutcome::Replayed
-                                       : StoreOutcome::NoAccount;
-      if (outcome == StoreOutcome::Done) {
-        out->account = AccountOf({row.begin() + 4, row.end()});
-        out->switches = Switches{};
-        SetSwitch("cash_out", row[1], &out->switches);
-        SetSwitch("force_version", row[2], &out->switches);
-        SetSwitch("force_version_url", row[3], &out->switches);
-      }
+    if (!answer.ok || answer.rows.size() != 1 || answer.rows[0].size() != 10) {
+      SetError(connection->Error());
+      if (connection->MetReadOnlyServer() && attempt == 0) continue;
+      return StoreOutcome::Failed;
     }
+    const std::vector<std::string>& row = answer.rows[0];
+    const StoreOutcome outcome = row[0] == "done"       ? StoreOutcome::Done
+                                 : row[0] == "replayed" ? StoreOutcome::Replayed
+                                                        : StoreOutcome::NoAccount;
+    if (outcome == StoreOutcome::Done) {
+      out->account = AccountOf({row.begin() + 4, row.end()});
+      out->switches = Switches{};
+      SetSwitch("cash_out", row[1], &out->switches);
+      SetSwitch("force_version", row[2], &out->switches);
+      SetSwitch("force_version_url", row[3], &out->switches);
+    }
+    return outcome;
   }
-  if (outcome == StoreOutcome::Failed) SetError(connection->Error());
-  Give(std::move(connection));
-  return outcome;
+  return StoreOutcome::Failed;
 }
 
 StoreResult<LoginRecord> SqlAccountStore::RecordLogin(const std::string& uid, int64_t now, const SignClaim* claim) {
@@ -513,7 +708,7 @@ StoreResult<LoginRecord> SqlAccountStore::RecordLogin(const std::string& uid, in
     return result;
   }
   result.outcome = InTransaction([&](SqlConnection& connection) {
-    if (const StoreOutcome claimed = Claim(connection, claim, now); claimed != StoreOutcome::Done) return claimed;
+    if (const StoreOutcome claimed = Claim(connection, claim); claimed != StoreOutcome::Done) return claimed;
     return CountLogin(connection, uid, now, &result.value);
   });
   return result;
@@ -522,7 +717,7 @@ StoreResult<LoginRecord> SqlAccountStore::RecordLogin(const std::string& uid, in
 StoreResult<LoginRecord> SqlAccountStore::CreateAccountAndLogIn(int64_t now, const SignClaim* claim) {
   StoreResult<LoginRecord> result;
   result.outcome = InTransaction([&](SqlConnection& connection) {
-    if (const StoreOutcome claimed = Claim(connection, claim, now); claimed != StoreOutcome::Done) return claimed;
+    if (const StoreOutcome claimed = Claim(connection, claim); claimed != StoreOutcome::Done) return claimed;
     Account account;
     if (const StoreOutcome inserted = InsertAccount(connection, now, &account); inserted != StoreOutcome::Done) {
       return inserted;
@@ -534,9 +729,8 @@ StoreResult<LoginRecord> SqlAccountStore::CreateAccountAndLogIn(int64_t now, con
 
 StoreResult<Account> SqlAccountStore::RecordUserInfoRequest(const std::string& uid, const SignClaim* claim) {
   StoreResult<Account> result;
-  const int64_t now = clock_.NowUnixMillis() / 1000;
   result.outcome = InTransaction([&](SqlConnection& connection) {
-    if (const StoreOutcome claimed = Claim(connection, claim, now); claimed != StoreOutcome::Done) return claimed;
+    if (const StoreOutcome claimed = Claim(connection, claim); claimed != StoreOutcome::Done) return claimed;
     const SqlResult counted = connection.Run(Sql::CountUserInfo, {uid});
     if (!counted.ok) return StoreOutcome::Failed;
     if (counted.rows.empty()) return StoreOutcome::NoAccount;
@@ -556,15 +750,10 @@ bool SqlAccountStore::SetBlackListed(const std::string& uid, bool on) {
 
 std::optional<Switches> SqlAccountStore::ReadSwitches() {
   std::optional<Switches> switches;
-  std::string error;
-  auto connection = Take(&error);
-  if (connection == nullptr) {
-    SetError(error);
-    return std::nullopt;
-  }
+  const Lease connection(*this);
+  if (!connection) return std::nullopt;
   switches = LoadSwitches(*connection);
   if (!switches) SetError(connection->Error());
-  Give(std::move(connection));
   return switches;
 }
 

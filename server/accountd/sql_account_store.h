@@ -12,6 +12,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 #include <variant>
 #include <vector>
 
@@ -37,6 +38,8 @@ enum class Sql : int {
   // account answered, or nothing written. An engine that reads it says so
   // (LogsInWithOneStatement); SQLite does not.
   ClaimAndCountLogin,
+  // The database's clock, in Unix seconds. Its text here is PostgreSQL's; SQLite has its own.
+  DatabaseNow,
   Count,
 };
 
@@ -69,8 +72,14 @@ class SqlConnection {
   // full disk or an I/O error): what was done in it so far is gone.
   virtual bool TransactionOpen() { return true; }
   virtual std::string Error() const = 0;
-  // The connection is lost (the server went away): it is dropped, not pooled again.
+  // The connection is lost (the server went away), or its server can no longer take our
+  // writes (a standby after a failover, a server shutting down): it is dropped, not pooled
+  // again.
   virtual bool Broken() const = 0;
+  // True when the last failure was a server that takes no writes (read-only): nothing the
+  // statement asked for was done, and the other idle connections, made to the same server,
+  // are likely in the same state.
+  virtual bool MetReadOnlyServer() const { return false; }
 };
 
 // The text of `statement`, with $1..$n numbered in the order they first appear.
@@ -91,6 +100,10 @@ class SqlAccountStore : public AccountStore {
   bool SetForceVersion(const ForceVersion& force) override;
   const std::string& path() const override { return display_; }
   std::string LastError() const override;
+  bool Ready() const override { return ready_; }
+  bool Reachable() override;
+  int64_t PruneUsedSigns() override;
+  PoolCounts Pool() const override;
 
  protected:
   SqlAccountStore(std::string display, const StoreOptions& options, int64_t defaultPollMillis);
@@ -122,13 +135,33 @@ class SqlAccountStore : public AccountStore {
   virtual size_t GroupCommitLimit() const { return 1; }
 
   // Brings the schema up to date; the engines' Open calls it once. False with `error`.
-  bool Migrate(std::string* error);
+  // `unreachable`: set when it failed because the database could not be reached at all.
+  bool Migrate(std::string* error, bool* unreachable = nullptr);
+  // The engines' Open: the schema brought up to date, then the store's own thread started
+  // (pruning, closing idle connections, and reaching a database that was away). With
+  // `waitIfAway` a database that cannot be reached is no failure: the thread keeps trying.
+  bool Start(std::string* error, bool waitIfAway);
+  // Ends the store's thread; an engine's destructor calls it first, while its Connect
+  // still works.
+  void StopMaintenance();
+  // StoreOptions as given.
+  const StoreOptions& options() const { return options_; }
   // StoreOptions::connectionSetup.
   const std::string& connectionSetup() const { return connectionSetup_; }
 
  private:
-  std::unique_ptr<SqlConnection> Take(std::string* error);
+  // A connection from the pool, or a new one within the pool's maximum (waiting for one
+  // given back when it is reached). `schema`: for the migration, before the store is ready.
+  std::unique_ptr<SqlConnection> Take(std::string* error, bool schema = false);
+  // Back to the pool; a broken one is closed, and one that met a read-only server takes the
+  // idle ones with it.
   void Give(std::unique_ptr<SqlConnection> connection);
+  // Closes the idle connections older than the idle timeout (all of them with `all`).
+  void CloseIdle(bool all);
+  // The store's thread: the schema until it is current, then pruning and idle closing.
+  void RunMaintenance();
+  bool Stopping();
+  class Lease;
   // Runs `body` in one write transaction and commits it when it answers Done.
   template <typename Body>
   StoreOutcome InTransaction(Body&& body);
@@ -146,9 +179,7 @@ class SqlAccountStore : public AccountStore {
   void RunBatch(const std::vector<Member*>& batch);
   // One statement outside a transaction.
   SqlResult Read(Sql statement, const std::vector<SqlArg>& args);
-  StoreOutcome Claim(SqlConnection& connection, const SignClaim* claim, int64_t now);
-  // Deletes the signs whose window has ended, at most every kPruneEverySeconds.
-  bool PruneWhenDue(SqlConnection& connection, int64_t now);
+  StoreOutcome Claim(SqlConnection& connection, const SignClaim* claim);
   // RecordLogin in one statement, outside a transaction (LogsInWithOneStatement).
   StoreOutcome ClaimAndCountLogin(const std::string& uid, int64_t now, const SignClaim& claim, LoginRecord* out);
   // The parts of the transactions: a new account with a fresh uid; a login counted and
@@ -167,15 +198,29 @@ class SqlAccountStore : public AccountStore {
   int64_t pollMillis_;
   std::string connectionSetup_;
 
-  std::mutex poolMutex_;
-  std::vector<std::unique_ptr<SqlConnection>> idle_;
+  StoreOptions options_;
+  std::atomic<bool> ready_{false};
+
+  struct IdleConnection {
+    std::unique_ptr<SqlConnection> connection;
+    int64_t sinceMillis;
+  };
+  mutable std::mutex poolMutex_;
+  std::condition_variable poolFreed_;
+  std::vector<IdleConnection> idle_;  // the most recently given back last
+  int open_ = 0;                       // idle and in use
+  int64_t made_ = 0;
+
+  std::mutex maintenanceMutex_;
+  std::condition_variable maintenanceWake_;
+  bool stopMaintenance_ = false;
+  std::thread maintenance_;
 
   std::mutex switchMutex_;
   Switches switches_;
   int64_t serial_ = -1;  // the change counter the switches in memory were read at
   int64_t checkedAtMillis_ = 0;
 
-  std::atomic<int64_t> nextPruneAt_{0};  // Unix seconds
 
   std::mutex batchMutex_;
   std::condition_variable batchDone_;

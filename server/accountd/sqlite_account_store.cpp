@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <filesystem>
 
 namespace dg::accountd {
 namespace {
@@ -23,7 +24,9 @@ class SqliteConnection final : public SqlConnection {
   SqlResult Run(Sql which, const std::vector<SqlArg>& args) override {
     SqlResult result;
     sqlite3_stmt*& statement = statements_[static_cast<size_t>(which)];
-    if (statement == nullptr && sqlite3_prepare_v3(db_, SqlText(which), -1, SQLITE_PREPARE_PERSISTENT, &statement,
+    // The one statement whose text differs: the clock, which SQLite reads its own way.
+    const char* text = which == Sql::DatabaseNow ? "SELECT CAST(strftime('%s', 'now') AS INTEGER)" : SqlText(which);
+    if (statement == nullptr && sqlite3_prepare_v3(db_, text, -1, SQLITE_PREPARE_PERSISTENT, &statement,
                                                    nullptr) != SQLITE_OK) {
       return Failed(result);
     }
@@ -129,6 +132,7 @@ SqliteAccountStore::SqliteAccountStore(const std::string& path, const StoreOptio
 }
 
 SqliteAccountStore::~SqliteAccountStore() {
+  StopMaintenance();
   {
     std::lock_guard lock(checkpointMutex_);
     stopCheckpointer_ = true;
@@ -211,9 +215,45 @@ void SqliteAccountStore::Checkpoint(sqlite3*& db) {
 
 std::unique_ptr<AccountStore> SqliteAccountStore::Open(const std::string& path, std::string* error,
                                                        const StoreOptions& options) {
+  // A damaged file is found before anything is served from it: every request on the
+  // accounts it damaged would otherwise fail for good, with nothing in the log to say why.
+  if (!CheckIntact(path, error)) return nullptr;
   std::unique_ptr<SqliteAccountStore> store(new SqliteAccountStore(path, options));
-  if (!store->Migrate(error)) return nullptr;
+  if (!store->Start(error, false)) return nullptr;
   return store;
+}
+
+bool SqliteAccountStore::CheckIntact(const std::string& path, std::string* error) {
+  if (!std::filesystem::exists(path)) return true;  // a new file is made whole
+  sqlite3* db = nullptr;
+  std::string verdict;
+  int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
+  if (rc == SQLITE_OK) {
+    sqlite3_busy_timeout(db, 5000);
+    // quick_check reads every page and checks what can be checked without the indexes'
+    // contents: the pages, their links and the records, in a fraction of integrity_check's time.
+    rc = sqlite3_exec(
+        db, "PRAGMA quick_check(5)",
+        [](void* out, int, char** values, char**) {
+          auto& text = *static_cast<std::string*>(out);
+          if (!text.empty()) text += "; ";
+          text += values[0] != nullptr ? values[0] : "";
+          return 0;
+        },
+        &verdict, nullptr);
+    if (rc != SQLITE_OK) verdict = sqlite3_errmsg(db);
+  }
+  sqlite3_close(db);
+  // A file that is busy or cannot be opened is not known to be damaged: the usual opening
+  // says what is wrong with it.
+  const bool damaged = (rc == SQLITE_OK && verdict != "ok") || rc == SQLITE_CORRUPT || rc == SQLITE_NOTADB;
+  if (!damaged) return true;
+  if (error != nullptr) {
+    *error = "database " + path + " is damaged (" + verdict +
+             "): the server does not start on it; restore the file from a backup, or move it away to start "
+             "with no accounts";
+  }
+  return false;
 }
 
 std::unique_ptr<SqlConnection> SqliteAccountStore::Connect(std::string* error) {

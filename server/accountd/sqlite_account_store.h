@@ -22,6 +22,8 @@ class SqliteAccountStore final : public SqlAccountStore {
 
  private:
   SqliteAccountStore(const std::string& path, const StoreOptions& options);
+  // False with `error` when the file at `path` is there but not whole.
+  static bool CheckIntact(const std::string& path, std::string* error);
   std::unique_ptr<SqlConnection> Connect(std::string* error) override;
   bool BeginSchemaChange(SqlConnection& connection) override;
   std::optional<int64_t> EarlierVersion(SqlConnection& connection) override;

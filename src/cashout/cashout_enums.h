@@ -46,6 +46,6 @@ inline constexpr int DiamondsRequired(ExchangeDiamondNum num) { return FaceValue
 
 // The one-time novice withdrawal: 1000 dollars, decided one day after it was ordered.
 inline constexpr int kNoviceRedeemValue = withdrawal::kNoviceValue;
-inline constexpr int kNovicePendingDays = 1;
+inline constexpr int kNovicePendingDays = withdrawal::kNovicePendingDays;
 
 }  // namespace dg

@@ -1,9 +1,12 @@
 #include "cashout/exchange_order.h"
 
+#include <algorithm>
+
 #include "cashout/cashout_enums.h"
 #include "platform/host/host.h"
 #include "platform/store/key_value_store.h"
 #include "services/game_service.h"
+#include "services/balance_format.h"
 #include "services/player_service.h"
 #include "services/stored_keys.h"
 
@@ -12,14 +15,19 @@ namespace dg::exchange_order {
 bool CanPay(const Amount& price) {
   PlayerService* wallet = PlayerService::Instance();
   if (price.currency == Currency::Diamonds) return wallet->DiamondNum() >= price.value;
-  // Dollars are single precision: 199.99 does not pay for 200, 200.00 does.
-  return static_cast<double>(wallet->PaypalNum()) >= static_cast<double>(price.value);
+  // What the player sees decides: 199.99 does not pay for 200; 200.00 does, also when the
+  // single-precision balance behind it is 199.996.
+  return ShowsAtLeastDollars(wallet->PaypalNum(), price.value);
+}
+
+const char* NotEnoughTip(Currency currency) {
+  return currency == Currency::Diamonds ? "You don't have enough diamonds" : "You don't have enough dollars";
 }
 
 void Debit(const Amount& price) {
   PlayerService* wallet = PlayerService::Instance();
   if (price.currency == Currency::Diamonds) wallet->AddDiamonds(-price.value);
-  else wallet->SetPaypalNum(wallet->PaypalNum() - static_cast<float>(price.value));
+  else wallet->SetPaypalNum(std::max(0.0f, wallet->PaypalNum() - static_cast<float>(price.value)));
 }
 
 void Record(ExchangeType type, int value) {

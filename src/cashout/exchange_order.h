@@ -17,10 +17,13 @@ using withdrawal::Currency;
 // prize list shows, the value 1000 as many diamonds, a PayPal tier its dollars. A failed
 // order gives back exactly this (the novice order excepted: services/withdrawal.h).
 inline Amount Price(ExchangeType type, int value) { return withdrawal::Price(type, value); }
-// True when the wallet holds at least `price`.
+// True when the wallet holds at least `price`; dollars as the balance shows them, in whole
+// cents (a balance shown as "200.00" pays for 200).
 bool CanPay(const Amount& price);
+// The tip when CanPay refuses: "You don't have enough diamonds" or "… dollars".
+const char* NotEnoughTip(Currency currency);
 
-// Takes `price` from the wallet. Call inside a store batch together with Record.
+// Takes `price` from the wallet; a balance that showed just enough is left at 0, never below. Call inside a store batch together with Record.
 void Debit(const Amount& price);
 // Appends a new "Pending" record (created now, no videos) and saves the records; for the
 // novice value (1000) also stores "NoviceRewardsState" = "process". Call inside the batch

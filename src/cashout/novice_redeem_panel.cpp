@@ -4,6 +4,7 @@
 #include <string>
 
 #include "cashout/cashout_enums.h"
+#include "cashout/exchange_order.h"
 #include "panels/balance_texts.h"
 #include "panels/ui_manager.h"
 #include "platform/engine/component_data.h"
@@ -48,6 +49,10 @@ void NoviceRedeemPanel::Awake() {
 }
 
 void NoviceRedeemPanel::OnEnable() {
+  if (!CashOutOpen(kScreen)) {
+    gameObject().SetActive(false);
+    return;
+  }
   ShowProgress(PlayerService::Instance()->PaypalNum());
   _dTime = novice_offer::SecondsLeft();
   if (_dTime <= 0) {
@@ -91,8 +96,9 @@ void NoviceRedeemPanel::ShowTime() {
 void NoviceRedeemPanel::OnExit() { UIManager::Instance()->PopPanel(UIPanelType::NoviceRedeem); }
 
 void NoviceRedeemPanel::OnCashOut() {
-  if (static_cast<double>(PlayerService::Instance()->PaypalNum()) < kNoviceRedeemValue) {
-    UIManager::Instance()->OpenTipPanel("You don't have enough paypal");
+  const exchange_order::Amount price{exchange_order::Currency::Dollars, kNoviceRedeemValue};
+  if (!exchange_order::CanPay(price)) {
+    UIManager::Instance()->OpenTipPanel(exchange_order::NotEnoughTip(price.currency));
     return;
   }
   GameService* gs = GameService::Instance();

@@ -34,7 +34,7 @@ class NoviceRedeemPanel final : public BasePanel {
   GameObject* SubPanelTwo = nullptr;
 
   // "BG/Confirm": with 1000 dollars, hands the novice order over and shows a sub-view;
-  // otherwise the tip "You don't have enough paypal".
+  // otherwise the tip "You don't have enough dollars".
   void OnCashOut();
   // "BG/Exit": closes the panel.
   void OnExit();

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "cashout/cashout_enums.h"
+#include "cashout/exchange_order.h"
 #include "panels/ui_manager.h"
 #include "platform/engine/component_data.h"
 #include "platform/engine/game_object.h"
@@ -155,7 +156,7 @@ void PaypalExchangeItem::UpdatePending(const exchange_record::Parsed& record) {
   GameService* gs = GameService::Instance();
   // Update has just read the service's records through HoldsRecord: the service is there.
   // NOLINTNEXTLINE(clang-analyzer-core.NullDereference)
-  const int days = IsNoviceRow() ? kNovicePendingDays : gs->_iPendingDays;
+  const int days = withdrawal::PendingDays(record, gs->_iPendingDays);
   const double left = gs->GetSubSeconds(_iRecordIndex, days);
   SetText(_txtNotCanPendingCountDown, GameService::GetDateTimeFromTotalSeconds(static_cast<float>(left)));
   const int needed = withdrawal::VideosNeeded(record.amount);
@@ -177,9 +178,9 @@ void PaypalExchangeItem::EndStep(PaypalExchangeState next) {
 }
 
 void PaypalExchangeItem::OnRedeem() {
-  PlayerService* wallet = PlayerService::Instance();
-  if (static_cast<double>(wallet->PaypalNum()) < static_cast<double>(_iCurParValue)) {
-    UIManager::Instance()->OpenTipPanel("You don't have enough paypal");
+  const exchange_order::Amount price{exchange_order::Currency::Dollars, _iCurParValue};
+  if (!exchange_order::CanPay(price)) {
+    UIManager::Instance()->OpenTipPanel(exchange_order::NotEnoughTip(price.currency));
     return;
   }
   GameService* gs = GameService::Instance();

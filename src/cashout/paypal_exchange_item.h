@@ -62,7 +62,7 @@ class PaypalExchangeItem final : public Component {
   // with the state's view and name, and the button disabled.
   void ChangeState(PaypalExchangeState state);
   // The row's button: with enough dollars, hands the tier to the confirmation and opens
-  // it; otherwise the tip "You don't have enough paypal".
+  // it; otherwise the tip "You don't have enough dollars".
   void OnRedeem();
   // The novice withdrawal's row (value 1000).
   bool IsNoviceRow() const;

@@ -20,6 +20,8 @@ void PriceRedeemPanel::Awake() {
   if (_btnExit) _btnExit->AddListener([this] { OnExit(); });
 }
 
+void PriceRedeemPanel::OnEnable() { ShowDollarsBySwitch(_txtPaypalShow); }
+
 void PriceRedeemPanel::Start() { BindBalanceTexts(_txtPaypalShow, _txtDiamondShow); }
 
 void PriceRedeemPanel::OnExit() { UIManager::Instance()->PopPanel(UIPanelType::PrizeRedeem); }

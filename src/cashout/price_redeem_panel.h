@@ -20,6 +20,8 @@ class PriceRedeemPanel final : public BasePanel {
 
   // Finds the widgets and wires the exit button.
   void Awake() override;
+  // Each opening: the dollar balance shows only while cash-out is switched on.
+  void OnEnable() override;
   // Once: the balance texts follow the wallet.
   void Start() override;
 };

@@ -6,6 +6,7 @@
 #include "cashout/email_check.h"
 #include "cashout/exchange_order.h"
 #include "panels/balance_texts.h"
+#include "platform/engine/game_object.h"
 #include "panels/ui_manager.h"
 #include "platform/engine/resources.h"
 #include "platform/log/log.h"
@@ -46,6 +47,9 @@ void RedeemConfirmPanel::OnEnable() {
   if (_imgRedeemType) ShowCardPicture(*_imgRedeemType, _RedeemType, kScreen);
   _iRedeemValue = gs->curExchangeValue;
   if (_txtRedeemValue) _txtRedeemValue->SetText("$" + std::to_string(_iRedeemValue));
+  ShowDollarsBySwitch(_txtPaypalShow);
+  // "The order then waits in your cash-out list": only while there is one to go to.
+  if (GameObject* note = gameObject().Find("BG/Note")) note->SetActive(GameService::Instance()->ServerConfig);
 }
 
 void RedeemConfirmPanel::Start() { BindBalanceTexts(_txtPaypalShow, _txtDiamondShow); }
@@ -62,16 +66,21 @@ void RedeemConfirmPanel::OnRedeemConfirm() {
     log::Error(std::string(kScreen) + ": no withdrawal to confirm (value " + std::to_string(_iRedeemValue) + ")");
     return;
   }
+  // A PayPal order is a dollar screen's: none while cash-out is switched off.
+  if (_RedeemType == ExchangeType::Paypal && !CashOutOpen(kScreen)) {
+    ui->PopPanel(UIPanelType::RedeemConfirmPanel);
+    return;
+  }
   // A gift card costs the diamonds its card on the prize list shows.
   const exchange_order::Amount price = exchange_order::Price(_RedeemType, _iRedeemValue);
   if (!exchange_order::CanPay(price)) {
-    ui->OpenTipPanel(price.currency == exchange_order::Currency::Diamonds ? "You don't have enough diamonds"
-                                                                          : "You don't have enough paypal");
+    ui->OpenTipPanel(exchange_order::NotEnoughTip(price.currency));
     return;
   }
   exchange_order::Place(_RedeemType, _iRedeemValue, price);
-  // The list replaces the confirmation and shows the new order.
-  ui->PushPanel(UIPanelType::Redeem);
+  // The list replaces the confirmation and shows the new order; with cash-out switched off
+  // the prize list the card came from does, its progress counted afresh.
+  ui->PushPanel(GameService::Instance()->ServerConfig ? UIPanelType::Redeem : UIPanelType::PrizeRedeem);
 }
 
 void RedeemConfirmPanel::OnExit() { UIManager::Instance()->PopPanel(UIPanelType::RedeemConfirmPanel); }

@@ -32,7 +32,8 @@ class RedeemConfirmPanel final : public BasePanel {
   ExchangeType _RedeemType = ExchangeType::Paypal;
   int _iRedeemValue = 0;
 
-  // The confirm button: checks, charges, records, then opens the redeem list.
+  // The confirm button: checks, charges, records, then opens the redeem list (with cash-out
+  // switched off, the prize list again: no PayPal order and no dollar screen then).
   void OnRedeemConfirm();
   // Closes the panel; no panel is open afterwards.
   void OnExit();
@@ -40,7 +41,8 @@ class RedeemConfirmPanel final : public BasePanel {
 
   // Finds the widgets and wires the buttons.
   void Awake() override;
-  // Each showing: the card picture and value of the hand-over from the list.
+  // Each showing: the card picture and value of the hand-over from the list; the dollar
+  // balance only while cash-out is switched on.
   void OnEnable() override;
   // Once: the balance texts follow the wallet.
   void Start() override;

@@ -30,6 +30,12 @@ void RedeemPanel::Awake() {
 }
 
 void RedeemPanel::OnEnable() {
+  // The list is all dollars: with cash-out switched off it hides itself as it opens, which
+  // also takes it off the panel manager's stack.
+  if (!CashOutOpen(kScreen)) {
+    gameObject().SetActive(false);
+    return;
+  }
   if (!_goNoviceRewards) return;
   const std::string state = host().Store().GetString(stored_key::kNoviceRewardsState);
   const bool ended = state == stored_key::kNoviceStateFail || state == stored_key::kNoviceStateSuccess;

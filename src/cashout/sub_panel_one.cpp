@@ -2,6 +2,7 @@
 
 #include "cashout/cashout_enums.h"
 #include "cashout/email_check.h"
+#include "cashout/exchange_order.h"
 #include "panels/ui_manager.h"
 #include "platform/engine/component_data.h"
 #include "platform/engine/game_object.h"
@@ -41,8 +42,9 @@ void SubPanelOne::OnGo() {
     ui->OpenTipPanel(std::string(tip));
     return;
   }
-  if (static_cast<double>(PlayerService::Instance()->PaypalNum()) < kNoviceRedeemValue) {
-    ui->OpenTipPanel("You don't have enough paypal");
+  const exchange_order::Amount price{exchange_order::Currency::Dollars, kNoviceRedeemValue};
+  if (!exchange_order::CanPay(price)) {
+    ui->OpenTipPanel(exchange_order::NotEnoughTip(price.currency));
     return;
   }
   host().Store().SetString(stored_key::kEmail, address);

@@ -52,7 +52,7 @@ void SubPanelTwo::OnCashOut() {
   // The novice order is paid in dollars here, whatever the confirmation would charge.
   const exchange_order::Amount price{exchange_order::Currency::Dollars, kNoviceRedeemValue};
   if (!exchange_order::CanPay(price)) {
-    ui->OpenTipPanel("You don't have enough paypal");
+    ui->OpenTipPanel(exchange_order::NotEnoughTip(price.currency));
     return;
   }
   // One batch around the whole sequence: the dollars, the record and "process" commit

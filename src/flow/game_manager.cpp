@@ -11,6 +11,7 @@
 #include "platform/host/host.h"
 #include "platform/log/log.h"
 #include "services/game_service.h"
+#include "services/owed_rewards.h"
 
 namespace dg {
 
@@ -42,6 +43,9 @@ void GameManager::Start() {
   analytics.SetLogEnabled(host().debugBuild);
   log::Info("Analytics SDK initialised");
   stateMachine.SetDefaultState(State::MenuState);
+  // A reward a kill left unpaid is paid before anything else moves money, and before the
+  // main screen loads the balances.
+  owed_rewards::PayOwedAtStart();
   if (GameService* game = GameService::Instance()) game->ReadExchangeRecord();
 }
 

@@ -2,12 +2,16 @@
 
 #include "flow/game_hooks.h"
 #include "flow/game_manager.h"
+#include "panels/loading_panel.h"
+#include "panels/ui_manager.h"
 #include "platform/engine/world.h"
 #include "platform/host/host.h"
 #include "platform/log/log.h"
 #include "platform/store/key_value_store.h"
 #include "platform/time/date_time.h"
+#include "platform/ui/canvas_group.h"
 #include "services/game_service.h"
+#include "services/owed_rewards.h"
 #include "services/player_service.h"
 #include "services/stored_keys.h"
 
@@ -46,6 +50,48 @@ bool CheckNoviceOffer() {
   return true;
 }
 
+// A reward panel still owed (a kill came between its earning and its closing, or another
+// panel stood in its way) opens in play with no panel, video or video wait on screen; the
+// PayPal one only while dollars are shown.
+void OpenOwedRewardPanel() {
+  UIManager* panels = UIManager::Instance();
+  GameService* game = GameService::Instance();
+  if (!panels || !game || game->_bVideo || panels->TopPanel()) return;
+  const LoadingPanel* loading = panels->loadingPanel();
+  if (loading && loading->gameObject().activeInHierarchy()) return;
+  const owed_rewards::PaypalOffer paypal = owed_rewards::OwedPaypalOffer();
+  if (paypal != owed_rewards::PaypalOffer::None) {
+    if (!game->ServerConfig) {
+      log::Info("rewards owed from before: the cash-out switch is off; the PayPal reward is dropped");
+      owed_rewards::ForgetPaypalOffer();
+    } else {
+      log::Info("rewards owed from before: the PayPal reward panel opens again");
+      game->_bPaypalVideo = paypal == owed_rewards::PaypalOffer::LevelReward;
+      PushPanel(UIPanelType::PaypalReward);
+      return;
+    }
+  }
+  if (int offer = owed_rewards::OwedDiamondOffer(); offer > 0) {
+    log::Info("rewards owed from before: the diamond reward panel opens again");
+    game->DiamondRewardValue = offer;
+    PushPanel(UIPanelType::DiamondReward);
+  }
+}
+
+// The finish moment takes no taps: the main screen's buttons wait until the level's reward
+// (or play) comes.
+void SetMainInteractable(bool interactable) {
+  GameManager* gm = GameManager::Instance();
+  GameObject* main = gm ? gm->mainObject() : nullptr;
+  if (!main) return;
+  CanvasGroup* group = main->GetComponent<CanvasGroup>();
+  if (!group) {
+    if (interactable) return;
+    group = main->AddComponent<CanvasGroup>();
+  }
+  group->interactable = interactable;
+}
+
 }  // namespace
 
 void MenuState::EnterState() {
@@ -60,6 +106,8 @@ void GameState::EnterState() {
   SetMenuActive(false);
 }
 
+void GameState::InState() { OpenOwedRewardPanel(); }
+
 void MidfieldState::EnterState() {
   PlayerService* wallet = PlayerService::Instance();
   GameService* game = GameService::Instance();
@@ -68,19 +116,34 @@ void MidfieldState::EnterState() {
     // or forward and there is no level reward; play goes on at the player's own level.
     game->ReplayLevel = 0;
     if (wallet) {
-      wallet->TempLevelDiamondNum = 0;
-      wallet->SetDiamondNum(wallet->DiamondNum());
+      host().Store().Batch([wallet](KeyValueStore&) {
+        wallet->TempLevelDiamondNum = 0;
+        wallet->SetDiamondNum(wallet->DiamondNum());
+        owed_rewards::ForgetLevelDiamonds();
+      });
     }
     if (GameManager* gm = GameManager::Instance()) gm->ChangeState(State::GameState);
     return;
   }
-  KeyValueStore& store = host().Store();
-  store.SetInt(stored_key::kCurLevel, store.GetInt(stored_key::kCurLevel, 1) + 1);
-  if (!wallet || !game) return;  // the game is quitting
-  wallet->TempLevelDiamondNum = 0;
-  wallet->SetDiamondNum(wallet->DiamondNum());  // stored again; every display refreshed
+  // The level advanced, its diamonds kept and its reward owed, as one commit: a kill
+  // before the reward panel closes leaves the reward to the next start.
+  host().Store().Batch([wallet, game](KeyValueStore& store) {
+    store.SetInt(stored_key::kCurLevel, store.GetInt(stored_key::kCurLevel, 1) + 1);
+    if (!wallet || !game) return;  // the game is quitting
+    wallet->TempLevelDiamondNum = 0;
+    wallet->SetDiamondNum(wallet->DiamondNum());  // stored again; every display refreshed
+    owed_rewards::ForgetLevelDiamonds();
+    if (game->ServerConfig) owed_rewards::OwePaypalOffer(owed_rewards::PaypalOffer::LevelReward);
+  });
+  if (!wallet || !game) return;
   waiting_ = true;
   waited_ = 0;
+  SetMainInteractable(false);
+}
+
+void MidfieldState::ExitState() {
+  waiting_ = false;
+  SetMainInteractable(true);
 }
 
 void MidfieldState::InState() {
@@ -91,6 +154,7 @@ void MidfieldState::InState() {
   // Frame times add up in float: a hair short of the second counts as the second.
   if (waited_ + 1e-3f < kFinishMomentSeconds) return;
   waiting_ = false;
+  SetMainInteractable(true);
   FinishMoment();
 }
 

@@ -18,4 +18,13 @@ void FindBalanceTexts(GameObject& root, std::string_view screen, Text*& paypal, 
 // text's object is gone. Either text may be null.
 void BindBalanceTexts(Text* paypal, Text* diamonds);
 
+// Shows the PayPal text's display (its parent object, e.g. "PaypalShow") exactly while the
+// cash-out switch is on: with the switch off no screen shows a dollar amount. Call it at
+// every opening; a null text is skipped.
+void ShowDollarsBySwitch(Text* paypal);
+
+// True while the cash-out switch lets the dollar screens open (the redeem list, the novice
+// offer, a PayPal order). Logs, for `screen`, when it does not.
+bool CashOutOpen(std::string_view screen);
+
 }  // namespace dg

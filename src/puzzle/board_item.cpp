@@ -12,6 +12,8 @@
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
 #include "puzzle/board_control.h"
+#include "services/game_service.h"
+#include "services/owed_rewards.h"
 #include "services/player_service.h"
 
 namespace dg {
@@ -128,9 +130,9 @@ void BoardItem::GetDiamond() {
           if (GameObject* o = ref.get()) o->world().Destroy(o);
         });
   }
-  PlayerService* wallet = PlayerService::Instance();
-  wallet->TempLevelDiamondNum += 1;
-  wallet->AddDiamonds(1);
+  // The cell is stored with its diamond: a start after a kill gives the attempt's diamonds
+  // back to their cells instead of letting them pay twice.
+  owed_rewards::PickLevelDiamond(GameService::Instance()->LevelToPlay(), GridID);
 }
 
 void BoardItem::OnPointerDown(const PointerEventData&) {

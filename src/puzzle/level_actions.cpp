@@ -10,6 +10,7 @@
 #include "platform/store/key_value_store.h"
 #include "puzzle/board_control.h"
 #include "services/game_service.h"
+#include "services/owed_rewards.h"
 #include "services/player_service.h"
 
 namespace dg::level_actions {
@@ -64,9 +65,12 @@ void SettleLevelDiamonds(int kept) {
   // Diamonds spent since they were picked up stay spent: only what is left goes back.
   if (change < 0) change = -std::min(-change, PendingLevelDiamonds(balance));
   // Set before the balance changes, so every diamond display redraws with the new pending
-  // part (none after a take-back).
-  wallet->TempLevelDiamondNum = kept;
-  wallet->SetDiamondNum(SaturatingAdd(balance, change));
+  // part (none after a take-back). The balance and the attempt's stored cells commit as one.
+  host().Store().Batch([&](KeyValueStore&) {
+    wallet->TempLevelDiamondNum = kept;
+    wallet->SetDiamondNum(SaturatingAdd(balance, change));
+    if (kept == 0) owed_rewards::ForgetLevelDiamonds();
+  });
 }
 
 void TakeBackLevelDiamonds() { SettleLevelDiamonds(0); }

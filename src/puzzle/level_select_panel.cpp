@@ -5,6 +5,7 @@
 
 #include "core/audio_manager.h"
 #include "core/seams.h"
+#include "panels/balance_texts.h"
 #include "panels/ui_manager.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/resources.h"
@@ -52,9 +53,7 @@ void LevelSelectPanel::Start() {
   wallet->DiamondNumAddListener([this, alive](int diamonds) {
     if (alive && _txtDiamondShow) _txtDiamondShow->SetText(FormatDiamonds(diamonds));
   });
-  if (_txtPaypalShow)
-    if (GameObject* display = _txtPaypalShow->gameObject().parent())
-      display->SetActive(GameService::Instance()->ServerConfig);
+  ShowDollarsBySwitch(_txtPaypalShow);
   ShowProgress();
 }
 

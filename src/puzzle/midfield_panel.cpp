@@ -3,8 +3,11 @@
 #include "core/seams.h"
 #include "platform/engine/resources.h"
 #include "platform/engine/tween.h"
+#include "platform/host/host.h"
+#include "platform/store/key_value_store.h"
 #include "platform/ui/button.h"
 #include "platform/ui/find_widget.h"
+#include "services/owed_rewards.h"
 #include "services/player_service.h"
 
 namespace dg {
@@ -26,8 +29,11 @@ void MidfieldPanel::Awake() {
 
 void MidfieldPanel::OpenPanel() {
   PlayerService* wallet = PlayerService::Instance();
-  wallet->TempLevelDiamondNum = 0;
-  wallet->SetDiamondNum(wallet->DiamondNum());
+  host().Store().Batch([wallet](KeyValueStore&) {
+    wallet->TempLevelDiamondNum = 0;
+    wallet->SetDiamondNum(wallet->DiamondNum());
+    owed_rewards::ForgetLevelDiamonds();
+  });
   SlideTo({0, 0, 0});
 }
 

@@ -13,11 +13,14 @@
 #include "panels/ui_manager.h"
 #include "platform/engine/resources.h"
 #include "platform/engine/world.h"
+#include "platform/host/host.h"
+#include "platform/store/key_value_store.h"
 #include "platform/ui/button.h"
 #include "platform/ui/find_widget.h"
 #include "platform/ui/text.h"
 #include "screens/fly_to_counter.h"
 #include "services/game_service.h"
+#include "services/owed_rewards.h"
 #include "services/player_service.h"
 
 namespace dg {
@@ -49,22 +52,35 @@ void DiamondRewardPanel::Awake() {
   if (_btnExit) _btnExit->AddListener([] { UIManager::Instance()->PopPanel(UIPanelType::DiamondReward); });
 }
 
+void DiamondRewardPanel::HidePanel() {
+  // Closed, claimed or not: the offer it showed is no longer owed.
+  if (showsOwedOffer_) owed_rewards::ForgetDiamondOffer();
+  gameObject().SetActive(false);
+}
+
 void DiamondRewardPanel::Start() { BindBalanceTexts(_txtPaypalShow, _txtDiamondShow); }
 
 void DiamondRewardPanel::OnEnable() {
-  _fDiamondValue = GameService::Instance()->GetDiamondRewardValue();
+  GameService* game = GameService::Instance();
+  // A spin's prize owed as this preset offer; a drawn offer (the diamond gift) leaves it owed.
+  showsOwedOffer_ = game->DiamondRewardValue != 0 && owed_rewards::OwedDiamondOffer() == game->DiamondRewardValue;
+  _fDiamondValue = game->GetDiamondRewardValue();
   if (_txtRewardValue) _txtRewardValue->SetText(std::to_string(_fDiamondValue));
 }
 
 void DiamondRewardPanel::OnGetDiamond() {
   AudioManager::Play(kClipClaim);
-  GameService::Instance()->CheckExchangeRecord(true);
   // The offer of this showing: a reopening during the flight draws a new one.
   auto doubled = static_cast<int64_t>(_fDiamondValue) * kPayoutFactor;
   int payout =
       static_cast<int>(std::clamp<int64_t>(doubled, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+  // The watched video counted and what it earns owed until the icons land, as one commit.
+  host().Store().Batch([this, payout](KeyValueStore&) {
+    GameService::Instance()->CheckExchangeRecord(true);
+    owed_rewards::ClaimDiamonds(payout, showsOwedOffer_);
+  });
   FlyToCounter::Start(world(), kIconTemplate, DiamondParent, transform().position(), DiamondTarget,
-                      [payout] { PlayerService::Instance()->AddDiamonds(payout); });
+                      [payout] { owed_rewards::PayClaimedDiamonds(payout); });
   UIManager* panels = UIManager::Instance();
   if (panels->IsOpen(UIPanelType::DiamondReward)) panels->PopPanel(UIPanelType::DiamondReward);
 }

@@ -3,7 +3,8 @@
 // (GameService::DiamondRewardValue) or one drawn by the current count — always behind a
 // rewarded video, and pays double. Five icons fly to the main screen's diamond counter and
 // the diamonds are credited when they land. The watched video also counts toward the
-// pending withdrawals.
+// pending withdrawals. What it earns is owed from that commit until the icons land
+// (services/owed_rewards.h); a preset prize is owed as an offer until the panel closes.
 #include "panels/base_panel.h"
 
 namespace dg {
@@ -20,6 +21,8 @@ class DiamondRewardPanel final : public BasePanel {
   static constexpr const char* kIconTemplate = "Prefabs/Diamond";
 
   void TransitionAnimation() override {}
+  // Hides the panel; its offer is no longer owed.
+  void HidePanel() override;
   // Grants the offer: the video counted, the flight to the counter (credited when it
   // lands) and the panel closed at once.
   void OnGetDiamond();
@@ -40,6 +43,10 @@ class DiamondRewardPanel final : public BasePanel {
   void OnEnable() override;
   // Registers the balance displays.
   void Start() override;
+
+ private:
+  // This showing is the offer owed (services/owed_rewards.h): closing or claiming it ends that.
+  bool showsOwedOffer_ = false;
 };
 
 }  // namespace dg

@@ -21,6 +21,7 @@
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
 #include "services/game_service.h"
+#include "services/owed_rewards.h"
 #include "services/player_service.h"
 #include "services/stored_keys.h"
 
@@ -167,9 +168,9 @@ void LuckySpinPanel::OpenExit() {
 
 void LuckySpinPanel::OnLuckySpinStart() {
   spinRequested_ = false;
-  // The spin used (and its cool-down) and the video it counts toward the withdrawals
-  // commit as one.
-  host().Store().Batch([](KeyValueStore& store) {
+  // The spin used (and its cool-down), the video it counts toward the withdrawals and the
+  // prize it has won, owed until the wheel stops, commit as one.
+  host().Store().Batch([this](KeyValueStore& store) {
     int n = store.GetInt(stored_key::kSpinIndex) + 1;
     log::Info("次数:" + std::to_string(n));
     if (n >= kFreeSpins + 1) {
@@ -181,6 +182,7 @@ void LuckySpinPanel::OnLuckySpinStart() {
     }
     store.SetInt(stored_key::kSpinIndex, n);
     GameService::Instance()->CheckExchangeRecord(true);
+    owed_rewards::OweSpinPrize(_iRewardID);
   });
 
   if (!_tfSpin) {
@@ -210,48 +212,36 @@ void LuckySpinPanel::PayPrize() {
   if (_btnSpin) _btnSpin->SetInteractable(true);
   SetShown(_btnExit, true);
   UIManager* ui = UIManager::Instance();
-  ui->PopPanel(UIPanelType::LuckySpin);
-
-  // A boost prize and the day's spin count commit as one.
-  host().Store().Batch([this](KeyValueStore& store) { PayDrawnPrize(store); });
+  // The wheel's own closing step: a panel that opened over it meanwhile stays open, and the
+  // prize's panel does not replace it (a money prize stays owed and opens when play resumes).
+  const bool wheelOnTop = ui->IsOpen(UIPanelType::LuckySpin);
+  if (wheelOnTop) ui->PopPanel(UIPanelType::LuckySpin);
+  // Paid once: a start after a kill before this has paid it already, and pays nothing here.
+  std::optional<SpinPrize> prize = owed_rewards::PaySpinPrize();
+  if (prize && (wheelOnTop || !ui->TopPanel())) OpenPrizePanel(*prize);
 }
 
-void LuckySpinPanel::PayDrawnPrize(KeyValueStore& store) {
+void LuckySpinPanel::OpenPrizePanel(const SpinPrize& prize) {
   UIManager* ui = UIManager::Instance();
   GameService* game = GameService::Instance();
-  PlayerService* wallet = PlayerService::Instance();
-  auto diamonds = [&](int value) {
-    game->DiamondRewardValue = value;
-    ui->PushPanel(UIPanelType::DiamondReward);
-  };
-  switch (_iRewardID) {
-    case 0:
+  switch (prize.kind) {
+    case SpinPrize::Kind::PaypalPanel:
       game->_bPaypalVideo = false;  // collected without another video
       ui->PushPanel(UIPanelType::PaypalReward);
       break;
-    case 1: diamonds(1000); break;
-    case 2: diamonds(2000); break;
-    case 3: diamonds(5000); break;
-    case 4: diamonds(1000); break;
-    case 5:
-      wallet->SetDoubleClick(SaturatingAdd(wallet->DoubleClick(), 1));
-      game->RewardCount = 1;
+    case SpinPrize::Kind::DiamondPanel:
+      game->DiamondRewardValue = prize.amount;
+      ui->PushPanel(UIPanelType::DiamondReward);
+      break;
+    case SpinPrize::Kind::DoubleClickUses:
+      game->RewardCount = prize.amount;
       ui->PushPanel(UIPanelType::CongratulationDoublePanel);
       break;
-    case 6:
-      wallet->SetAutoClick(SaturatingAdd(wallet->AutoClick(), 1));
-      game->RewardCount = 1;
+    case SpinPrize::Kind::AutoClickUses:
+      game->RewardCount = prize.amount;
       ui->PushPanel(UIPanelType::CongratulationAutoPanel);
       break;
-    case 7:
-      wallet->SetDoubleClick(SaturatingAdd(wallet->DoubleClick(), 3));
-      game->RewardCount = 3;
-      ui->PushPanel(UIPanelType::CongratulationDoublePanel);
-      break;
-    default: log::Error("LuckySpinPanel: prize id " + std::to_string(_iRewardID) + " is not 0-7; nothing paid"); break;
   }
-  game->_iLuckySpinCount += 1;
-  store.SetInt(stored_key::LuckySpinCountKey(DateTime::UtcNow()), game->_iLuckySpinCount);
 }
 
 }  // namespace dg

@@ -2,15 +2,15 @@
 // LuckySpinPanel: the prize wheel. Every showing draws the prize (uniformly one of eight
 // segments); a spin costs one watched rewarded video, after which the wheel turns to
 // 1080 + 45 × id degrees in 3 seconds and, at 3.5 seconds, the panel closes and the prize
-// is paid (a reward panel, or boost uses announced by a congratulation panel).
+// is paid (a reward panel, or boost uses announced by a congratulation panel). The prize is
+// owed from the commit that counts the spin's video (services/owed_rewards.h), so a kill
+// while the wheel turns leaves it to the next start.
 //
 // From the seventh spin of an install on, every granted spin starts a one-minute cool-down
 // ("SpinCoolingTime"), shown as a countdown with the spin button disabled; "SpinIndex"
 // counts spins up to 6. Spins per day are counted under the day's key.
 //
-// Prize ids (segment order on the wheel, clockwise from the pointer):
-//   0 PayPal money · 1 1000 diamonds · 2 2000 · 3 5000 · 4 1000 · 5 one double-earn use ·
-//   6 one auto-earn use · 7 three double-earn uses
+// Prize ids: services/spin_prize.h.
 #include <cstdint>
 #include <random>
 #include <string>
@@ -18,6 +18,7 @@
 #include "panels/base_panel.h"
 #include "platform/engine/tween.h"
 #include "platform/random/random_seeds.h"
+#include "services/spin_prize.h"
 
 namespace dg {
 
@@ -29,7 +30,7 @@ class Text;
 
 class LuckySpinPanel final : public BasePanel {
  public:
-  static constexpr int kSegments = 8;
+  static constexpr int kSegments = SpinPrize::kSegments;
   static constexpr float kSpinSeconds = 3.0f;
   static constexpr float kPrizeAt = 3.5f;
   static constexpr float kExitDelaySeconds = 3.0f;
@@ -90,9 +91,10 @@ class LuckySpinPanel final : public BasePanel {
 
  private:
   void DelayExitInvoke();
+  // The wheel has stopped: closes the wheel and pays the owed prize.
   void PayPrize();
-  // The prize of _iRewardID and the day's spin count, written inside the caller's batch.
-  void PayDrawnPrize(KeyValueStore& store);
+  // The panel that shows a paid prize: its reward panel, or the boost's congratulation.
+  void OpenPrizePanel(const SpinPrize& prize);
   void EndCoolDown();
   void ShowCountdown(bool shown);
   // The cool-down left as "mm:ss", never below zero.

@@ -19,6 +19,7 @@
 #include "screens/fly_to_counter.h"
 #include "services/balance_format.h"
 #include "services/game_service.h"
+#include "services/owed_rewards.h"
 #include "services/player_service.h"
 
 namespace dg {
@@ -66,6 +67,9 @@ void PaypalRewardPanel::DelayExitInvoke() {
 }
 
 void PaypalRewardPanel::HidePanel() {
+  // Closed, claimed or not: the offer it showed is no longer owed (before play resumes,
+  // which would reopen a panel still owed).
+  if (showsOwedOffer_) owed_rewards::ForgetPaypalOffer();
   ChangeGameState(State::GameState);
   gameObject().SetActive(false);
 }
@@ -77,6 +81,8 @@ void PaypalRewardPanel::OnEnable() {
   if (_goADS) _goADS->SetActive(needsVideo);
   // Closing the panel forfeits the offer: the hint says what collects it.
   if (_txtHint) _txtHint->SetText(needsVideo ? kHintVideo : kHintClaim);
+  // The level's reward or a spin's prize waiting to be shown: this showing is it.
+  showsOwedOffer_ = owed_rewards::OwedPaypalOffer() != owed_rewards::PaypalOffer::None;
   _fPaypalValue = game->GetPaypalRewardValue();
   if (_txtRewardValue) _txtRewardValue->SetText(FormatPaypal(_fPaypalValue));
 }
@@ -100,10 +106,10 @@ void PaypalRewardPanel::OnGetPaypal() {
   AudioManager::Play(kClipClaim);
   // The offer of this showing: a reopening during the flight draws a new one.
   float value = _fPaypalValue;
-  FlyToCounter::Start(world(), kIconTemplate, PaypalParent, transform().position(), PaypalTarget, [value] {
-    PlayerService* wallet = PlayerService::Instance();
-    wallet->SetPaypalNum(wallet->PaypalNum() + value);
-  });
+  // Owed from the claim until the icons land.
+  owed_rewards::ClaimPaypal(value, showsOwedOffer_);
+  FlyToCounter::Start(world(), kIconTemplate, PaypalParent, transform().position(), PaypalTarget,
+                      [value] { owed_rewards::PayClaimedPaypal(value); });
   // A late reward (the player left the panel meanwhile) pays but closes nothing else.
   UIManager* panels = UIManager::Instance();
   if (panels->IsOpen(UIPanelType::PaypalReward)) panels->PopPanel(UIPanelType::PaypalReward);

@@ -2,7 +2,9 @@
 // PaypalRewardPanel: offers an amount of PayPal dollars, drawn by the current balance at
 // every opening. Claiming pays it as shown — behind a rewarded video once the balance is
 // above 40 dollars and the opener allowed a video (GameService::_bPaypalVideo). Five icons
-// fly to the main screen's PayPal counter and the balance grows when they land.
+// fly to the main screen's PayPal counter and the balance grows when they land; the claimed
+// dollars are owed until then, and the level's reward or a spin's prize is owed as an offer
+// until the panel closes (services/owed_rewards.h).
 //
 // The exit button appears 3 seconds after each opening. Closing the panel, however it
 // closes, returns the game to play (GameManager::ChangeState(GameState)); closing it
@@ -62,6 +64,8 @@ class PaypalRewardPanel final : public BasePanel {
 
  private:
   void OnConfirm();
+  // This showing is the offer owed (services/owed_rewards.h): closing or claiming it ends that.
+  bool showsOwedOffer_ = false;
 };
 
 }  // namespace dg

@@ -1,6 +1,8 @@
 #include "services/balance_format.h"
 
 #include <charconv>
+#include <cmath>
+#include <limits>
 
 namespace dg {
 namespace {
@@ -13,6 +15,21 @@ std::string TwoDecimals(float value) {
 }  // namespace
 
 std::string FormatPaypal(float value) { return TwoDecimals(value); }
+
+long long PaypalCents(float value) {
+  if (std::isnan(value)) return 0;
+  // Beyond this every float is a whole number of dollars far past any price.
+  constexpr float kLarge = 1e15f;
+  if (value >= kLarge) return std::numeric_limits<long long>::max();
+  if (value <= -kLarge) return std::numeric_limits<long long>::min();
+  std::string text = TwoDecimals(value);
+  text.erase(text.size() - 3, 1);  // the '.': "199.99" → "19999"
+  long long cents = 0;
+  std::from_chars(text.data(), text.data() + text.size(), cents);
+  return cents;
+}
+
+bool ShowsAtLeastDollars(float value, int dollars) { return PaypalCents(value) >= static_cast<long long>(dollars) * 100; }
 
 std::string FormatDiamonds(int n) {
   if (n > 1000000) return TwoDecimals(static_cast<float>(n) / 1000000.0f) + "m";

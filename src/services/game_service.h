@@ -18,6 +18,7 @@
 #include "services/exchange_type.h"
 #include "services/game_data.h"
 #include "services/withdrawal.h"
+#include "platform/time/date_time.h"
 #include "platform/random/random_seeds.h"
 
 namespace dg {
@@ -72,7 +73,7 @@ class GameService final : public Singleton<GameService> {
   // Writes the count and every record in one store batch.
   void SaveExchangeRecord();
   // Loads the stored records, advances those whose time ran out while the game was closed
-  // (Processing → Pending or dropped; Pending → ended by EndWait), drops "Normal" ones, sets
+  // by the rules of play (EndProcessing, then EndWait), drops "Normal" ones, sets
   // malformed entries aside under "ExchangeRecordAside…", and saves the list back (so the
   // records close up). Called once when the game scene starts.
   void ReadExchangeRecord();
@@ -86,10 +87,11 @@ class GameService final : public Singleton<GameService> {
   // order charged given back; the state and the balance commit as one batch. Returns the
   // new state. With walletLoaded false the refund goes onto the stored balances (game start).
   PaypalExchangeState EndWait(size_t index, bool walletLoaded = true);
-  // Ends the processing period of the record at `index`: a PayPal order without as many
-  // diamonds as its amount fails (as EndWait); otherwise the diamonds are taken and it goes
-  // on "Pending". One batch. Returns the new state.
-  PaypalExchangeState EndProcessing(size_t index);
+  // Ends the processing period of the record at `index` by the one rule
+  // (withdrawal::EndOfProcessing), for every type: an order without as many diamonds as its
+  // amount fails (as EndWait); otherwise the diamonds are taken and it goes on "Pending".
+  // One batch. Returns the new state. walletLoaded as for EndWait.
+  PaypalExchangeState EndProcessing(size_t index, bool walletLoaded = true);
   // Seconds left until the record at targetIndex is `days` days old; 0 when it already is
   // (or, with an error line, when there is no well-formed record at that index).
   double GetSubSeconds(int targetIndex, int days) const;
@@ -133,6 +135,10 @@ class GameService final : public Singleton<GameService> {
   void LoadCardPictures();
   // Moves a stored entry that is not a well-formed record to the next aside key.
   void SetEntryAside(KeyValueStore& store, int index, const std::string& text, const std::string& problem);
+  // Takes the record at `index` (read as `order`) through every deadline it has passed by
+  // `now`: the processing period (EndProcessing), then the wait (EndWait, the novice order's
+  // one day included). Returns the state it is left in.
+  PaypalExchangeState Advance(size_t index, const exchange_record::Parsed& order, DateTime now, bool walletLoaded);
   // Writes the count and the entries (inside a batch).
   void WriteRecords(KeyValueStore& store);
   // Fails the record at `index`: "Normal", and in the same batch what it gives back

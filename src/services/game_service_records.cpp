@@ -17,8 +17,6 @@ namespace dg {
 namespace {
 
 namespace rec = exchange_record;
-// Videos a PayPal record in "Processing" needs to be loaded at game start.
-constexpr int kProcessingVideosAtStart = 100;
 
 // A period of `days` days, counted from the record's creation, has ended.
 bool PeriodEnded(DateTime created, int days, DateTime now) { return created.AddDays(days).Seconds() <= now.Seconds(); }
@@ -56,7 +54,6 @@ void GameService::ReadExchangeRecord() {
   DateTime now = DateTime::UtcNow();
   // The list is rebuilt from the store, so a second read never doubles a record.
   ExchangeRecord.clear();
-  std::vector<size_t> ended;  // pending records whose wait is over
   store.Batch([&](KeyValueStore& s) {
     for (int i = 0; i < count; ++i) {
       std::string text = s.GetString(stored_key::ExchangeRecordEntry(i));
@@ -71,27 +68,27 @@ void GameService::ReadExchangeRecord() {
         SetEntryAside(s, i, text, problem);
         continue;
       }
-      if (r->state == PaypalExchangeState::Processing && PeriodEnded(r->created, _iProcessingDays, now)) {
-        if (r->type != ExchangeType::Paypal || r->videos >= kProcessingVideosAtStart) {
-          r->state = PaypalExchangeState::Pending;
-        } else {
-          s.SetString(stored_key::ExchangeRecordEntry(i), "");
-          continue;
-        }
-      }
       if (r->state == PaypalExchangeState::Normal) continue;  // failed withdrawals are dropped
-      SetState(fields, r->state);
-      if (r->state == PaypalExchangeState::Pending && PeriodEnded(r->created, _iPendingDays, now))
-        ended.push_back(ExchangeRecord.size());
       ExchangeRecord.push_back(std::move(fields));
     }
-    // Time ran out while the game was closed: decided by the same rule as in play, and
-    // saved with what it gives back. A failed order stays listed as "Normal" until the
-    // next start.
-    for (size_t i : ended) EndWait(i, /*walletLoaded=*/false);
+    // Time ran out while the game was closed: decided by the same rules as in play, and
+    // saved with what it takes or gives back. A failed order stays listed as "Normal"
+    // until the next start.
+    for (size_t i = 0; i < ExchangeRecord.size(); ++i)
+      if (auto r = rec::Parse(ExchangeRecord[i])) Advance(i, *r, now, /*walletLoaded=*/false);
     // Rewritten from index 0: dropped records close up.
     WriteRecords(s);
   });
+}
+
+PaypalExchangeState GameService::Advance(size_t index, const rec::Parsed& order, DateTime now, bool walletLoaded) {
+  PaypalExchangeState state = order.state;
+  if (state == PaypalExchangeState::Processing && PeriodEnded(order.created, _iProcessingDays, now))
+    state = EndProcessing(index, walletLoaded);
+  if (state == PaypalExchangeState::Pending &&
+      PeriodEnded(order.created, withdrawal::PendingDays(order, _iPendingDays), now))
+    state = EndWait(index, walletLoaded);
+  return state;
 }
 
 void GameService::Credit(const withdrawal::Amount& amount, bool walletLoaded) {
@@ -135,17 +132,18 @@ PaypalExchangeState GameService::EndWait(size_t index, bool walletLoaded) {
   return outcome;
 }
 
-PaypalExchangeState GameService::EndProcessing(size_t index) {
+PaypalExchangeState GameService::EndProcessing(size_t index, bool walletLoaded) {
   PlayerService* wallet = PlayerService::Instance();
   auto order = index < ExchangeRecord.size() ? rec::Parse(ExchangeRecord[index]) : std::nullopt;
   if (!order || !wallet) return PaypalExchangeState::Processing;
-  if (order->type == ExchangeType::Paypal && wallet->DiamondNum() < order->amount) {
-    FailOrder(index, *order, true);
+  const int diamonds = walletLoaded ? wallet->DiamondNum() : host().Store().GetInt(stored_key::kDiamond, 0);
+  if (withdrawal::EndOfProcessing(*order, diamonds) == PaypalExchangeState::Normal) {
+    FailOrder(index, *order, walletLoaded);
     return PaypalExchangeState::Normal;
   }
   // The diamonds and the order's next state commit together.
   host().Store().Batch([&](KeyValueStore& s) {
-    wallet->AddDiamonds(-order->amount);
+    Credit({withdrawal::Currency::Diamonds, -order->amount}, walletLoaded);
     SetState(ExchangeRecord[index], PaypalExchangeState::Pending);
     WriteRecords(s);
   });
@@ -169,19 +167,13 @@ void GameService::CheckExchangeRecord(bool seeVideo) {
         continue;
       }
       if (r->state == PaypalExchangeState::Success) continue;
-
-      if (r->state == PaypalExchangeState::Processing && PeriodEnded(r->created, _iProcessingDays, now))
-        r->state = EndProcessing(i);
-
-      if (r->state != PaypalExchangeState::Pending) continue;
-      if (PeriodEnded(r->created, _iPendingDays, now)) {
-        EndWait(i, true);
-      } else if (seeVideo) {
-        int videos = std::max(r->videos, std::min(r->videos + 1, withdrawal::VideosNeeded(r->amount)));
-        ExchangeRecord[i][rec::kVideos] = std::to_string(videos);
-        counted = true;
-        log::Info("广告计数完成");
-      }
+      if (Advance(i, *r, now, /*walletLoaded=*/true) != PaypalExchangeState::Pending || !seeVideo) continue;
+      // Still waiting: the video counts toward it.
+      r = rec::Parse(ExchangeRecord[i]);
+      int videos = std::max(r->videos, std::min(r->videos + 1, withdrawal::VideosNeeded(r->amount)));
+      ExchangeRecord[i][rec::kVideos] = std::to_string(videos);
+      counted = true;
+      log::Info("广告计数完成");
     }
     // A counted video is kept at once: a restart never forgets it.
     if (counted) WriteRecords(store);

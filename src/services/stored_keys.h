@@ -60,6 +60,23 @@ inline constexpr char kSpinIndex[] = "SpinIndex";              // int, default 0
 // int: lucky spins used on that UTC day; the key is the day's short date text.
 inline std::string LuckySpinCountKey(DateTime utcDay) { return utcDay.ToDayKey(); }
 
+// ---- Rewards owed (services/owed_rewards.h) ----
+// What a watched video or a finished level has earned but the screen has not paid yet: each
+// is stored in the commit that earns it and cleared in the commit that pays it.
+// int: the lucky spin's prize id (0-7) from the spin's video until the wheel stops; absent: none
+inline constexpr char kOwedSpinPrize[] = "OwedSpinPrize";
+// int: a PayPal reward panel owed (1 the level's reward, 2 the lucky spin's prize); absent: none
+inline constexpr char kOwedPaypalOffer[] = "OwedPaypalOffer";
+// int: the fixed offer of a diamond reward panel owed (the lucky spin's prize); absent: none
+inline constexpr char kOwedDiamondOffer[] = "OwedDiamondOffer";
+// int: claimed diamonds whose icons are still flying; absent: none
+inline constexpr char kOwedDiamonds[] = "OwedDiamonds";
+// float: claimed dollars whose icons are still flying; absent: none
+inline constexpr char kOwedPaypal[] = "OwedPaypal";
+// text: "<level>:<cell>,<cell>…", the diamond cells picked up in the level's unfinished
+// attempt (already in "diamond"); absent: none
+inline constexpr char kLevelDiamondCells[] = "LevelDiamondCells";
+
 // ---- Account ----
 inline constexpr char kRegisterTime[] = "register_time";  // stored date-time text, local
 inline constexpr char kPomeloUserId[] = "pomelo_userid";  // text: the backend's user id

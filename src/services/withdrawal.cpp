@@ -20,6 +20,14 @@ PaypalExchangeState EndOfWait(const exchange_record::Parsed& order) {
   return order.videos >= VideosNeeded(order.amount) ? PaypalExchangeState::Success : PaypalExchangeState::Normal;
 }
 
+int PendingDays(const exchange_record::Parsed& order, int pendingDays) {
+  return IsNovice(order) ? kNovicePendingDays : pendingDays;
+}
+
+PaypalExchangeState EndOfProcessing(const exchange_record::Parsed& order, int diamonds) {
+  return diamonds >= order.amount ? PaypalExchangeState::Pending : PaypalExchangeState::Normal;
+}
+
 Amount Refund(const exchange_record::Parsed& order) {
   // The novice order is paid with 1000 dollars from the novice panel, the only way the game
   // makes one (no redeem row offers 1000 to confirm), so its money back is those dollars.

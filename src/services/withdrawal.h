@@ -30,6 +30,20 @@ Amount Price(ExchangeType type, int value);
 // Videos a PayPal order needs by its deadline: half its dollars (integer division).
 inline constexpr int VideosNeeded(int amount) { return amount / 2; }
 
+// The novice order's wait: it comes from a one-day offer, and it is decided one day after
+// it was placed, whichever screen is open then and also when the game was closed.
+inline constexpr int kNovicePendingDays = 1;
+
+// Days an order waits for its videos, counted from its creation: kNovicePendingDays for the
+// novice order, `pendingDays` (the progress service's setting) for every other.
+int PendingDays(const exchange_record::Parsed& order, int pendingDays);
+
+// How an order in "Processing" leaves it once its processing period is over, for every type
+// alike: with at least its amount in diamonds the player pays them and the order waits on
+// in "Pending"; with fewer it fails ("Normal") and gives back what it was charged (Refund).
+// A balance never goes below 0 for it.
+PaypalExchangeState EndOfProcessing(const exchange_record::Parsed& order, int diamonds);
+
 // How an order ends once its wait is over: a PayPal order with at least VideosNeeded
 // videos, and every gift card, in "Success"; a PayPal order with fewer in "Normal".
 PaypalExchangeState EndOfWait(const exchange_record::Parsed& order);

@@ -269,13 +269,16 @@ void MoneyGameBoard::CountPaypalTap() {
   SetPaypalBar();
 }
 
-bool MoneyGameBoard::RewardPanelMayOpen() {
+bool MoneyGameBoard::RewardPanelMayOpen() const {
   // Boost taps go on under the start menu, under other panels (the level's reward among
   // them) and under a video: a stage reached there waits for the player to be back in play.
   // (A tree without the game scene's state machine has no menu or level to wait for.)
   std::optional<State> state = CurrentGameState();
   if (state && *state != State::GameState) return false;
   if (GameService::Instance()->_bVideo) return false;
+  // The 30 seconds of AUTO a video paid for are not spent behind popups: the stages it
+  // reaches wait, as one reward, until it ends.
+  if (autoRunning_) return false;
   UIManager* panels = UIManager::Instance();
   const LoadingPanel* loading = panels->loadingPanel();
   if (loading && loading->gameObject().activeInHierarchy()) return false;

@@ -7,8 +7,9 @@
 // of twenty stages ("Prefabs/FrondTree/tree1" … "tree20"). While the server switch is on,
 // taps also fill the four-stage PayPal bar ("Paypal"); each stage reached opens the PayPal
 // reward panel — at once in play with nothing open, otherwise (a boost tapping under the
-// start menu, another panel or a video) as soon as the player is back in play with no
-// panel open; the stages reached meanwhile open that one panel. Every 3 seconds of play the tree stamps the UTC time under "LastTime",
+// start menu, another panel or a video, or the auto boost running) as soon as the player is
+// back in play with no panel open and no auto boost; the stages reached meanwhile open that
+// one panel. Every 3 seconds of play the tree stamps the UTC time under "LastTime",
 // from which the main screen pays offline earnings on the next start.
 //
 // The two boosts: "AutoClick" taps the tree twice a second for 30 seconds, "ClickDouble"
@@ -143,8 +144,8 @@ class MoneyGameBoard final : public Component {
   // missing table entry or a damaged stored cost).
   int CostForPayout(int payout) const;
   void CountPaypalTap();
-  // True in play with no panel, video or video wait on screen.
-  static bool RewardPanelMayOpen();
+  // True in play with no panel, video or video wait on screen and no auto boost running.
+  bool RewardPanelMayOpen() const;
   // Opens the PayPal reward of the stages reached, if one waits and it may open now.
   void OfferWaitingPaypalReward();
   void SetPaypalBar();

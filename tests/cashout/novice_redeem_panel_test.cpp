@@ -116,8 +116,9 @@ TEST_F(NoviceRedeemTest, CashOutLeadsToBindingOrToTheBoundAddress) {
     const char* tip;
     bool one, two;
   } cases[] = {
-      {999.99f, "", "You don't have enough paypal", false, false},
+      {999.99f, "", "You don't have enough dollars", false, false},
       {1000, "", "", true, false},
+      {999.996f, "", "", true, false},  // shown as 1000.00: enough
       {1000, "player@example.com", "", false, true},
   };
   for (const Case& c : cases) {
@@ -157,7 +158,7 @@ TEST_F(NoviceRedeemTest, BindingChecksTheAddressAndTheDollars) {
   } refused[] = {
       {1000, "no-at-sign.example.com", "no-at-sign.example.com", "The mailbox is not in the correct format"},
       {1000, "player@example.com", "Player@example.com", "The two inputs are not the same"},
-      {999.99f, "player@example.com", "player@example.com", "You don't have enough paypal"},
+      {999.99f, "player@example.com", "player@example.com", "You don't have enough dollars"},
   };
   for (const Case& c : refused) {
     SCOPED_TRACE(c.tip);
@@ -221,7 +222,7 @@ TEST_F(NoviceRedeemTest, CashOutNeedsABoundAddressAndTheDollars) {
   SetPaypal(999.99f);
   Find(kTwo)->SetActive(true);
   ASSERT_TRUE(Press(kTwo + "/Card/CashOut"));
-  EXPECT_EQ(Tip(), "You don't have enough paypal");
+  EXPECT_EQ(Tip(), "You don't have enough dollars");
   EXPECT_TRUE(Records().empty());
   EXPECT_FLOAT_EQ(paypal(), 999.99f);
   EXPECT_TRUE(IsOpen(UIPanelType::NoviceRedeem));

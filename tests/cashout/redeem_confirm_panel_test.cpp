@@ -89,7 +89,7 @@ TEST_F(RedeemConfirmTest, PaypalTierWithoutItsDollars) {
   Choose(ExchangeType::Paypal, 200);
   TypeEmails("player@example.com", "player@example.com");
   Confirm();
-  EXPECT_EQ(Tip(), "You don't have enough paypal");
+  EXPECT_EQ(Tip(), "You don't have enough dollars");
   ExpectUnchanged(199.99f, 5000);
 }
 

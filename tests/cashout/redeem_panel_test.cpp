@@ -103,27 +103,33 @@ class OrderEndingTest : public RedeemPanelTest, public ::testing::WithParamInter
   }
 };
 
+// The novice order has one deadline, a day after it was placed: the same save (25 hours
+// old, one video short) fails whether the player opens the list, watches one more video or
+// restarts first, and an hour before the day is over it still waits.
 TEST_P(OrderEndingTest, SameOutcomeWhateverIsOpenAtTheDeadline) {
   struct Case {
     int value;
     int videos;
+    double hours;  // since the order was placed
     const char* state;
     float paypalAfter;
     const char* novice;
   } cases[] = {
-      {200, 0, "Normal", 50.0f + 200.0f, ""},   {200, 99, "Normal", 50.0f + 200.0f, ""},
-      {200, 100, "Success", 50.0f, ""},         {1000, 499, "Normal", 1050.0f, "fail"},
-      {1000, 500, "Success", 50.0f, "success"},
+      {200, 0, 192, "Normal", 50.0f + 200.0f, ""},     {200, 99, 192, "Normal", 50.0f + 200.0f, ""},
+      {200, 100, 192, "Success", 50.0f, ""},           {1000, 499, 192, "Normal", 1050.0f, "fail"},
+      {1000, 500, 192, "Success", 50.0f, "success"},   {1000, 499, 25, "Normal", 1050.0f, "fail"},
+      {1000, 500, 25, "Success", 50.0f, "success"},    {1000, 499, 23, "Pending", 50.0f, "process"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::to_string(c.value) + " dollars, " + std::to_string(c.videos) + " videos");
+    SCOPED_TRACE(std::to_string(c.value) + " dollars, " + std::to_string(c.videos) + " videos, " +
+                 std::to_string(c.hours) + " hours");
     Records().clear();
     SetPaypal(50);
     SetDiamonds(7);
     if (c.value == 1000) store().SetString(stored_key::kNoviceRewardsState, stored_key::kNoviceStateProcess);
     else store().DeleteKey(stored_key::kNoviceRewardsState);
     AddRecord(ExchangeType::Paypal, c.value, State::Pending, c.videos);
-    AdvanceWallDays(8);
+    AdvanceWall(c.hours * 3600);
     Decide();
     ASSERT_EQ(StoredRecords().size(), 1u);
     EXPECT_EQ(StoredRecords()[0][exchange_record::kState], c.state);
@@ -133,7 +139,7 @@ TEST_P(OrderEndingTest, SameOutcomeWhateverIsOpenAtTheDeadline) {
     Decide();  // once decided, nothing more comes back
     EXPECT_FLOAT_EQ(store().GetFloat(stored_key::kPaypal), c.paypalAfter);
     EXPECT_EQ(store().GetInt(stored_key::kDiamond), 7);
-    AdvanceWallDays(-8);
+    AdvanceWall(-c.hours * 3600);
   }
 }
 
@@ -317,9 +323,14 @@ TEST_F(RedeemPanelTest, TappingATierNeedsItsDollars) {
   struct Case {
     float paypal;
     bool opens;
-  } cases[] = {{199.99f, false}, {200.0f, true}};
+  } cases[] = {{199.99f, false}, {199.994f, false}, {199.996f, true}, {200.0f, true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.paypal);
+    SetPaypal(c.paypal);
+    Open(UIPanelType::Redeem);
+    Step();
+    ASSERT_EQ(TextAt(kRedeem + "/BG/PaypalShow"), c.opens ? "200.00" : "199.99") << "what the player sees decides";
+    ui().PopPanel(UIPanelType::Redeem);
     SetPaypal(c.paypal);
     Open(UIPanelType::Redeem);
     ASSERT_TRUE(Press(RowPath(200)));
@@ -330,12 +341,53 @@ TEST_F(RedeemPanelTest, TappingATierNeedsItsDollars) {
       Step();
       EXPECT_EQ(TextAt(kConfirm + "/BG/CardValue"), "$200");
     } else {
-      EXPECT_EQ(Tip(), "You don't have enough paypal");
+      EXPECT_EQ(Tip(), "You don't have enough dollars") << "the balance is shown in dollars";
       EXPECT_TRUE(IsOpen(UIPanelType::Redeem));
     }
     EXPECT_FLOAT_EQ(paypal(), c.paypal) << "tapping charges nothing";
     ui().PopPanel(UIPanelType::Redeem);
   }
+}
+
+// A balance shown as "200.00" orders the 200 row to the end: tap, address, confirm. What
+// it pays leaves the balance at 0.00, never below.
+TEST_F(RedeemPanelTest, BalanceShownAsJustEnoughPaysForTheTierAndLeavesNothingBelowZero) {
+  SetPaypal(199.996f);
+  Open(UIPanelType::Redeem);
+  ASSERT_TRUE(Press(RowPath(200)));
+  ASSERT_TRUE(IsOpen(UIPanelType::RedeemConfirmPanel)) << Tip();
+  Step();
+  TypeEmails("player@example.com", "player@example.com");
+  ASSERT_TRUE(Press(kConfirm + "/BG/RedeemConfirm"));
+  EXPECT_EQ(Tip(), "");
+  EXPECT_TRUE(IsOpen(UIPanelType::Redeem));
+  EXPECT_GE(paypal(), 0.0f);
+  EXPECT_GE(store().GetFloat(stored_key::kPaypal), 0.0f);
+  Step();
+  EXPECT_EQ(TextAt(kRedeem + "/BG/PaypalShow"), "0.00");
+  ASSERT_EQ(StoredRecords().size(), 1u);
+  EXPECT_EQ(StoredRecords()[0][exchange_record::kAmount], "200");
+  EXPECT_EQ(Row("PaypalExchangeItem").State, State::Pending);
+}
+
+// With cash-out switched off the dollar screens stay closed wherever they are asked for,
+// and a PayPal tier handed to the confirmation is not ordered.
+TEST_F(RedeemPanelTest, WithCashOutSwitchedOffNoDollarScreenOpensAndNoPaypalOrderIsPlaced) {
+  GameService::Instance()->ServerConfig = false;
+  SetPaypal(500);
+  for (UIPanelType type : {UIPanelType::Redeem, UIPanelType::NoviceRedeem}) {
+    Open(type);
+    EXPECT_FALSE(IsOpen(type)) << PanelTypeName(type);
+    EXPECT_EQ(ui().TopPanel(), nullptr);
+  }
+  GameService::Instance()->curExchangeType = ExchangeType::Paypal;
+  GameService::Instance()->curExchangeValue = 200;
+  Open(UIPanelType::RedeemConfirmPanel);
+  TypeEmails("player@example.com", "player@example.com");
+  ASSERT_TRUE(Press(kConfirm + "/BG/RedeemConfirm"));
+  EXPECT_FLOAT_EQ(paypal(), 500.0f);
+  EXPECT_TRUE(Records().empty());
+  EXPECT_EQ(ui().TopPanel(), nullptr);
 }
 
 TEST_F(RedeemPanelTest, BalancesAndButtons) {

@@ -7,6 +7,7 @@
 #include "platform/store/key_value_store.h"
 #include "platform/time/date_time.h"
 #include "services/exchange_record.h"
+#include "services/game_service.h"
 #include "services/stored_keys.h"
 #include "support/scene_walkthrough.h"
 
@@ -38,6 +39,20 @@ TEST_F(CashoutWalkthrough, GiftCardFromThePrizeListThroughConfirmationToTheHisto
   EXPECT_EQ(card[exchange_record::kType], "Amazon");
   EXPECT_EQ(card[exchange_record::kAmount], "100");
   EXPECT_EQ(card[exchange_record::kState], "Pending");
+}
+
+// The server has switched cash-out off: the store's gift cards stay, and nothing on their
+// way shows dollars or opens the PayPal list.
+TEST_F(CashoutWalkthrough, WithCashOutSwitchedOffTheStoreShowsNoDollarsAndLeadsToNoPaypalOrder) {
+  GameService::Instance()->ServerConfig = false;
+  store().SetFloat(stored_key::kPaypal, 250.0f);
+  store().SetInt(stored_key::kDiamond, 2600);
+  store().SetString(stored_key::kNoviceRewardsState, stored_key::kNoviceStateSuccess);
+  EXPECT_EQ(Play("switch_off_store"), "");
+  EXPECT_FLOAT_EQ(store().GetFloat(stored_key::kPaypal), 250.0f);
+  ASSERT_EQ(store().GetInt(stored_key::kExchangeRecord), 1);
+  EXPECT_EQ(exchange_record::Split(store().GetString(stored_key::ExchangeRecordEntry(0)))[exchange_record::kType],
+            "Amazon");
 }
 
 TEST_F(CashoutWalkthrough, EveryLookOfARedeemRow) {

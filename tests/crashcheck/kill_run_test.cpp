@@ -17,6 +17,7 @@ struct PlayCase {
   long line;
   const char* outcome;
   const char* logged;  // a part of the log
+  const char* mark = kCommitMark;  // the lines the kill is counted by
 };
 
 // The programs that are killed would otherwise wait a minute: the kill never waits for them.
@@ -30,13 +31,16 @@ TEST(KillRun, KillsAtTheDrawnCommitLineAndTellsHowAProgramEndedOnItsOwn) {
       {"stopped at a script line", "echo 'money.dgs:63: no object'; exit 1", 5, "stopped", "no object"},
       {"a crash", "kill -SEGV $$", 5, "crashed (signal 11)", ""},
       {"another exit status", "exit 3", 5, "crashed (exit 3)", ""},
+      {"killed at its first line of another mark, not at a commit line",
+       "echo '[debug] store: commit 1 begins {}'; echo '[info] rewards owed: 40 claimed diamonds'; exec sleep 60", 1,
+       "killed", "rewards owed: 40", "rewards owed: "},
   };
   for (const PlayCase& c : cases) {
     testing::TempFolder folder;
     const std::string log = folder.Child("life.log");
     std::string sh = "/bin/sh", flag = "-c", command = c.shell;
     char* program[] = {sh.data(), flag.data(), command.data(), nullptr};
-    Outcome run = Play(log, c.line, 0, program);
+    Outcome run = Play(log, c.line, 0, program, c.mark);
     EXPECT_EQ(run.text, c.outcome) << c.name;
     std::ostringstream text;
     text << std::ifstream(log).rdbuf();

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -161,6 +162,65 @@ TEST(SaveLedger, TheSaveHoldsEveryAcknowledgedCommitAndTheInterruptedOneWholeOrN
     Verdict v = Verify(start, RunLog(c.lines), c.stored);
     ExpectProblem(v.problems, c.name, c.problem);
   }
+}
+
+// A save with `extra` keys over Save(1250, diamonds).
+Snapshot With(int diamonds, std::map<std::string, std::string> extra, double dollars = 1250) {
+  Snapshot s = Save(dollars, diamonds);
+  for (auto& [key, value] : extra) s[key] = value;
+  return s;
+}
+
+// What a watched video earns is paid exactly once: owed in the commit that earns it, paid
+// exactly by the one that clears it.
+TEST(SaveLedger, AnOwedRewardIsPaidExactlyAsOwed) {
+  const CommitCase cases[] = {
+      {"claimed diamonds owed", Save(1250, 2600), With(2600, {{"OwedDiamonds", "i:40"}}), ""},
+      {"and paid when they land", With(2600, {{"OwedDiamonds", "i:40"}}), Save(1250, 2640), ""},
+      {"paid twice", With(2600, {{"OwedDiamonds", "i:40"}}), Save(1250, 2680), "40 owed diamonds were paid as 80"},
+      {"dropped unpaid", With(2600, {{"OwedDiamonds", "i:40"}}), Save(1250, 2600), "40 owed diamonds were paid as 0"},
+      {"paid at a start less an attempt's picked diamonds",
+       With(2600, {{"OwedDiamonds", "i:40"}, {"LevelDiamondCells", "s:1:12,2"}}), Save(1250, 2638), ""},
+      {"a preset offer claimed at double", With(2600, {{"OwedDiamondOffer", "i:1000"}}),
+       With(2600, {{"OwedDiamonds", "i:2000"}}), ""},
+      {"a preset offer claimed at another value", With(2600, {{"OwedDiamondOffer", "i:1000"}}),
+       With(2600, {{"OwedDiamonds", "i:6"}}), "owed 1000-diamond offer owes 6 diamonds"},
+      {"claimed dollars paid", With(2600, {{"OwedPaypal", "f:2.5"}}), Save(1252.5, 2600), ""},
+      {"claimed dollars lost", With(2600, {{"OwedPaypal", "f:2.5"}}), Save(1250, 2600),
+       "2.5 owed dollars were paid as 0"},
+      {"a spin's prize owed with its spin", Save(1250, 2600), With(2600, {{"OwedSpinPrize", "i:6"}, {"SpinIndex", "i:1"}}),
+       ""},
+      {"a spin's prize owed without a spin", Save(1250, 2600), With(2600, {{"OwedSpinPrize", "i:6"}}),
+       "prize is owed without a spin used"},
+      {"an auto-earn prize paid", With(2600, {{"OwedSpinPrize", "i:6"}, {"AutoClick", "i:3"}}),
+       With(2600, {{"AutoClick", "i:4"}}), ""},
+      {"three double-earn uses paid as one", With(2600, {{"OwedSpinPrize", "i:7"}, {"DoubleClick", "i:3"}}),
+       With(2600, {{"DoubleClick", "i:4"}}), "prize 7 left unpaid"},
+      {"a diamond prize owed as its panel", With(2600, {{"OwedSpinPrize", "i:3"}}),
+       With(2600, {{"OwedDiamondOffer", "i:5000"}}), ""},
+      {"a PayPal prize dropped", With(2600, {{"OwedSpinPrize", "i:0"}}), Save(1250, 2600), "prize 0 left unpaid"},
+  };
+  for (const CommitCase& c : cases) ExpectProblem(CheckCommit(c.before, c.after), c.name, c.problem);
+}
+
+// What a kill left owed is paid by the next start, before play moves any money.
+TEST(SaveLedger, TheNextStartPaysWhatAKillLeftOwed) {
+  const Snapshot owed = With(2600, {{"OwedDiamonds", "i:40"}});
+  const std::string payment = R"(commit 1 begins {"OwedDiamonds":null,"diamond":"i:2640"})";
+  const std::string tap = R"(commit 2 begins {"diamond":"i:2642"})";
+  const std::string tapFirst = R"(commit 1 begins {"diamond":"i:2602"})";
+  const struct {
+    const char* name;
+    std::vector<std::string> lines;
+    Snapshot stored;
+    const char* problem;
+  } cases[] = {
+      {"paid first", {payment, "commit 1 done", tap, "commit 2 done"}, Save(1250, 2642), ""},
+      {"killed before the start paid it", {}, owed, ""},
+      {"play moved money first", {tapFirst, "commit 1 done"}, With(2602, {{"OwedDiamonds", "i:40"}}),
+       "\"OwedDiamonds\" owed at the start was not paid before play moved money"},
+  };
+  for (const auto& c : cases) ExpectProblem(Verify(owed, RunLog(c.lines), c.stored).problems, c.name, c.problem);
 }
 
 // The store's own lines, read back by the judge, give the save the store holds: every

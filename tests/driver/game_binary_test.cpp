@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -219,6 +220,39 @@ TEST_F(GameBinaryTest, ADamagedSaveIsSetAsideAndThePlayerToldOnScreen) {
   for (const auto& entry : fs::directory_iterator(dir_ / "data"))
     setAside = setAside || entry.path().filename().string().rfind("player.db.damaged-", 0) == 0;
   EXPECT_TRUE(setAside);
+}
+
+// A save whose header forbids writing it: the game moves its progress into a new save,
+// says so once, and what the player does from then on is kept.
+TEST_F(GameBinaryTest, AWriteProtectedSaveMovesIntoANewOneAndThePlayerIsToldOnce) {
+  const fs::path file = dir_ / "data" / "player.db";
+  {
+    auto save = dg::KeyValueStore::Open((dir_ / "data").string());
+    save->SetInt("diamond", 4321);
+  }
+  std::string bytes;
+  {
+    std::ifstream in(file, std::ios::binary);
+    bytes.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  bytes[18] = 3;  // the file format's write version, one this game does not write
+  std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
+  const char* const told =
+      "expect text /Canvas/SubPanels/Notice/BG/Content \"Your saved progress could not be written to any more, so "
+      "the game has moved it into a new save. The old save was kept on this device.\"\n";
+  RunResult r = Play(std::string("wait 0.5\n") + told +
+                         "press /Canvas/SubPanels/Notice/BG/Button\n"
+                         "expect active /Canvas/SubPanels/Notice false\n",
+                     "--scene 1");
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  std::string problem;
+  auto save = dg::KeyValueStore::Open((dir_ / "data").string(), &problem);
+  EXPECT_EQ(problem, "");
+  EXPECT_EQ(save->GetInt("diamond"), 4321);
+  EXPECT_TRUE(save->healthy());
+  save.reset();
+  r = Play("wait 0.5\nexpect active /Canvas/SubPanels/Notice false\n", "--scene 1");
+  EXPECT_EQ(r.exitCode, 0) << "told once: " << r.output;
 }
 
 // A second game on a data folder whose save another game has open says why and ends,

@@ -2,8 +2,9 @@
 // signed, whatever the parameters hold: the signer and the server's check must agree on
 // every byte of the escape, the order and the number texts. Nor is it refused as
 // malformed (when every key has a name), for another app, or as stale while the clock
-// offset stays inside the server's window. A sign is accepted once, so the one refusal it
-// may meet is "sign already used", and only for a request this run has sent before.
+// offset stays inside the server's window. A sign is accepted once, whatever the route, so
+// the one refusal it may meet is "sign already used", and only for a sign this run has
+// sent before.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <set>
@@ -60,15 +61,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const auto query = dg::BuildRequestData(keys, &extras, false, stamp);
   if (!query) return 0;  // a repeated key: the game refuses to send it
   const dg::accountd::ServiceAnswer answer = server.service().Handle(path, *query);
-  // What the server may remember as used: every sign sent to a route since it was last
-  // reopened (the route, not the path: "//api_v2/auth/login" is the login).
+  // What the server may remember as used: every sign sent since it was last reopened, to
+  // whichever route (a sign is taken once whatever the route; only a login's may serve
+  // the user-info request after it).
   static std::set<std::string> sent;
   if (runs % 10000 == 0) sent.clear();
-  std::string route = path;
-  while (route.rfind("//", 0) == 0) route.erase(0, 1);
   const size_t at = query->find("sign=");
   const std::string sign = at == std::string::npos ? "" : query->substr(at, query->find('&', at) - at);
-  const bool sentBefore = !sent.insert(route + " " + sign).second;
+  const bool sentBefore = !sent.insert(sign).second;
 
   dg::fuzz::Require(answer.code != AnswerCode::BadSign || (sentBefore && answer.msg == "sign already used"),
                     "our own signature is accepted, once");

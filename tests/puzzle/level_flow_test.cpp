@@ -486,5 +486,118 @@ INSTANTIATE_TEST_SUITE_P(Cases, KilledLeavingTest,
                                            KillCase{"the last step completes the level", Leave::Skip, true, 3, 13, 2}),
                          NameOfCase<KillCase>);
 
+// ---- The finish moment and the level's reward ----
+
+// Level 1 as shipped: the stroke that finishes it, and the part of it that picks up two of
+// its diamonds (cells 12 and 2) without finishing.
+const std::vector<int> kLevelOneStroke{10, 11, 15, 16, 12, 8, 4, 3, 2, 1, 5, 9, 13};
+const std::vector<int> kLevelOneTwoDiamonds{10, 11, 15, 16, 12, 8, 4, 3, 2};
+const std::string kPaypalReward = "/Canvas/SubPanels/PaypalReward";
+
+struct MomentTap {
+  const char* what;
+  const char* path;
+  const char* then;  // a second tap on what the first opened, or nullptr
+};
+
+void PrintTo(const MomentTap& c, std::ostream* os) { *os << c.what; }
+
+class FinishMomentTest : public LevelFlowTest, public ::testing::WithParamInterface<MomentTap> {};
+
+// For the second between the last tile and the level's reward the main screen takes no
+// taps: HOME does not throw the reward away, SKIP plays no video, SPIN opens no wheel
+// whose prize would later close the reward; the reward opens as it would have and stays.
+TEST_P(FinishMomentTest, TheFinishMomentTakesNoTaps) {
+  Start();
+  VideoReady();
+  Drag(kLevelOneStroke);
+  ASSERT_EQ(CurrentState(), State::MidfieldState);
+  Press(GetParam().path);
+  if (GetParam().then) Press(GetParam().then);
+  WatchVideo();  // a video the taps would have started plays to its end
+  // The moment, then as long as a spin's wheel would turn.
+  Advance(MidfieldState::kFinishMomentSeconds + 3.5);
+  EXPECT_EQ(ads.Count("Show", AdFormat::RewardedVideo), 0) << "no video was asked for";
+  EXPECT_EQ(CurrentState(), State::MidfieldState);
+  EXPECT_TRUE(panels().IsOpen(UIPanelType::PaypalReward)) << "the level's reward opened and stays open";
+  EXPECT_EQ(store().GetInt("curlevel"), 2);
+  ASSERT_TRUE(Press(kMain + "/LuckySpin")) << "after the moment the screen takes taps again";
+  EXPECT_TRUE(panels().IsOpen(UIPanelType::LuckySpin));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, FinishMomentTest,
+                         ::testing::Values(MomentTap{"home", "/Canvas/Main/GameBoard/Home", nullptr},
+                                           MomentTap{"skip", "/Canvas/Main/SkipLevel", nullptr},
+                                           MomentTap{"spin", "/Canvas/Main/LuckySpin",
+                                                     "/Canvas/SubPanels/LuckySpin/BG/Free"}),
+                         NameOfCase<MomentTap>);
+
+// The level's reward is owed from the commit that advances the level until its panel
+// closes: a kill in the finish moment or with the panel open leaves it to the next start,
+// which opens it once play begins; dollars claimed and killed in their flight are paid by
+// the next start, once.
+TEST_F(LevelFlowTest, AKillBeforeTheLevelsRewardIsCollectedLeavesItToTheNextStart) {
+  struct Case {
+    const char* what;
+    double after;  // seconds of the moment and the panel before the kill
+    bool claim;    // the offer is claimed, and the kill falls in its icons' flight
+  } cases[] = {{"in the finish moment", 0.5, false}, {"with the panel open", 2.0, false}, {"in the flight", 4.5, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    RestartGame();
+    store().SetInt("curlevel", 1);
+    store().SetFloat("paypal", 5.0f);
+    Start();
+    Drag(kLevelOneStroke);
+    ASSERT_EQ(KilledAfter([&] {
+                if (c.claim) {
+                  Advance(MidfieldState::kFinishMomentSeconds + 3.1);
+                  Press(kPaypalReward + "/BG/Confirm");  // at $5 the claim needs no video
+                  Advance(c.after - MidfieldState::kFinishMomentSeconds - 3.1);
+                } else {
+                  Advance(c.after);
+                }
+              }),
+              "");
+    const float claimed = OnDisk()->GetFloat("OwedPaypal", 0.0f);
+    EXPECT_EQ(claimed > 0, c.claim);
+
+    RestartGame();
+    LoadScene(1);
+    EXPECT_EQ(store().GetInt("curlevel"), 2);
+    EXPECT_FLOAT_EQ(store().GetFloat("paypal"), 5.0f + claimed) << "claimed dollars are paid at the start";
+    ASSERT_TRUE(Press("/Canvas/Menu/Start"));
+    Step();
+    EXPECT_EQ(UIManager::Instance()->IsOpen(UIPanelType::PaypalReward), !c.claim) << "the reward opens once play begins";
+    if (!c.claim) {
+      Advance(3.1);
+      ASSERT_TRUE(Press(kPaypalReward + "/BG/Exit"));
+      Step();
+    }
+    Advance(2);
+    EXPECT_FALSE(UIManager::Instance()->IsOpen(UIPanelType::PaypalReward)) << "and only once";
+    EXPECT_FLOAT_EQ(store().GetFloat("paypal"), 5.0f + claimed) << "nothing is paid twice";
+  }
+}
+
+// The diamonds picked up in an attempt are stored with their cells: a kill in the middle of
+// it gives them back at the next start, as HOME would, and the level pays them once.
+TEST_F(LevelFlowTest, DiamondsOfAKilledAttemptArePaidOnce) {
+  Start();
+  ASSERT_EQ(KilledAfter([&] { Drag(kLevelOneTwoDiamonds); }), "");
+  EXPECT_EQ(OnDisk()->GetInt("diamond"), 12) << "the two diamonds were paid as they were picked up";
+
+  RestartGame();
+  LoadScene(1);
+  EXPECT_EQ(store().GetInt("diamond"), 10) << "the cut-off attempt's diamonds went back to their cells";
+  ASSERT_TRUE(Press("/Canvas/Menu/Start"));
+  Step();
+  Drag(kLevelOneStroke);
+  Advance(MidfieldState::kFinishMomentSeconds);
+  EXPECT_EQ(store().GetInt("curlevel"), 2);
+  EXPECT_EQ(store().GetInt("diamond"), 14) << "level 1's four diamonds, each paid once";
+  EXPECT_FALSE(store().HasKey("LevelDiamondCells"));
+}
+
 }  // namespace
 }  // namespace dg::testing

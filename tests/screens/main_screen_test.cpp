@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -15,6 +16,7 @@
 #include "platform/host/host.h"
 #include "platform/time/date_time.h"
 #include "platform/ui/image.h"
+#include "platform/ui/text.h"
 #include "screens/main_manager.h"
 #include "screens/offline_earnings.h"
 #include "screens/screens_fixture.h"
@@ -269,6 +271,38 @@ TEST_F(MainScreenTest, TappingTheAmazonGiftTwiceStartsOneCoolDown) {
   Advance(1.0);
   EXPECT_TRUE(Interactable(kMain + "/Gift_Amazon"));
   EXPECT_FALSE(Shown(kMain + "/Gift_Amazon/Time"));
+}
+
+// A button whose reward comes only with a video says so with the video mark (as SKIP has),
+// never with "FREE": tapped, and the reward closed without a video, it pays nothing.
+TEST_F(MainScreenTest, AGiftThatPaysOnlyWithAVideoCarriesTheVideoMark) {
+  Boot();
+  Play();
+  wallet().SetDiamondNum(120);
+  struct Case {
+    const char* button;
+    UIPanelType reward;
+  } cases[] = {{"Gift_Amazon", UIPanelType::DiamondReward}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.button);
+    GameObject* button = Find(kMain + "/" + c.button);
+    ASSERT_NE(button, nullptr);
+    bool marked = false, saysFree = false;
+    std::function<void(GameObject&)> look = [&](GameObject& o) {
+      if (!o.activeInHierarchy()) return;
+      if (auto* image = o.GetComponent<Image>()) marked = marked || image->sprite == "Art/Main/video.svg";
+      if (auto* text = o.GetComponent<Text>()) saysFree = saysFree || text->text() == "FREE";
+      for (int i = 0; i < o.childCount(); ++i) look(*o.child(i));
+    };
+    look(*button);
+    EXPECT_TRUE(marked) << "the button shows the video mark";
+    EXPECT_FALSE(saysFree);
+    ASSERT_TRUE(Press(kMain + "/" + c.button));
+    ASSERT_EQ(OpenPanel(), PanelTypeName(c.reward));
+    ASSERT_TRUE(Press(std::string("/Canvas/SubPanels/") + PanelTypeName(c.reward) + "/BG/Exit"));
+    Advance(2);
+    EXPECT_EQ(wallet().DiamondNum(), 120) << "closed without a video: nothing is paid, as the mark says";
+  }
 }
 
 TEST_F(MainScreenTest, TheChestCoolDownRestoresTheAmazonTipWhileTheAmazonCoolDownRuns) {

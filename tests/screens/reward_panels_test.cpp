@@ -13,6 +13,7 @@
 #include "platform/engine/game_object.h"
 #include "platform/store/key_value_store.h"
 #include "screens/diamond_reward_panel.h"
+#include "screens/lucky_spin_panel.h"
 #include "screens/paypal_reward_panel.h"
 #include "screens/screens_fixture.h"
 #include "services/game_service.h"
@@ -332,6 +333,122 @@ TEST_F(RewardPanelTest, ThePanelsShowTheBalances) {
   EXPECT_EQ(TextAt(kDiamondPanel + "/DiamondShow/Diamond"), "2.50k");
   wallet().SetDiamondNum(7);
   EXPECT_EQ(TextAt(kDiamondPanel + "/DiamondShow/Diamond"), "7");
+}
+
+// ---- A kill between a watched video and its reward ----
+
+// The spin's prize is owed from the commit that counts its video: a kill while the wheel
+// turns leaves it to the next start, which pays the boost uses at once or opens the prize's
+// panel once play begins, and never again after that.
+TEST_F(RewardPanelTest, AKillWhileTheWheelTurnsLeavesItsPrizeToTheNextStart) {
+  struct Case {
+    int id;
+    int autoClick;  // the stored uses after the next start
+    int doubleClick;
+    const char* panel;  // the panel that opens in play
+  } cases[] = {{6, 4, 3, ""}, {7, 3, 6, ""}, {3, 3, 3, "DiamondReward"}, {0, 3, 3, "PaypalReward"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    RestartGame();
+    store().SetInt("AutoClick", 3);
+    store().SetInt("DoubleClick", 3);
+    store().SetInt("SpinIndex", 0);
+    Start(0, 100);
+    ASSERT_TRUE(Press(kMain + "/LuckySpin"));
+    auto* wheel = static_cast<LuckySpinPanel*>(panels().GetPanel(UIPanelType::LuckySpin));
+    wheel->SetRewardID(c.id);
+    VideoReady();
+    ASSERT_TRUE(Press(PanelPath(UIPanelType::LuckySpin) + "/BG/Free"));
+    // The video ends here; its reward runs on the game's next frame, in the child.
+    ads.CompleteVideo();
+    ASSERT_EQ(KilledAfter([&] {
+                Step();
+                Advance(2.0);  // the wheel turns
+              }),
+              "");
+    EXPECT_EQ(OnDisk()->GetInt("SpinIndex"), 1) << "the spin was used";
+
+    RestartGame();
+    Boot();
+    EXPECT_EQ(store().GetInt("AutoClick"), c.autoClick);
+    EXPECT_EQ(store().GetInt("DoubleClick"), c.doubleClick);
+    EXPECT_EQ(TextAt(kMain + "/MoneyTree/AutoClick/Badge/Count"), std::to_string(c.autoClick));
+    ASSERT_TRUE(Press("/Canvas/Menu/Start"));
+    Step();
+    EXPECT_EQ(OpenPanel(), c.panel);
+    if (c.id == 3) {
+      EXPECT_EQ(TextAt(kDiamondPanel + "/BG/Value"), "5000");
+    }
+    if (c.id == 0) {
+      EXPECT_EQ(TextAt(kPaypalPanel + "/BG/Hint"), PaypalRewardPanel::kHintClaim) << "no video asked";
+    }
+    if (*c.panel) {
+      Advance(3.1);  // the exit shows
+      ASSERT_TRUE(Press("/Canvas/SubPanels/" + std::string(c.panel) + "/BG/Exit"));
+    }
+
+    // Paid once: neither the next start nor the next entry into play pays it again.
+    RestartGame();
+    Boot();
+    Play();
+    Step();
+    EXPECT_EQ(OpenPanel(), "");
+    EXPECT_EQ(store().GetInt("AutoClick"), c.autoClick);
+    EXPECT_EQ(store().GetInt("DoubleClick"), c.doubleClick);
+  }
+}
+
+// The wheel's prize step closes the wheel only: a panel that opened over the turning wheel
+// (as the level's reward did) stays open; the prize is paid and its panel opens once play
+// resumes with nothing open.
+TEST_F(RewardPanelTest, TheWheelsPrizeStepClosesOnlyTheWheel) {
+  Start(0, 100);
+  ASSERT_TRUE(Press(kMain + "/LuckySpin"));
+  static_cast<LuckySpinPanel*>(panels().GetPanel(UIPanelType::LuckySpin))->SetRewardID(3);
+  VideoReady();
+  ASSERT_TRUE(Press(PanelPath(UIPanelType::LuckySpin) + "/BG/Free"));
+  WatchVideo();
+  Advance(1.0);
+  game()._bPaypalVideo = true;
+  panels().PushPanel(UIPanelType::PaypalReward);  // the level's reward, pushed over the wheel
+  Advance(3.0);                                    // the wheel's prize moment passes
+  EXPECT_EQ(OpenPanel(), "PaypalReward") << "the reward on top stays open";
+  EXPECT_EQ(store().GetInt("OwedDiamondOffer"), 5000) << "the prize is paid as its panel owed";
+  ASSERT_TRUE(Press(kPaypalPanel + "/BG/Exit"));
+  Step();
+  EXPECT_EQ(OpenPanel(), "DiamondReward") << "the prize's panel opens once play resumes";
+  EXPECT_EQ(TextAt(kDiamondPanel + "/BG/Value"), "5000");
+}
+
+// The diamonds a watched video earns are owed from the commit that counts it: a kill while
+// their icons fly pays them at the next start, once, and the video counts once.
+TEST_F(RewardPanelTest, AKillWhileTheDiamondsFlyPaysThemOnceAtTheNextStart) {
+  Start(0, 100);
+  game().AddExchangeRecord(ExchangeType::Paypal, 100);
+  game().DiamondRewardValue = 2000;
+  panels().PushPanel(UIPanelType::DiamondReward);
+  VideoReady();
+  ASSERT_TRUE(Press(kDiamondPanel + "/BG/Confirm"));
+  ads.CompleteVideo();  // its reward runs on the next frame, in the child
+  ASSERT_EQ(KilledAfter([&] {
+              Step();
+              Advance(0.7);  // the icons are on their way
+            }),
+            "");
+  EXPECT_EQ(OnDisk()->GetInt("diamond"), 100) << "not yet landed";
+
+  RestartGame();
+  Boot();
+  EXPECT_EQ(wallet().DiamondNum(), 4100);
+  EXPECT_EQ(TextAt(kMain + "/UPBG/DiamondShow/Diamond"), "4.10k");
+  ASSERT_EQ(game().ExchangeRecord.size(), 1u);
+  EXPECT_EQ(game().ExchangeRecord[0][4], "1") << "the video counted once";
+  Play();
+  Advance(2);
+  EXPECT_EQ(OpenPanel(), "") << "the offer was claimed: it does not open again";
+  RestartGame();
+  Boot();
+  EXPECT_EQ(store().GetInt("diamond"), 4100) << "paid once";
 }
 
 }  // namespace

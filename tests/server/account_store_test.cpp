@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
+#include <ctime>
 #include <filesystem>
 #include <functional>
 #include <mutex>
@@ -148,32 +150,160 @@ TEST_P(AccountStoreTest, AnOperatorsChangeReachesEveryInstanceWithinASecond) {
   EXPECT_TRUE(read->force.version.empty());
 }
 
-TEST_P(AccountStoreTest, ASignIsClaimedOnceAcrossInstancesUntilItsWindowEnds) {
+// Claims `sign` on `route` the way the service's request on that route does.
+StoreOutcome ClaimOn(AccountStore& store, const std::string& route, const std::string& uid, const std::string& sign) {
+  const SignClaim claim{route, sign, kNow + 300};
+  if (route == "login") return store.RecordLogin(uid, kNow, &claim).outcome;
+  if (route == "userinfo") return store.RecordUserInfoRequest(uid, &claim).outcome;
+  return store.CreateAccount(kNow, &claim).outcome;
+}
+
+TEST_P(AccountStoreTest, ASignIsTakenOnceWhateverTheRouteAndInstance) {
   auto first = Instance();
   auto second = Instance();
   ASSERT_TRUE(first && second);
   const std::string uid = first->CreateAccount(kNow).value.uid;
-  const SignClaim claim{"login", std::string(40, 'a'), kNow + 300};
-
-  EXPECT_EQ(first->RecordLogin(uid, kNow, &claim).outcome, StoreOutcome::Done);
-  EXPECT_EQ(second->RecordLogin(uid, kNow + 1, &claim).outcome, StoreOutcome::Replayed);
-  EXPECT_EQ(first->RecordUserInfoRequest(uid, &claim).outcome, StoreOutcome::Replayed);
-  EXPECT_EQ(second->CreateAccount(kNow + 2, &claim).outcome, StoreOutcome::Replayed);
-  // The same sign on another route is another claim.
-  const SignClaim otherRoute{"userinfo", claim.sign, claim.expiresAt};
-  EXPECT_EQ(second->RecordUserInfoRequest(uid, &otherRoute).outcome, StoreOutcome::Done);
+  struct Case {
+    std::vector<std::string> routes;  // in turn, alternating between the two instances
+    StoreOutcome last;                // what the last of them is answered
+  };
+  const Case cases[] = {
+      {{"login", "login"}, StoreOutcome::Replayed},
+      {{"userinfo", "userinfo"}, StoreOutcome::Replayed},
+      {{"register", "register"}, StoreOutcome::Replayed},
+      // The game's own pair: the user-info request right after a login, same parameters.
+      {{"login", "userinfo"}, StoreOutcome::Done},
+      {{"login", "userinfo", "userinfo"}, StoreOutcome::Replayed},
+      {{"login", "userinfo", "login"}, StoreOutcome::Replayed},
+      {{"userinfo", "login"}, StoreOutcome::Replayed},
+      // A login's sign never opens an account, nor a registration's a login.
+      {{"login", "register"}, StoreOutcome::Replayed},
+      {{"login", "userinfo", "register"}, StoreOutcome::Replayed},
+      {{"userinfo", "register"}, StoreOutcome::Replayed},
+      {{"register", "login"}, StoreOutcome::Replayed},
+      {{"register", "userinfo"}, StoreOutcome::Replayed},
+  };
+  int64_t logins = 0;
+  int64_t infos = 0;
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const Case& c = cases[i];
+    std::string name;
+    for (const std::string& route : c.routes) name += route + " ";
+    const std::string sign = "sign-" + std::to_string(i);
+    for (size_t step = 0; step < c.routes.size(); ++step) {
+      AccountStore& instance = step % 2 == 0 ? *first : *second;
+      const StoreOutcome outcome = ClaimOn(instance, c.routes[step], uid, sign);
+      const StoreOutcome expected = step + 1 == c.routes.size() ? c.last : StoreOutcome::Done;
+      EXPECT_EQ(outcome, expected) << name << "step " << step;
+      if (outcome == StoreOutcome::Done) {
+        logins += c.routes[step] == "login";
+        infos += c.routes[step] == "userinfo";
+      }
+    }
+  }
   // A refused claim wrote nothing.
-  EXPECT_EQ(first->Find(uid)->logins, 1);
-  EXPECT_EQ(first->Find(uid)->userInfoRequests, 1);
+  EXPECT_EQ(first->Find(uid)->logins, logins);
+  EXPECT_EQ(second->Find(uid)->userInfoRequests, infos);
+}
 
-  // Once the window has ended the sign is forgotten (a request stamped so long ago is
-  // refused as stale before it gets here), so the table does not grow without end.
-  const SignClaim later{claim.route, claim.sign, kNow + 10 * 60 + 300};
-  EXPECT_EQ(second->RecordLogin(uid, kNow + 10 * 60, &later).outcome, StoreOutcome::Done);
-  EXPECT_EQ(test::DatabaseValue(GetParam(), database_, "SELECT count(*) FROM used_signs WHERE expires_at < " +
-                                                            std::to_string(kNow + 10 * 60))
-                .value(),
-            "0");
+// Seconds since the epoch on this machine, which the test database shares.
+int64_t MachineNow() { return static_cast<int64_t>(std::time(nullptr)); }
+
+TEST_P(AccountStoreTest, UsedSignsArePrunedOffTheRequestPathByTheDatabasesClock) {
+  // This instance's clock runs a day ahead of the database's.
+  clock_.SetUnixMillis((MachineNow() + 86400) * 1000);
+  StoreOptions options;
+  options.pruneBatch = 1000;
+  std::vector<int64_t> runs;
+  std::mutex runsMutex;
+  options.pruned = [&](int64_t deleted) {
+    std::lock_guard lock(runsMutex);
+    runs.push_back(deleted);
+  };
+  auto store = Instance(options);
+  ASSERT_TRUE(store);
+  const std::string uid = store->CreateAccount(kNow).value.uid;
+  // Signs whose window ended an hour ago, more than one batch of them, and one still in it.
+  const int64_t hourAgo = MachineNow() - 3600;
+  ASSERT_TRUE(test::DatabaseExec(GetParam(), database_,
+                                 "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2500)"
+                                 " INSERT INTO used_signs (route, sign, expires_at, routes)"
+                                 " SELECT '*', 'old-' || i, " + std::to_string(hourAgo) + ", 'login' FROM n"));
+  const SignClaim live{"login", "live", MachineNow() + 60};
+  const int64_t aheadNow = clock_.NowUnixMillis() / 1000;
+  ASSERT_EQ(store->RecordLogin(uid, aheadNow, &live).outcome, StoreOutcome::Done);
+  const SignClaim another{"login", "another", MachineNow() + 60};
+  ASSERT_EQ(store->RecordLogin(uid, aheadNow, &another).outcome, StoreOutcome::Done);
+  EXPECT_EQ(test::DatabaseValue(GetParam(), database_, "SELECT count(*) FROM used_signs"), "2502")
+      << "a login prunes nothing";
+
+  EXPECT_EQ(store->PruneUsedSigns(), 2500);
+  EXPECT_EQ(runs, std::vector<int64_t>{2500});
+  // The instance's clock a day ahead kept nothing from being remembered.
+  EXPECT_EQ(store->RecordLogin(uid, aheadNow, &live).outcome, StoreOutcome::Replayed);
+  EXPECT_EQ(store->PruneUsedSigns(), 0);
+  EXPECT_EQ(test::DatabaseValue(GetParam(), database_, "SELECT count(*) FROM used_signs"), "2");
+}
+
+TEST_P(AccountStoreTest, AServingStorePrunesUsedSignsOnItsOwnThread) {
+  std::mutex mutex;
+  std::condition_variable ran;
+  int64_t deleted = -1;
+  StoreOptions options;
+  options.pruneEveryMillis = 10;
+  options.pruned = [&](int64_t rows) {
+    std::lock_guard lock(mutex);
+    if (rows > 0) deleted = rows;
+    ran.notify_all();
+  };
+  auto store = Instance(options);
+  ASSERT_TRUE(store);
+  ASSERT_TRUE(test::DatabaseExec(GetParam(), database_,
+                                 "INSERT INTO used_signs (route, sign, expires_at, routes) VALUES ('*', 'old', " +
+                                     std::to_string(MachineNow() - 3600) + ", 'login')"));
+  std::unique_lock lock(mutex);
+  EXPECT_TRUE(ran.wait_for(lock, std::chrono::seconds(30), [&] { return deleted > 0; }));
+  EXPECT_EQ(deleted, 1);
+}
+
+// The pool keeps to its maximum however many threads ask at once (the others wait for a
+// connection given back), and closes a connection left idle past its timeout, measured on
+// the store's clock.
+TEST_P(AccountStoreTest, ThePoolKeepsToItsMaximumAndClosesIdleConnections) {
+  StoreOptions options;
+  options.poolMax = 2;
+  options.idleMillis = 60000;
+  auto store = Instance(options);
+  ASSERT_TRUE(store);
+  const std::string uid = store->CreateAccount(kNow).value.uid;
+  std::vector<std::thread> threads;
+  std::atomic<int> done{0};
+  for (int t = 0; t < 12; ++t) {
+    threads.emplace_back([&, t] {
+      for (int i = 0; i < 10; ++i) {
+        const SignClaim claim{"login", "pool-" + std::to_string(t) + "-" + std::to_string(i), kNow + 300};
+        if (store->RecordLogin(uid, kNow, &claim).done()) ++done;
+      }
+    });
+  }
+  for (auto& thread : threads) thread.join();
+  EXPECT_EQ(done.load(), 120) << store->LastError();
+  EXPECT_EQ(store->Find(uid)->logins, 120);
+  AccountStore::PoolCounts pool = store->Pool();
+  EXPECT_LE(pool.made, 2);
+  EXPECT_LE(pool.open, 2);
+  EXPECT_EQ(pool.open, pool.idle);
+
+  // A minute idle: the next request closes the old connections and makes a new one.
+  const int64_t madeBefore = pool.made;
+  clock_.AdvanceSeconds(59);
+  ASSERT_TRUE(store->Find(uid).has_value());
+  EXPECT_EQ(store->Pool().made, madeBefore) << "closed before its time";
+  clock_.AdvanceSeconds(61);
+  ASSERT_TRUE(store->Find(uid).has_value());
+  pool = store->Pool();
+  EXPECT_EQ(pool.made, madeBefore + 1);
+  EXPECT_EQ(pool.open, 1);
 }
 
 TEST_P(AccountStoreTest, ManyThreadsLogInAtOnceAndEveryLoginCounts) {
@@ -341,7 +471,7 @@ TEST_P(AccountStoreTest, TheSchemaIsVersionedAndANewerOneRefused) {
     for (auto& thread : threads) thread.join();
   }
   for (size_t i = 0; i < stores.size(); ++i) ASSERT_NE(stores[i], nullptr) << errors[i];
-  EXPECT_EQ(test::DatabaseValue(GetParam(), database_, "SELECT version FROM schema_version").value(), "4");
+  EXPECT_EQ(test::DatabaseValue(GetParam(), database_, "SELECT version FROM schema_version").value(), "5");
   const std::string uid = stores[0]->CreateAccount(kNow).value.uid;
   stores.clear();
 
@@ -401,7 +531,7 @@ TEST_P(AccountStoreTest, ASignedLoginIsDoneRefusedOrFailedAndOnlyADoneOneUsesIts
     }
     EXPECT_EQ(store->Find(uid)->logins, c.logins) << c.name;
     EXPECT_EQ(test::DatabaseValue(GetParam(), database_,
-                                  "SELECT count(*) FROM used_signs WHERE route = 'login' AND sign = '" + c.sign + "'"),
+                                  "SELECT count(*) FROM used_signs WHERE route = '*' AND sign = '" + c.sign + "'"),
               c.signUsed ? "1" : "0")
         << c.name;
   }
@@ -445,7 +575,7 @@ TEST_P(AccountStoreTest, ADatabaseOfTheSecondVersionIsBroughtUpToDate) {
 
   auto store = Instance();
   ASSERT_TRUE(store);
-  EXPECT_EQ(test::DatabaseValue(GetParam(), database_, "SELECT version FROM schema_version").value(), "4");
+  EXPECT_EQ(test::DatabaseValue(GetParam(), database_, "SELECT version FROM schema_version").value(), "5");
   if (GetParam() == Engine::Postgres) {
     EXPECT_EQ(test::DatabaseValue(GetParam(), database_,
                                   "SELECT array_to_string(reloptions, ',') FROM pg_class"
@@ -494,12 +624,11 @@ TEST(AccountStoreMigration, AFileOfTheFirstVersionIsBroughtUpToDate) {
   const SignClaim claim{"login", "s", kNow + 300};
   EXPECT_EQ(store->RecordLogin("00112233445566aa", kNow, &claim).outcome, StoreOutcome::Done);
   EXPECT_EQ(store->RecordLogin("00112233445566aa", kNow, &claim).outcome, StoreOutcome::Replayed);
-  EXPECT_EQ(test::DatabaseValue(Engine::Sqlite, path, "PRAGMA user_version").value(), "4");
+  EXPECT_EQ(test::DatabaseValue(Engine::Sqlite, path, "PRAGMA user_version").value(), "5");
 }
 
 // A file of the third version moves its used signs to a table keyed by (route, sign) alone:
-// a sign used before is still refused, one whose window ended is still pruned, and the rest
-// of the file is as it was.
+// a sign used before is still refused, and the rest of the file is as it was.
 TEST(AccountStoreMigration, AFileOfTheThirdVersionKeepsItsUsedSigns) {
   const std::string folder = test::MakeTempFolder("dg-account-store-v3");
   const std::string path = folder + "/accounts.sqlite";
@@ -508,7 +637,7 @@ TEST(AccountStoreMigration, AFileOfTheThirdVersionKeepsItsUsedSigns) {
   auto store = AccountStore::Open(path, &error);
   ASSERT_NE(store, nullptr) << error;
   for (const char* query : {"SELECT version FROM schema_version", "PRAGMA user_version"}) {
-    EXPECT_EQ(test::DatabaseValue(Engine::Sqlite, path, query).value(), "4") << query;
+    EXPECT_EQ(test::DatabaseValue(Engine::Sqlite, path, query).value(), "5") << query;
   }
   EXPECT_EQ(test::DatabaseValue(Engine::Sqlite, path,
                                 "SELECT count(*) FROM sqlite_master WHERE name = 'used_signs'"
@@ -516,7 +645,6 @@ TEST(AccountStoreMigration, AFileOfTheThirdVersionKeepsItsUsedSigns) {
             "1");
   EXPECT_EQ(test::DatabaseValue(Engine::Sqlite, path, "SELECT count(*) FROM used_signs").value(), "2");
 
-  // The first login prunes the signs whose window ended.
   const SignClaim fresh{"login", "fresh", kNow + 300};
   const auto login = store->RecordLogin("00112233445566aa", kNow, &fresh);
   ASSERT_TRUE(login.done()) << store->LastError();
@@ -529,7 +657,7 @@ TEST(AccountStoreMigration, AFileOfTheThirdVersionKeepsItsUsedSigns) {
   EXPECT_EQ(store->Find("00112233445566aa")->logins, 8);
   EXPECT_EQ(test::DatabaseValue(Engine::Sqlite, path, "SELECT group_concat(sign, ',') FROM"
                                                       " (SELECT sign FROM used_signs ORDER BY sign)"),
-            "fresh,used");
+            "ended,fresh,used");
   EXPECT_EQ(test::DatabaseValue(Engine::Sqlite, path,
                                 "SELECT count(*) FROM sqlite_master WHERE name = 'used_signs_by_expiry'"),
             "1");

@@ -22,6 +22,7 @@
 #include "account_service.h"
 #include "account_store.h"
 #include "accountd_cli.h"
+#include "accountd_program.h"
 #include "cors.h"
 #include "https_server.h"
 #include "platform/net/test_pki.h"
@@ -38,22 +39,12 @@ using namespace std::chrono_literals;
 using Json = nlohmann::json;
 
 constexpr int64_t kNow = 1767225600;  // the server's clock in these tests
-constexpr const char* kAppKey = "12345678901234";
-constexpr const char* kSecret = "AbCdEf123456";
+constexpr const char* kAppKey = test::kTestAppKey;
+constexpr const char* kSecret = test::kTestSecret;
 
 std::string WriteSettings(const std::string& folder, int port, const std::string& extra = "",
                           const std::string& database = "accounts.sqlite") {
-  const auto& pki = test::SharedTestPki();
-  std::string path = folder + "/accountd.toml";
-  std::ofstream file(path);
-  file << "port = " << port << "\n"
-       << "cert = \"" << pki.serverCert << "\"\n"
-       << "key = \"" << pki.serverKey << "\"\n"
-       << "database = \"" << database << "\"\n"
-       << "app_key = \"" << kAppKey << "\"\n"
-       << "secret = \"" << kSecret << "\"\n"
-       << extra;
-  return path;
+  return test::WriteServerSettings(folder, port, extra, database);
 }
 
 struct Answer {
@@ -790,6 +781,10 @@ class GatedStore : public AccountStore {
   bool SetForceVersion(const ForceVersion& force) override { return inner_.SetForceVersion(force); }
   const std::string& path() const override { return inner_.path(); }
   std::string LastError() const override { return inner_.LastError(); }
+  bool Ready() const override { return inner_.Ready(); }
+  bool Reachable() override { return inner_.Reachable(); }
+  int64_t PruneUsedSigns() override { return inner_.PruneUsedSigns(); }
+  PoolCounts Pool() const override { return inner_.Pool(); }
 
  private:
   AccountStore& inner_;
@@ -840,7 +835,126 @@ TEST_P(FrontGatedTest, ALoginWaitingOnTheDatabaseDoesNotHoldUpOtherConnections) 
 }
 
 // The front does not depend on the storage engine: SQLite is enough.
+// However a client mangles its request (a '?' sent escaped, a broken escape, a piece with
+// no '=', the key in the path), the log line about it holds neither the app key nor the sign.
+TEST_P(FrontTest, NoAppKeyOrSignReachesTheLogFromAMalformedRequest) {
+  const std::string uid = Register();
+  const std::string query = Query(Keys(uid));
+  const std::string sign = query.substr(query.size() - 40);
+  std::string escapedKey;
+  for (const char digit : std::string(kAppKey)) escapedKey += "%3" + std::string(1, digit);
+  std::string keyWithoutEquals = query;
+  keyWithoutEquals.replace(keyWithoutEquals.find("app_key="), 8, "app_key");
+  const std::string cases[] = {
+      "/api_v2/auth/login%3F" + query,
+      "/api_v2/auth/login?" + query + "%zz",
+      "/api_v2/auth/login?" + keyWithoutEquals,
+      "/api_v2/auth/login?sign" + sign + "&" + query,
+      "/api_v2/auth/login?app_key%3D" + std::string(kAppKey) + "&" + query,
+      "/api_v2/auth/login?" + query + "&app_key=" + kAppKey,
+      "/" + std::string(kAppKey) + "/" + sign,
+      "/api_v2%2F" + escapedKey + "?" + query,
+  };
+  LogCapture log;
+  for (const std::string& target : cases) {
+    auto client = Connected();
+    ASSERT_TRUE(client->Send(Request(target))) << target;
+    const auto answer = client->Read();
+    ASSERT_TRUE(answer.has_value()) << target;
+    EXPECT_NE(answer->body.find("\"code\":"), std::string::npos) << target;
+  }
+  const auto lines = log.Lines();
+  EXPECT_GE(lines.size(), std::size(cases));
+  for (const std::string& line : lines) {
+    for (const std::string& secret : {std::string(kAppKey), sign, escapedKey, std::string(kSecret)}) {
+      EXPECT_EQ(line.find(secret), std::string::npos) << line;
+    }
+  }
+  EXPECT_TRUE(log.Contains("refused 1001 (malformed query: broken escape in 'sign=***"));
+  EXPECT_TRUE(log.Contains("refused 404 (unknown path)"));
+}
+
+class FrontKeepAliveTest : public FrontTest {
+ protected:
+  std::map<std::string, std::string> Extra() const override {
+    return {{"keep_alive_requests", "3"}, {"keep_alive_seconds", "60"}};
+  }
+};
+
+// A kept-alive connection ends after its third request, or its first request a minute after
+// it opened, so a balancer's clients spread again over instances (a restarted one among them).
+TEST_P(FrontKeepAliveTest, AKeptAliveConnectionIsClosedAfterItsRequestsOrItsAge) {
+  const std::string healthy = R"({"code":0,"msg":"ok"})";
+  auto many = Connected();
+  for (int i = 1; i <= 3; ++i) {
+    ASSERT_TRUE(many->Send(Request("/healthz"))) << i;
+    const auto answer = many->Read();
+    ASSERT_TRUE(answer.has_value()) << i;
+    EXPECT_EQ(answer->head.find("Connection: close") != std::string::npos, i == 3) << i << ": " << answer->head;
+    EXPECT_EQ(answer->body, healthy);
+  }
+  EXPECT_TRUE(many->WaitForClose());
+
+  auto old = Connected();
+  ASSERT_TRUE(old->Send(Request("/healthz")));
+  const auto young = old->Read();
+  ASSERT_TRUE(young.has_value());
+  EXPECT_EQ(young->head.find("Connection: close"), std::string::npos) << young->head;
+  clock_.AdvanceSeconds(60);
+  ASSERT_TRUE(old->Send(Request("/healthz")));
+  const auto aged = old->Read();
+  ASSERT_TRUE(aged.has_value());
+  EXPECT_NE(aged->head.find("Connection: close"), std::string::npos) << aged->head;
+  EXPECT_TRUE(old->WaitForClose());
+}
+
+// Instances that read one ticket key file resume each other's sessions; one with a key of
+// its own does not.
+TEST_P(FrontTest, InstancesSharingATicketKeyFileResumeEachOthersSessions) {
+  const std::string keyPath = folder_ + "/ticket.key";
+  {
+    std::ofstream key(keyPath, std::ios::binary);
+    for (int i = 0; i < 80; ++i) key.put(static_cast<char>((i * 37 + 11) & 0xff));
+  }
+  ServerSettings shared = settings_;
+  shared.ticketKeyPath = keyPath;
+  HttpsServer first(shared, *service_, &clock_);
+  HttpsServer second(shared, *service_, &clock_);
+  HttpsServer ownKey(settings_, *service_, &clock_);
+  std::string error;
+  ASSERT_TRUE(first.Start(&error)) << error;
+  ASSERT_TRUE(second.Start(&error)) << error;
+  ASSERT_TRUE(ownKey.Start(&error)) << error;
+
+  auto client = NewClient();
+  ASSERT_TRUE(client->Connect(first.port()));
+  ASSERT_TRUE(client->Handshake());
+  ASSERT_TRUE(client->Send(Request("/healthz")));
+  ASSERT_TRUE(client->Read().has_value());  // the ticket comes with the first answer
+  SSL_SESSION* session = client->TakeSession();
+  ASSERT_NE(session, nullptr);
+  client->Close();
+  struct Case {
+    const char* name;
+    int port;
+    bool resumes;
+  };
+  for (const Case& c : {Case{"the same key", second.port(), true}, Case{"a key of its own", ownKey.port(), false}}) {
+    ASSERT_TRUE(client->Connect(c.port)) << c.name;
+    ASSERT_TRUE(client->Handshake(session)) << c.name;
+    EXPECT_EQ(client->Resumed(), c.resumes) << c.name;
+    client->Close();
+  }
+  SSL_SESSION_free(session);
+
+  shared.ticketKeyPath = folder_ + "/missing.key";
+  HttpsServer missing(shared, *service_, &clock_);
+  EXPECT_FALSE(missing.Start(&error));
+  EXPECT_NE(error.find("missing.key"), std::string::npos) << error;
+}
+
 INSTANTIATE_TEST_SUITE_P(Sqlite, FrontTest, ::testing::Values(Engine::Sqlite), EngineName);
+INSTANTIATE_TEST_SUITE_P(Sqlite, FrontKeepAliveTest, ::testing::Values(Engine::Sqlite), EngineName);
 INSTANTIATE_TEST_SUITE_P(Sqlite, FrontDeadlineTest, ::testing::Values(Engine::Sqlite), EngineName);
 INSTANTIATE_TEST_SUITE_P(Sqlite, FrontCapTest, ::testing::Values(Engine::Sqlite), EngineName);
 INSTANTIATE_TEST_SUITE_P(Sqlite, FrontAddressTest, ::testing::Values(Engine::Sqlite), EngineName);
@@ -1051,37 +1165,9 @@ TEST(AccountStore, RefusesADamagedOrNewerDatabaseInsteadOfReplacingIt) {
 
 // The real executable: an operator's command against the database of a server that is
 // serving, and the server itself started and stopped as a child process.
-// Starts the real executable with `settingsPath` as a child process and gives the port it
-// serves on, read from its log at `logPath` (0: it never said; `child` is set either way).
-// What a person running it would see in the terminal goes to `terminalPath`, when given.
 int StartProgram(const std::string& settingsPath, const std::string& logPath, pid_t* child,
                  const std::string& terminalPath = "") {
-  const std::string program = DG_ACCOUNTD_PATH;
-  *child = fork();
-  if (*child < 0) return 0;
-  if (*child == 0) {
-    if (!terminalPath.empty()) {
-      const int fd = open(terminalPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-      if (fd >= 0) {
-        dup2(fd, STDOUT_FILENO);
-        dup2(fd, STDERR_FILENO);
-      }
-    }
-    execl(program.c_str(), program.c_str(), "--settings", settingsPath.c_str(), static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  // The server writes its port into its log once it listens.
-  int port = 0;
-  const auto deadline = std::chrono::steady_clock::now() + 20s;
-  while (port == 0 && std::chrono::steady_clock::now() < deadline) {
-    std::ifstream logFile(logPath);
-    for (std::string line; std::getline(logFile, line);) {
-      const auto at = line.find("serving https://127.0.0.1:");
-      if (at != std::string::npos) port = std::stoi(line.substr(at + 26));
-    }
-    if (port == 0) std::this_thread::sleep_for(10ms);
-  }
-  return port;
+  return test::StartServerProgram(settingsPath, logPath, child, terminalPath);
 }
 
 // The real executable on a fresh database of each engine.

@@ -25,8 +25,20 @@ namespace {
 namespace rec = exchange_record;
 constexpr double kDay = 86400.0;
 
+// Where an order's deadline is met: the game runs then (the check after a video), or it
+// was closed (decided at the next start).
+enum class DecidedBy { CheckInPlay, NextStart };
+
 class ExchangeRecordsTest : public testing::GameTest {
  protected:
+  void Decide(DecidedBy by) {
+    if (by == DecidedBy::CheckInPlay) {
+      GameService::Instance()->CheckExchangeRecord(false);
+    } else {
+      RestartGame();  // the wallet has not loaded the balances yet: the store holds them
+      GameService::Instance()->ReadExchangeRecord();
+    }
+  }
   GameService& game() { return *GameService::Instance(); }
   PlayerService& wallet() { return *PlayerService::Instance(); }
   DateTime Now() { return DateTime::UtcNow(); }
@@ -100,7 +112,6 @@ TEST_F(ExchangeRecordsTest, ACountedVideoIsStillThereAfterARestart) {
 // check after a video) or was closed (decided at the next start): a PayPal order needs
 // half its dollars in videos, else it fails and exactly what it charged comes back, once;
 // a gift card succeeds; the novice order ends as "success" or "fail" and gives nothing back.
-enum class DecidedBy { CheckInPlay, NextStart };
 
 struct Ending {
   const char* what;
@@ -113,17 +124,17 @@ struct Ending {
 };
 
 class OrderEndingTest : public ExchangeRecordsTest,
-                        public ::testing::WithParamInterface<std::tuple<DecidedBy, Ending>> {
- protected:
-  void Decide(DecidedBy by) {
-    if (by == DecidedBy::CheckInPlay) {
-      GameService::Instance()->CheckExchangeRecord(false);
-    } else {
-      RestartGame();  // the wallet has not loaded the balances yet: the store holds them
-      GameService::Instance()->ReadExchangeRecord();
-    }
-  }
-};
+                        public ::testing::WithParamInterface<std::tuple<DecidedBy, Ending>> {};
+
+// A case's test name: where it is decided, then what it is.
+template <class Case>
+std::string CaseName(const ::testing::TestParamInfo<std::tuple<DecidedBy, Case>>& info) {
+  std::string name = std::string(std::get<0>(info.param) == DecidedBy::CheckInPlay ? "InPlay_" : "AtStart_") +
+                     std::get<1>(info.param).what;
+  for (char& ch : name)
+    if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+  return name;
+}
 
 TEST_P(OrderEndingTest, OneRuleWhereverTheWaitEnds) {
   const auto& [by, c] = GetParam();
@@ -159,13 +170,7 @@ INSTANTIATE_TEST_SUITE_P(
                           Ending{"gift card without videos", ExchangeType::Amazon, 100, 0, "Success", 0, ""},
                           Ending{"novice with 499 videos", ExchangeType::Paypal, 1000, 499, "Normal", 1000, "fail"},
                           Ending{"novice with 500 videos", ExchangeType::Paypal, 1000, 500, "Success", 0, "success"})),
-    [](const auto& info) {
-      std::string name = std::string(std::get<0>(info.param) == DecidedBy::CheckInPlay ? "InPlay_" : "AtStart_") +
-                         std::get<1>(info.param).what;
-      for (char& ch : name)
-        if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-      return name;
-    });
+    CaseName<Ending>);
 
 TEST_F(ExchangeRecordsTest, AFailedNoviceWithdrawalGivesItsDollarsBackOnce) {
   wallet().SetPaypalNum(3.0f);
@@ -306,33 +311,51 @@ TEST_F(ExchangeRecordsTest, OrderFailedAtStartIsListedUntilTheStartAfter) {
   EXPECT_FLOAT_EQ(store().GetFloat(stored_key::kPaypal), 100.0f);
 }
 
-TEST_F(ExchangeRecordsTest, ProcessingRecordsAtStart) {
-  struct Case {
-    ExchangeType type;
-    int videos;
-    double daysLater;
-    const char* outcome;  // the state loaded, or nullptr when the record is dropped
-  } cases[] = {
-      {ExchangeType::Paypal, 99, 3, nullptr},    {ExchangeType::Paypal, 100, 3, "Pending"},
-      {ExchangeType::Steam, 0, 3, "Pending"},    {ExchangeType::Paypal, 0, 2.9, "Processing"},
-      {ExchangeType::Paypal, 100, 8, "Success"},
-  };
-  for (const Case& c : cases) {
-    wallClock.SetUnixMillis(1767225600000);
-    std::string text = Text(Now(), c.type, 100, PaypalExchangeState::Processing, c.videos);
-    StoreRecords({text});
-    AdvanceWallDays(c.daysLater);
-    game().ReadExchangeRecord();
-    if (!c.outcome) {
-      EXPECT_TRUE(game().ExchangeRecord.empty()) << text;
-      EXPECT_EQ(StoredCount(), 0) << text;
-    } else {
-      ASSERT_EQ(game().ExchangeRecord.size(), 1u) << text;
-      EXPECT_EQ(Field(0, rec::kState), c.outcome) << text;
-      EXPECT_EQ(StoredCount(), 1);
-    }
-  }
+// An order in "Processing" follows one rule whether its period ends in play or while the
+// game was closed, for every type: with its amount in diamonds they are taken and it waits
+// on; without, it fails and gives back what it charged. No balance goes below 0.
+struct ProcessingEnd {
+  const char* what;
+  ExchangeType type;
+  int amount;
+  int diamonds;
+  double days;
+  const char* state;  // the state it is left in
+  int diamondsAfter;
+  float dollarsBack;
+};
+
+class ProcessingEndTest : public ExchangeRecordsTest,
+                          public ::testing::WithParamInterface<std::tuple<DecidedBy, ProcessingEnd>> {};
+
+TEST_P(ProcessingEndTest, OneRuleWhereverTheProcessingPeriodEnds) {
+  const auto& [by, c] = GetParam();
+  wallet().SetDiamondNum(c.diamonds);
+  wallet().SetPaypalNum(20.0f);
+  StoreRecords({Text(Now(), c.type, c.amount, PaypalExchangeState::Processing, 50)});
+  game().ReadExchangeRecord();
+  AdvanceWallDays(c.days);
+  Decide(by);
+  ASSERT_EQ(game().ExchangeRecord.size(), 1u) << "a decided order stays listed until the start after";
+  EXPECT_EQ(Field(0, rec::kState), c.state);
+  EXPECT_EQ(Stored(0), Text(DateTime::FromCivil(2026, 1, 1), c.type, c.amount, *ParsePaypalExchangeState(c.state), 50));
+  EXPECT_EQ(store().GetInt(stored_key::kDiamond), c.diamondsAfter);
+  EXPECT_FLOAT_EQ(store().GetFloat(stored_key::kPaypal), 20.0f + c.dollarsBack);
+  EXPECT_GE(store().GetInt(stored_key::kDiamond), 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Orders, ProcessingEndTest,
+    ::testing::Combine(
+        ::testing::Values(DecidedBy::CheckInPlay, DecidedBy::NextStart),
+        ::testing::Values(
+            ProcessingEnd{"PayPal without the diamonds", ExchangeType::Paypal, 200, 199, 3, "Normal", 199, 200},
+            ProcessingEnd{"PayPal with the diamonds", ExchangeType::Paypal, 200, 250, 3, "Pending", 50, 0},
+            ProcessingEnd{"gift card without the diamonds", ExchangeType::Steam, 100, 40, 3, "Normal", 40 + 2000, 0},
+            ProcessingEnd{"gift card with the diamonds", ExchangeType::Steam, 100, 150, 3, "Pending", 50, 0},
+            ProcessingEnd{"period not over", ExchangeType::Paypal, 100, 0, 2.9, "Processing", 0, 0},
+            ProcessingEnd{"both periods over", ExchangeType::Paypal, 100, 100, 8, "Success", 0, 0})),
+    CaseName<ProcessingEnd>);
 
 TEST_F(ExchangeRecordsTest, ReadingTwiceNeverDoublesARecord) {
   StoreRecords({Text(Now(), ExchangeType::Paypal, 100, PaypalExchangeState::Pending, 0)});

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -141,6 +142,28 @@ TEST(BalanceFormat, PaypalTexts) {
       {-2.5f, "-2.50"},
   };
   for (const Case& c : cases) EXPECT_EQ(FormatPaypal(c.value), c.text) << c.value;
+}
+
+// A price check compares the balance in the cents the player sees, rounded as the text is.
+TEST(BalanceFormat, CentsAreTheOnesShown) {
+  struct Case {
+    float value;
+    long long cents;
+  } cases[] = {
+      {199.996f, 20000},  // shown "200.00"
+      {199.994f, 19999},  // shown "199.99"
+      {0.125f, 12},       // exactly half a cent: shown "0.12"
+      {2.675f, 267},      // a little below 2.675: shown "2.67"
+      {-0.004f, 0},       // shown "-0.00"
+      {-2.5f, -250},
+      {1e20f, std::numeric_limits<long long>::max()},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(PaypalCents(c.value), c.cents) << c.value << " shown " << FormatPaypal(c.value);
+  }
+  EXPECT_TRUE(ShowsAtLeastDollars(199.996f, 200));
+  EXPECT_FALSE(ShowsAtLeastDollars(199.994f, 200));
+  EXPECT_EQ(PaypalCents(std::numeric_limits<float>::quiet_NaN()), 0);
 }
 
 }  // namespace

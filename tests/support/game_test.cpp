@@ -1,5 +1,7 @@
 #include "support/game_test.h"
 
+#include <limits>
+
 #include <csignal>
 
 #include <sys/wait.h>
@@ -107,6 +109,14 @@ Button& GameTest::ButtonAt(std::string_view path) { return ComponentAt<Button>(p
 bool GameTest::Shown(std::string_view path) {
   GameObject* o = Find(path);
   return o && o->activeInHierarchy();
+}
+
+std::string GameTest::KilledAfter(const std::function<void()>& act) {
+  // No wallet change ends it: only the kill once `act` is done.
+  return KilledAtWalletChange(WalletValue::Diamonds, std::numeric_limits<int>::max(), [&act] {
+    act();
+    raise(SIGKILL);
+  });
 }
 
 std::string GameTest::KilledAtWalletChange(WalletValue value, int nth, const std::function<void()>& act) {

@@ -105,6 +105,10 @@ class GameTest : public ::testing::Test {
     return KilledAtWalletChange(value, 1, act);
   }
   static constexpr const char* kActFinished = "the child finished without being killed";
+  // Runs `act` in a forked child as above and kills it (SIGKILL) the moment `act` returns:
+  // in the middle of whatever it left under way (a wheel turning, icons flying, a panel
+  // open), after its last write. "" when the child died that way.
+  std::string KilledAfter(const std::function<void()>& act);
   // The store as the next start reads it from disk (store() keeps its own view).
   std::unique_ptr<KeyValueStore> OnDisk();
 

@@ -68,8 +68,25 @@ TEST_F(TreeInGameSceneTest, BoostStagesUnderTheMenuWaitForPlay) {
   EXPECT_FALSE(MoneyGameBoard::Instance()->paypalRewardWaiting());
 }
 
+// The auto boost's 30 seconds are not spent behind popups: the stages it reaches in play
+// (a stage every five taps) wait and open one cash reward when it ends.
+TEST_F(TreeInGameSceneTest, AutoBoostStagesWaitAsOneRewardUntilItEnds) {
+  store().SetString("NoviceRewards", "2025/12/01 00:00:00");
+  LoadScene(1);
+  ASSERT_TRUE(Press("/Canvas/Menu/Start"));
+  ASSERT_TRUE(Press(kTree + "/AutoClick"));
+  Advance(10);  // twenty taps: four stages
+  EXPECT_EQ(OpenPanel(), "") << "no cash reward while the boost runs";
+  EXPECT_EQ(Impressions(), 0);
+  EXPECT_TRUE(MoneyGameBoard::Instance()->paypalRewardWaiting());
+  Advance(21);  // the boost ends
+  ASSERT_FALSE(MoneyGameBoard::Instance()->autoBoostRunning());
+  EXPECT_EQ(RewardsOpenedOneByOne(), 1) << "the stages it reached are one reward";
+  EXPECT_EQ(Impressions(), 1);
+}
+
 // A level completed during a boost keeps its own reward panel; the boost's stages open
-// theirs once it is closed.
+// theirs once it is closed and the boost has ended.
 TEST_F(TreeInGameSceneTest, ALevelsRewardIsNotReplacedByABoostStage) {
   store().SetString("NoviceRewards", "2025/12/01 00:00:00");
   LoadScene(1);
@@ -85,7 +102,9 @@ TEST_F(TreeInGameSceneTest, ALevelsRewardIsNotReplacedByABoostStage) {
   UIManager::Instance()->PopPanel(UIPanelType::PaypalReward);
   EXPECT_EQ(CurrentState(), State::GameState);
   Step();
-  EXPECT_EQ(OpenPanel(), "PaypalReward") << "the boost's first stage";
+  EXPECT_EQ(OpenPanel(), "") << "the boost still runs";
+  Advance(25);
+  EXPECT_EQ(OpenPanel(), "PaypalReward") << "the boost's stages, once it ended";
   EXPECT_EQ(Impressions(), 2);
 }
 

@@ -6,12 +6,13 @@
 //   crashcheck verify DATA LOG STATE    judge DATA after the run that wrote LOG; STATE holds
 //                                       the save as it was before the run, and afterwards
 //                                       the save as found
-//   crashcheck play LOG LINE MICROS -- PROGRAM ARGS…
+//   crashcheck play LOG LINE MICROS [--mark TEXT] -- PROGRAM ARGS…
 //                                       runs PROGRAM with its output into LOG and kills it
 //                                       with SIGKILL MICROS microseconds after its output
-//                                       held LINE commit lines (LINE 0: MICROS after its
-//                                       start); prints "killed", "ended" (its script
-//                                       passed), "stopped" (at a line) or "crashed (…)"
+//                                       held LINE commit lines, or LINE lines holding TEXT
+//                                       (LINE 0: MICROS after its start); prints "killed",
+//                                       "ended" (its script passed), "stopped" (at a line)
+//                                       or "crashed (…)"
 //
 // Exit 0 when the save is sound (or the program was played), 1 with a line per fault, 2
 // when it cannot be asked.
@@ -120,7 +121,8 @@ int Verify(const std::string& data, const std::string& logPath, const std::strin
                 : verdict.openCommitLanded ? ", the interrupted one kept"
                                            : ", the interrupted one not kept")
             << "; dollars " << value("paypal")
-            << ", diamonds " << value("diamond") << ", orders " << value("ExchangeRecord") << "\n";
+            << ", diamonds " << value("diamond") << ", orders " << value("ExchangeRecord")
+            << (dg::save_ledger::OwesRewards(stored) ? "; rewards owed to the next start" : "") << "\n";
   return 0;
 }
 
@@ -133,12 +135,21 @@ int main(int argc, char** argv) {
   const std::string command = argc > 1 ? argv[1] : "";
   if (command == "seed" && argc == 4) return Seed(argv[2], argv[3]);
   if (command == "verify" && argc == 5) return Verify(argv[2], argv[3], argv[4]);
-  if (command == "play" && argc > 6 && std::string(argv[5]) == "--") {
-    dg::kill_run::Outcome run =
-        dg::kill_run::Play(argv[2], std::strtol(argv[3], nullptr, 10), std::strtol(argv[4], nullptr, 10), argv + 6);
-    std::cout << run.text << "\n";
-    return run.end == dg::kill_run::End::CannotRun ? 2 : 0;
+  if (command == "play" && argc > 6) {
+    std::string mark = dg::kill_run::kCommitMark;
+    int program = 5;
+    if (std::string(argv[program]) == "--mark" && argc > 8) {
+      mark = argv[program + 1];
+      program += 2;
+    }
+    if (std::string(argv[program]) == "--" && argc > program + 1) {
+      dg::kill_run::Outcome run = dg::kill_run::Play(argv[2], std::strtol(argv[3], nullptr, 10),
+                                                     std::strtol(argv[4], nullptr, 10), argv + program + 1, mark);
+      std::cout << run.text << "\n";
+      return run.end == dg::kill_run::End::CannotRun ? 2 : 0;
+    }
   }
-  std::cerr << "usage: crashcheck seed DATA STATE | verify DATA LOG STATE | play LOG LINE MICROS -- PROGRAM ARGS...\n";
+  std::cerr << "usage: crashcheck seed DATA STATE | verify DATA LOG STATE | play LOG LINE MICROS [--mark TEXT] -- "
+               "PROGRAM ARGS...\n";
   return 2;
 }

@@ -22,7 +22,7 @@ constexpr std::chrono::seconds kHangLimit{60};
 // The kill must land where the line was drawn: the game writes a commit in well under a
 // millisecond, so its output is read as it comes (through a pipe, which keeps what the game
 // wrote before it died) and the kill is sent from here, not from a shell.
-Outcome Play(const std::string& logPath, long line, long micros, char** program) {
+Outcome Play(const std::string& logPath, long line, long micros, char** program, std::string_view mark) {
   std::ofstream log(logPath, std::ios::binary | std::ios::trunc);
   int out[2];
   if (!log) return {End::CannotRun, "cannot write " + logPath};
@@ -47,7 +47,6 @@ Outcome Play(const std::string& logPath, long line, long micros, char** program)
     return kill(child, SIGKILL) == 0;
   };
   bool killed = line == 0 && killAfterPause();
-  const std::string_view mark = "store: commit ";
   std::string pending;  // the line being read
   long seen = 0;
   char buf[65536];

@@ -9,6 +9,7 @@
 
 #include "platform/store/key_value_store.h"
 #include "services/exchange_record.h"
+#include "services/spin_prize.h"
 #include "services/stored_keys.h"
 #include "services/withdrawal.h"
 
@@ -51,6 +52,26 @@ std::optional<std::string> TextOf(const Snapshot& s, const std::string& key) {
 // The balances as the game reads them (an absent or mistyped key is its default).
 double Dollars(const Snapshot& s) { return FloatOf(s, stored_key::kPaypal).value_or(0.0); }
 long long Diamonds(const Snapshot& s) { return IntOf(s, stored_key::kDiamond).value_or(0); }
+
+// The keys of what a watched video earned and the screen has not paid yet, and of a level
+// attempt's picked diamonds: a start pays them (services/owed_rewards.h).
+constexpr const char* kOwedAtStart[] = {stored_key::kOwedDiamonds, stored_key::kOwedPaypal, stored_key::kOwedSpinPrize,
+                                        stored_key::kLevelDiamondCells};
+// The keys of the balances.
+constexpr const char* kBalances[] = {stored_key::kPaypal, stored_key::kDiamond, stored_key::kAutoClick,
+                                     stored_key::kDoubleClick};
+
+long long OwedDiamonds(const Snapshot& s) { return IntOf(s, stored_key::kOwedDiamonds).value_or(0); }
+double OwedDollars(const Snapshot& s) { return FloatOf(s, stored_key::kOwedPaypal).value_or(0.0); }
+
+// The number of cells in a stored "<level>:<cell>,<cell>…".
+long long PickedCells(const Snapshot& s) {
+  auto text = TextOf(s, stored_key::kLevelDiamondCells);
+  if (!text) return 0;
+  size_t colon = text->find(':');
+  if (colon == std::string::npos || colon + 1 >= text->size()) return 0;
+  return 1 + std::count(text->begin() + static_cast<long>(colon), text->end(), ',');
+}
 
 std::string Money(double v) {
   std::ostringstream out;
@@ -294,7 +315,82 @@ std::vector<std::string> CheckCommit(const Snapshot& before, const Snapshot& aft
     problems.push_back("the diamonds changed by " + std::to_string(diamondRest + diamonds) +
                        " where the withdrawal orders account for " + std::to_string(diamonds));
   }
+  RewardProblems(before, after, dollarChange - dollars, diamondRest, &problems);
   return problems;
+}
+
+// What a watched video earns is paid exactly once: a commit that pays an owed reward pays
+// exactly what was owed, and a spin's prize is owed only by the commit that uses the spin.
+void RewardProblems(const Snapshot& before, const Snapshot& after, double dollarChange, long long diamondChange,
+                    std::vector<std::string>* problems) {
+  // Claimed diamonds paid: the balance rises by what was owed (less, at a start, the
+  // diamonds an unfinished attempt gives back to its cells).
+  const long long diamondsPaid = OwedDiamonds(before) - OwedDiamonds(after);
+  const long long givenBack = Find(after, stored_key::kLevelDiamondCells) ? 0 : PickedCells(before);
+  if (diamondsPaid < 0) {
+    // A claim: with the offer of a preset prize, exactly twice that offer.
+    auto offer = IntOf(before, stored_key::kOwedDiamondOffer);
+    if (offer && !Find(after, stored_key::kOwedDiamondOffer) && -diamondsPaid != 2 * *offer)
+      problems->push_back("a claim of the owed " + std::to_string(*offer) + "-diamond offer owes " +
+                          std::to_string(-diamondsPaid) + " diamonds");
+  } else if (diamondsPaid > 0 && (diamondChange > diamondsPaid || diamondChange < diamondsPaid - givenBack)) {
+    problems->push_back(std::to_string(diamondsPaid) + " owed diamonds were paid as " + std::to_string(diamondChange));
+  }
+  const double dollarsPaid = OwedDollars(before) - OwedDollars(after);
+  const double slack = 1e-3 + 4e-7 * std::max(std::fabs(Dollars(before)), std::fabs(Dollars(after)));
+  if (dollarsPaid > slack && std::fabs(dollarChange - dollarsPaid) > slack)
+    problems->push_back(Money(dollarsPaid) + " owed dollars were paid as " + Money(dollarChange));
+
+  // The spin's prize: owed with the spin it is won by, paid as the wheel's table says.
+  auto prizeWas = IntOf(before, stored_key::kOwedSpinPrize);
+  auto prizeNow = IntOf(after, stored_key::kOwedSpinPrize);
+  const bool spinUsed = Find(before, stored_key::kSpinIndex) != Find(after, stored_key::kSpinIndex) ||
+                        Find(before, stored_key::kSpinCoolingTime) != Find(after, stored_key::kSpinCoolingTime);
+  if (prizeNow && prizeNow != prizeWas && !spinUsed)
+    problems->push_back("a lucky spin prize is owed without a spin used");
+  if (prizeWas && !prizeNow) {
+    auto uses = [&](const char* key) {
+      return IntOf(after, key).value_or(3) - IntOf(before, key).value_or(3);
+    };
+    std::optional<SpinPrize> prize = SpinPrize::ForId(static_cast<int>(*prizeWas));
+    bool paid = !prize;  // not a prize: dropped, as the game logs it
+    if (prize) switch (prize->kind) {
+        case SpinPrize::Kind::PaypalPanel:
+          paid = IntOf(after, stored_key::kOwedPaypalOffer).value_or(0) > 0;
+          break;
+        case SpinPrize::Kind::DiamondPanel:
+          paid = IntOf(after, stored_key::kOwedDiamondOffer) == prize->amount;
+          break;
+        case SpinPrize::Kind::DoubleClickUses: paid = uses(stored_key::kDoubleClick) == prize->amount; break;
+        case SpinPrize::Kind::AutoClickUses: paid = uses(stored_key::kAutoClick) == prize->amount; break;
+      }
+    if (!paid) problems->push_back("the owed lucky spin prize " + std::to_string(*prizeWas) + " left unpaid");
+  }
+}
+
+bool OwesRewards(const Snapshot& save) {
+  return std::any_of(std::begin(kOwedAtStart), std::end(kOwedAtStart), [&](const char* k) { return Find(save, k); });
+}
+
+std::vector<std::string> StartProblems(const Snapshot& previous, const std::vector<Snapshot>& states) {
+  if (!OwesRewards(previous)) return {};
+  std::vector<std::string> owed;
+  for (const char* key : kOwedAtStart)
+    if (Find(previous, key)) owed.push_back(key);
+  for (size_t n = 1; n < states.size(); ++n) {
+    const Snapshot& before = states[n - 1];
+    const Snapshot& after = states[n];
+    auto touches = [&](const char* key) { return Find(before, key) != Find(after, key); };
+    const bool moves = std::any_of(std::begin(kBalances), std::end(kBalances), touches) ||
+                       std::any_of(std::begin(kOwedAtStart), std::end(kOwedAtStart), touches);
+    if (!moves) continue;
+    std::vector<std::string> problems;
+    for (const std::string& key : owed)
+      if (Find(after, key))
+        problems.push_back("\"" + key + "\" owed at the start was not paid before play moved money");
+    return problems;
+  }
+  return {};
 }
 
 Verdict Verify(const Snapshot& previous, const std::string& logText, const Snapshot& stored) {
@@ -327,6 +423,9 @@ Verdict Verify(const Snapshot& previous, const std::string& logText, const Snaps
   for (size_t n = 1; n < states.size(); ++n)
     for (const std::string& p : CheckCommit(states[n - 1].second, states[n].second))
       v.problems.push_back("commit " + std::to_string(states[n].first) + ": " + p);
+  std::vector<Snapshot> run;
+  for (const auto& state : states) run.push_back(state.second);
+  for (const std::string& p : StartProblems(previous, run)) v.problems.push_back("the start: " + p);
   for (const std::string& p : CheckState(stored)) v.problems.push_back("the save: " + p);
   return v;
 }

@@ -52,6 +52,24 @@ std::vector<std::string> CheckState(const Snapshot& state);
 // take-back of a level's diamonds (at most one per board cell).
 std::vector<std::string> CheckCommit(const Snapshot& before, const Snapshot& after);
 
+// The problems of one commit by the rule that what a watched video earns is paid exactly
+// once (services/owed_rewards.h): owed diamonds or dollars leave the owed keys only into the
+// balance, exactly (at a start less the diamonds an unfinished attempt gives back); a
+// preset diamond offer is claimed at twice its value; a spin's prize is owed only with the
+// spin that wins it and paid as the wheel's table says. CheckCommit applies it; the changes
+// of the balances it is given are those the withdrawal records do not account for.
+void RewardProblems(const Snapshot& before, const Snapshot& after, double dollarChange, long long diamondChange,
+                    std::vector<std::string>* problems);
+
+// The problems of a run's start: what a kill left owed (claimed diamonds and dollars, a spin's
+// prize, an unfinished attempt's picked diamonds) is paid by the run's first commit that
+// moves a balance or an owed reward. `states` are the save before each of the run's commits
+// and after the last.
+std::vector<std::string> StartProblems(const Snapshot& previous, const std::vector<Snapshot>& states);
+
+// True when the save holds a reward its next start pays (StartProblems' keys).
+bool OwesRewards(const Snapshot& save);
+
 struct Verdict {
   std::vector<std::string> problems;  // empty: the save is what the game acknowledged
   int acknowledged = 0;               // commits told durable in this run
@@ -62,7 +80,7 @@ struct Verdict {
 // Judges the save `stored` found after a run whose log is `logText`, when the save held
 // `previous` before that run: it must hold every acknowledged commit and nothing else, but
 // the one the kill interrupted (all of it or none), and every commit and the final state
-// must keep the game's rules.
+// must keep the game's rules, and its start must pay what the run before it left owed.
 Verdict Verify(const Snapshot& previous, const std::string& logText, const Snapshot& stored);
 
 }  // namespace save_ledger

@@ -2,6 +2,7 @@
 
 #include <spdlog/sinks/rotating_file_sink.h>
 #include <spdlog/sinks/stdout_color_sinks.h>
+#include <spdlog/sinks/stdout_sinks.h>
 #include <spdlog/spdlog.h>
 
 #include <algorithm>
@@ -25,7 +26,46 @@ struct LogState {
   std::condition_variable flusherWake;
   bool delayChanged = false;
   bool stopping = false;
+  log::LineFormat format = log::LineFormat::Text;
 };
+
+constexpr const char* kConsolePattern = "[%H:%M:%S.%e] [%^%l%$] %v";
+constexpr const char* kFilePattern = "[%Y-%m-%d %H:%M:%S.%e] [%l] %v";
+// The line itself arrives as a JSON string already (JsonText).
+constexpr const char* kJsonPattern = "{\"time\":\"%Y-%m-%dT%H:%M:%S.%eZ\",\"level\":\"%l\",\"msg\":%v}";
+
+// `line` as a JSON string: quotes, backslashes and control characters escaped, the rest
+// (UTF-8) as it is.
+std::string JsonText(std::string_view line) {
+  std::string out = "\"";
+  for (const char c : line) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (c == '"' || c == '\\') {
+      out.push_back('\\');
+      out.push_back(c);
+    } else if (byte < 0x20) {
+      static constexpr char kHex[] = "0123456789abcdef";
+      out += "\\u00";
+      out.push_back(kHex[byte >> 4]);
+      out.push_back(kHex[byte & 15]);
+    } else {
+      out.push_back(c);
+    }
+  }
+  out.push_back('"');
+  return out;
+}
+
+// Called with the state's mutex held.
+void ApplyPatterns(LogState& s) {
+  const bool json = s.format == log::LineFormat::Json;
+  s.console->set_pattern(json ? kJsonPattern : kConsolePattern,
+                         json ? spdlog::pattern_time_type::utc : spdlog::pattern_time_type::local);
+  if (s.file) {
+    s.file->set_pattern(json ? kJsonPattern : kFilePattern,
+                        json ? spdlog::pattern_time_type::utc : spdlog::pattern_time_type::local);
+  }
+}
 
 spdlog::level::level_enum ToSpd(LogLevel level) {
   switch (level) {
@@ -41,7 +81,7 @@ LogState& State() {
   static LogState* state = [] {
     auto* s = new LogState();
     s->console = spdlog::stderr_color_mt("console");
-    s->console->set_pattern("[%H:%M:%S.%e] [%^%l%$] %v");
+    s->console->set_pattern(kConsolePattern);
     s->console->set_level(ToSpd(log::kDefaultConsoleLevel));
     return s;
   }();
@@ -99,9 +139,31 @@ namespace log {
 void Write(LogLevel level, std::string_view line) {
   LogState& s = State();
   std::lock_guard lock(s.mutex);
-  s.console->log(ToSpd(level), "{}", line);
-  if (s.file) s.file->log(ToSpd(level), "{}", line);
+  if (s.format == LineFormat::Json) {
+    const std::string text = JsonText(line);
+    s.console->log(ToSpd(level), "{}", text);
+    if (s.file) s.file->log(ToSpd(level), "{}", text);
+  } else {
+    s.console->log(ToSpd(level), "{}", line);
+    if (s.file) s.file->log(ToSpd(level), "{}", line);
+  }
   for (LogCapture* c : s.captures) c->Add(level, line);
+}
+
+void SetLineFormat(LineFormat format) {
+  LogState& s = State();
+  std::lock_guard lock(s.mutex);
+  s.format = format;
+  ApplyPatterns(s);
+}
+
+void SetConsoleToStandardOutput() {
+  LogState& s = State();
+  std::lock_guard lock(s.mutex);
+  const auto level = s.console->level();
+  s.console = std::make_shared<spdlog::logger>("console", std::make_shared<spdlog::sinks::stdout_sink_mt>());
+  s.console->set_level(level);
+  ApplyPatterns(s);
 }
 
 void SetConsoleLevel(LogLevel level) {
@@ -131,7 +193,7 @@ bool SetFile(const std::string& path, FileRotation rotation, std::string* error)
     auto sink = std::make_shared<spdlog::sinks::rotating_file_sink_mt>(path, std::max<std::size_t>(rotation.maxBytes, 1),
                                                                       rotation.keptFiles);
     s.file = std::make_shared<spdlog::logger>("file", std::move(sink));
-    s.file->set_pattern("[%Y-%m-%d %H:%M:%S.%e] [%l] %v");
+    ApplyPatterns(s);
     s.file->set_level(spdlog::level::debug);
     // Every line reaches the disk at once unless a delay was asked for: the file is what is
     // left to read after a crash.

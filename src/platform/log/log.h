@@ -42,6 +42,14 @@ struct FileRotation {
   std::size_t maxBytes = 5 * 1024 * 1024;
   std::size_t keptFiles = 3;
 };
+// How lines look: text for a person ("[time] [level] line"), or one JSON object a line
+// ({"time": UTC ISO 8601, "level", "msg"}) for a log collector.
+enum class LineFormat { Text, Json };
+void SetLineFormat(LineFormat format);
+// The console's lines go to standard output instead of standard error (a container's
+// runtime keeps that stream, and nothing else).
+void SetConsoleToStandardOutput();
+
 // Also write every line, of every level, to this file, appending to what it holds (empty
 // path: stop). False, with *error saying why, when the file cannot be opened; the console
 // then carries on alone.

@@ -34,6 +34,9 @@ namespace {
 const char* const kStartedAfresh =
     "Your saved progress could not be read, so the game has started afresh. "
     "The old save was kept on this device.";
+const char* const kMovedToANewSave =
+    "Your saved progress could not be written to any more, so the game has moved it into a new "
+    "save. The old save was kept on this device.";
 const char* const kCannotSave =
     "Your progress cannot be saved on this device right now and will be lost when the game "
     "closes.";
@@ -83,7 +86,9 @@ bool IsLocked(int rc) {
   return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
 }
 
-enum class OpenStatus { Ok, Damaged, Unavailable, InUse };
+// WriteProtected: the file reads, but its own header forbids writing it (a write version
+// this game does not write): no later session could ever write it either.
+enum class OpenStatus { Ok, Damaged, Unavailable, InUse, WriteProtected };
 
 struct Attempt {
   OpenStatus status = OpenStatus::Ok;
@@ -151,6 +156,58 @@ std::string FileUri(const std::string& file, const char* query) {
   return uri + "?" + query;
 }
 
+// The file format's write version, byte 18 of a database file's header (1 and 2 are the
+// versions the library writes); 0 when the file has no database header.
+int HeaderWriteVersion(const std::string& file) {
+  static constexpr char kMagic[] = "SQLite format 3";  // and its terminating zero: 16 bytes
+  char header[19] = {};
+  std::FILE* in = std::fopen(file.c_str(), "rb");
+  if (!in) return 0;
+  const size_t got = std::fread(header, 1, sizeof header, in);
+  std::fclose(in);
+  if (got != sizeof header || std::memcmp(header, kMagic, sizeof kMagic) != 0) return 0;
+  return static_cast<unsigned char>(header[18]);
+}
+
+// A header that makes the library open the file read only whatever the device allows.
+bool HeaderForbidsWriting(const std::string& file) { return HeaderWriteVersion(file) > 2; }
+
+// The name a new save is built under while another's progress is moved into it.
+std::string BuildingName(const std::string& file) { return file + ".moving"; }
+
+void RemoveSave(const std::string& file) {
+  std::error_code ignored;
+  std::filesystem::remove(file + "-wal", ignored);
+  std::filesystem::remove(file, ignored);
+}
+
+// Renames a save and its -wal, the -wal first: the main file's name marks the whole.
+bool RenameSave(const std::string& from, const std::string& to, std::string* error) {
+  std::error_code ec;
+  if (std::filesystem::exists(from + "-wal", ec)) std::filesystem::rename(from + "-wal", to + "-wal", ec);
+  if (!ec) std::filesystem::rename(from, to, ec);
+  if (ec) *error = ec.message();
+  return !ec;
+}
+
+// A save moved into a new file, killed after the old file was set aside and before the new
+// one took its name: the new one is the save. Killed before the old file was set aside: the
+// old one still is, and the half-built one goes.
+void FinishAMoveCutShort(const std::string& file) {
+  const std::string building = BuildingName(file);
+  std::error_code ec;
+  if (!std::filesystem::exists(building, ec)) return;
+  if (std::filesystem::exists(file, ec)) {
+    RemoveSave(building);
+    return;
+  }
+  std::string error;
+  if (RenameSave(building, file, &error))
+    log::Warning("store: " + building + " holds the progress of a save that was being moved; it is now " + file);
+  else
+    log::Error("store: cannot rename " + building + " to " + file + ": " + error);
+}
+
 }  // namespace
 
 struct KeyValueStore::Impl {
@@ -195,6 +252,7 @@ struct KeyValueStore::Impl {
   bool Change(const std::string& key, const Value* value, const char* what);
   bool Store(const std::string& key, const Value* value);
   bool WriteWaiting();
+  bool CommitAll(const Waiting& changes);
   void OnWriteFailed(const std::string& what);
   std::string WaitingKeys() const {
     std::vector<std::string> keys;
@@ -303,6 +361,11 @@ Attempt KeyValueStore::Impl::Connect(const std::string& file) {
   int version = 0;
   Attempt checked = Check(inMemory, &version);
   if (checked.status != OpenStatus::Ok) return checked;
+  // Read only for a reason in the file itself, not for the device or its permissions: no
+  // later session could write it either.
+  if (!inMemory && sqlite3_db_readonly(db, "main") == 1 && HeaderForbidsWriting(file))
+    return Attempt{OpenStatus::WriteProtected, "its header marks it as not to be written (file format write version " +
+                                                   std::to_string(HeaderWriteVersion(file)) + ")"};
 
   std::vector<std::string> rows;
   if (!inMemory) {
@@ -483,24 +546,28 @@ bool KeyValueStore::Impl::Store(const std::string& key, const Value* value) {
   return upsert.RunOnce() == SQLITE_DONE;
 }
 
-// Writes all that waits as one transaction; true when nothing waits any more.
-bool KeyValueStore::Impl::WriteWaiting() {
-  if (waiting.empty()) return true;
+// Writes `changes` to the file as one transaction, told in the commit lines; false, with
+// nothing of it kept in the file, when the file refuses it.
+bool KeyValueStore::Impl::CommitAll(const Waiting& changes) {
   const uint64_t commit = NextCommit();
   if (commit) {
-    Changes changes;
-    for (const auto& [key, value] : waiting) changes.emplace_back(key, value ? &*value : nullptr);
-    TellCommitBegins(commit, changes);
+    Changes told;
+    for (const auto& [key, value] : changes) told.emplace_back(key, value ? &*value : nullptr);
+    TellCommitBegins(commit, told);
   }
   bool ok = savepoint.RunOnce() == SQLITE_DONE;
-  for (auto it = waiting.begin(); ok && it != waiting.end(); ++it)
+  for (auto it = changes.begin(); ok && it != changes.end(); ++it)
     ok = Store(it->first, it->second ? &*it->second : nullptr);
   ok = ok && release.RunOnce() == SQLITE_DONE;
   TellCommitEnded(commit, ok);
-  if (!ok) {
-    if (!sqlite3_get_autocommit(db)) Exec(db, "ROLLBACK", nullptr);
-    return false;
-  }
+  if (!ok && !sqlite3_get_autocommit(db)) Exec(db, "ROLLBACK", nullptr);
+  return ok;
+}
+
+// Writes all that waits as one transaction; true when nothing waits any more.
+bool KeyValueStore::Impl::WriteWaiting() {
+  if (waiting.empty()) return true;
+  if (!CommitAll(waiting)) return false;
   log::Info("store: " + Where() + " takes writes again; saved the progress that waited: " + WaitingKeys());
   waiting.clear();
   notice.clear();  // nothing was lost, so a notice the player has not seen yet is dropped
@@ -673,6 +740,7 @@ std::unique_ptr<KeyValueStore> KeyValueStore::Open(const std::string& folder, st
     return inMemory();
   }
 
+  FinishAMoveCutShort(file);
   auto impl = std::make_unique<Impl>();
   Attempt a = impl->Connect(file);
   if (a.status == OpenStatus::Ok) return std::unique_ptr<KeyValueStore>(new KeyValueStore(std::move(impl)));
@@ -686,6 +754,12 @@ std::unique_ptr<KeyValueStore> KeyValueStore::Open(const std::string& folder, st
       if (auto store = readOnly("cannot be used for writing (" + a.reason + ")")) return store;
     log::Error("store: cannot use " + file + " (" + a.reason + "); progress is kept in memory only");
     return inMemory();
+  }
+
+  if (a.status == OpenStatus::WriteProtected) {
+    if (auto store = MoveIntoANewSave(file, a.reason, problem)) return store;
+    // Not moved: the file is there as it was, and its progress is this session's.
+    if (auto store = readOnly(a.reason)) return store;
   }
 
   std::string moveError;
@@ -704,6 +778,51 @@ std::unique_ptr<KeyValueStore> KeyValueStore::Open(const std::string& folder, st
     return inMemory();
   }
   tell(kStartedAfresh);
+  return std::unique_ptr<KeyValueStore>(new KeyValueStore(std::move(impl)));
+}
+
+std::unique_ptr<KeyValueStore> KeyValueStore::MoveIntoANewSave(const std::string& file, const std::string& why,
+                                                               std::string* problem) {
+  auto reader = std::make_unique<Impl>();
+  Attempt read = reader->ConnectReadOnly(file);
+  if (read.status != OpenStatus::Ok) {
+    log::Error("store: " + file + " cannot be written (" + why + ") and cannot be read either (" + read.reason + ")");
+    return nullptr;
+  }
+  const Waiting progress(reader->values.begin(), reader->values.end());
+  reader.reset();
+
+  // Built whole under another name first: a kill at any point leaves one complete save.
+  const std::string building = BuildingName(file);
+  RemoveSave(building);
+  auto builder = std::make_unique<Impl>();
+  const bool built = builder->Connect(building).status == OpenStatus::Ok && builder->CommitAll(progress);
+  builder.reset();  // closes it, folding its -wal in
+  if (!built) {
+    RemoveSave(building);
+    log::Error("store: " + file + " cannot be written (" + why + ") and no new save can be written beside it");
+    return nullptr;
+  }
+  std::string error;
+  std::optional<std::string> aside = store_detail::SetAsideDamaged(file, &error);
+  if (!aside) {
+    RemoveSave(building);
+    log::Error("store: " + file + " cannot be written (" + why + ") and cannot be set aside (" + error + ")");
+    return nullptr;
+  }
+  if (!RenameSave(building, file, &error)) {
+    log::Error("store: cannot rename " + building + " to " + file + " (" + error + "); the next start does");
+    return nullptr;
+  }
+  auto impl = std::make_unique<Impl>();
+  Attempt a = impl->Connect(file);
+  if (a.status != OpenStatus::Ok) {
+    log::Error("store: the new save " + file + " cannot be opened (" + a.reason + ")");
+    return nullptr;
+  }
+  log::Error("store: " + file + " cannot be written (" + why + "); moved its " + std::to_string(progress.size()) +
+             " keys into a new save and the old file to " + *aside);
+  if (problem) *problem = kMovedToANewSave;
   return std::unique_ptr<KeyValueStore>(new KeyValueStore(std::move(impl)));
 }
 

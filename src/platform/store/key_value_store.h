@@ -44,7 +44,9 @@ class KeyValueStore {
   // cannot be read, fails its integrity check or was written by a newer game is moved to
   // "player.db.damaged-YYYYMMDD-HHMMSS" (UTC, with its -wal/-shm beside it), an error
   // naming the path and the reason is logged, *problem gets a sentence to show the
-  // player, and a fresh store is started. A sound file that cannot be written (its folder
+  // player, and a fresh store is started. A file whose own header forbids writing it is
+  // read first: its progress goes into the fresh store, and *problem says it was moved. A
+  // sound file that cannot be written (its folder
   // is read only) is still read: its values are there, this session's writes are kept in
   // memory, healthy() is false and *problem tells the player that new progress will not
   // be kept. Access::ReadOnly opens any save that way. When no file can be kept at all
@@ -111,6 +113,11 @@ class KeyValueStore {
  private:
   struct Impl;
   explicit KeyValueStore(std::unique_ptr<Impl> impl);
+  // For a save whose own header forbids writing it: its progress is written into a new
+  // save built beside it, the old file is set aside and the new one takes its name. The
+  // store on the new save, or nullptr when the old file is left as it was.
+  static std::unique_ptr<KeyValueStore> MoveIntoANewSave(const std::string& file, const std::string& why,
+                                                         std::string* problem);
   std::unique_ptr<Impl> impl_;
 };
 

@@ -139,6 +139,78 @@ INSTANTIATE_TEST_SUITE_P(Cases, DamagedStoreTest,
                                                       "kv table is missing"}),
                          [](const ::testing::TestParamInfo<DamageCase>& info) { return std::string(info.param.name); });
 
+// One byte of the header (offset 18, the file format's write version) beyond what the
+// library writes makes it open the file read only: every write of every session would
+// fail. The save still reads, so its progress moves into a new save, the old file is set
+// aside, and the player is told once.
+TEST(WriteProtectedStore, ItsProgressMovesIntoANewSaveAndTheOldFileIsSetAside) {
+  for (unsigned char writeVersion : {3, 0x42, 0xff}) {
+    SCOPED_TRACE(static_cast<int>(writeVersion));
+    ManualWallClock clock(1772600767000);
+    clock::SetWall(&clock);
+    testing::TempFolder folder;
+    const std::string file = folder.Child("player.db");
+    {
+      auto store = KeyValueStore::Open(folder.path());
+      store->SetInt("diamond", 120);
+      store->SetFloat("paypal", 199.5f);
+      store->SetString("ExchangeRecord0", "2026/01/01 00:00:00-Paypal-200-Pending-3");
+    }
+    std::string bytes = ReadBytes(file);
+    ASSERT_GT(bytes.size(), 18u);
+    bytes[18] = static_cast<char>(writeVersion);
+    WriteBytes(file, bytes);
+
+    LogCapture log;
+    std::string problem;
+    auto store = KeyValueStore::Open(folder.path(), &problem);
+    EXPECT_NE(problem.find("moved it into a new save"), std::string::npos) << problem;
+    EXPECT_TRUE(store->healthy());
+    EXPECT_EQ(store->GetInt("diamond"), 120);
+    EXPECT_EQ(store->GetFloat("paypal"), 199.5f);
+    EXPECT_EQ(store->GetString("ExchangeRecord0"), "2026/01/01 00:00:00-Paypal-200-Pending-3");
+    EXPECT_EQ(ReadBytes(file + ".damaged-20260304-050607"), bytes) << "the old file is kept byte for byte";
+    EXPECT_TRUE(log.Contains("moved its 3 keys into a new save")) << ::testing::PrintToString(log.Lines());
+
+    // The new save takes writes, tells of no outage, and keeps them.
+    store->SetInt("diamond", 130);
+    EXPECT_TRUE(store->healthy());
+    EXPECT_EQ(store->TakeNotice(), "");
+    store.reset();
+    store = KeyValueStore::Open(folder.path(), &problem);
+    EXPECT_EQ(problem, "") << "told once";
+    EXPECT_EQ(store->GetInt("diamond"), 130);
+    EXPECT_EQ(store->GetFloat("paypal"), 199.5f);
+    EXPECT_FALSE(fs::exists(file + ".moving"));
+    clock::SetWall(nullptr);
+  }
+}
+
+// A kill while the progress moves leaves one whole save: before the old file is set aside
+// it is still the save (and is moved again); after, the new one is.
+TEST(WriteProtectedStore, AMoveCutShortLeavesOneWholeSave) {
+  testing::TempFolder folder;
+  const std::string file = folder.Child("player.db");
+  {
+    auto store = KeyValueStore::Open(folder.path());
+    store->SetInt("diamond", 77);
+  }
+  // Cut short after the old file was set aside: only the new one, under its building name.
+  fs::rename(file, file + ".moving");
+  std::string problem;
+  auto store = KeyValueStore::Open(folder.path(), &problem);
+  EXPECT_EQ(problem, "");
+  EXPECT_EQ(store->GetInt("diamond"), 77);
+  store.reset();
+  EXPECT_FALSE(fs::exists(file + ".moving"));
+  // Cut short before: the old save and a half-built new one; the old one is the save.
+  WriteBytes(file + ".moving", "half of a save");
+  store = KeyValueStore::Open(folder.path(), &problem);
+  EXPECT_EQ(problem, "");
+  EXPECT_EQ(store->GetInt("diamond"), 77);
+  EXPECT_FALSE(fs::exists(file + ".moving"));
+}
+
 TEST(DamagedStore, SecondDamageInTheSameSecondGetsItsOwnName) {
   ManualWallClock clock(1772600767000);
   clock::SetWall(&clock);
