@@ -33,8 +33,25 @@ endforeach()
 
 install(FILES ${DG_PACKAGING_DIR}/diamondgrove.desktop DESTINATION share/applications
         COMPONENT game EXCLUDE_FROM_ALL)
-install(FILES ${DG_SOURCE_DIR}/assets/Art/tree.svg DESTINATION share/icons/hicolor/scalable/apps
-        RENAME diamondgrove.svg COMPONENT game EXCLUDE_FROM_ALL)
+# The icon: the square SVG, and PNGs of the sizes menus and docks ask for, rasterised from it.
+set(dg_icon_svg ${DG_SOURCE_DIR}/assets/Art/Icon/diamondgrove.svg)
+install(FILES ${dg_icon_svg} DESTINATION share/icons/hicolor/scalable/apps COMPONENT game EXCLUDE_FROM_ALL)
+find_program(DG_RSVG rsvg-convert REQUIRED)
+set(dg_icon_pngs)
+foreach(size 48 64 128 256 512)
+  set(png ${CMAKE_BINARY_DIR}/packaging/icons/${size}x${size}/diamondgrove.png)
+  add_custom_command(OUTPUT ${png}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/packaging/icons/${size}x${size}
+    COMMAND ${DG_RSVG} -w ${size} -h ${size} -o ${png} ${dg_icon_svg}
+    DEPENDS ${dg_icon_svg} VERBATIM)
+  install(FILES ${png} DESTINATION share/icons/hicolor/${size}x${size}/apps COMPONENT game EXCLUDE_FROM_ALL)
+  list(APPEND dg_icon_pngs ${png})
+endforeach()
+add_custom_target(dg_icons ALL DEPENDS ${dg_icon_pngs})
+# What software centres list: the AppStream metainfo of the game.
+configure_file(${DG_PACKAGING_DIR}/diamondgrove.metainfo.xml ${CMAKE_BINARY_DIR}/packaging/diamondgrove.metainfo.xml @ONLY)
+install(FILES ${CMAKE_BINARY_DIR}/packaging/diamondgrove.metainfo.xml DESTINATION share/metainfo
+        RENAME example.diamondgrove.DiamondGrove.metainfo.xml COMPONENT game EXCLUDE_FROM_ALL)
 install(FILES ${DG_PACKAGING_DIR}/accountd.example.toml
         DESTINATION share/doc/diamondgrove-accountd/examples RENAME accountd.toml
         COMPONENT server EXCLUDE_FROM_ALL)
@@ -43,6 +60,8 @@ install(FILES ${DG_PACKAGING_DIR}/README.Debian DESTINATION share/doc/diamondgro
 # Debian 12 keeps the units of packages in /lib/systemd/system.
 install(FILES ${DG_PACKAGING_DIR}/diamondgrove-accountd.service DESTINATION /lib/systemd/system
         COMPONENT server EXCLUDE_FROM_ALL)
+# The server's maintainer scripts: the unit enabled at installation, restarted by an
+# upgrade, stopped by a removal (packaging/accountd-maintainer/).
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME diamondgrove)
@@ -66,6 +85,8 @@ a virtual balance that is spent in a virtual cash-out flow; nothing is ever
 paid out.")
 set(CPACK_DEBIAN_SERVER_PACKAGE_NAME diamondgrove-accountd)
 set(CPACK_DEBIAN_SERVER_PACKAGE_SECTION net)
+set(CPACK_DEBIAN_SERVER_PACKAGE_CONTROL_EXTRA ${DG_PACKAGING_DIR}/accountd-maintainer/postinst
+    ${DG_PACKAGING_DIR}/accountd-maintainer/prerm ${DG_PACKAGING_DIR}/accountd-maintainer/postrm)
 set(CPACK_COMPONENT_SERVER_DESCRIPTION "account server for the Diamond Grove game
 The HTTPS server the game logs in to: accounts, the cash-out switch, the
 blacklist and the forced version, with admin commands. Runs as a systemd

@@ -14,11 +14,18 @@ DG_PACKAGES=(
   libspdlog-dev libfmt-dev libtomlplusplus-dev nlohmann-json3-dev libcpp-httplib-dev
   # the account server's HTTPS front (Boost.Asio, Boost.Beast) and its benchmark plot
   libboost-dev gnuplot-nox sqlite3
+  # its metrics (prometheus-cpp), and the balancer its fleet test runs in front of it
+  prometheus-cpp-dev haproxy
   # clang and its libFuzzer runtime build the fuzz targets (scripts/fuzz); clang-tidy and
   # clang-format check the code (scripts/tidy, scripts/format)
   clang libclang-rt-14-dev clang-tidy clang-format
-  # scripts/package: the Debian packages, checked by lintian
-  dpkg-dev lintian
+  # scripts/package: the Debian packages (their PNG icons rasterised from the SVG), checked
+  # by lintian, hardening-check (devscripts), desktop-file-validate, appstreamcli and
+  # systemd-analyze
+  dpkg-dev lintian librsvg2-bin devscripts desktop-file-utils appstream systemd
+  # the manual pages checked against the programs (man, col); the window's icon read back
+  # from a virtual display
+  man-db bsdextrautils xvfb x11-utils
   # the account server's shared storage engine, and the throw-away cluster its tests run on;
   # the pooler its tests and scripts/bench-pool run it behind
   postgresql libpq-dev pgbouncer

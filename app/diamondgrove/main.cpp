@@ -82,6 +82,7 @@ bool LoadSettings(const Options& o, Settings& settings, std::string& readFrom) {
   readFrom = search.chosen;
   return true;
 }
+constexpr const char* kWindowIcon = "Art/Icon/diamondgrove.svg";  // the menu entry's icon too
 
 // The terminal shows warnings and errors unless told otherwise (--verbose, --log-level, the
 // settings' log.level); the log file keeps every line, for a bug report or a closer look.
@@ -105,7 +106,7 @@ void StartLog(const Options& o, const Settings& settings, const std::string& dat
     file = (folder / kLogFileName).string();
   }
   std::string error;
-  if (log::SetFile(file, {}, &error)) {
+  if (log::SetFile(file, {settings.log.max_bytes, settings.log.kept_files}, &error)) {
     std::fprintf(stderr, "diamondgrove: the full log is in %s\n", file.c_str());
   } else {
     log::Warning(error + "; the log goes to the terminal only");
@@ -283,6 +284,7 @@ int Run(const Options& o, const std::string& assetsRoot) {
     RendererOptions ro;
     ro.offscreen = o.headless;
     ro.title = GameIdentity().productName;
+    ro.iconSvg = world.resources().FilePath(kWindowIcon);
     std::string error;
     std::unique_ptr<Renderer> renderer = Renderer::Create(ro, &error);
     if (!renderer) {

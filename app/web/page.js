@@ -118,8 +118,11 @@ var Module = typeof Module !== "undefined" ? Module : {};
     Promise.all(loads).then(() => Module.removeRunDependency("dg-page"));
   });
 
+  // The first frame replaces the page's loading screen (index.html).
   Module.dgFirstFrame = () => {
     window.dgFirstFrameMs = performance.now();
+    const loading = document.getElementById("loading");
+    if (loading && !/failed/.test(loading.className)) loading.style.display = "none";
   };
 
   // ---- Sound starts on the first touch ----

@@ -4,6 +4,7 @@
 //   accountd_load --port P --ca CERT [--ports P2,P3...] [--call login|register|fixed]
 //                 [--mode keepalive|new|resume] [--connections N] [--seconds S]
 //                 [--uids FILE] [--slow N] [--app-key K] [--secret S] [--verify no]
+//                 [--from ADDRESS] [--requests N]
 // login: logs in as the accounts listed in FILE (one uid a line), each connection walking
 // the list from its own place; register: opens accounts; fixed: `GET /healthz`, the front's
 // fixed answer without the service or the store (the upper bound of the TLS stack).
@@ -11,6 +12,9 @@
 // full handshake for each; resume: a new connection that resumes the last TLS session.
 // --slow N first opens N connections that hold the server without finishing a request
 // (a third idle, a third stopped in the handshake, a third sending a header byte a second).
+// --from: the loopback address the connections come from (a client of its own behind a
+// balancer); --requests N: each connection stops after N requests, answered or not, even
+// before --seconds are up.
 // Prints one line: call= mode= connections= slow= requests= errors= seconds= per_second=
 // p50_ms= p99_ms=
 #include <arpa/inet.h>
@@ -51,6 +55,8 @@ struct Options {
   std::string uidsPath;
   int slow = 0;
   bool verify = true;  // --verify no: skip checking the server's certificate
+  std::string from = "127.0.0.1";
+  long requests = -1;  // each connection's most; negative: as many as the seconds allow
   std::string appKey = "12345678901234";
   std::string secret = "AbCdEf123456";
 };
@@ -104,12 +110,14 @@ void RunConnection(const Options& options, const std::vector<std::string>& uids,
   size_t next = uids.empty() ? 0 : (static_cast<size_t>(index) * 7919) % uids.size();
   // Serials differ between runs too: two runs within one second send the same uids.
   static const uint64_t kRun = (uint64_t{std::random_device{}()} << 40) ^ static_cast<uint64_t>(NowSeconds());
-  for (uint64_t serial = kRun + (static_cast<uint64_t>(index) << 28); Clock::now() < end; ++serial) {
+  long made = 0;
+  for (uint64_t serial = kRun + (static_cast<uint64_t>(index) << 28);
+       Clock::now() < end && (options.requests < 0 || made < options.requests); ++serial, ++made) {
     const std::string uid = uids.empty() ? std::string() : uids[next++ % uids.size()];
     const std::string request = Request(options, uid, serial, !keepAlive);
     const auto start = Clock::now();
     if (!connected) {
-      connected = client.Connect(port) && client.Handshake(options.mode == "resume" ? session : nullptr);
+      connected = client.Connect(port, options.from) && client.Handshake(options.mode == "resume" ? session : nullptr);
       if (!connected) {
         TellFirst("cannot connect to port " + std::to_string(port));
         ++tally.errors;
@@ -177,7 +185,8 @@ class SlowClients {
 int Usage() {
   std::cerr << "usage: accountd_load --port P --ca CERT [--ports P,P...] [--call login|register|fixed]\n"
                "                     [--mode keepalive|new|resume] [--connections N] [--seconds S]\n"
-               "                     [--uids FILE] [--slow N] [--app-key K] [--secret S] [--verify no]\n";
+               "                     [--uids FILE] [--slow N] [--app-key K] [--secret S] [--verify no]\n"
+               "                     [--from ADDRESS] [--requests N]\n";
   return 2;
 }
 
@@ -207,6 +216,8 @@ int main(int argc, char** argv) {
   if (args.count("app-key")) options.appKey = args["app-key"];
   if (args.count("secret")) options.secret = args["secret"];
   if (args.count("verify")) options.verify = args["verify"] != "no";
+  if (args.count("from")) options.from = args["from"];
+  if (args.count("requests")) options.requests = std::max(0L, std::atol(args["requests"].c_str()));
   if (options.call != "login" && options.call != "register" && options.call != "fixed") return Usage();
   if (options.mode != "keepalive" && options.mode != "new" && options.mode != "resume") return Usage();
 

@@ -229,6 +229,25 @@ std::string RedactedForLog(std::string_view text, const std::vector<AppCredentia
   return out;
 }
 
+bool OpensAnAccount(std::string_view path, std::string_view rawQuery) {
+  const std::optional<Route> route = RouteOf(path);
+  if (route == Route::Register) return true;
+  if (route != Route::Login) return false;
+  // Read as Handle reads it: a query it would refuse opens nothing.
+  // The refusal's text is not used here, so no key needs to be known to leave it out.
+  Refusal refusal{AnswerCode::Ok, ""};
+  const std::vector<AppCredential> noApps;
+  const std::optional<RequestParams> params = ParseQuery(rawQuery, noApps, refusal);
+  if (!params) return false;
+  const std::string* uid = Find(*params, "uid");
+  return uid == nullptr || uid->empty();
+}
+
+std::string_view ApiRouteName(std::string_view path) {
+  const std::optional<Route> route = RouteOf(path);
+  return route ? std::string_view(RouteName(*route)) : std::string_view();
+}
+
 AccountService::AccountService(const ServerSettings& settings, AccountStore& store, const WallClock& clock)
     : settings_(settings),
       store_(store),

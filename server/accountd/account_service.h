@@ -31,6 +31,11 @@ enum class AnswerCode : int {
 // True when `path` is the registration call, as Handle routes it (the front limits how
 // often one address may make it).
 bool IsRegistration(std::string_view path);
+// True when the request would open an account: a registration, or a login that names no
+// uid. The front rations both with one allowance per client address.
+bool OpensAnAccount(std::string_view path, std::string_view rawQuery);
+// The name of the game's route `path` is ("register", "login", "userinfo"); empty for any other.
+std::string_view ApiRouteName(std::string_view path);
 
 struct ServiceAnswer {
   int httpStatus = 200;
@@ -64,6 +69,8 @@ class AccountService {
   // The apps of re-read settings, from the next request on (a reload); callable while
   // requests are being answered.
   void SetApps(std::vector<AppCredential> apps);
+  // The store the answers come from (the front asks it whether the database answers).
+  AccountStore& store() { return store_; }
 
  private:
   std::shared_ptr<const std::vector<AppCredential>> Apps() const;

@@ -32,39 +32,83 @@ struct ConsoleChoice {
   bool verbose = false;
 };
 
-// Takes "--log-level LEVEL" and "--verbose" out of `args`; false on a level that is not one.
-bool TakeConsoleChoice(std::vector<std::string>& args, ConsoleChoice& choice) {
+// Takes "--log-level LEVEL" and "--verbose" out of `args`; false with *why on a level that
+// is not one, or on both given.
+bool TakeConsoleChoice(std::vector<std::string>& args, ConsoleChoice& choice, std::string* why) {
   for (size_t i = 0; i < args.size();) {
     if (args[i] == "--verbose") {
       choice.verbose = true;
       args.erase(args.begin() + static_cast<std::ptrdiff_t>(i));
     } else if (args[i] == "--log-level") {
-      if (i + 1 >= args.size()) return false;
+      if (i + 1 >= args.size()) {
+        *why = "--log-level needs a level (debug, info, warning or error)";
+        return false;
+      }
       choice.level = ParseLogLevel(args[i + 1]);
-      if (!choice.level) return false;
+      if (!choice.level) {
+        *why = "--log-level needs debug, info, warning or error, not \"" + args[i + 1] + "\"";
+        return false;
+      }
       args.erase(args.begin() + static_cast<std::ptrdiff_t>(i), args.begin() + static_cast<std::ptrdiff_t>(i) + 2);
     } else {
       ++i;
     }
   }
-  return !(choice.verbose && choice.level);
+  if (choice.verbose && choice.level) {
+    *why = "--verbose and --log-level choose the same thing: give one of them";
+    return false;
+  }
+  return true;
 }
 
-// Takes "--settings FILE" out of `args`; nullopt when it is missing or has no value.
-std::optional<std::string> TakeSettingsPath(std::vector<std::string>& args) {
+// Takes "--settings FILE" out of `args`; nullopt with *why when it is missing or has no value.
+std::optional<std::string> TakeSettingsPath(std::vector<std::string>& args, std::string* why) {
   for (size_t i = 0; i < args.size(); ++i) {
     if (args[i] == "--settings") {
-      if (i + 1 >= args.size()) return std::nullopt;
+      if (i + 1 >= args.size()) {
+        *why = "--settings needs a file";
+        return std::nullopt;
+      }
       std::string path = args[i + 1];
       args.erase(args.begin() + static_cast<std::ptrdiff_t>(i), args.begin() + static_cast<std::ptrdiff_t>(i) + 2);
       return path;
     }
   }
+  *why = "--settings FILE is missing (the server's settings)";
   return std::nullopt;
 }
 
-int Usage(std::ostream& err) {
-  err << kUsage;
+// What is wrong with the first of the arguments left over: an option the server does not
+// know, or an argument it did not ask for.
+std::string LeftOver(const std::vector<std::string>& args) {
+  const std::string& first = args.front();
+  if (first == "--help" || first == "-h" || first == "--version") return first + " is given alone";
+  if (first.rfind("-", 0) == 0) return "unknown option \"" + first + "\"";
+  return "unexpected argument \"" + first + "\"";
+}
+
+// What is wrong with an admin command (`args` after the settings): "" when it is one of
+// the commands with the arguments it takes.
+std::string AdminCommandFault(const std::vector<std::string>& args) {
+  if (args.empty()) return "admin needs a command (switch, blacklist, force-version or show)";
+  const std::string& command = args[0];
+  const size_t n = args.size();
+  if (command == "switch") {
+    return n == 3 && args[1] == "cash-out" && (args[2] == "on" || args[2] == "off")
+               ? ""
+               : "admin switch: give cash-out on or cash-out off";
+  }
+  if (command == "blacklist") {
+    return n == 3 && (args[1] == "add" || args[1] == "remove") ? "" : "admin blacklist: give add UID or remove UID";
+  }
+  if (command == "force-version") return n == 2 || n == 3 ? "" : "admin force-version: give VERSION [URL]";
+  if (command == "show") return n == 2 ? "" : "admin show: give one UID";
+  return "admin: unknown command \"" + command + "\"";
+}
+
+// The line saying what was wrong, then the usage.
+int Usage(std::ostream& err, const std::string& why) {
+  err << "diamondgrove-accountd: " << why << "\n" << kUsage;
   return 2;
 }
 
@@ -82,7 +126,7 @@ void StartLog(const ServerSettings& settings, const ConsoleChoice& choice, std::
   // place of a write each. A warning or an error still goes at once, with the lines before it.
   log::SetFileFlushDelay(200);
   std::string error;
-  if (log::SetFile(settings.logFile, {}, &error)) {
+  if (log::SetFile(settings.logFile, settings.logRotation, &error)) {
     err << "accountd: the full log is in " << settings.logFile << "\n";
   } else {
     log::Warning("accountd: " + error + "; the log goes to the terminal only");
@@ -196,7 +240,19 @@ int Serve(const std::string& settingsPath, const ServerSettings& settings, const
       break;
     }
   }
-  // Stop drains: no new connections, the requests under way answered, then exit 0.
+  // First the balancer is told (GET /readyz fails) while everything is still served, for
+  // the grace period; a second stop signal ends it early.
+  if (settings.drainGraceMs > 0) {
+    server.BeginDrain();
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGINT);
+    sigaddset(&stopSignals, SIGTERM);
+    const timespec grace{static_cast<time_t>(settings.drainGraceMs / 1000),
+                         static_cast<long>(settings.drainGraceMs % 1000) * 1000000L};
+    sigtimedwait(&stopSignals, nullptr, &grace);
+  }
+  // Stop drains: no new connections, the handshakes and requests under way answered, then exit 0.
   log::Info("accountd: stopping");
   server.Stop();
   return 0;
@@ -206,8 +262,10 @@ int Serve(const std::string& settingsPath, const ServerSettings& settings, const
 
 int RunAdmin(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
   std::vector<std::string> args = arguments;
-  const std::optional<std::string> settingsPath = TakeSettingsPath(args);
-  if (!settingsPath || args.empty()) return Usage(err);
+  std::string why;
+  const std::optional<std::string> settingsPath = TakeSettingsPath(args, &why);
+  if (!settingsPath) return Usage(err, "admin: " + why);
+  if (const std::string fault = AdminCommandFault(args); !fault.empty()) return Usage(err, fault);
   std::string error;
   const auto settings = LoadServerSettings(*settingsPath, &error);
   if (!settings) {
@@ -235,18 +293,18 @@ int RunAdmin(const std::vector<std::string>& arguments, std::ostream& out, std::
     return account;
   };
 
-  if (command == "switch" && args.size() == 3 && args[1] == "cash-out" && (args[2] == "on" || args[2] == "off")) {
+  if (command == "switch") {
     if (!store->SetCashOut(args[2] == "on")) return failed("cannot change the cash-out switch");
     out << "cash-out " << args[2] << " (has_not_global_draw " << (args[2] == "on" ? "false" : "true") << ")\n";
     return 0;
   }
-  if (command == "blacklist" && args.size() == 3 && (args[1] == "add" || args[1] == "remove")) {
+  if (command == "blacklist") {
     if (!findAccount(args[2])) return 1;
     if (!store->SetBlackListed(args[2], args[1] == "add")) return failed("cannot change account " + args[2]);
     out << "uid " << args[2] << (args[1] == "add" ? " black-listed" : " no longer black-listed") << "\n";
     return 0;
   }
-  if (command == "force-version" && (args.size() == 2 || args.size() == 3)) {
+  if (command == "force-version") {
     ForceVersion force{args[1], args.size() == 3 ? args[2] : std::string()};
     if (force.version.empty()) force.url.clear();
     if (!store->SetForceVersion(force)) return failed("cannot change the forced version");
@@ -257,14 +315,14 @@ int RunAdmin(const std::vector<std::string>& arguments, std::ostream& out, std::
     }
     return 0;
   }
-  if (command == "show" && args.size() == 2) {
+  if (command == "show") {
     const auto account = findAccount(args[1]);
     if (!account) return 1;
     out << "uid=" << account->uid << " black_listed=" << (account->blackListed ? 1 : 0) << " logins=" << account->logins
         << " userinfo_requests=" << account->userInfoRequests << "\n";
     return 0;
   }
-  return Usage(err);
+  return Usage(err, AdminCommandFault(args));
 }
 
 int RunAccountd(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
@@ -280,9 +338,17 @@ int RunAccountd(const std::vector<std::string>& arguments, std::ostream& out, st
     return RunAdmin(std::vector<std::string>(arguments.begin() + 1, arguments.end()), out, err);
   }
   std::vector<std::string> args = arguments;
-  const std::optional<std::string> settingsPath = TakeSettingsPath(args);
   ConsoleChoice console;
-  if (!TakeConsoleChoice(args, console) || !settingsPath || !args.empty()) return Usage(err);
+  std::string why;
+  if (!TakeConsoleChoice(args, console, &why)) return Usage(err, why);
+  // An option it does not know is named before a missing --settings.
+  for (size_t i = 0; i < args.size(); ++i) {
+    if (args[i] == "--settings") ++i;  // its value may start with '-'
+    else if (args[i].rfind("-", 0) == 0) return Usage(err, LeftOver({args[i]}));
+  }
+  const std::optional<std::string> settingsPath = TakeSettingsPath(args, &why);
+  if (!settingsPath) return Usage(err, why);
+  if (!args.empty()) return Usage(err, LeftOver(args));
   std::string error;
   const auto settings = LoadServerSettings(*settingsPath, &error);
   if (!settings) {

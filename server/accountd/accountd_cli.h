@@ -18,7 +18,8 @@ namespace dg::accountd {
 
 // Runs the command in `args` (without the program name). Returns the exit code: 0 done,
 // 1 the command failed (unknown uid, unreadable settings, database error), 2 bad usage
-// (the usage is then written to err; --help writes it to out).
+// (a line saying what was wrong, then the usage, is written to err; --help writes the
+// usage to out).
 int RunAccountd(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
 // The admin commands alone (`args` after "admin"), for tests and tools.

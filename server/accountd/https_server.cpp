@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <mutex>
@@ -26,7 +27,10 @@
 #include <vector>
 
 #include "cors.h"
+#include "front_metrics.h"
 #include "platform/log/log.h"
+#include "proxy_header.h"
+#include "readiness.h"
 
 namespace dg::accountd {
 namespace {
@@ -39,6 +43,8 @@ using tcp = asio::ip::tcp;
 constexpr size_t kHeaderLimit = 8 * 1024;
 constexpr size_t kBodyLimit = 16 * 1024;  // the API takes no bodies
 constexpr const char* kSessionContext = "diamondgrove-accountd";
+constexpr const char* kJson = "application/json; charset=utf-8";
+constexpr const char* kMetricsText = "text/plain; version=0.0.4; charset=utf-8";
 
 const char* Reason(int status) {
   switch (status) {
@@ -46,9 +52,11 @@ const char* Reason(int status) {
     case 204: return "No Content";
     case 400: return "Bad Request";
     case 404: return "Not Found";
+    case 403: return "Forbidden";
     case 413: return "Payload Too Large";
     case 429: return "Too Many Requests";
     case 500: return "Internal Server Error";
+    case 503: return "Service Unavailable";
     default: return "Unknown";
   }
 }
@@ -87,11 +95,11 @@ std::string Envelope(AnswerCode code, const std::string& msg) {
 // and sets no cap on how many it takes.
 // The game's page (cors.h) adds its consent headers last.
 std::string Compose(int status, const std::string& body, bool keepAlive, bool withBody, int64_t idleSeconds,
-                    const CorsHeaderList& cors = {}) {
+                    const CorsHeaderList& cors = {}, const char* contentType = kJson) {
   std::string out = "HTTP/1.1 " + std::to_string(status) + " " + Reason(status) + "\r\n";
   if (!keepAlive) out += "Connection: close\r\n";
   out += "Content-Length: " + std::to_string(body.size()) + "\r\n";
-  if (!body.empty()) out += "Content-Type: application/json; charset=utf-8\r\n";
+  if (!body.empty()) out += std::string("Content-Type: ") + contentType + "\r\n";
   if (keepAlive) out += "Keep-Alive: timeout=" + std::to_string(idleSeconds) + "\r\n";
   for (const auto& [name, value] : cors) out += name + ": " + value + "\r\n";
   out += "\r\n";
@@ -183,14 +191,17 @@ class RegistrationAllowance {
 
 class Session;
 
-// What every connection shares: the settings, the service, the TLS context, the limits
-// and the registry the drain walks.
+bool IsLoopback(const std::string& address) { return address.rfind("127.", 0) == 0 || address == "::1"; }
+
+// What every connection shares: the settings, the service, the TLS context, the limits,
+// the metrics and the registry the drain walks.
 struct FrontState {
   FrontState(const ServerSettings& s, AccountService& service, const WallClock& clock)
       : settings(s),
         service(service),
         clock(clock),
         allowance(s.registerBurst, s.registerPerMinute, clock),
+        readiness(service.store(), clock, metrics),
         acceptor(asio::make_strand(io)),
         retry(acceptor.get_executor()),
         maxConnectionsPerAddress(s.maxConnectionsPerAddress),
@@ -205,12 +216,17 @@ struct FrontState {
   asio::ssl::context tls{asio::ssl::context::tls_server};
   AddressCounts counts;
   RegistrationAllowance allowance;
+  FrontMetrics metrics;
+  Readiness readiness;
   tcp::acceptor acceptor;
   asio::steady_timer retry;  // paces accepting again after a failed accept (descriptors run out)
   std::vector<std::thread> threads;
   // Where the service runs: off the io threads, so a login waiting on the database does not
   // hold up the handshakes and requests of other connections.
   std::optional<asio::thread_pool> store;
+  // Leaving: /readyz fails and every answer closes its connection, while all is still
+  // served. Draining (once stopped): no new connections either.
+  std::atomic<bool> leaving{false};
   std::atomic<bool> draining{false};
   std::atomic<size_t> inProgress{0};
   std::mutex sessionsMutex;
@@ -237,25 +253,67 @@ struct FrontState {
     const int64_t age = keepAliveMillis.load();
     return (most > 0 && requests >= most) || (age > 0 && clock.NowUnixMillis() - openedAtMillis >= age);
   }
+  // Refused connections are told in the log at most once a second, with how many there were.
+  std::mutex refusalLogMutex;
+  std::chrono::steady_clock::time_point nextRefusalLine{};
+  int refusalsUntold = 0;
 
   std::chrono::milliseconds Deadline() const { return std::chrono::milliseconds(settings.requestDeadlineMs); }
+  bool FromTrustedProxy(const std::string& address) const {
+    return std::find(settings.trustedProxies.begin(), settings.trustedProxies.end(), address) !=
+           settings.trustedProxies.end();
+  }
+  bool MayReadMetrics(const std::string& address) const {
+    return IsLoopback(address) ||
+           std::find(settings.metricsFrom.begin(), settings.metricsFrom.end(), address) != settings.metricsFrom.end();
+  }
+  void Refused(RefusedBecause cause, const std::string& why);
+  // Runs `work` on a store thread (which counts itself busy while at the database).
+  template <typename Work>
+  void OnStoreThread(Work&& work) {
+    asio::post(*store, std::forward<Work>(work));
+  }
   void Accept();
   void OnAccept(const beast::error_code& error, tcp::socket socket);
+  // A connection the system has handed over: served, unless its address holds its share.
+  void Admit(tcp::socket socket);
+  // Takes the connections the system has completed and not yet handed over (at the stop),
+  // so none of them is reset with the listening socket.
+  void AdmitPending();
 };
 
+void FrontState::Refused(RefusedBecause cause, const std::string& why) {
+  metrics.ConnectionRefused(cause);
+  const auto now = std::chrono::steady_clock::now();
+  std::unique_lock lock(refusalLogMutex);
+  ++refusalsUntold;
+  if (now < nextRefusalLine) return;
+  const int count = std::exchange(refusalsUntold, 0);
+  nextRefusalLine = now + std::chrono::seconds(1);
+  lock.unlock();
+  log::Warning("accountd: refused " + std::to_string(count) + (count == 1 ? " connection" : " connections") +
+               " in the last second; the latest " + why);
+}
+
 // One client connection, its handlers run one at a time on its own strand. It lives as
-// long as an operation of it is pending.
+// long as an operation of it is pending. One from a trusted balancer begins with the PROXY
+// header naming its client: the client's address is `address_` from then on.
 class Session : public std::enable_shared_from_this<Session> {
  public:
-  Session(FrontState& front, tcp::socket socket, std::string address)
+  Session(FrontState& front, tcp::socket socket, std::string address, bool counted)
       : front_(front),
         stream_(std::move(socket), front.tls),
+        peer_(address),
         address_(std::move(address)),
-        openedAtMillis_(front.clock.NowUnixMillis()) {}
+        counted_(counted),
+        openedAtMillis_(front.clock.NowUnixMillis()) {
+    front_.metrics.ConnectionOpened();
+  }
 
   ~Session() {
     if (inRequest_) --front_.inProgress;
-    front_.counts.Leave(address_);
+    if (counted_) front_.counts.Leave(address_);
+    front_.metrics.ConnectionClosed();
     std::lock_guard lock(front_.sessionsMutex);
     front_.sessions.erase(this);
   }
@@ -266,27 +324,74 @@ class Session : public std::enable_shared_from_this<Session> {
       front_.sessions.emplace(this, weak_from_this());
     }
     asio::dispatch(stream_.get_executor(), [self = shared_from_this()] {
-      // Stop() may have walked the registry just before this connection entered it.
-      if (self->front_.draining) return self->Close();
+      // The balancer's header and the handshake share the handshake's deadline.
       self->Lowest().expires_after(self->front_.Deadline());
-      self->stream_.async_handshake(asio::ssl::stream_base::server,
-                                    [self](const beast::error_code& error) { self->OnHandshake(error); });
+      if (self->counted_) return self->Handshake();
+      self->ReadProxyHeader();
     });
   }
 
-  // Runs on the strand once the server stops: a connection with no request under way is
-  // closed; one in the middle of a request gets its answer and is closed after it.
+  // Runs on the strand once the server stops. A connection on its way to its first request
+  // (its balancer's header, its handshake, or waiting right after) is served; one kept alive
+  // after an answer is closed unless its next request has begun to arrive; one in the middle
+  // of a request gets its answer and is closed after it.
   void Drain() {
-    if (state_ == State::Handshake || state_ == State::Waiting) Close();
+    if (state_ != State::Waiting || served_ == 0 || buffer_.size() > 0) return;
+    beast::error_code ignored;
+    if (Lowest().socket().available(ignored) > 0 || SSL_pending(stream_.native_handle()) > 0) return;
+    Close();
   }
 
   beast::tcp_stream& Lowest() { return beast::get_lowest_layer(stream_); }
   asio::any_io_executor Executor() { return stream_.get_executor(); }
+  // This connection's strand, counted as work until the answer posted to it has run.
+  auto TrackedStrand() { return asio::prefer(Executor(), asio::execution::outstanding_work.tracked); }
 
  private:
-  enum class State { Handshake, Waiting, Reading, Answering };
+  enum class State { ProxyHeader, Handshake, Waiting, Reading, Answering };
+
+  void ReadProxyHeader() {
+    state_ = State::ProxyHeader;
+    Lowest().async_read_some(asio::buffer(proxyBytes_.data() + proxyHave_, proxyBytes_.size() - proxyHave_),
+                             [self = shared_from_this()](const beast::error_code& error, size_t bytes) {
+                               self->OnProxyBytes(error, bytes);
+                             });
+  }
+
+  void OnProxyBytes(const beast::error_code& error, size_t bytes) {
+    if (error) return Close();  // the balancer went away, or ran out of time
+    proxyHave_ += bytes;
+    const ProxyHeader header = ParseProxyHeader(std::string_view(proxyBytes_.data(), proxyHave_));
+    if (header.status == ProxyHeader::Status::Incomplete && proxyHave_ < proxyBytes_.size()) return ReadProxyHeader();
+    if (header.status != ProxyHeader::Status::Done) {
+      front_.Refused(RefusedBecause::ProxyHeader, "from the balancer " + peer_ + ": " +
+                                                      (header.error.empty() ? "a header too long" : header.error));
+      return Close();
+    }
+    // LOCAL, UNKNOWN: the balancer speaks for itself (its health checks).
+    if (!header.source.empty()) address_ = CanonicalAddress(header.source).value_or(header.source);
+    if (!front_.counts.Enter(address_, front_.maxConnectionsPerAddress.load())) {
+      front_.Refused(RefusedBecause::PerAddressLimit,
+                     "from " + address_ + " (through " + peer_ + "), which holds max_connections_per_address already");
+      return Close();
+    }
+    counted_ = true;
+    proxyAfter_ = header.length;
+    Handshake();
+  }
+
+  // The bytes after a balancer's header, if it sent any, are the handshake's first.
+  void Handshake() {
+    state_ = State::Handshake;
+    const auto early = asio::buffer(proxyBytes_.data() + proxyAfter_, proxyHave_ - proxyAfter_);
+    stream_.async_handshake(asio::ssl::stream_base::server, early,
+                            [self = shared_from_this()](const beast::error_code& error, size_t) {
+                              self->OnHandshake(error);
+                            });
+  }
 
   void OnHandshake(const beast::error_code& error) {
+    proxyBytes_ = {};
     if (error) return Close();
     WaitForRequest();
   }
@@ -294,7 +399,7 @@ class Session : public std::enable_shared_from_this<Session> {
   // A kept-alive connection may wait one deadline for the first byte of its next request.
   void WaitForRequest() {
     state_ = State::Waiting;
-    if (front_.draining) return Close();
+    if (front_.draining && served_ > 0) return Close();
     if (buffer_.size() > 0) return StartRequest();  // the client sent it right after the last one
     Lowest().expires_after(front_.Deadline());
     stream_.async_read_some(buffer_.prepare(4096),
@@ -311,6 +416,8 @@ class Session : public std::enable_shared_from_this<Session> {
     inRequest_ = true;
     ++requests_;
     ++front_.inProgress;
+    requestStart_ = std::chrono::steady_clock::now();
+    route_ = "other";
     Lowest().expires_after(front_.Deadline());
     parser_.emplace();
     parser_->header_limit(kHeaderLimit);
@@ -352,46 +459,85 @@ class Session : public std::enable_shared_from_this<Session> {
     const std::string_view rawPath = target.substr(0, question);
     const std::string_view query =
         question == std::string_view::npos ? std::string_view() : target.substr(question + 1);
-    if (rawPath == "/healthz") return Write(200, Envelope(AnswerCode::Ok, "ok"), keepAlive, !head);
+    if (rawPath == "/healthz") {
+      route_ = "healthz";
+      return Write(200, Envelope(AnswerCode::Ok, "ok"), keepAlive, !head);
+    }
+    if (rawPath == "/readyz") return AnswerReadiness(keepAlive, head);
+    if (rawPath == "/metrics") {
+      route_ = "metrics";
+      if (!front_.MayReadMetrics(address_)) return Write(403, std::string(), keepAlive, true);
+      return Write(200, front_.metrics.Text(front_.service.store().Counters()), keepAlive, !head, kMetricsText);
+    }
 
     const std::string path = DecodePath(rawPath);
-    if (IsRegistration(path) && !front_.allowance.Take(address_)) {
+    const std::string_view route = ApiRouteName(path);
+    if (!route.empty()) route_ = route;
+    // A login without a uid opens an account as a registration does: one allowance for both.
+    if (OpensAnAccount(path, query) && !front_.allowance.Take(address_)) {
       log::Warning("accountd: " + path + " refused 1429 (too many registrations) from " + address_);
+      outcome_ = static_cast<int>(AnswerCode::TooManyRequests);
       return Write(429, Envelope(AnswerCode::TooManyRequests, "too many registrations"), keepAlive, !head);
     }
     // The service (and its database) works on a thread of its own, so this io thread goes on
     // with other connections' handshakes meanwhile; the answer is written back on this
     // connection's strand, which counts as work until then, so the io threads wait for it.
-    auto strand = asio::prefer(Executor(), asio::execution::outstanding_work.tracked);
-    asio::post(*front_.store, [self = shared_from_this(), strand = std::move(strand), path,
-                               query = std::string(query), keepAlive, head]() mutable {
+    front_.OnStoreThread([self = shared_from_this(), strand = TrackedStrand(), path, query = std::string(query),
+                          keepAlive, head]() mutable {
       ServiceAnswer answer = self->Serve(path, query);
       asio::post(strand, [self = std::move(self), answer = std::move(answer), keepAlive, head] {
+        self->outcome_ = static_cast<int>(answer.code);
         self->Write(answer.httpStatus, answer.body, keepAlive, !head);
       });
     });
   }
 
+  // 200 while the database answered within the last second and the instance is not leaving.
+  void AnswerReadiness(bool keepAlive, bool head) {
+    route_ = "readyz";
+    auto answer = [self = shared_from_this(), strand = TrackedStrand(), keepAlive, head](bool ready) mutable {
+      asio::post(strand, [self = std::move(self), ready, keepAlive, head] {
+        const bool leaving = self->front_.leaving;
+        const bool serving = ready && !leaving;
+        const std::string why = leaving ? "draining" : "database unavailable";
+        self->Write(serving ? 200 : 503,
+                    serving ? Envelope(AnswerCode::Ok, "ready") : Envelope(AnswerCode::ServerError, why), keepAlive,
+                    !head);
+      });
+    };
+    if (front_.leaving) return answer(false);
+    front_.readiness.Ask(std::move(answer), [this](std::function<void()> work) { front_.OnStoreThread(std::move(work)); });
+  }
+
   // The service's answer; a failure inside it is a server error, never an exception out.
+  // The store thread counts as busy until the answer is made, before it is handed back.
   ServiceAnswer Serve(const std::string& path, const std::string& query) {
     ServiceAnswer answer;
+    front_.metrics.StoreThreadBusy();
     try {
       answer = front_.service.Handle(path, query);
     } catch (const std::exception&) {
       log::Error("accountd: a request failed inside the server");
       answer.httpStatus = 500;
+      answer.code = AnswerCode::ServerError;
       answer.body = Envelope(AnswerCode::ServerError, "server error");
     }
+    front_.metrics.StoreThreadIdle();
     return answer;
   }
 
-  void Write(int status, const std::string& body, bool keepAlive, bool withBody) {
+  // `outcome_`, when a game's route set it, is the envelope's code; the HTTP status otherwise.
+  void Write(int status, const std::string& body, bool keepAlive, bool withBody, const char* contentType = kJson) {
     state_ = State::Answering;
+    // Counted before a byte of it leaves, so a client that has its answer finds it counted.
+    front_.metrics.CountRequest(route_, outcome_ < 0 ? status : outcome_,
+                                std::chrono::duration<double>(std::chrono::steady_clock::now() - requestStart_).count());
+    outcome_ = -1;
     // A connection closed after so many requests or so long sends its clients back to the
     // balancer, to spread over the instances again (a restarted one among them).
-    keepAlive_ = keepAlive && !front_.draining && !front_.WornOut(requests_, openedAtMillis_);
+    keepAlive_ = keepAlive && !front_.leaving && !front_.WornOut(requests_, openedAtMillis_);
     const int64_t idleSeconds = std::max<int64_t>(1, front_.settings.requestDeadlineMs / 1000);
-    out_ = Compose(status, body, keepAlive_, withBody, idleSeconds, cors_);
+    out_ = Compose(status, body, keepAlive_, withBody, idleSeconds, cors_, contentType);
     cors_.clear();
     // A TLS 1.3 client gets its one session ticket with its first answer, in the same
     // write, instead of in a packet of its own right after the handshake.
@@ -412,6 +558,7 @@ class Session : public std::enable_shared_from_this<Session> {
   void OnWritten(const beast::error_code& error) {
     inRequest_ = false;
     --front_.inProgress;
+    ++served_;
     if (error || !keepAlive_) return Close();
     WaitForRequest();
   }
@@ -429,7 +576,12 @@ class Session : public std::enable_shared_from_this<Session> {
 
   FrontState& front_;
   beast::ssl_stream<beast::tcp_stream> stream_;
-  const std::string address_;
+  const std::string peer_;  // the connection's other end: the client, or its balancer
+  std::string address_;     // the client's: the peer's, or the one its balancer named
+  bool counted_;         // in the connections of `address_` (a balancer's once its header is read)
+  std::array<char, kProxyHeaderLimit> proxyBytes_{};
+  size_t proxyHave_ = 0;
+  size_t proxyAfter_ = 0;  // where the header ended in proxyBytes_
   beast::flat_buffer buffer_{kHeaderLimit + kBodyLimit};
   std::optional<http::request_parser<http::string_body>> parser_;
   std::string out_;
@@ -440,6 +592,10 @@ class Session : public std::enable_shared_from_this<Session> {
   const int64_t openedAtMillis_;
   bool keepAlive_ = true;
   bool ticketSent_ = false;
+  int served_ = 0;  // answers written on this connection
+  std::chrono::steady_clock::time_point requestStart_;
+  std::string_view route_ = "other";  // the metrics' name of the request's route (static text)
+  int outcome_ = -1;
 };
 
 void FrontState::Accept() {
@@ -452,21 +608,40 @@ void FrontState::OnAccept(const beast::error_code& error, tcp::socket socket) {
   if (!acceptor.is_open() || error == asio::error::operation_aborted) return;
   if (error) {
     // Out of descriptors, most likely: try again shortly instead of spinning on the error.
-    log::Warning("accountd: cannot accept a connection: " + error.message());
+    Refused(RefusedBecause::AcceptFailed, "could not be accepted: " + error.message());
     retry.expires_after(std::chrono::milliseconds(50));
     retry.async_wait([this](const beast::error_code& waited) {
       if (!waited) Accept();
     });
     return;
   }
+  Admit(std::move(socket));
+  Accept();
+}
+
+void FrontState::Admit(tcp::socket socket) {
   beast::error_code ignored;
-  const std::string address = socket.remote_endpoint(ignored).address().to_string();
-  if (counts.Enter(address, maxConnectionsPerAddress.load())) {
-    std::make_shared<Session>(*this, std::move(socket), address)->Begin();
+  const std::string peer = socket.remote_endpoint(ignored).address().to_string();
+  const std::string address = CanonicalAddress(peer).value_or(peer);
+  // A balancer's connection is counted as its client's once its header names the client.
+  if (FromTrustedProxy(address)) {
+    std::make_shared<Session>(*this, std::move(socket), address, false)->Begin();
+  } else if (counts.Enter(address, maxConnectionsPerAddress.load())) {
+    std::make_shared<Session>(*this, std::move(socket), address, true)->Begin();
   } else {
     socket.close(ignored);  // this address holds its share already
+    Refused(RefusedBecause::PerAddressLimit, "from " + address + ", which holds max_connections_per_address already");
   }
-  Accept();
+}
+
+void FrontState::AdmitPending() {
+  beast::error_code failed;
+  acceptor.non_blocking(true, failed);
+  while (!failed) {
+    tcp::socket socket(asio::make_strand(io));
+    acceptor.accept(socket, failed);
+    if (!failed) Admit(std::move(socket));
+  }
 }
 
 // The server's certificate chain and key, checked against each other; nullptr with `error`.
@@ -591,12 +766,19 @@ bool HttpsServer::Start(std::string* error) {
   }
 }
 
+void HttpsServer::BeginDrain() {
+  if (!front_ || front_->leaving.exchange(true)) return;
+  log::Info("accountd: draining: /readyz fails from now on, and every answer closes its connection");
+}
+
 void HttpsServer::Stop() {
   if (!front_ || front_->threads.empty()) return;
   Front& front = *front_;
+  front.leaving = true;
   front.draining = true;
   asio::post(front.acceptor.get_executor(), [&front] {
     beast::error_code ignored;
+    front.AdmitPending();
     front.acceptor.close(ignored);
     front.retry.cancel();
   });

@@ -1,7 +1,10 @@
 #pragma once
 // The account server's HTTPS front: event-driven, so a slow or idle client holds one
 // connection and never a worker. It listens on the configured address, answers GET (and
-// HEAD) requests through the service, `GET /healthz` itself, and keeps connections alive
+// HEAD) requests through the service, and itself `GET /healthz` (the process serves),
+// `GET /readyz` (the database answers and the instance is not draining) and `GET /metrics`
+// (to loopback and the "metrics_from" addresses). Behind a balancer listed in
+// "trusted_proxies", each connection's PROXY header names the client. It keeps connections alive
 // for as many requests as a client sends. Every handshake, request and answer has one
 // deadline; one client address may hold only so many connections and make only so many
 // registrations. A returning client resumes its TLS session instead of a full handshake.
@@ -32,8 +35,13 @@ class HttpsServer {
   bool Start(std::string* error);
   // The bound port, once started.
   int port() const { return port_; }
-  // Stops accepting, closes connections that wait for a request, lets the requests in
-  // progress be answered (each within its deadline), then joins the threads.
+  // The first step of a drain: GET /readyz fails (a balancer stops sending new clients)
+  // and every answer closes its connection, while everything is still served.
+  void BeginDrain();
+  // Stops accepting (the connections the system has completed already are taken), lets
+  // every handshake under way finish and every request received be answered (each within
+  // its deadline), closes the kept-alive connections that wait for their next request,
+  // then joins the threads.
   void Stop();
 
   // What re-read settings may change while serving (a reload): the certificate and key

@@ -2,17 +2,18 @@
 
 #include "account_store.h"
 #include "platform/log/log.h"
+#include "platform/settings/settings_file.h"
 #include "platform/settings/settings_text.h"
 
-#include <toml++/toml.h>
-
+#include <arpa/inet.h>
 #include <sched.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <thread>
-#include <type_traits>
+#include <utility>
+#include <vector>
 
 namespace dg::accountd {
 namespace {
@@ -22,29 +23,43 @@ std::string Resolve(const std::filesystem::path& folder, const std::string& valu
   return path.is_absolute() ? value : (folder / path).lexically_normal().string();
 }
 
-// The TOML library's integer reading (integers, whole numbers with a fraction, true/false),
-// except that a number beyond the 64-bit range is refused before the library converts it
-// (which it does without a range check).
-std::optional<int64_t> IntegerValue(const toml::node& node) {
-  if (const auto* real = node.as_floating_point()) {
-    const double v = real->get();
-    if (!(v >= -9223372036854775808.0 && v < 9223372036854775808.0)) return std::nullopt;
-  }
-  return node.value<int64_t>();
+// A list of IP addresses, each kept in its usual spelling so that it compares with a peer's.
+SettingKey AddressListKey(std::string path, std::vector<std::string>& out, std::string what) {
+  return {path, [path, &out, what](const SettingValue& v) -> std::string {
+            if (v.found != "an array") return path + " must be a list of IP addresses (" + what + "), found " + v.found;
+            std::vector<std::string> addresses;
+            for (const SettingValue& item : v.items) {
+              const auto address =
+                  item.kind == SettingValue::Kind::Text ? CanonicalAddress(item.text) : std::nullopt;
+              if (!address) {
+                return path + " must be a list of IP addresses (" + what + "), found " +
+                       (item.kind == SettingValue::Kind::Text ? "\"" + item.text + "\"" : item.found);
+              }
+              addresses.push_back(*address);
+            }
+            out = std::move(addresses);
+            return {};
+          }};
 }
 
-// A secret from the first place that has it: the settings' KEY, the file KEY_file names,
-// the environment variable, or the named systemd credential. False with `why` when none
-// has it or a file cannot be read; a secret read from a file loses its final line break.
-bool ReadSecret(const toml::table& table, const std::filesystem::path& folder, const std::string& key,
-                const char* environment, const char* credential, bool required, std::string& out,
-                std::string& why) {
-  const toml::node* inline_ = table.get(key);
-  const toml::node* file = table.get(key + "_file");
-  if (inline_ != nullptr && file != nullptr) {
-    why = "give one of keys '" + key + "' and '" + key + "_file'";
+// Where a secret may come from besides the settings' KEY: the file KEY_file names, the
+// environment variable, or the named systemd credential.
+struct SecretSources {
+  std::string key;
+  const char* environment;
+  const char* credential;
+};
+
+// The secret from the first place that has it. False with `why` when a required one is
+// nowhere, when both KEY and KEY_file are given, or when a file cannot be read; a secret
+// read from a file loses its final line break.
+bool ReadSecret(const SecretSources& from, bool inlineGiven, const std::string& fileGiven,
+                const std::filesystem::path& folder, bool required, std::string& out, std::string& why) {
+  if (inlineGiven && !fileGiven.empty()) {
+    why = "give one of " + from.key + " and " + from.key + "_file";
     return false;
   }
+  if (inlineGiven) return true;  // `out` holds it already
   auto fromFile = [&](const std::string& path) {
     std::string raw, error;
     if (!settings_text::ReadWhole(path, &raw, &error)) {
@@ -56,36 +71,34 @@ bool ReadSecret(const toml::table& table, const std::filesystem::path& folder, c
     if (out.empty()) why = "the secret in " + path + " is empty";
     return !out.empty();
   };
-  if (inline_ != nullptr) {
-    const auto value = inline_->value<std::string>();
-    if (!value || value->empty()) {
-      why = "key '" + key + "' must be a non-empty text";
-      return false;
-    }
-    out = *value;
-    return true;
-  }
-  if (file != nullptr) {
-    const auto value = file->value<std::string>();
-    if (!value || value->empty()) {
-      why = "key '" + key + "_file' must be a non-empty text (a path)";
-      return false;
-    }
-    return fromFile(Resolve(folder, *value));
-  }
-  if (const char* value = environment != nullptr ? std::getenv(environment) : nullptr; value != nullptr && *value) {
+  if (!fileGiven.empty()) return fromFile(Resolve(folder, fileGiven));
+  if (const char* value = std::getenv(from.environment); value != nullptr && *value) {
     out = value;
     return true;
   }
   if (const char* directory = std::getenv("CREDENTIALS_DIRECTORY"); directory != nullptr && *directory) {
-    const std::string path = std::string(directory) + "/" + credential;
+    const std::string path = std::string(directory) + "/" + from.credential;
     if (std::filesystem::exists(path)) return fromFile(path);
   }
-  if (required) why = "key '" + key + "' is missing (or '" + key + "_file', $" + environment + ", the credential " + credential + ")";
+  if (required) {
+    why = from.key + " is missing (a string; or " + from.key + "_file, $" + from.environment + ", the credential " +
+          from.credential + ")";
+  }
   return !required;
 }
 
 }  // namespace
+
+std::optional<std::string> CanonicalAddress(const std::string& text) {
+  unsigned char bytes[16];
+  char out[INET6_ADDRSTRLEN] = {};
+  if (inet_pton(AF_INET, text.c_str(), bytes) == 1) return std::string(inet_ntop(AF_INET, bytes, out, sizeof(out)));
+  if (inet_pton(AF_INET6, text.c_str(), bytes) != 1) return std::nullopt;
+  // An IPv4 client of an IPv6 socket is that IPv4 address.
+  static const unsigned char kMapped[12] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xff, 0xff};
+  if (std::equal(kMapped, kMapped + 12, bytes)) return std::string(inet_ntop(AF_INET, bytes + 12, out, sizeof(out)));
+  return std::string(inet_ntop(AF_INET6, bytes, out, sizeof(out)));
+}
 
 int CoresAvailableToProcess() {
   cpu_set_t set;
@@ -104,156 +117,89 @@ int StoreThreadsOf(const ServerSettings& settings) {
 }
 
 std::optional<ServerSettings> LoadServerSettings(const std::string& path, std::string* error) {
+  ServerSettings settings;
+  std::string secretFile, previousSecretFile, logFormat = "text";
+  // Every key the server reads, bound to where it goes. Add a key here, in
+  // server_settings.h, in packaging/accountd.example.toml and in the manual page.
+  const std::vector<SettingKey> keys = {
+      IntegerKey("port", settings.port, 0, 65535),
+      TextKey("cert", settings.certPath, NotEmpty()),
+      TextKey("key", settings.keyPath, NotEmpty()),
+      TextKey("database", settings.databasePath, NotEmpty()),
+      TextKey("app_key", settings.appKey, NotEmpty()),
+      TextKey("secret", settings.secret, NotEmpty()),
+      TextKey("secret_file", secretFile, NotEmpty()),
+      TextKey("previous_app_key", settings.previousAppKey),
+      TextKey("previous_secret", settings.previousSecret, NotEmpty()),
+      TextKey("previous_secret_file", previousSecretFile, NotEmpty()),
+      IntegerKey("timestamp_window_seconds", settings.timestampWindowSeconds, 0, int64_t{1} << 40),
+      TextKey("log_file", settings.logFile),
+      TextKey("log_format", logFormat, OneOf({"text", "json"})),
+      IntegerKey("log_max_bytes", settings.logRotation.maxBytes, 4096, int64_t{1} << 40),
+      IntegerKey("log_kept_files", settings.logRotation.keptFiles, 0, 100),
+      TextKey("log_level", settings.logLevel, OneOf({"debug", "info", "warning", "error"})),
+      IntegerKey("switch_poll_milliseconds", settings.switchPollMillis, 0, 60000),
+      TextListKey("cors_origins", settings.corsOrigins),
+      AddressListKey("trusted_proxies", settings.trustedProxies, "the balancers in front"),
+      AddressListKey("metrics_from", settings.metricsFrom, "besides loopback, who may read /metrics"),
+      TextKey("tls_ticket_key_file", settings.ticketKeyPath),
+      TextKey("address", settings.address, NotEmpty()),
+      IntegerKey("io_threads", settings.ioThreads, 0, 1024),
+      IntegerKey("store_threads", settings.storeThreads, 0, 1024),
+      IntegerKey("request_deadline_ms", settings.requestDeadlineMs, 1, 3600000),
+      IntegerKey("max_connections_per_address", settings.maxConnectionsPerAddress, 1, 1000000),
+      IntegerKey("drain_grace_ms", settings.drainGraceMs, 0, 3600000),
+      IntegerKey("register_burst", settings.registerBurst, 1, 1000000000),
+      RealKey("register_per_minute", settings.registerPerMinute, 0.001, 1e9),
+      IntegerKey("keep_alive_requests", settings.keepAliveRequests, 0, 1000000000),
+      IntegerKey("keep_alive_seconds", settings.keepAliveSeconds, 0, 31536000),
+      IntegerKey("database_pool_max", settings.databasePoolMax, 0, 10000),
+      IntegerKey("database_idle_seconds", settings.databaseIdleSeconds, 0, 31536000),
+      FlagKey("database_prepared_statements", settings.preparedStatements),
+  };
+  std::vector<std::string> present;
+  if (!LoadSettingsFile(path, keys, error, &present)) return std::nullopt;
   auto fail = [&](const std::string& why) -> std::optional<ServerSettings> {
-    if (error != nullptr) *error = "settings " + path + ": " + why;
+    if (error != nullptr) *error = "settings file " + path + ": " + why;
     return std::nullopt;
   };
-  std::string raw, why;
-  if (!settings_text::ReadWhole(path, &raw, &why)) return fail("cannot read it: " + why);
-  toml::table table;
-  try {
-    table = toml::parse(raw, path);
-  } catch (const toml::parse_error& e) {
-    const auto& where = e.source().begin;
-    const std::string key = settings_text::KeyAtLine(raw, where.line);
-    return fail("line " + std::to_string(where.line) + (key.empty() ? "" : " (key '" + key + "')") + ": " +
-                std::string(e.description()));
+  auto has = [&](const char* key) { return std::find(present.begin(), present.end(), key) != present.end(); };
+  if (!has("port")) return fail("port is missing (an integer from 0 to 65535)");
+  for (const char* key : {"cert", "database", "app_key"}) {
+    if (!has(key)) return fail(std::string(key) + " is missing (a string)");
   }
   const std::filesystem::path folder = std::filesystem::path(path).parent_path();
-  ServerSettings settings;
-
-  auto text = [&](const char* key, bool required, bool isPath, std::string& out) {
-    const toml::node* node = table.get(key);
-    if (node == nullptr) return !required;
-    const auto value = node->value<std::string>();
-    if (!value || (required && value->empty())) return false;
-    out = isPath && !value->empty() ? Resolve(folder, *value) : *value;
-    return true;
-  };
-  // The TLS key may come as a systemd credential instead of a path in the settings.
-  const char* credentials = std::getenv("CREDENTIALS_DIRECTORY");
-  if (table.get("key") == nullptr && credentials != nullptr && *credentials != '\0') {
-    settings.keyPath = std::string(credentials) + "/tls-key";
-  } else if (!text("key", true, true, settings.keyPath)) {
-    return fail("key 'key' must be a non-empty text (a path)");
-  }
-  const std::pair<const char*, std::string*> paths[] = {{"cert", &settings.certPath},
-                                                        {"database", &settings.databasePath}};
-  for (const auto& [key, out] : paths) {
-    if (!text(key, true, true, *out)) return fail("key '" + std::string(key) + "' must be a non-empty text (a path)");
-  }
-  // A PostgreSQL URL is no file: it is used as written.
-  if (const auto database = table["database"].value<std::string>(); database && IsPostgresUrl(*database)) {
-    settings.databasePath = *database;
-  }
-  if (!text("app_key", true, false, settings.appKey)) return fail("key 'app_key' must be a non-empty text");
-  if (!ReadSecret(table, folder, "secret", "DG_ACCOUNTD_SECRET", "accountd-secret", true, settings.secret, why)) {
+  std::string why;
+  if (!ReadSecret({"secret", "DG_ACCOUNTD_SECRET", "accountd-secret"}, has("secret"), secretFile, folder, true,
+                  settings.secret, why) ||
+      !ReadSecret({"previous_secret", "DG_ACCOUNTD_PREVIOUS_SECRET", "accountd-previous-secret"},
+                  has("previous_secret"), previousSecretFile, folder, false, settings.previousSecret, why)) {
     return fail(why);
-  }
-  if (!ReadSecret(table, folder, "previous_secret", "DG_ACCOUNTD_PREVIOUS_SECRET", "accountd-previous-secret", false,
-                  settings.previousSecret, why)) {
-    return fail(why);
-  }
-  if (!text("previous_app_key", false, false, settings.previousAppKey)) {
-    return fail("key 'previous_app_key' must be a text");
   }
   if (!settings.previousAppKey.empty() && settings.previousSecret.empty()) {
-    return fail("key 'previous_app_key' needs its 'previous_secret'");
+    return fail("previous_app_key needs its previous_secret");
   }
-  if (const toml::node* node = table.get("log_file"); node != nullptr && node->value<std::string>() == "-") {
-    settings.logFile = "-";
-  } else if (!text("log_file", false, true, settings.logFile)) {
-    return fail("key 'log_file' must be a text (a path, or \"-\" for standard output)");
-  }
-  if (settings.logFile.empty()) settings.logFile = Resolve(folder, "accountd.log");
-  if (const toml::node* node = table.get("log_format")) {
-    const auto format = node->value<std::string>();
-    if (format != "text" && format != "json") return fail("key 'log_format' must be \"text\" or \"json\"");
-    settings.jsonLog = format == "json";
-  }
-  if (!text("tls_ticket_key_file", false, true, settings.ticketKeyPath)) {
-    return fail("key 'tls_ticket_key_file' must be a text (a path)");
-  }
-  if (!text("log_level", false, false, settings.logLevel) || !ParseLogLevel(settings.logLevel))
-    return fail("key 'log_level' must be \"debug\", \"info\", \"warning\" or \"error\"");
-
-  if (const toml::node* node = table.get("port")) {
-    const auto port = IntegerValue(*node);
-    if (!port || *port < 0 || *port > 65535) return fail("key 'port' must be an integer from 0 to 65535");
-    settings.port = static_cast<int>(*port);
+  // The TLS key may come as a systemd credential instead of a path in the settings.
+  const char* credentials = std::getenv("CREDENTIALS_DIRECTORY");
+  if (!has("key")) {
+    if (credentials == nullptr || *credentials == '\0') {
+      return fail("key is missing (a string; or the credential tls-key)");
+    }
+    settings.keyPath = std::string(credentials) + "/tls-key";
   } else {
-    return fail("key 'port' is missing (an integer from 0 to 65535)");
+    settings.keyPath = Resolve(folder, settings.keyPath);
   }
-  if (const toml::node* node = table.get("cors_origins")) {
-    const toml::array* origins = node->as_array();
-    if (origins == nullptr) return fail("key 'cors_origins' must be a list of texts (origins such as \"https://host:port\")");
-    for (const toml::node& origin : *origins) {
-      const auto value = origin.value<std::string>();
-      if (!value || value->empty()) return fail("key 'cors_origins' must hold non-empty texts only");
-      settings.corsOrigins.push_back(*value);
-    }
+  settings.certPath = Resolve(folder, settings.certPath);
+  // A PostgreSQL URL is no file: it is used as written.
+  if (!IsPostgresUrl(settings.databasePath)) settings.databasePath = Resolve(folder, settings.databasePath);
+  // "-": no file, every line on standard output.
+  if (settings.logFile != "-") {
+    settings.logFile = Resolve(folder, settings.logFile.empty() ? "accountd.log" : settings.logFile);
   }
-  if (const toml::node* node = table.get("timestamp_window_seconds")) {
-    const auto window = IntegerValue(*node);
-    if (!window || *window < 0) return fail("key 'timestamp_window_seconds' must be a non-negative integer");
-    settings.timestampWindowSeconds = *window;
-  }
-  if (const toml::node* node = table.get("switch_poll_milliseconds")) {
-    const auto poll = IntegerValue(*node);
-    if (!poll || *poll < 0 || *poll > 60000) {
-      return fail("key 'switch_poll_milliseconds' must be an integer from 0 to 60000");
-    }
-    settings.switchPollMillis = *poll;
-  }
-  if (!text("address", false, false, settings.address) || settings.address.empty()) {
-    return fail("key 'address' must be a non-empty text (an IP address)");
-  }
-  // The front's optional whole numbers: false when present but not in [least, most].
-  auto integer = [&](const char* key, int64_t least, int64_t most, auto& out) {
-    const toml::node* node = table.get(key);
-    if (node == nullptr) return true;
-    const auto value = IntegerValue(*node);
-    if (!value || *value < least || *value > most) return false;
-    out = static_cast<std::remove_reference_t<decltype(out)>>(*value);
-    return true;
-  };
-  if (!integer("io_threads", 0, 1024, settings.ioThreads))
-    return fail("key 'io_threads' must be an integer from 0 to 1024");
-  if (!integer("store_threads", 0, 1024, settings.storeThreads))
-    return fail("key 'store_threads' must be an integer from 0 to 1024");
+  settings.jsonLog = logFormat == "json";
+  if (!settings.ticketKeyPath.empty()) settings.ticketKeyPath = Resolve(folder, settings.ticketKeyPath);
   settings.ioThreads = IoThreadsOf(settings);
   settings.storeThreads = StoreThreadsOf(settings);
-  if (!integer("request_deadline_ms", 1, 3600000, settings.requestDeadlineMs)) {
-    return fail("key 'request_deadline_ms' must be an integer from 1 to 3600000");
-  }
-  if (!integer("max_connections_per_address", 1, 1000000, settings.maxConnectionsPerAddress)) {
-    return fail("key 'max_connections_per_address' must be an integer from 1 to 1000000");
-  }
-  if (!integer("register_burst", 1, 1000000000, settings.registerBurst)) {
-    return fail("key 'register_burst' must be an integer from 1 to 1000000000");
-  }
-  if (!integer("keep_alive_requests", 0, 1000000000, settings.keepAliveRequests)) {
-    return fail("key 'keep_alive_requests' must be an integer from 0 to 1000000000");
-  }
-  if (!integer("keep_alive_seconds", 0, 31536000, settings.keepAliveSeconds)) {
-    return fail("key 'keep_alive_seconds' must be an integer from 0 to 31536000");
-  }
-  if (!integer("database_pool_max", 0, 10000, settings.databasePoolMax)) {
-    return fail("key 'database_pool_max' must be an integer from 0 to 10000");
-  }
-  if (!integer("database_idle_seconds", 0, 31536000, settings.databaseIdleSeconds)) {
-    return fail("key 'database_idle_seconds' must be an integer from 0 to 31536000");
-  }
-  if (const toml::node* node = table.get("database_prepared_statements")) {
-    const auto prepared = node->value<bool>();
-    if (!prepared || !node->is_boolean()) return fail("key 'database_prepared_statements' must be true or false");
-    settings.preparedStatements = *prepared;
-  }
-  if (const toml::node* node = table.get("register_per_minute")) {
-    const auto rate = node->value<double>();
-    if (!rate || !(*rate > 0) || *rate > 1e9) return fail("key 'register_per_minute' must be a positive number");
-    settings.registerPerMinute = *rate;
-  }
   return settings;
 }
 

@@ -1,6 +1,11 @@
 #pragma once
-// The account server's settings file (TOML). Relative paths are read from the settings
+// The account server's settings file (TOML), read by the settings reader the game uses
+// (platform/settings/settings_file.h): a key the server does not know is logged as a
+// warning naming it, the file and the line, and a bad value fails the load naming the file,
+// the line, the key and what was expected. Relative paths are read from the settings
 // file's own folder, so a profile folder can be moved as a whole.
+#include "platform/log/log.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -29,6 +34,9 @@ struct ServerSettings {
   // accountd.log beside the settings file. "-": no file, every line on standard output
   // (containers, whose runtime keeps the output).
   std::string logFile;
+  // "log_max_bytes", "log_kept_files": the size at which the log file rotates, and how many
+  // older files are kept.
+  log::FileRotation logRotation;
   std::string logLevel = "warning";      // "log_level": the terminal's lowest level
   // "log_format": "text" (the default) or "json", one object a line, for log collectors.
   bool jsonLog = false;
@@ -68,6 +76,16 @@ struct ServerSettings {
   int databasePoolMax = 0;
   int64_t databaseIdleSeconds = 300;
   bool preparedStatements = true;
+
+  // Behind a balancer. "trusted_proxies": the balancers' addresses; a connection from one
+  // must begin with a PROXY protocol header (version 1 or 2), and the client it names is the
+  // one every limit and log line counts. Empty: every connection is a client's own.
+  std::vector<std::string> trustedProxies;
+  // "metrics_from": addresses besides loopback that may read GET /metrics.
+  std::vector<std::string> metricsFrom;
+  // "drain_grace_ms": on SIGTERM, how long GET /readyz fails while everything is still
+  // served, so the balancer sends no new connections before the instance stops accepting.
+  int64_t drainGraceMs = 0;
 };
 
 // Store threads a core when "store_threads" is absent: four. A PostgreSQL request mostly
@@ -85,8 +103,12 @@ int StoreThreadsOf(const ServerSettings& settings);
 // The cores this process may run on (its affinity, as taskset sets it).
 int CoresAvailableToProcess();
 
+// `text` as an IP address in its usual spelling (an IPv4-mapped IPv6 address as IPv4);
+// nullopt when it is none.
+std::optional<std::string> CanonicalAddress(const std::string& text);
+
 // Reads and checks the file; on failure nullopt and `error` names the file, the key and
-// what was expected.
+// what was expected (every fault, one a line).
 std::optional<ServerSettings> LoadServerSettings(const std::string& path, std::string* error);
 
 }  // namespace dg::accountd

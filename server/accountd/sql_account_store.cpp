@@ -193,6 +193,15 @@ std::string SqlAccountStore::LastError() const {
   return lastError_;
 }
 
+StoreCounters SqlAccountStore::Counters() const {
+  const PoolCounts pool = Pool();
+  StoreCounters counters;
+  counters.pruneRuns = pruneRuns_.load();
+  counters.connectionsIdle = pool.idle;
+  counters.connectionsInUse = std::max(0, pool.open - pool.idle);
+  return counters;
+}
+
 std::unique_ptr<SqlConnection> SqlAccountStore::Take(std::string* error, bool schema) {
   if (!schema && !ready_) {
     if (error != nullptr) *error = "database " + display_ + ": not reached yet (the server keeps trying)";
@@ -354,6 +363,7 @@ void SqlAccountStore::RunMaintenance() {
 }
 
 int64_t SqlAccountStore::PruneUsedSigns() {
+  ++pruneRuns_;
   const int64_t batch = std::max<int64_t>(1, options_.pruneBatch);
   int64_t total = 0;
   for (;;) {

@@ -104,6 +104,7 @@ class SqlAccountStore : public AccountStore {
   bool Reachable() override;
   int64_t PruneUsedSigns() override;
   PoolCounts Pool() const override;
+  StoreCounters Counters() const override;
 
  protected:
   SqlAccountStore(std::string display, const StoreOptions& options, int64_t defaultPollMillis);
@@ -215,6 +216,7 @@ class SqlAccountStore : public AccountStore {
   std::condition_variable maintenanceWake_;
   bool stopMaintenance_ = false;
   std::thread maintenance_;
+  std::atomic<int64_t> pruneRuns_{0};  // runs of PruneUsedSigns, for the metrics
 
   std::mutex switchMutex_;
   Switches switches_;

@@ -12,6 +12,7 @@
 #include "platform/log/log.h"
 #include "platform/store/key_value_store.h"
 #include "services/game_service.h"
+#include "services/remembered_login.h"
 #include "services/stored_keys.h"
 
 namespace dg {
@@ -152,7 +153,8 @@ Routine TarnSDK::WaitForLogin() {
   // The login answer has already called LoginAction; without one the start-up screen
   // would wait for ever, so it is told, with the cause.
   if (!loginAnswered_) {
-    log::Warning("TarnSDK: login failed; the start-up screen offers a retry");
+    log::Warning(LoginFailedAction ? "TarnSDK: login failed; the start-up screen offers a retry"
+                                   : "TarnSDK: login failed; the game plays on offline and tries again later");
     if (LoginFailedAction) LoginFailedAction(LoginFailureCause());
   }
 }
@@ -213,10 +215,41 @@ void TarnSDK::OnLoginAnswer(const ReqLogin& answer) {
   updateUrl = answer.force_version_url;
   LoginCertify = !HideEntrace();
   EntrySwitch = !answer.has_not_global_draw;
-  if (GameService* game = GameService::Instance()) game->ServerConfig = EntrySwitch;
+  RememberedLogin::Remember({EntrySwitch, answer.has_black_list});
+  if (GameService* game = GameService::Instance()) {
+    game->ServerConfig = EntrySwitch;
+    if (game->PlayingOffline) log::Info("TarnSDK: logged in again; the game is online");
+    game->PlayingOffline = false;
+  }
   log::Info(std::string("EntrySwitch:") + TrueFalse(EntrySwitch));
   if (LoginAction) LoginAction();
   SyncUserInfo(nullptr, nullptr);
+}
+
+bool TarnSDK::PlayOffline() {
+  const std::optional<RememberedLogin> last = RememberedLogin::Last();
+  if (!last) return false;
+  GameService* game = GameService::Instance();
+  if (!game) return false;
+  SetHideEntrace(last->blackListed);
+  LoginCertify = false;  // no user info without a login
+  EntrySwitch = last->cashOut;
+  game->ServerConfig = EntrySwitch;
+  game->PlayingOffline = true;
+  game->OfflineNoticePending = true;
+  log::Info(std::string("TarnSDK: no network; playing offline on the last login's switches, EntrySwitch:") +
+            TrueFalse(EntrySwitch));
+  StartRoutine(LogInInBackground());
+  return true;
+}
+
+Routine TarnSDK::LogInInBackground() {
+  for (;;) {
+    co_await WaitSeconds{kBackgroundLoginSeconds};
+    GameService* game = GameService::Instance();
+    if (!game || !game->PlayingOffline) co_return;
+    if (!flowRunning_) StartRegister();
+  }
 }
 
 void TarnSDK::SyncUserInfo(UserInfoCallback callback, ErrorCallback onerror) {

@@ -95,6 +95,13 @@ class TarnSDK final : public Component {
   std::shared_ptr<PendingRequest> TryRegister();
   // Sends the login.
   std::shared_ptr<PendingRequest> Login();
+  // A start without a network: when an earlier login was answered, takes its switches
+  // (cash-out, black list) as a login would, marks the game as playing offline and keeps
+  // trying to log in in the background, every kBackgroundLoginSeconds, until a login is
+  // answered (its switches then apply as any login's do). False, changing nothing, before
+  // a first login.
+  bool PlayOffline();
+  static constexpr float kBackgroundLoginSeconds = 30.0f;
   // Fetches the user info when LoginCertify; callback gets the record, onerror the failure.
   void SyncUserInfo(UserInfoCallback callback, ErrorCallback onerror);
   // Sets the signing pair (TryRegister installs the settings' pair again).
@@ -131,6 +138,8 @@ class TarnSDK final : public Component {
   void OnRegisterAnswer(const ReqRegister& answer);
   void OnLoginAnswer(const ReqLogin& answer);
   void StoreUserId(const std::string& uid);
+  // Logs in again, now and then, while the game plays offline.
+  Routine LogInInBackground();
 
   static inline TarnSDK* _instance = nullptr;
   std::optional<std::string> UserId_;

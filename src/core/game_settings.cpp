@@ -60,6 +60,8 @@ std::vector<SettingKey> Keys(Settings& s) {
       TextKey("data.folder", s.data.folder),
       TextKey("log.level", s.log.level, OneOf({"debug", "info", "warning", "error"})),
       TextKey("log.file", s.log.file),
+      IntegerKey("log.max_bytes", s.log.max_bytes, 4096, int64_t{1} << 40),
+      IntegerKey("log.kept_files", s.log.kept_files, 0, 100),
       FlagKey("game.debug", s.game.debug),
   };
   auto add = [&keys](std::vector<SettingKey> more) { keys.insert(keys.end(), more.begin(), more.end()); };

@@ -5,9 +5,12 @@
 // the simulated ad network, the data folder. The defaults below are what a key that the
 // file leaves out gets. The program reads them once and installs them for the game's
 // components (InstallSettings); they read them through GameConfig().
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
+
+#include "platform/log/log.h"
 
 namespace dg {
 
@@ -73,6 +76,9 @@ struct Settings {
     // the log file keeps every line.
     std::string level = "warning";
     std::string file;  // the log file; empty: diamondgrove.log in the state folder (or --data)
+    // The size at which the file rotates, and how many older files are kept beside it.
+    std::size_t max_bytes = log::FileRotation{}.maxBytes;
+    std::size_t kept_files = log::FileRotation{}.keptFiles;
     friend bool operator==(const Log&, const Log&) = default;
   };
   struct Game {

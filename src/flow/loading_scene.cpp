@@ -127,8 +127,21 @@ void LoadingScene::OnReached() {
 
 void LoadingScene::OnNoNetwork(int replyTimeMs) {
   log::Info("连接失败 ... " + std::to_string(replyTimeMs));
-  ShowRetryScreen(kNoNetworkMessage, kNoNetworkPicture, "Status:NoNetwork");
   StopAllRoutines();
+  if (StartOffline()) return;
+  ShowRetryScreen(kNoNetworkMessage, kNoNetworkPicture, "Status:NoNetwork");
+}
+
+// A returning player plays without the server, on the last login's switches; a first
+// start has none and waits on the retry screen.
+bool LoadingScene::StartOffline() {
+  TarnSDK* sdk = TarnSDK::Instance();
+  if (!sdk || !sdk->PlayOffline()) return false;
+  if (Tip404) Tip404->SetActive(false);
+  if (LoadingPanel) LoadingPanel->SetActive(false);
+  SetState("Status:Offline");
+  Slider();
+  return true;
 }
 
 void LoadingScene::ShowRetryScreen(const char* message, const char* picture, const char* status) {
@@ -155,7 +168,9 @@ void LoadingScene::LoginFailed(TarnSDK::LoginFailure why) {
     case TarnSDK::LoginFailure::Refused:
       ShowRetryScreen(kRefusedMessage, kRefusedPicture, "Status:LoginFailed");
       return;
-    case TarnSDK::LoginFailure::NoConnection: break;
+    case TarnSDK::LoginFailure::NoConnection:
+      if (StartOffline()) return;
+      break;
   }
   ShowRetryScreen(kServerUnreachableMessage, kNoNetworkPicture, "Status:LoginFailed");
 }

@@ -4,7 +4,10 @@
 // to the account component to register and log in, and once the login answer is in fills
 // the slider and loads the game scene (1). Without a reply it shows the no-network screen
 // with a retry button; a login that fails shows the same screen, and the same retry runs
-// the check, registration and login again.
+// the check, registration and login again. A returning player (an earlier login was
+// answered) whom the network or the server does not answer plays offline instead: the
+// slider fills on the last login's switches ("Status:Offline") and the account component
+// logs in again in the background.
 //
 // Scene references (set up with the scene): LoadingSlider, State, Tip404 (the retry
 // screen, hidden at first, with children "Retry" (button), "Message" (text) and
@@ -66,6 +69,7 @@ class LoadingScene final : public Component {
   void StartCheck();
   void OnReached();
   void OnNoNetwork(int replyTimeMs);
+  bool StartOffline();
   void ShowRetryScreen(const char* message, const char* picture, const char* status);
   void SetState(const std::string& text);
 

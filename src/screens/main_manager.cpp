@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/audio_manager.h"
@@ -143,11 +144,17 @@ void MainManager::Start() {
   ShowBalances();
   PayOfflineEarnings();
   ApplyServerSwitch();
+  if (std::exchange(GameService::Instance()->OfflineNoticePending, false)) {
+    log::Info(std::string("tip: ") + kOfflineTip);
+    UIManager::Instance()->OpenTipPanel(kOfflineTip);
+  }
   // A save that could not be read or cannot be written: the player hears of it before playing.
   NoticePanel::ShowStoreNotice();
 }
 
 void MainManager::Update() {
+  // A login in the background (the game started offline) may bring other switches.
+  if (GameService::Instance()->ServerConfig != appliedSwitch_) ApplyServerSwitch();
   // A player who stops tapping writes nothing: what waits is saved soon after the device
   // has room again all the same, not only at their next change.
   saveRetryIn_ -= world().deltaTime();
@@ -202,6 +209,7 @@ void MainManager::PayOfflineEarnings() {
 
 void MainManager::ApplyServerSwitch() {
   bool on = GameService::Instance()->ServerConfig;
+  appliedSwitch_ = on;
   if (_txtPaypalShow) SetActive(_txtPaypalShow->gameObject().parent(), on);
   SetActive(_btnLuckySpin, on);
   SetActive(_btnPaypalRedeem, on);

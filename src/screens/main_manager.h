@@ -60,6 +60,8 @@ class MainManager final : public Component {
   void Start() override;
   // Progress the device would not take is tried again every this many seconds of play.
   static constexpr float kSaveRetrySeconds = 5.0f;
+  // The tip a game started without a network opens with.
+  static constexpr const char* kOfflineTip = "Offline \u2014 your progress is saved on this device";
 
   // Shows the store's notice when writing has started failing during play, and tries
   // again now and then to save what waits.
@@ -76,6 +78,7 @@ class MainManager final : public Component {
   void PlayClick();
 
   static inline MainManager* Instance_ = nullptr;
+  bool appliedSwitch_ = true;  // the server switch the screen last showed
   int amazonSecondsLeft_ = 0;
   int chestSecondsLeft_ = 0;
   float saveRetryIn_ = kSaveRetrySeconds;

@@ -33,6 +33,11 @@ class GameService final : public Singleton<GameService> {
   // On: the PayPal balance, lucky spin, cash-out screens and the PayPal reward after each
   // level are offered. On until a login sets it.
   bool ServerConfig = true;
+  // True while the game plays without a login, on the switches of the last one (the
+  // start-up scene found no network); a login in the background ends it.
+  bool PlayingOffline = false;
+  // Set when the game starts offline; the game screen says so once and clears it.
+  bool OfflineNoticePending = false;
 
   // ---- Level ----
   // The current level (1-based). Setting it calls every level listener with the new

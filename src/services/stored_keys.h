@@ -80,5 +80,9 @@ inline constexpr char kLevelDiamondCells[] = "LevelDiamondCells";
 // ---- Account ----
 inline constexpr char kRegisterTime[] = "register_time";  // stored date-time text, local
 inline constexpr char kPomeloUserId[] = "pomelo_userid";  // text: the backend's user id
+// The switches of the last login the server answered (RememberedLogin), for a start
+// without a network: int 1/0, absent before a first login.
+inline constexpr char kLastLoginCashOut[] = "LastLoginCashOut";      // default 1
+inline constexpr char kLastLoginBlackList[] = "LastLoginBlackList";  // default 0
 
 }  // namespace dg::stored_key

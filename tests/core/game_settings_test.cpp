@@ -115,6 +115,8 @@ folder = "/var/dg"
 [log]
 level = "debug"
 file = "/var/log/dg.log"
+max_bytes = 1048576
+kept_files = 5
 
 [game]
 debug = true
@@ -138,7 +140,7 @@ debug = true
   want.ads.simulated = {{0.5, 2.0}, {0.25, 0.5}, {0.0, 3.0}, {0.75, 0.0}, 2.5, false};
   want.analytics = {"an-key", "Test"};
   want.data.folder = "/var/dg";
-  want.log = {"debug", "/var/log/dg.log"};
+  want.log = {"debug", "/var/log/dg.log", 1048576, 5};
   want.game.debug = true;
   EXPECT_EQ(*loaded, want);
 }
@@ -222,6 +224,8 @@ TEST_F(SettingsTest, WrongTypeOrRangeNamesTheKeyAndWhatWasExpected) {
       {"[log]\nlevel = \"verbose\"\n",
        "line 2: log.level must be one of \"debug\", \"info\", \"warning\", \"error\", found \"verbose\""},
       {"[game.debug]\non = true\n", "line 1: game.debug must be true or false, found a table"},
+      {"[log]\nmax_bytes = 100\n", "line 2: log.max_bytes must be between 4096 and 1099511627776, found 100"},
+      {"[log]\nkept_files = -1\n", "line 2: log.kept_files must be between 0 and 100, found -1"},
   };
   for (const WrongValueCase& c : cases) {
     SCOPED_TRACE(c.text);

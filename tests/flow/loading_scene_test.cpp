@@ -19,7 +19,9 @@
 #include "platform/net/ping.h"
 #include "platform/ui/image.h"
 #include "platform/ui/slider.h"
+#include "screens/main_manager.h"
 #include "services/game_service.h"
+#include "services/stored_keys.h"
 #include "support/game_test.h"
 
 namespace dg {
@@ -302,6 +304,102 @@ TEST_F(LoadingSceneTest, ALoginAnsweredAfterTheSceneIsGoneCallsNothingThatIsGone
   Advance(2.5);
   EXPECT_EQ(world().currentScene(), 0) << "a scene load was asked for by a controller that no longer exists";
   EXPECT_TRUE(GameService::Instance()->ServerConfig);
+}
+
+// ---------------------------------------------------------------- playing offline
+
+// A returning player: a first start logged in (its switches kept), then the game starts
+// again with the network gone (no ping reply) or with the server gone (ping answered,
+// every request refused).
+class OfflineStartTest : public LoadingSceneTest {
+ protected:
+  // The first start, online, with the server's cash-out switch as given; ends in scene 1.
+  void FirstStartOnline(bool cashOut) {
+    ping_.replyAtOnce = true;
+    Answer("/api_v2/auth/login", cashOut ? R"({"code":0,"data":{"uid":"u1","has_not_global_draw":false}})"
+                                         : R"({"code":0,"data":{"uid":"u1","has_not_global_draw":true}})");
+    StartUp();
+    Advance(2.6);
+    ASSERT_EQ(world().currentScene(), 1);
+  }
+  // The game starts again (the account component, as a new program's, starts afresh).
+  void StartAgain(bool networkAnswers) {
+    ping_.replyAtOnce = networkAnswers;
+    Refuse("/api_v2/auth/register");
+    Refuse("/api_v2/auth/login");
+    if (TarnSDK* sdk = TarnSDK::Existing()) world().Destroy(&sdk->gameObject());
+    GameService* game = GameService::Instance();
+    game->ServerConfig = true;
+    game->PlayingOffline = false;
+    game->OfflineNoticePending = false;
+    Step();
+    const size_t checks = ping_.attempts.size();
+    LoadScene(0);
+    for (int i = 0; i < 60 && ping_.attempts.size() == checks; ++i) Step();
+    ASSERT_EQ(ping_.attempts.size(), checks + 1) << "the check did not start";
+  }
+  std::string TipText() { return TextAt("Canvas/TipPanel/Content"); }
+};
+
+TEST_F(OfflineStartTest, AReturningPlayerPlaysOfflineOnTheLastLoginsSwitchesAndSaysSo) {
+  struct Case {
+    const char* name;
+    bool networkAnswers;  // false: no ping reply; true: the ping is answered, the server is not
+    double untilGame;     // seconds from the check's start to the game scene
+  };
+  FirstStartOnline(/*cashOut=*/false);
+  for (const Case c : {Case{"no network", false, 7.2 + 2.1}, Case{"server stopped", true, 0.5 + 2.1}}) {
+    SCOPED_TRACE(c.name);
+    LogCapture log;
+    StartAgain(c.networkAnswers);
+    Advance(c.untilGame);
+    EXPECT_EQ(world().currentScene(), 1) << "the game did not start offline";
+    EXPECT_FALSE(GameService::Instance()->ServerConfig) << "the last login's cash-out switch was not applied";
+    EXPECT_TRUE(GameService::Instance()->PlayingOffline);
+    EXPECT_TRUE(Shown("Canvas/TipPanel"));
+    EXPECT_EQ(TipText(), MainManager::kOfflineTip);
+    EXPECT_TRUE(log.Contains("playing offline on the last login's switches, EntrySwitch:False"));
+    // The tip says it once: the next game scene does not repeat it.
+    EXPECT_FALSE(GameService::Instance()->OfflineNoticePending);
+  }
+}
+
+TEST_F(OfflineStartTest, TheGameLogsInAgainInTheBackgroundWhenTheServerReturns) {
+  FirstStartOnline(/*cashOut=*/false);
+  StartAgain(/*networkAnswers=*/false);
+  Advance(7.2 + 2.1);
+  ASSERT_EQ(world().currentScene(), 1);
+  const int tried = Requests("/api_v2/auth/login");
+  // While the server stays away, a login is tried every half minute, and the game plays on.
+  Advance(TarnSDK::kBackgroundLoginSeconds + 0.5);
+  EXPECT_EQ(Requests("/api_v2/auth/login"), tried + 1);
+  EXPECT_TRUE(GameService::Instance()->PlayingOffline);
+  EXPECT_EQ(world().currentScene(), 1);
+  // The server is back, with the cash-out switch on now: the next try logs in and the
+  // switch applies to the game screen at once, as a login's does.
+  Answer("/api_v2/auth/login", R"({"code":0,"data":{"uid":"u1","has_not_global_draw":false}})");
+  Advance(TarnSDK::kBackgroundLoginSeconds + 0.5);
+  EXPECT_EQ(Requests("/api_v2/auth/login"), tried + 2);
+  EXPECT_FALSE(GameService::Instance()->PlayingOffline);
+  EXPECT_TRUE(GameService::Instance()->ServerConfig);
+  EXPECT_TRUE(Shown("Canvas/Main/MoneyTree")) << "the game scene was left";
+  // Online again, nothing more is sent.
+  Advance(3 * TarnSDK::kBackgroundLoginSeconds);
+  EXPECT_EQ(Requests("/api_v2/auth/login"), tried + 2);
+  EXPECT_EQ(store().GetInt(stored_key::kLastLoginCashOut, -1), 1) << "the new login's switch was not kept";
+}
+
+TEST_F(OfflineStartTest, AFirstStartWithoutTheServerStillWaitsOnTheRetryScreen) {
+  // A user id from an earlier version, but no login this version has kept.
+  store().SetString(stored_key::kPomeloUserId, "u1");
+  for (bool networkAnswers : {false, true}) {
+    SCOPED_TRACE(networkAnswers ? "server stopped" : "no network");
+    StartAgain(networkAnswers);
+    Advance(7.2 + 2.1);
+    EXPECT_EQ(world().currentScene(), 0);
+    EXPECT_TRUE(Shown("Canvas/Tip404"));
+    EXPECT_FALSE(GameService::Instance()->PlayingOffline);
+  }
 }
 
 }  // namespace

@@ -69,12 +69,12 @@ TEST(AccountdSecrets, TheSecretAndKeyComeFromAFileTheEnvironmentOrTheCredentials
       {"systemd's credentials, key and secret", "", std::nullopt, true, "from-credentials",
        credentials + "/tls-key", ""},
       {"both forms at once", "key = \"k\"\nsecret = \"s\"\nsecret_file = \"secret.txt\"\n", std::nullopt, false,
-       "", "", "give one of keys 'secret' and 'secret_file'"},
+       "", "", "give one of secret and secret_file"},
       {"a file that is not there", "key = \"k\"\nsecret_file = \"nope.txt\"\n", std::nullopt, false, "", "",
        "cannot read the secret in " + folder + "/nope.txt"},
-      {"nowhere", "key = \"k\"\n", std::nullopt, false, "", "", "key 'secret' is missing"},
+      {"nowhere", "key = \"k\"\n", std::nullopt, false, "", "", "secret is missing"},
       {"an old key without its secret", "key = \"k\"\nsecret = \"s\"\nprevious_app_key = \"old\"\n", std::nullopt,
-       false, "", "", "'previous_app_key' needs its 'previous_secret'"},
+       false, "", "", "previous_app_key needs its previous_secret"},
   };
   for (const Case& c : cases) {
     WriteFile(folder + "/accountd.toml", std::string(kBase) + c.settings);

@@ -2,6 +2,7 @@
 #include <nlohmann/json.hpp>
 #include <sqlite3.h>
 
+#include <arpa/inet.h>
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -679,9 +680,14 @@ TEST_P(FrontRateTest, RegistrationsOfOneAddressAreRationed) {
   const Answer refused = Get("/api_v2/auth/register", Query(Keys()));
   EXPECT_EQ(refused.httpStatus, 429);
   EXPECT_EQ(refused.body, Json::parse(R"({"code":1429,"msg":"too many registrations"})"));
-  // Other calls are not rationed, and a login without a uid is not a registration.
+  // A login that names its account is not rationed; one without a uid opens an account as
+  // a registration does, so it takes from the same allowance.
   EXPECT_EQ(Login(uids[0]).value("uid", ""), uids[0]);
-  EXPECT_FALSE(Login("").value("uid", "").empty());
+  for (const std::optional<std::string>& uid : {std::optional<std::string>(), std::optional<std::string>("")}) {
+    const Answer opening = Get("/api_v2/auth/login", Query(Keys(uid)));
+    EXPECT_EQ(opening.httpStatus, 429) << (uid ? "uid=\"\"" : "no uid");
+    EXPECT_EQ(opening.body.value("code", -1), 1429);
+  }
 
   // Another address has an allowance of its own.
   auto other = Connected("127.0.0.2");
@@ -690,16 +696,22 @@ TEST_P(FrontRateTest, RegistrationsOfOneAddressAreRationed) {
   ASSERT_TRUE(answer.has_value());
   EXPECT_EQ(Json::parse(answer->body).value("code", -1), 0) << answer->body;
 
-  // The allowance comes back with time, one a second, and no faster.
+  // The allowance comes back with time, one a second, and no faster, to either call.
+  clock_.AdvanceSeconds(1.0);
+  EXPECT_FALSE(Login("").value("uid", "").empty());
+  EXPECT_EQ(Get("/api_v2/auth/register", Query(Keys())).httpStatus, 429);
   clock_.AdvanceSeconds(1.0);
   EXPECT_FALSE(Register().empty());
-  EXPECT_EQ(Get("/api_v2/auth/register", Query(Keys())).httpStatus, 429);
+  EXPECT_EQ(Get("/api_v2/auth/login", Query(Keys())).httpStatus, 429);
   // A clock set back gives nothing back.
   clock_.AdvanceSeconds(-30.0);
   EXPECT_EQ(Get("/api_v2/auth/register", Query(Keys(), kNow - 29)).httpStatus, 429);
 }
 
-TEST_P(FrontTest, StopAnswersTheRequestUnderWayAndClosesTheRest) {
+// A stop lets every connection on its way to a request get there: the handshake under way
+// finishes and its first request is answered, as is the request being read; only a
+// kept-alive connection waiting for its next request is closed.
+TEST_P(FrontTest, StopAnswersTheRequestUnderWayFinishesHandshakesAndClosesIdleConnections) {
   const std::string uid = Register();
   auto idle = Connected();  // kept alive after one answer, waiting for its next request
   ASSERT_TRUE(idle->Send(Request("/healthz")));
@@ -724,6 +736,12 @@ TEST_P(FrontTest, StopAnswersTheRequestUnderWayAndClosesTheRest) {
   EXPECT_EQ(Json::parse(answer->body)["data"].value("uid", ""), uid);
   EXPECT_TRUE(busy->WaitForClose());
   EXPECT_TRUE(idle->WaitForClose());
+  ASSERT_TRUE(unshaken->Handshake()) << "the handshake under way at the stop was cut off";
+  ASSERT_TRUE(unshaken->Send(Request(LoginTarget(uid))));
+  const auto first = unshaken->Read();
+  ASSERT_TRUE(first.has_value()) << "the first request after that handshake was not answered";
+  EXPECT_EQ(first->status, 200);
+  EXPECT_NE(first->head.find("Connection: close\r\n"), std::string::npos) << first->head;
   EXPECT_TRUE(unshaken->WaitForClose());
   stopping.join();
   EXPECT_EQ(server_->RequestsInProgress(), 0u);
@@ -833,6 +851,304 @@ TEST_P(FrontGatedTest, ALoginWaitingOnTheDatabaseDoesNotHoldUpOtherConnections) 
   EXPECT_EQ(login->status, 200);
   EXPECT_EQ(Json::parse(login->body)["data"].value("uid", ""), uid);
 }
+
+// The text of GET /metrics as `client` (past its handshake) reads it.
+std::string ReadMetrics(test::TlsClient& client) {
+  EXPECT_TRUE(client.Send("GET /metrics HTTP/1.1\r\nHost: a\r\n\r\n"));
+  const auto answer = client.Read();
+  if (!answer.has_value()) return "";
+  EXPECT_EQ(answer->status, 200) << answer->head;
+  EXPECT_NE(answer->head.find("Content-Type: text/plain; version=0.0.4; charset=utf-8\r\n"), std::string::npos)
+      << answer->head;
+  return answer->body;
+}
+
+// The value of one series in a metrics text (`series` as written, labels in name order);
+// nullopt when the text has no such line.
+std::optional<double> SeriesValue(const std::string& text, const std::string& series) {
+  std::istringstream lines(text);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.rfind(series + " ", 0) == 0) return std::stod(line.substr(series.size() + 1));
+  }
+  return std::nullopt;
+}
+
+// What an operator reads at /metrics: every answered request by route and outcome, with its
+// latency; the connections; the store and its database.
+TEST_P(FrontTest, MetricsCountRequestsByRouteAndOutcome) {
+  const std::string uid = Register();
+  Login(uid);
+  Login(uid);
+  SigningKeys wrong = Keys(uid);
+  wrong.appSecret = "ZZZZZZZZZZZZ";
+  EXPECT_EQ(Get("/api_v2/auth/login", Query(wrong)).body.value("code", -1), 1003);
+  auto client = Connected();
+  ASSERT_TRUE(client->Send(Request("/healthz")));
+  ASSERT_TRUE(client->Read().has_value());
+  ASSERT_TRUE(client->Send(Request("/readyz")));
+  ASSERT_TRUE(client->Read().has_value());
+  ASSERT_TRUE(client->Send(Request("/nope")));
+  ASSERT_TRUE(client->Read().has_value());
+  // One run of the pruning a serving store does on its own thread (this store has none).
+  ASSERT_GE(store_->PruneUsedSigns(), 0);
+
+  const std::string text = ReadMetrics(*client);
+  const std::pair<std::string, double> expected[] = {
+      {"accountd_requests_total{code=\"0\",route=\"register\"}", 1},
+      {"accountd_requests_total{code=\"0\",route=\"login\"}", 2},
+      {"accountd_requests_total{code=\"1003\",route=\"login\"}", 1},
+      {"accountd_requests_total{code=\"200\",route=\"healthz\"}", 1},
+      {"accountd_requests_total{code=\"200\",route=\"readyz\"}", 1},
+      {"accountd_requests_total{code=\"404\",route=\"other\"}", 1},
+      {"accountd_request_duration_seconds_count{route=\"login\"}", 3},
+      {"accountd_request_duration_seconds_bucket{route=\"login\",le=\"+Inf\"}", 3},
+      {"accountd_connections_refused_total{cause=\"per_address_limit\"}", 0},
+      {"accountd_store_threads_busy", 0},
+      {"accountd_database_round_trip_seconds_count", 1},
+      {"accountd_sign_prune_runs_total", 1},
+      {"accountd_database_pool_connections{state=\"in_use\"}", 0},
+  };
+  for (const auto& [series, value] : expected) {
+    const auto found = SeriesValue(text, series);
+    ASSERT_TRUE(found.has_value()) << series << " missing from\n" << text;
+    EXPECT_EQ(*found, value) << series;
+  }
+  // This client's connection, at least (the game's client may still hold its own).
+  EXPECT_GE(SeriesValue(text, "accountd_connections_open").value_or(0), 1);
+  EXPECT_GE(SeriesValue(text, "accountd_database_pool_connections{state=\"idle\"}").value_or(0), 1);
+  EXPECT_NE(text.find("# TYPE accountd_request_duration_seconds histogram"), std::string::npos) << text;
+}
+
+// A store whose round trip for the readiness check (its switches) answers, fails or hangs
+// as the test says, and counts how often it was made.
+class ReadinessStore : public GatedStore {
+ public:
+  enum class Mode { Answers, Fails, Hangs };
+  using GatedStore::GatedStore;
+
+  std::optional<Switches> ReadSwitches() override {
+    std::unique_lock lock(mutex_);
+    ++roundTrips_;
+    ++hanging_;
+    changed_.notify_all();
+    changed_.wait(lock, [&] { return mode_ != Mode::Hangs; });
+    --hanging_;
+    if (mode_ == Mode::Fails) return std::nullopt;
+    lock.unlock();
+    return GatedStore::ReadSwitches();
+  }
+  void Set(Mode mode) {
+    std::lock_guard lock(mutex_);
+    mode_ = mode;
+    changed_.notify_all();
+  }
+  int RoundTrips() {
+    std::lock_guard lock(mutex_);
+    return roundTrips_;
+  }
+  void WaitUntilHanging() {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [&] { return hanging_ > 0; });
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  Mode mode_ = Mode::Answers;
+  int roundTrips_ = 0;
+  int hanging_ = 0;
+};
+
+class FrontReadinessTest : public FrontTest {
+ protected:
+  AccountStore& ServiceStore() override {
+    readiness_ = std::make_unique<ReadinessStore>(*store_);
+    readiness_->Open();  // logins pass straight through
+    return *readiness_;
+  }
+  void TearDown() override {
+    if (readiness_) readiness_->Set(ReadinessStore::Mode::Answers);  // a failed test must not leave a check hanging
+    FrontTest::TearDown();
+  }
+  // The status and body of GET /readyz on `client`.
+  static std::pair<int, std::string> Ready(test::TlsClient& client) {
+    EXPECT_TRUE(client.Send(Request("/readyz")));
+    const auto answer = client.Read();
+    if (!answer.has_value()) return {0, "no answer"};
+    return {answer->status, answer->body};
+  }
+  std::unique_ptr<ReadinessStore> readiness_;
+};
+
+TEST_P(FrontReadinessTest, ReadyFollowsTheDatabaseWithinASecondAndFailsWhileDraining) {
+  using Mode = ReadinessStore::Mode;
+  const std::pair<int, std::string> ready{200, R"({"code":0,"msg":"ready"})"};
+  const std::pair<int, std::string> noDatabase{503, R"({"code":1500,"msg":"database unavailable"})"};
+  auto client = Connected();
+  EXPECT_EQ(Ready(*client), ready);
+  EXPECT_EQ(Ready(*client), ready);
+  EXPECT_EQ(readiness_->RoundTrips(), 1) << "a round trip is trusted for a second";
+
+  // The database goes away: seen once the last answer is a second old, and back the same way.
+  readiness_->Set(Mode::Fails);
+  EXPECT_EQ(Ready(*client), ready);
+  clock_.AdvanceSeconds(1);
+  EXPECT_EQ(Ready(*client), noDatabase);
+  readiness_->Set(Mode::Answers);
+  EXPECT_EQ(Ready(*client), noDatabase);
+  clock_.AdvanceSeconds(1);
+  EXPECT_EQ(Ready(*client), ready);
+
+  // A database that hangs: the checks that come wait for the round trip under way, and once
+  // it has taken a second, the next check is answered at once.
+  readiness_->Set(Mode::Hangs);
+  clock_.AdvanceSeconds(1);
+  auto waiting = Connected();
+  ASSERT_TRUE(waiting->Send(Request("/readyz")));
+  readiness_->WaitUntilHanging();
+  clock_.AdvanceSeconds(1);
+  EXPECT_EQ(Ready(*client), noDatabase);
+  EXPECT_EQ(readiness_->RoundTrips(), 4) << "one round trip at a time";
+  readiness_->Set(Mode::Answers);
+  const auto late = waiting->Read();
+  ASSERT_TRUE(late.has_value());
+  EXPECT_EQ(late->status, 200);
+
+  // Draining: not ready whatever the database says, while the game's calls are still served,
+  // each answer closing its connection so the client comes back through the balancer.
+  const std::string uid = Register();
+  server_->BeginDrain();
+  EXPECT_EQ(Ready(*client), (std::pair<int, std::string>{503, R"({"code":1500,"msg":"draining"})"}));
+  EXPECT_TRUE(client->WaitForClose());
+  auto player = Connected();
+  ASSERT_TRUE(player->Send(Request(LoginTarget(uid))));
+  const auto login = player->Read();
+  ASSERT_TRUE(login.has_value());
+  EXPECT_EQ(Json::parse(login->body)["data"].value("uid", ""), uid);
+  EXPECT_NE(login->head.find("Connection: close\r\n"), std::string::npos) << login->head;
+}
+
+// Behind a balancer on 127.0.0.1: each connection from it begins with a PROXY header.
+class FrontProxyTest : public FrontTest {
+ protected:
+  std::map<std::string, std::string> Extra() const override {
+    return {{"trusted_proxies", "[\"127.0.0.1\"]"},
+            {"metrics_from", "[\"10.9.9.9\"]"},
+            {"max_connections_per_address", "2"},
+            {"register_burst", "2"},
+            {"register_per_minute", "1"}};
+  }
+  // A client past its handshake, carried by the balancer, which names it `client` in a
+  // header of `version` (1 or 2).
+  std::unique_ptr<test::TlsClient> Carried(const std::string& client, int version = 2) const {
+    auto connection = NewClient();
+    EXPECT_TRUE(connection->Connect(server_->port()));
+    EXPECT_TRUE(connection->Send(Header(client, version)));
+    EXPECT_TRUE(connection->Handshake()) << client;
+    return connection;
+  }
+  // The header naming `client` (an IPv4 address; empty: a version 2 health check, LOCAL).
+  static std::string Header(const std::string& client, int version) {
+    if (version == 1) return "PROXY TCP4 " + client + " 127.0.0.1 40000 443\r\n";
+    std::string header("\r\n\r\n\0\r\nQUIT\n", 12);
+    unsigned char address[4] = {};
+    inet_pton(AF_INET, client.c_str(), address);
+    header += client.empty() ? std::string("\x20\x00\x00\x00", 4) : std::string("\x21\x11\x00\x0c", 4);
+    if (!client.empty()) {
+      header.append(reinterpret_cast<const char*>(address), 4);
+      header += std::string("\x7f\x00\x00\x01\x9c\x40\x01\xbb", 8);
+    }
+    return header;
+  }
+  std::string RegisterTarget() { return "/api_v2/auth/register?" + Query(Keys()); }
+  // The envelope's code of the answer to `target` on `client`.
+  static int CodeOf(test::TlsClient& client, const std::string& target) {
+    EXPECT_TRUE(client.Send(Request(target)));
+    const auto answer = client.Read();
+    if (!answer.has_value()) return -1;
+    return Json::parse(answer->body, nullptr, false).value("code", -1);
+  }
+};
+
+// The balancer's clients are told apart by the address in its header: each its own
+// registration allowance (a login without a uid takes from it too) and its own share of
+// connections, however many the balancer itself holds; the log names the client.
+TEST_P(FrontProxyTest, EachClientTheBalancerNamesHasItsOwnAllowanceAndShareOfConnections) {
+  LogCapture log;
+  auto first = Carried("10.0.0.1", 2);
+  EXPECT_EQ(CodeOf(*first, RegisterTarget()), 0);
+  EXPECT_EQ(CodeOf(*first, RegisterTarget()), 0);
+  EXPECT_EQ(CodeOf(*first, RegisterTarget()), 1429);
+  EXPECT_TRUE(log.Contains("refused 1429 (too many registrations) from 10.0.0.1"));
+
+  auto second = Carried("10.0.0.2", 1);
+  EXPECT_EQ(CodeOf(*second, "/api_v2/auth/login?" + Query(Keys())), 0);
+  EXPECT_EQ(CodeOf(*second, RegisterTarget()), 0);
+  EXPECT_EQ(CodeOf(*second, "/api_v2/auth/login?" + Query(Keys())), 1429);
+
+  // A client of its own, not behind the balancer, is counted by its own address as ever.
+  test::TlsClient direct(test::SharedTestPki().caCert);
+  ASSERT_TRUE(direct.Connect(server_->port(), "127.0.0.2"));
+  ASSERT_TRUE(direct.Handshake());
+  EXPECT_EQ(CodeOf(direct, RegisterTarget()), 0);
+
+  // Two connections for one client, then the third of it is closed; another client's is
+  // served, though the balancer now holds five.
+  auto held = Carried("10.0.0.3");
+  auto alsoHeld = Carried("10.0.0.3");
+  auto third = NewClient();
+  ASSERT_TRUE(third->Connect(server_->port()));
+  ASSERT_TRUE(third->Send(Header("10.0.0.3", 2)));
+  EXPECT_FALSE(third->Handshake()) << "a client past its share of connections was served";
+  auto fourth = Carried("10.0.0.4");
+  EXPECT_EQ(CodeOf(*fourth, "/healthz"), 0);
+  EXPECT_EQ(CodeOf(*held, "/healthz"), 0);
+  EXPECT_TRUE(log.Contains("from 10.0.0.3 (through 127.0.0.1), which holds max_connections_per_address already"));
+}
+
+// From the balancer, a connection without a header it can read is refused; from anyone
+// else, a header is never believed. The balancer's own health check (LOCAL) is served.
+TEST_P(FrontProxyTest, OnlyTheBalancerMayNameAClientAndItMustDoSo) {
+  LogCapture log;
+  struct Case {
+    const char* what;
+    std::string opening;  // sent before the handshake
+  };
+  const Case refused[] = {
+      {"a handshake straight away", ""},
+      {"an HTTP request", "GET /healthz HTTP/1.1\r\nHost: a\r\n\r\n"},
+      {"a header naming no address", "PROXY TCP4 somewhere 127.0.0.1 1 2\r\n"},
+  };
+  for (const Case& c : refused) {
+    auto connection = NewClient();
+    ASSERT_TRUE(connection->Connect(server_->port())) << c.what;
+    ASSERT_TRUE(connection->Send(c.opening)) << c.what;
+    EXPECT_FALSE(connection->Handshake()) << c.what;
+    EXPECT_TRUE(connection->WaitForClose()) << c.what;
+  }
+  EXPECT_TRUE(log.Contains("from the balancer 127.0.0.1: no PROXY protocol header"));
+
+  auto notTheBalancer = NewClient();
+  ASSERT_TRUE(notTheBalancer->Connect(server_->port(), "127.0.0.2"));
+  ASSERT_TRUE(notTheBalancer->Send(Header("10.0.0.5", 1)));
+  EXPECT_FALSE(notTheBalancer->Handshake()) << "a header from a client was believed";
+
+  auto check = Carried("");
+  EXPECT_EQ(CodeOf(*check, "/healthz"), 0);
+
+  // The metrics are the balancer's operator's: for the listed address, not for a player.
+  auto player = Carried("10.0.0.7");
+  ASSERT_TRUE(player->Send(Request("/metrics")));
+  const auto forbidden = player->Read();
+  ASSERT_TRUE(forbidden.has_value());
+  EXPECT_EQ(forbidden->status, 403);
+  auto monitor = Carried("10.9.9.9");
+  const std::string text = ReadMetrics(*monitor);
+  EXPECT_EQ(SeriesValue(text, "accountd_connections_refused_total{cause=\"proxy_header\"}"), 3.0) << text;
+}
+
+INSTANTIATE_TEST_SUITE_P(Sqlite, FrontReadinessTest, ::testing::Values(Engine::Sqlite), EngineName);
+INSTANTIATE_TEST_SUITE_P(Sqlite, FrontProxyTest, ::testing::Values(Engine::Sqlite), EngineName);
 
 // The front does not depend on the storage engine: SQLite is enough.
 // However a client mangles its request (a '?' sent escaped, a broken escape, a piece with
@@ -969,6 +1285,15 @@ TEST(AccountdSettings, TheLogFileIsBesideTheSettingsAndTheTerminalShowsWarningsU
       {"log_file = \"\"\n", {folder + "/accountd.log", "warning"}},
       {"log_file = \"/var/log/a.log\"\nlog_level = \"debug\"\n", {"/var/log/a.log", "debug"}},
   };
+  // The rotation: the log's defaults, or what the settings say.
+  const auto defaults = LoadServerSettings(WriteSettings(folder, 8443), &error);
+  ASSERT_TRUE(defaults.has_value()) << error;
+  EXPECT_EQ(defaults->logRotation.maxBytes, log::FileRotation{}.maxBytes);
+  EXPECT_EQ(defaults->logRotation.keptFiles, log::FileRotation{}.keptFiles);
+  const auto rotated = LoadServerSettings(WriteSettings(folder, 8443, "log_max_bytes = 65536\nlog_kept_files = 0\n"), &error);
+  ASSERT_TRUE(rotated.has_value()) << error;
+  EXPECT_EQ(rotated->logRotation.maxBytes, 65536u);
+  EXPECT_EQ(rotated->logRotation.keptFiles, 0u);
   for (const auto& [extra, want] : cases) {
     const auto settings = LoadServerSettings(WriteSettings(folder, 8443, extra), &error);
     ASSERT_TRUE(settings.has_value()) << error;
@@ -989,19 +1314,28 @@ TEST(AccountdCommandLine, HelpAndVersionAnswerAndAWrongCommandLineGetsTheUsage) 
   EXPECT_EQ(RunAccountd({"--version"}, out, err), 0);
   EXPECT_EQ(out.str(), std::string("diamondgrove-accountd ") + DG_VERSION + "\n");
 
-  const std::vector<std::string> wrong[] = {
-      {},
-      {"--frobnicate"},
-      {"--settings", "s.toml", "--bogus"},
-      {"--settings", "s.toml", "--log-level"},
-      {"--settings", "s.toml", "--log-level", "loud"},
-      {"--settings", "s.toml", "--verbose", "--log-level", "info"},
-      {"--help", "--settings", "s.toml"},
+  // A wrong command line says what was wrong, then shows the usage.
+  const std::pair<std::vector<std::string>, std::string> wrong[] = {
+      {{}, "--settings FILE is missing"},
+      {{"--frobnicate"}, "unknown option \"--frobnicate\""},
+      {{"--settings", "s.toml", "--bogus"}, "unknown option \"--bogus\""},
+      {{"--settings", "s.toml", "stray"}, "unexpected argument \"stray\""},
+      {{"--settings"}, "--settings needs a file"},
+      {{"--settings", "s.toml", "--log-level"}, "--log-level needs a level"},
+      {{"--settings", "s.toml", "--log-level", "loud"}, "--log-level needs debug, info, warning or error, not \"loud\""},
+      {{"--settings", "s.toml", "--verbose", "--log-level", "info"}, "--verbose and --log-level"},
+      {{"--help", "--settings", "s.toml"}, "--help is given alone"},
+      {{"admin", "show", "1"}, "admin: --settings FILE is missing"},
+      {{"admin", "--settings", "s.toml"}, "admin needs a command"},
+      {{"admin", "--settings", "s.toml", "promote", "1"}, "admin: unknown command \"promote\""},
+      {{"admin", "--settings", "s.toml", "switch", "cash-out", "maybe"}, "admin switch: give cash-out on or cash-out off"},
+      {{"admin", "--settings", "s.toml", "show"}, "admin show: give one UID"},
   };
-  for (const auto& args : wrong) {
+  for (const auto& [args, why] : wrong) {
     std::ostringstream o, e;
     EXPECT_EQ(RunAccountd(args, o, e), 2) << ::testing::PrintToString(args);
-    EXPECT_EQ(e.str().rfind("usage: diamondgrove-accountd", 0), 0u) << e.str();
+    EXPECT_EQ(e.str().rfind("diamondgrove-accountd: " + why, 0), 0u) << e.str();
+    EXPECT_NE(e.str().find("\nusage: diamondgrove-accountd"), std::string::npos) << e.str();
     EXPECT_EQ(o.str(), "");
   }
 }
@@ -1054,6 +1388,18 @@ TEST(AccountdSettings, ResolvesRelativePathsAndNamesBadKeys) {
   EXPECT_EQ(withPages->corsOrigins, (std::vector<std::string>{"https://play.example.org", "http://127.0.0.1:8080"}));
   EXPECT_EQ(settings->address, "127.0.0.1");
   EXPECT_EQ(settings->requestDeadlineMs, 5000);
+  EXPECT_TRUE(settings->trustedProxies.empty());
+  EXPECT_EQ(settings->drainGraceMs, 0);
+  // Addresses are kept as a peer's address is spelled, so the two compare.
+  const auto behind = LoadServerSettings(
+      WriteSettings(folder, 8443,
+                    "trusted_proxies = [\"::ffff:10.0.0.1\", \"2001:DB8:0::1\"]\nmetrics_from = [\"10.0.0.9\"]\n"
+                    "drain_grace_ms = 3000\n"),
+      &error);
+  ASSERT_TRUE(behind.has_value()) << error;
+  EXPECT_EQ(behind->trustedProxies, (std::vector<std::string>{"10.0.0.1", "2001:db8::1"}));
+  EXPECT_EQ(behind->metricsFrom, (std::vector<std::string>{"10.0.0.9"}));
+  EXPECT_EQ(behind->drainGraceMs, 3000);
 
   // Thread counts absent or 0 are the defaults, counted out when the file is read: io
   // threads one per core, store threads kStoreThreadsPerCore per core, on either engine.
@@ -1084,35 +1430,39 @@ TEST(AccountdSettings, ResolvesRelativePathsAndNamesBadKeys) {
     std::string named;
   };
   const Case cases[] = {
-      {"port = 1\ncert = \"c\"\nkey = \"k\"\ndatabase = \"d\"\napp_key = \"a\"\n", "'secret'"},
-      {"port = \"x\"\ncert = \"c\"\nkey = \"k\"\ndatabase = \"d\"\napp_key = \"a\"\nsecret = \"s\"\n", "'port'"},
-      {"port = 70000\ncert = \"c\"\nkey = \"k\"\ndatabase = \"d\"\napp_key = \"a\"\nsecret = \"s\"\n", "'port'"},
-      {"port = 1\ncert = \"\"\nkey = \"k\"\ndatabase = \"d\"\napp_key = \"a\"\nsecret = \"s\"\n", "'cert'"},
-      {"port = = 1\n", "line 1 (key 'port')"},
+      {"port = 1\ncert = \"c\"\nkey = \"k\"\ndatabase = \"d\"\napp_key = \"a\"\n", "secret is missing"},
+      {"cert = \"c\"\nkey = \"k\"\ndatabase = \"d\"\napp_key = \"a\"\nsecret = \"s\"\n", "port is missing"},
+      {"port = \"x\"\ncert = \"c\"\nkey = \"k\"\ndatabase = \"d\"\napp_key = \"a\"\nsecret = \"s\"\n", "port must"},
+      {"port = 70000\ncert = \"c\"\nkey = \"k\"\ndatabase = \"d\"\napp_key = \"a\"\nsecret = \"s\"\n", "port must"},
+      {"port = 1\ncert = \"\"\nkey = \"k\"\ndatabase = \"d\"\napp_key = \"a\"\nsecret = \"s\"\n", "cert must not be empty"},
+      {"port = = 1\n", "line 1, column 8 (key port)"},
       {"[[\nb\xb4", "line 2"},
       {"[\nb\xb4\n", "line 2"},
       // Beyond the 64-bit range: refused, not converted.
-      {"port = 8e72\ncert = \"c\"\nkey = \"k\"\ndatabase = \"d\"\napp_key = \"a\"\nsecret = \"s\"\n", "'port'"},
+      {"port = 8e72\ncert = \"c\"\nkey = \"k\"\ndatabase = \"d\"\napp_key = \"a\"\nsecret = \"s\"\n", "port must"},
       {"port = 1\ncert = \"c\"\nkey = \"k\"\ndatabase = \"d\"\napp_key = \"a\"\nsecret = \"s\"\n"
        "timestamp_window_seconds = -1e300\n",
-       "'timestamp_window_seconds'"},
+       "timestamp_window_seconds must"},
       {"port = 1\ncert = \"c\"\nkey = \"k\"\ndatabase = \"d\"\napp_key = \"a\"\nsecret = \"s\"\nlog_level = \"loud\"\n",
-       "'log_level'"},
+       "log_level must be one of"},
       {"port = 1\ncert = \"c\"\nkey = \"k\"\ndatabase = \"d\"\napp_key = \"a\"\nsecret = \"s\"\n"
        "cors_origins = \"https://a\"\n",
-       "'cors_origins'"},
+       "cors_origins must"},
       {"port = 1\ncert = \"c\"\nkey = \"k\"\ndatabase = \"d\"\napp_key = \"a\"\nsecret = \"s\"\n"
        "cors_origins = [\"https://a\", 3]\n",
-       "'cors_origins'"},
+       "cors_origins must"},
   };
   std::vector<Case> all(std::begin(cases), std::end(cases));
   // The front's settings: each out of its range, on an otherwise good file.
   const std::string good = "port = 1\ncert = \"c\"\nkey = \"k\"\ndatabase = \"d\"\napp_key = \"a\"\nsecret = \"s\"\n";
   for (const char* line : {"address = \"\"", "io_threads = -1", "io_threads = 1e9", "store_threads = 2000", "request_deadline_ms = 0",
                            "max_connections_per_address = 0", "register_burst = \"many\"", "register_per_minute = 0",
-                           "register_per_minute = nan"}) {
+                           "register_per_minute = nan", "trusted_proxies = \"127.0.0.1\"",
+                           "trusted_proxies = [\"balancer.example\"]", "trusted_proxies = [\"10.0.0.0/8\"]",
+                           "metrics_from = [1]", "drain_grace_ms = -1", "drain_grace_ms = 1e12",
+                           "log_max_bytes = 10", "log_kept_files = 101"}) {
     const std::string text = line;
-    all.push_back({good + text + "\n", "'" + text.substr(0, text.find(' ')) + "'"});
+    all.push_back({good + text + "\n", "line 7: " + text.substr(0, text.find(' ')) + " must"});
   }
   for (const auto& c : all) {
     const std::string path = folder + "/bad.toml";
@@ -1123,9 +1473,33 @@ TEST(AccountdSettings, ResolvesRelativePathsAndNamesBadKeys) {
   }
   // A path that is no readable file says so, not which key it lacks.
   EXPECT_FALSE(LoadServerSettings(folder + "/absent.toml", &error).has_value());
-  EXPECT_EQ(error, "settings " + folder + "/absent.toml: cannot read it: No such file or directory");
+  EXPECT_EQ(error, "cannot read settings file " + folder + "/absent.toml: No such file or directory");
   EXPECT_FALSE(LoadServerSettings(folder, &error).has_value());
-  EXPECT_EQ(error, "settings " + folder + ": cannot read it: Is a directory");
+  EXPECT_EQ(error, "cannot read settings file " + folder + ": Is a directory");
+}
+
+// The server reads its settings as the game does: a misspelt key is named with its file
+// and line, and the rest of the file still serves.
+TEST(AccountdSettings, AnUnknownKeyIsReportedWithItsLineAndTheRestIsRead) {
+  const std::string folder = test::MakeTempFolder("dg-accountd-unknown-key");
+  LogCapture log;
+  std::string error;
+  const std::string path = WriteSettings(folder, 8443, "adress = \"0.0.0.0\"\n[limits]\nburst = 3\nlog_kept_files = 7\n");
+  const auto settings = LoadServerSettings(path, &error);
+  ASSERT_TRUE(settings.has_value()) << error;
+  EXPECT_EQ(settings->address, "127.0.0.1");
+  EXPECT_TRUE(log.Contains("settings file " + path + " line 7: unknown key adress (ignored)"))
+      << ::testing::PrintToString(log.Lines());
+  EXPECT_TRUE(log.Contains("settings file " + path + " line 8: unknown table limits (ignored)"));
+  EXPECT_EQ(log.Count("unknown"), 2);
+  EXPECT_EQ(settings->logRotation.keptFiles, log::FileRotation{}.keptFiles);  // inside [limits]: not the server's
+
+  // The shipped example names only keys the server knows, and waits for the operator's
+  // app key and secret.
+  LogCapture exampleLog;
+  EXPECT_FALSE(LoadServerSettings(std::string(DG_SOURCE_DIR) + "/packaging/accountd.example.toml", &error));
+  EXPECT_NE(error.find("app_key must not be empty"), std::string::npos) << error;
+  EXPECT_EQ(exampleLog.Count("unknown"), 0) << ::testing::PrintToString(exampleLog.Lines());
 }
 
 TEST(AccountStore, RefusesADamagedOrNewerDatabaseInsteadOfReplacingIt) {
@@ -1317,6 +1691,48 @@ TEST_P(AccountdProgram, NothingAcknowledgedIsLostWhenTheServerIsKilledUnderLoad)
     if (!store->Find(uid).has_value()) ++lost;
   }
   EXPECT_EQ(lost, 0u) << "of " << acknowledged.size() << " acknowledged registrations";
+}
+
+// SIGTERM with a grace period: /readyz fails at once, the game's calls are still answered
+// (each closing its connection), and a second signal ends the grace early; the exit is clean.
+TEST_P(AccountdProgram, ADrainFailsReadinessFirstAndKeepsServing) {
+  const std::string settingsPath =
+      WriteSettings(folder_, 0, "log_file = \"accountd.log\"\ndrain_grace_ms = 600000\n", database_);
+  pid_t child = -1;
+  const int port = StartProgram(settingsPath, folder_ + "/accountd.log", &child);
+  ASSERT_GT(port, 0) << "the server never said it was serving";
+  auto ask = [&](const std::string& target) {
+    test::TlsClient client(test::SharedTestPki().caCert);
+    std::optional<test::RawAnswer> answer;
+    if (client.Connect(port) && client.Handshake() &&
+        client.Send("GET " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n")) {
+      answer = client.Read();
+    }
+    return answer;
+  };
+  ASSERT_EQ(ask("/readyz").value_or(test::RawAnswer{}).status, 200);
+  kill(child, SIGTERM);
+  // The signal is taken on the server's own time: ask until it shows (the guard is far away).
+  int status = 0;
+  for (int i = 0; i < 20000 && status != 503; ++i) status = ask("/readyz").value_or(test::RawAnswer{}).status;
+  ASSERT_EQ(status, 503) << "readiness still held after SIGTERM";
+  SigningKeys keys;
+  keys.appKey = kAppKey;
+  keys.appSecret = kSecret;
+  keys.version = "1.0.0";
+  const auto registered = ask("/api_v2/auth/register?" + BuildRequestData(keys, nullptr, false).value());
+  ASSERT_TRUE(registered.has_value()) << "not served during the grace period";
+  EXPECT_EQ(Json::parse(registered->body).value("code", -1), 0) << registered->body;
+  EXPECT_NE(registered->head.find("Connection: close\r\n"), std::string::npos) << registered->head;
+
+  kill(child, SIGTERM);
+  int exit = 0;
+  waitpid(child, &exit, 0);
+  EXPECT_TRUE(WIFEXITED(exit) && WEXITSTATUS(exit) == 0) << "status " << exit;
+  std::ifstream logFile(folder_ + "/accountd.log");
+  std::stringstream logged;
+  logged << logFile.rdbuf();
+  EXPECT_NE(logged.str().find("accountd: draining"), std::string::npos) << logged.str();
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, AccountdProgram, ::testing::Values(Engine::Sqlite, Engine::Postgres), EngineName);

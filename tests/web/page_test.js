@@ -9,13 +9,21 @@
 //   5. sound starts on the first touch, and a phone's on-screen keyboard types into an
 //      e-mail field;
 //   6. the page can be installed to a home screen, starts with the network gone (service
-//      worker) and shows the start-up scene's no-network state.
-// Prints the first-frame time and the bytes transferred (figures, not checks).
-//   node --experimental-websocket page_test.js ORIGIN DESKTOP_SHOTS OUT_DIR
+//      worker), and a returning player plays offline.
+// Prints first-frame times, bytes transferred and IndexedDB write times (figures, not checks).
+//   8. the loading screen, and a second start that downloads nothing unchanged
+//      (page_start.js);
+//   7. played live with taps, the page keeps every commit through reloads, closed tabs
+//      and a killed browser (live_saves.js).
+// The browser trusts the account server's certificate authority through an NSS database
+// under DG_WEB_HOME; it never ignores a certificate error.
+//   DG_WEB_HOME=DIR DG_WEB_SERVE_LOG=FILE [DG_WEB_SAVE_ROUNDS="R C K"] node page_test.js ORIGIN DESKTOP_SHOTS OUT_DIR
 "use strict";
 const fs = require("node:fs");
 const path = require("node:path");
 const {Browser, sleep} = require("./cdp.js");
+const liveSaves = require("./live_saves.js");
+const pageStart = require("./page_start.js");
 
 const [origin, desktopShots, out] = process.argv.slice(2);
 const results = [];
@@ -63,7 +71,10 @@ async function shotsOf(page) {
 
 (async () => {
   fs.mkdirSync(out, {recursive: true});
-  const browser = await Browser.launch(["--ignore-certificate-errors"]);
+  // The browser trusts the local profile's certificate authority the way an operator's
+  // browser would: it is in the NSS database under HOME (tests/web/run puts it there).
+  const home = process.env.DG_WEB_HOME;
+  const browser = await Browser.launch({home});
   try {
     const page = await browser.newPage(540, 960, 1);
 
@@ -96,10 +107,7 @@ async function shotsOf(page) {
       if (best && best.mean < 6 && best.far < 0.05) break;
     }
     check("the live page's canvas shows the desktop's menu", best && best.mean < 6 && best.far < 0.05, JSON.stringify(best));
-    const transferred = await page.evaluate(
-        "performance.getEntriesByType('resource').concat(performance.getEntriesByType('navigation')).reduce((n, e) => n + (e.transferSize || 0), 0)");
-    console.log("figures: first frame " + Math.round(firstFrame) + " ms after navigation; " +
-                (transferred / 1048576).toFixed(2) + " MiB transferred");
+    console.log("figures: first frame " + Math.round(firstFrame) + " ms after navigation (the program's files in the browser's cache)");
 
     // 3. Saves survive a reload.
     const earned = await playScript(page, "/scripts/web/scripts/earn.dgs", "&scene=1&keep=1");
@@ -195,15 +203,25 @@ async function shotsOf(page) {
     page.console.length = 0;
     await page.reload();
     await page.waitFor("window.dgFirstFrameMs", 30000, "a first frame offline");
-    // The start-up scene gives up on the reachability check and logs that it failed.
-    const offline = await page.waitForConsole(/连接失败/, 60000).catch(() => false);
+    // The start-up scene gives up on the reachability check; the player logged in before
+    // (2.), so the game opens on that login's switches and says it is offline.
+    const offline = await page.waitForConsole(/playing offline on the last login's switches/, 60000).catch(() => false);
+    const told = await page.waitForConsole(/tip: Offline — your progress is saved on this device/, 30000).catch(() => false);
     await page.screenshot(path.join(out, "offline.png"));
-    check("offline, the page starts and shows the no-network state", !!offline);
+    check("offline, a returning player's page starts and plays, and says it is offline", !!offline && !!told);
     await page.send("Network.emulateNetworkConditions", {offline: false, latency: 0, downloadThroughput: -1, uploadThroughput: -1});
-    page.close();
+    await page.close();
   } finally {
-    browser.close();
+    await browser.close();
   }
+
+  // 7. The live page keeps every save: played with taps, then reloaded, closed, or the
+  //    browser killed (a browser of its own, so killing it ends nothing else).
+  const [reloads, closes, kills] = (process.env.DG_WEB_SAVE_ROUNDS || "3 3 3").split(/\s+/).map(Number);
+  await liveSaves.run({origin, home, out, rounds: {reloads, closes, kills}, check});
+
+  // 8. The loading screen, and what a first visit and a second start download.
+  await pageStart.run({origin, home, out, log: process.env.DG_WEB_SERVE_LOG, check});
   const failed = results.filter((r) => !r.ok).length;
   console.log(`${results.length - failed} passed, ${failed} failed`);
   process.exit(failed ? 1 : 0);

@@ -7,12 +7,19 @@ The page is served on http://127.0.0.1:PORT/ (a loopback address counts as a sec
 so the service worker and IndexedDB work without a certificate). The account server runs
 from a local profile (scripts/make_local_profile.sh) whose settings get the page's origin
 in cors_origins, and the page's settings.toml is the profile's game settings. Files are
-sent gzip-compressed to a browser that accepts it. /scripts/ serves the driver scripts
-for ?script=. Prints "serving http://127.0.0.1:PORT/" once both are up; stops the account
+sent gzip-compressed to a browser that accepts it, each with an ETag: a browser that has
+the file is answered "304 Not Modified". The program's files, named after their content
+(diamondgrove.<hash>.js/.wasm/.data), may be kept for good; the rest is asked for again
+each time. /scripts/ serves the driver scripts for ?script=.
+
+The account server's certificate is signed by the profile's own certificate authority
+(PROFILE/ca.pem); a browser reaches the server once it trusts that authority, and the
+address line says how. Prints "serving http://127.0.0.1:PORT/" once both are up; stops the account
 server when it stops (Ctrl-C, SIGTERM).
 """
 import argparse
 import gzip
+import hashlib
 import http.server
 import os
 import re
@@ -25,6 +32,10 @@ import threading
 TYPES = {".wasm": "application/wasm", ".js": "text/javascript", ".html": "text/html; charset=utf-8",
          ".webmanifest": "application/manifest+json", ".png": "image/png", ".toml": "text/plain; charset=utf-8",
          ".dgs": "text/plain; charset=utf-8", ".data": "application/octet-stream", ".txt": "text/plain; charset=utf-8"}
+
+
+# The program's files, named after their content (app/web/stamp_page.cmake).
+CONTENT_NAMED = re.compile(r"/diamondgrove\.[0-9a-f]{12}\.(js|wasm|data)$")
 
 
 def free_port():
@@ -81,8 +92,13 @@ def main():
     lock = threading.Lock()
 
     class Handler(http.server.BaseHTTPRequestHandler):
+        protocol_version = "HTTP/1.1"  # kept-alive connections; every answer says its length
         def log_message(self, *a):
             pass
+
+        def send_error(self, code, message=None, explain=None):
+            super().send_error(code, message, explain)
+            self.access(code, 0)
 
         def body_of(self, path):
             if path == "/settings.toml" and settings is not None:
@@ -105,6 +121,17 @@ def main():
             if body is None:
                 self.send_error(404)
                 return
+            # Weak: the same tag for the file sent plain or compressed.
+            tag = 'W/"%s"' % hashlib.sha256(body).hexdigest()[:20]
+            lasting = CONTENT_NAMED.search(path) is not None
+            caching = "public, max-age=31536000, immutable" if lasting else "no-cache"
+            if tag in [t.strip() for t in self.headers.get("If-None-Match", "").split(",")]:
+                self.send_response(304)
+                self.send_header("ETag", tag)
+                self.send_header("Cache-Control", caching)
+                self.end_headers()
+                self.access(304, 0)
+                return
             encoding = None
             if "gzip" in self.headers.get("Accept-Encoding", "") and len(body) > 1024:
                 with lock:
@@ -116,11 +143,18 @@ def main():
             self.send_response(200)
             self.send_header("Content-Type", TYPES.get(ext, "application/octet-stream"))
             self.send_header("Content-Length", str(len(body)))
-            self.send_header("Cache-Control", "no-cache")
+            self.send_header("Cache-Control", caching)
+            self.send_header("ETag", tag)
             if encoding:
                 self.send_header("Content-Encoding", encoding)
             self.end_headers()
             self.wfile.write(body)
+            self.access(200, len(body))
+
+        def access(self, status, sent):
+            """One line per answer (the page's test adds up what a start downloaded)."""
+            with lock:
+                print("GET %s %d %d" % (self.path, status, sent), flush=True)
 
     httpd = http.server.ThreadingHTTPServer((args.host, port), Handler)
 
@@ -129,6 +163,13 @@ def main():
 
     signal.signal(signal.SIGTERM, stop)
     signal.signal(signal.SIGINT, stop)
+    if server:
+        ca = os.path.abspath(os.path.join(args.profile, "ca.pem"))
+        print("the account server's certificate is signed by %s; a browser on this machine reaches it once it\n"
+              "trusts that authority: in Chromium, Settings > Privacy and security > Security > Manage certificates\n"
+              "> Authorities > Import (trust it for websites), or in the database Chromium reads:\n"
+              "  certutil -d sql:$HOME/.pki/nssdb -A -t C,, -n 'Diamond Grove local CA' -i %s\n"
+              "then restart the browser" % (ca, ca), flush=True)
     print("serving %s/" % origin, flush=True)
     try:
         httpd.serve_forever()

@@ -97,6 +97,24 @@ bool SameViewport(const Viewport& a, const Viewport& b) {
          a.offsetX == b.offsetX && a.offsetY == b.offsetY && a.canvas.x == b.canvas.x && a.canvas.y == b.canvas.y;
 }
 
+// The size the window's icon is rasterised at: what docks and task bars show, sharp on a
+// high-DPI screen; the window system scales it down for a title bar.
+constexpr int kWindowIconPixels = 128;
+
+// Gives `window` the icon in the SVG file at `path`; a missing or unreadable icon is one
+// warning line, and the window keeps the system's default.
+void SetWindowIcon(SDL_Window* window, const std::string& path) {
+  SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb");
+  SDL_Surface* icon = rw ? IMG_LoadSizedSVG_RW(rw, kWindowIconPixels, kWindowIconPixels) : nullptr;
+  if (rw) SDL_RWclose(rw);
+  if (!icon) {
+    log::Warning("window: cannot read the icon " + path + " (" + SDL_GetError() + "); the window has the default icon");
+    return;
+  }
+  SDL_SetWindowIcon(window, icon);
+  SDL_FreeSurface(icon);
+}
+
 SDL_Color Bytes(Color c) {
   return {static_cast<Uint8>(c.r * 255), static_cast<Uint8>(c.g * 255), static_cast<Uint8>(c.b * 255), 255};
 }
@@ -125,6 +143,7 @@ std::unique_ptr<Renderer> Renderer::Create(const RendererOptions& o, std::string
                                     SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!impl->window) return fail("cannot open the window");
     SDL_SetWindowMinimumSize(impl->window, 180, 320);
+    if (!o.iconSvg.empty()) SetWindowIcon(impl->window, o.iconSvg);
     impl->sdl = CreateWindowRenderer(impl->window, o.vsync);  // GPU, else the lightest path
     if (!impl->sdl) return fail("cannot make a renderer for the window");
   }

@@ -24,6 +24,8 @@ struct RendererOptions {
   int width = 540;
   int height = 960;
   std::string title;  // the window's title: the program's product name
+  // The window's icon: an SVG file, rasterised for the window; empty: the system's default.
+  std::string iconSvg;
   bool vsync = true;
   // Frames that are not exact draw a picture wanted at a new size from its nearest raster
   // while a worker makes the exact one (the window's way); false: made at once.

@@ -7,6 +7,7 @@
 
 #include <toml++/toml.h>
 
+#include <algorithm>
 #include <map>
 #include <optional>
 #include <set>
@@ -54,6 +55,8 @@ SettingValue ValueOf(const toml::node& node) {
   } else if (const auto* b = node.as_boolean()) {
     v.kind = SettingValue::Kind::Flag;
     v.flag = b->get();
+  } else if (const auto* list = node.as_array()) {
+    for (const toml::node& item : *list) v.items.push_back(ValueOf(item));
   }
   return v;
 }
@@ -87,6 +90,7 @@ SettingKey Integer(std::string path, Int& out, int64_t min, int64_t max) {
 struct Reading {
   std::string file;
   std::vector<std::string> errors;
+  std::vector<std::string> present;
 
   std::string At(const toml::source_region& where) const {
     return "settings file " + file + " line " + std::to_string(where.begin.line);
@@ -106,6 +110,7 @@ void ReadTable(const toml::table& table, const std::string& prefix, const Keys& 
       log::Warning(r.At(key.source()) + ": unknown " + (node.is_table() ? "table " : "key ") + path + " (ignored)");
       continue;
     }
+    r.present.push_back(path);
     std::string fault = field->second->read(ValueOf(node));
     if (!fault.empty()) r.errors.push_back(r.At(key.source()) + ": " + fault);
   }
@@ -146,6 +151,10 @@ SettingKey IntegerKey(std::string path, int64_t& out, int64_t min, int64_t max) 
   return Integer(std::move(path), out, min, max);
 }
 
+SettingKey IntegerKey(std::string path, std::size_t& out, int64_t min, int64_t max) {
+  return Integer(std::move(path), out, std::max<int64_t>(min, 0), max);
+}
+
 SettingKey RealKey(const std::string& path, double& out, double min, double max) {
   return {path, [path, &out, min, max](const SettingValue& v) -> std::string {
             std::optional<double> value;
@@ -167,6 +176,21 @@ SettingKey FlagKey(const std::string& path, bool& out) {
           }};
 }
 
+SettingKey TextListKey(const std::string& path, std::vector<std::string>& out) {
+  return {path, [path, &out](const SettingValue& v) -> std::string {
+            if (v.found != "an array") return path + " must be a list of strings, found " + v.found;
+            std::vector<std::string> texts;
+            for (const SettingValue& item : v.items) {
+              if (item.kind != SettingValue::Kind::Text || item.text.empty())
+                return path + " must hold non-empty strings only, found " +
+                       (item.kind == SettingValue::Kind::Text ? std::string("an empty string") : item.found);
+              texts.push_back(item.text);
+            }
+            out = std::move(texts);
+            return {};
+          }};
+}
+
 TextCheck OneOf(const std::vector<std::string>& choices) {
   return [choices](const std::string& value) -> std::string {
     for (const std::string& c : choices)
@@ -184,7 +208,12 @@ TextCheck HttpsAddress() {
   };
 }
 
-bool LoadSettingsFile(const std::string& path, const std::vector<SettingKey>& keys, std::string* error) {
+TextCheck NotEmpty() {
+  return [](const std::string& value) -> std::string { return value.empty() ? "must not be empty" : ""; };
+}
+
+bool LoadSettingsFile(const std::string& path, const std::vector<SettingKey>& keys, std::string* error,
+                      std::vector<std::string>* present) {
   auto fail = [&](std::string message) {
     if (error) *error = std::move(message);
     return false;
@@ -203,8 +232,9 @@ bool LoadSettingsFile(const std::string& path, const std::vector<SettingKey>& ke
                 ": not valid TOML: " + OneLine(e.description()));
   }
 
-  Reading reading{path, {}};
+  Reading reading{path, {}, {}};
   ReadTable(document, "", Keys(keys), reading);
+  if (present) *present = reading.present;
   if (!reading.errors.empty()) {
     std::string all;
     for (const std::string& e : reading.errors) all += (all.empty() ? "" : "\n") + e;

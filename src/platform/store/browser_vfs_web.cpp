@@ -11,9 +11,10 @@
 // had seen succeed. A failed IndexedDB write is a failed sync, which the store reports as
 // a failed write.
 //
-// The layer has no shared memory, so SQLite keeps a rollback journal here and syncs in full
-// (the store logs that it cannot use write-ahead logging). Files outside the persistent
-// data folder (a script's scratch folder) are not mirrored.
+// The store runs the file with its journal in memory and a full sync at every commit
+// (save_journal_web.cpp): each commit is one whole-file write here. The layer has no
+// shared memory. Files outside the persistent data folder (a script's scratch folder) are
+// not mirrored.
 #include <emscripten.h>
 #include <sqlite3.h>
 
@@ -101,7 +102,7 @@ int Sync(sqlite3_file* f, int flags) {
 }
 
 const sqlite3_io_methods kMethods = {
-    1,  // no shared memory: SQLite keeps a rollback journal
+    1,  // no shared memory
     Close, Read, Write, Truncate, Sync, FileSize, Lock, Unlock, CheckReservedLock, FileControl, SectorSize,
     DeviceCharacteristics,
     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,

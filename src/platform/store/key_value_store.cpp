@@ -2,6 +2,7 @@
 
 #include "platform/log/log.h"
 #include "platform/store/damaged_store.h"
+#include "platform/store/save_journal.h"
 #include "platform/store/sqlite_statement.h"
 #include "platform/store/store_schema.h"
 
@@ -367,23 +368,11 @@ Attempt KeyValueStore::Impl::Connect(const std::string& file) {
     return Attempt{OpenStatus::WriteProtected, "its header marks it as not to be written (file format write version " +
                                                    std::to_string(HeaderWriteVersion(file)) + ")"};
 
-  std::vector<std::string> rows;
   if (!inMemory) {
     sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
-    rows.clear();
-    rc = QueryTexts(db, "PRAGMA journal_mode=WAL", &rows, &error);
-    if (rc != SQLITE_OK) return Failed(rc, "cannot switch it to write-ahead logging: " + error);
-    // Durability: with write-ahead logging and synchronous=NORMAL a commit has written its
-    // frames to the log file (the operating system holds them) before the call returns,
-    // so a crash or kill of the game process loses nothing that was reported stored. Only
-    // a power loss or an OS crash may lose the last commits, never corrupting the file;
-    // that is the chosen trade for a set costing microseconds instead of an fsync.
-    const bool wal = !rows.empty() && rows[0] == "wal";
-    if (!wal)
-      log::Warning("store: " + path + " cannot use write-ahead logging (journal mode \"" +
-                   (rows.empty() ? std::string() : rows[0]) + "\"); every set syncs in full");
-    rc = Exec(db, wal ? "PRAGMA synchronous=NORMAL" : "PRAGMA synchronous=FULL", &error);
-    if (rc != SQLITE_OK) return Failed(rc, "cannot set its sync level: " + error);
+    std::string what;
+    rc = store_detail::UseSaveJournal(db, path, &what, &error);
+    if (rc != SQLITE_OK) return Failed(rc, what + ": " + error);
   }
 
   if (!store_detail::UpgradeSchema(db, version, &rc, &error)) {

@@ -14,6 +14,10 @@
 # is started beside the first, and after the play the game is launched again on the same
 # data folder against that second instance, playing E2E_RELAUNCH_SCRIPT: the second
 # instance must log in the account the first one opened.
+#
+# With E2E_OFFLINE_SCRIPT set, after the play the server is stopped and the game launched
+# again on the same data folder, playing E2E_OFFLINE_SCRIPT: a returning player's start
+# without the server.
 set -euo pipefail
 if [ $# -lt 3 ] || [ $# -gt 5 ]; then
   echo "usage: $0 GAME_BINARY SERVER_BINARY SCREENSHOT_DIR [SCRIPT [LOG_LINE]]" >&2
@@ -49,6 +53,7 @@ fi
 # start_server NAME: starts an instance writing to $work/NAME.out and sets $port to its port.
 start_server() {
   local out="$work/$1.out"
+  : > "$out"  # there before the server opens it, so the first look below finds a file
   # --verbose: the checks below read what the server and the game say at info level.
   "$server" --settings "$profile/accountd.toml" --verbose > "$out" 2>&1 &
   local pid=$!
@@ -111,6 +116,22 @@ if [ -n "${E2E_RELAUNCH_SCRIPT:-}" ]; then
     exit 1
   fi
   echo "e2e: the second instance logged in account $uid"
+fi
+if [ -n "${E2E_OFFLINE_SCRIPT:-}" ]; then
+  for pid in "${server_pids[@]}"; do
+    kill "$pid" 2> /dev/null || true
+    wait "$pid" 2> /dev/null || true
+  done
+  server_pids=()
+  status=0
+  "$game" --headless --script "$E2E_OFFLINE_SCRIPT" --screenshots "$shots/offline" --settings "$profile/game.toml" \
+    --data "$work/data" --verbose > "$work/offline.log" 2>&1 || status=$?
+  if [ "$status" -ne 0 ]; then
+    echo "e2e: the start with the server stopped failed (exit $status):" >&2
+    grep -vE '\[debug\]' "$work/offline.log" | tail -30 >&2
+    exit 1
+  fi
+  echo "e2e: the returning player played with the server stopped"
 fi
 tail -1 "$work/game.log"
 echo "e2e: screenshots in $shots"

@@ -1,19 +1,18 @@
 #!/usr/bin/env bash
-# The menu entry on a fresh machine: builds the Debian packages from the build folder,
-# unpacks both into a temporary root (dpkg-deb -x: nothing is installed on the machine),
-# and runs the command of the desktop entry's Exec line as a new player's session would:
+# The menu entry on a fresh machine: in the Debian packages unpacked into a temporary root
+# (make_packages.sh; dpkg-deb -x: nothing is installed on the machine), runs the command of the desktop entry's Exec line as a new player's session would:
 # a fresh HOME, no settings anywhere, the unpacked games folder on PATH, no display but
 # SDL's dummy video driver. The game must bring up its own account server, register, log
 # in and show the menu; then it is asked to stop as a desktop asks a window to close
 # (SIGTERM, which SDL turns into the window's quit), and must end cleanly with its server.
 #
-#   tests/scripts/package/run_menu_entry.sh BUILD_DIR
+#   tests/scripts/package/run_menu_entry.sh UNPACKED_ROOT
 set -euo pipefail
 if [ $# -ne 1 ]; then
-  echo "usage: $0 BUILD_DIR" >&2
+  echo "usage: $0 UNPACKED_ROOT" >&2
   exit 2
 fi
-build="$1"
+tree="$(cd "$1" && pwd)"
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 root="$(cd "$here/../../.." && pwd)"
 
@@ -24,11 +23,8 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
-"$root/scripts/package" --build-dir "$build" --out "$work/debs" > "$work/package.out" 2>&1 ||
-  { cat "$work/package.out" >&2; exit 1; }
-for deb in "$work"/debs/*.deb; do dpkg-deb -x "$deb" "$work/root"; done
 
-entry="$work/root/usr/share/applications/diamondgrove.desktop"
+entry="$tree/usr/share/applications/diamondgrove.desktop"
 exec_line="$(sed -n 's/^Exec=//p' "$entry" | head -1)"
 [ -n "$exec_line" ] || { echo "the desktop entry has no Exec line" >&2; exit 1; }
 # The Exec line's field codes (%f, %u, ...) stand for files a launcher passes; none here.
@@ -39,7 +35,7 @@ mkdir -p "$home"
 log="$home/.local/state/diamondgrove/diamondgrove.log"
 (
   cd "$home"
-  exec env -i HOME="$home" PATH="$work/root/usr/games:$work/root/usr/bin:/usr/bin:/bin" \
+  exec env -i HOME="$home" PATH="$tree/usr/games:$tree/usr/bin:/usr/bin:/bin" \
     SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy "${command[@]}"
 ) > "$work/game.out" 2>&1 &
 game_pid=$!
@@ -70,7 +66,7 @@ fail() {
 grep -q "settings: none found" "$log" || fail "the game read settings it should not have found"
 grep -q "accountd: the game's own account server serves https://127.0.0.1:" "$log" ||
   fail "the game did not serve itself"
-grep -q "assets: $work/root/usr/share/diamondgrove/assets" "$log" || fail "the game did not read the unpacked assets"
+grep -q "assets: $tree/usr/share/diamondgrove/assets" "$log" || fail "the game did not read the unpacked assets"
 grep -q "accountd: /api_v2/auth/login ok" "$log" || fail "the game's own server saw no login"
 grep -q "accountd: the game's own account server stopped" "$log" || fail "the game's own server was not stopped"
 for f in ca.pem server.pem server.key accountd.toml accountd.sqlite; do
