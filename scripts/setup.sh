@@ -16,8 +16,9 @@ DG_PACKAGES=(
   libboost-dev gnuplot-nox sqlite3
   # its metrics (prometheus-cpp), and the balancer its fleet test runs in front of it
   prometheus-cpp-dev haproxy
-  # clang and its libFuzzer runtime build the fuzz targets (scripts/fuzz)
-  clang libclang-rt-14-dev
+  # clang and its libFuzzer runtime build the fuzz targets (scripts/fuzz); clang-tidy and
+  # clang-format check the code (scripts/tidy, scripts/format)
+  clang libclang-rt-14-dev clang-tidy clang-format
   # scripts/package: the Debian packages (their PNG icons rasterised from the SVG), checked
   # by lintian, hardening-check (devscripts), desktop-file-validate, appstreamcli and
   # systemd-analyze
@@ -53,17 +54,29 @@ dg_install_packages() {
   rm -f "$log"
 }
 
-# dg_configure DIR [cmake options...]: configures the project into DIR with warnings as
-# errors. The everyday build is optimised lightly and without debug symbols, which halves
-# the compile time of a clean machine; measure benchmarks in a Release build.
-dg_configure() {
-  local dir="$1"; shift
+# The builds are CMakePresets.json's configure presets (plain, asan, tsan, tsan-clang, fuzz);
+# the everyday one, "plain", has warnings as errors and is optimised lightly and without
+# debug symbols, which halves the compile time of a clean machine (measure benchmarks in a
+# Release build). Each preset builds into its own folder: build/ for plain, build-NAME for
+# the others.
+dg_preset_dir() {
+  if [ "$1" = plain ]; then echo "$DG_ROOT/build"; else echo "$DG_ROOT/build-$1"; fi
+}
+
+# dg_configure_preset PRESET DIR [cmake options...]: configures the project as PRESET into DIR.
+dg_configure_preset() {
+  local preset="$1" dir="$2"; shift 2
   # The log lives inside the build folder, which git ignores, so set-up leaves the checkout clean.
   mkdir -p "$dir"
   echo "$(basename "$dir"): configuring"
-  cmake -S "$DG_ROOT" -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -DNDEBUG" -DDG_WERROR=ON "$@" > "$dir/configure.log" 2>&1 \
+  (cd "$DG_ROOT" && cmake --preset "$preset" -B "$dir" "$@") > "$dir/configure.log" 2>&1 \
     || { cat "$dir/configure.log"; return 1; }
+}
+
+# dg_configure DIR [cmake options...]: configures the project into DIR as the plain preset.
+dg_configure() {
+  local dir="$1"; shift
+  dg_configure_preset plain "$dir" "$@"
 }
 
 # Reads a build's output and shows how far it is: one line that counts up on a terminal,
@@ -91,7 +104,8 @@ dg_show_progress() {
   return 0
 }
 
-# dg_build_in DIR [cmake --build options...]: builds what is configured in DIR, showing its
+# dg_build_in DIR [--preset NAME] [cmake --build options...]: builds what is configured in
+# DIR (with --preset, what that build preset names; DIR is its folder), showing its
 # progress; the compiler's output goes to DIR/build.log. A failure shows the compiler
 # messages that explain it (or the end of the log) and returns non-zero.
 dg_build_in() {
@@ -99,7 +113,13 @@ dg_build_in() {
   local label log status=0
   label="$(basename "$dir")"
   log="$dir/build.log"
-  cmake --build "$dir" -j "$(nproc)" "$@" 2>&1 | tee "$log" | dg_show_progress "$label" || status=$?
+  local what=("$dir")
+  if [ "${1:-}" = --preset ]; then
+    what=(--preset "$2")
+    shift 2
+  fi
+  (cd "$DG_ROOT" && cmake --build "${what[@]}" -j "$(nproc)" "$@") 2>&1 | tee "$log" | dg_show_progress "$label" \
+    || status=$?
   if [ $status -ne 0 ]; then
     echo "$label: the build failed (all of its output: $log):" >&2
     if grep -qE 'error:|error [A-Z]+[0-9]+|undefined reference|CMake Error' "$log"; then
@@ -116,4 +136,13 @@ dg_build_in() {
 dg_build() {
   dg_configure "$@"
   dg_build_in "$1"
+}
+
+# dg_build_preset PRESET: configures PRESET into its own folder and builds what its build
+# preset names (the whole project, or the targets its tests need).
+dg_build_preset() {
+  local preset="$1" dir
+  dir="$(dg_preset_dir "$preset")"
+  dg_configure_preset "$preset" "$dir"
+  dg_build_in "$dir" --preset "$preset"
 }

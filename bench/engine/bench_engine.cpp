@@ -63,11 +63,11 @@ Scene Build(int routines, int tweens) {
   }
   // 1 + 20 + 980 = 1,001 objects.
   for (int i = 0; i < routines; ++i) {
-    auto* waiter = s.objects[static_cast<size_t>(1 + i * 9)]->AddComponent<Waiter>();
+    auto* waiter = s.objects[1 + static_cast<size_t>(i) * 9]->AddComponent<Waiter>();
     waiter->StartRoutine(i % 2 ? waiter->WaitForSignal() : waiter->WaitLong());
   }
   for (int i = 0; i < tweens; ++i) {
-    GameObject* o = s.objects[static_cast<size_t>(2 + i * 9)];
+    GameObject* o = s.objects[2 + static_cast<size_t>(i) * 9];
     s.world->tweens().Add(tween::LocalMove(o->transform(), Vec3{100, 200, 0}, 1.0e5f));
   }
   s.world->Step(1.0f / 60.0f);  // Starts run; the tweens take their first step

@@ -40,7 +40,9 @@ void BuildBusyScreen(World& world) {
   int images = 0, texts = 0;
   for (int i = 0; i < 40; ++i) {  // a grid of tiles: picture + label each
     GameObject* tile = world.CreateObject("Tile" + std::to_string(i), root);
-    tile->transform().anchoredPosition = {-220.0f + (i % 5) * 110, 400.0f - (i / 5) * 70};
+    const int column = i % 5, row = i / 5;
+    tile->transform().anchoredPosition = {-220.0f + static_cast<float>(column * 110),
+                                          400.0f - static_cast<float>(row * 70)};
     tile->transform().sizeDelta = {100, 60};
     auto* bg = tile->AddComponent<Image>();
     bg->color = {1, 0.97f, 0.9f, 1};

@@ -83,7 +83,7 @@ std::optional<std::string> TakeSettingsPath(std::vector<std::string>& args, std:
 std::string LeftOver(const std::vector<std::string>& args) {
   const std::string& first = args.front();
   if (first == "--help" || first == "-h" || first == "--version") return first + " is given alone";
-  if (first.rfind("-", 0) == 0) return "unknown option \"" + first + "\"";
+  if (first.rfind('-', 0) == 0) return "unknown option \"" + first + "\"";
   return "unexpected argument \"" + first + "\"";
 }
 
@@ -344,7 +344,7 @@ int RunAccountd(const std::vector<std::string>& arguments, std::ostream& out, st
   // An option it does not know is named before a missing --settings.
   for (size_t i = 0; i < args.size(); ++i) {
     if (args[i] == "--settings") ++i;  // its value may start with '-'
-    else if (args[i].rfind("-", 0) == 0) return Usage(err, LeftOver({args[i]}));
+    else if (args[i].rfind('-', 0) == 0) return Usage(err, LeftOver({args[i]}));
   }
   const std::optional<std::string> settingsPath = TakeSettingsPath(args, &why);
   if (!settingsPath) return Usage(err, why);

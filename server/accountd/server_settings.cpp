@@ -24,7 +24,7 @@ std::string Resolve(const std::filesystem::path& folder, const std::string& valu
 }
 
 // A list of IP addresses, each kept in its usual spelling so that it compares with a peer's.
-SettingKey AddressListKey(std::string path, std::vector<std::string>& out, std::string what) {
+SettingKey AddressListKey(const std::string& path, std::vector<std::string>& out, const std::string& what) {
   return {path, [path, &out, what](const SettingValue& v) -> std::string {
             if (v.found != "an array") return path + " must be a list of IP addresses (" + what + "), found " + v.found;
             std::vector<std::string> addresses;

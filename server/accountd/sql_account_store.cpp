@@ -658,7 +658,7 @@ std::optional<Switches> SqlAccountStore::ReadCurrentSwitches(SqlConnection& conn
       return switches_;
     }
   }
-  const std::optional<Switches> fresh = LoadSwitches(connection);
+  std::optional<Switches> fresh = LoadSwitches(connection);  // not const: returned, it moves
   if (!fresh) return std::nullopt;
   std::lock_guard lock(switchMutex_);
   // Two threads may read at once; the later counter wins.

@@ -83,46 +83,4 @@ Routine HttpHelper::RequestGet(std::string url, TextCallback action, ErrorCallba
   }
 }
 
-Routine HttpHelper::RequestPost(std::string url, std::string postData, TextCallback action, ErrorCallback onerror) {
-  OwnedTransfer request(host().Http().Start(HttpRequest::Post(url, std::move(postData), "application/json")));
-  co_await request.Completion();
-  const HttpResponse& response = request.response();
-
-  if (!response.TransportOk()) {
-    const std::string description = TransportDescription(response);
-    if (IsDebug) log::Error("Post网络错误：" + ForLog(url) + ", " + description);
-    if (onerror) onerror(ResponseError(NetErrorCode::NetworkError, description));
-  } else if (response.status != 200) {
-    if (IsDebug) {
-      log::Error("Post请求报错：" + ForLog(url) + ", " + std::to_string(response.status) + ", " +
-                 BodySize(response.body));
-    }
-    if (onerror) onerror(ResponseError(response.status, std::nullopt));
-  } else {
-    if (action) action(response.body);
-  }
-}
-
-Routine HttpHelper::DownloadWebTexture(std::string url, SpriteCallback action) {
-  OwnedTransfer request(host().Http().DownloadImage(url));
-  co_await request.Completion();
-  const HttpResponse& response = request.response();
-
-  if (!response.TransportOk()) {
-    log::Error("DownloadWebTexture " + url + ": " + TransportDescription(response));
-    co_return;
-  }
-  if (IsHttpErrorStatus(response.status)) {
-    log::Error("DownloadWebTexture " + url + ": " + HttpStatusLine(response.status));
-    co_return;
-  }
-  std::string why;
-  std::optional<WebSprite> sprite = WebSpriteFromBytes(response.body, &why);
-  if (!sprite) {
-    log::Error("DownloadWebTexture " + url + ": " + HttpStatusLine(response.status) + ", " + why);
-    co_return;
-  }
-  if (action) action(*sprite);
-}
-
 }  // namespace dg

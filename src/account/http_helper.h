@@ -16,7 +16,6 @@
 #include <string>
 
 #include "account/response_error.h"
-#include "account/web_sprite.h"
 #include "platform/engine/routine.h"
 
 namespace dg {
@@ -27,7 +26,6 @@ class HttpHelper {
 
   using TextCallback = std::function<void(const std::string&)>;
   using ErrorCallback = std::function<void(const ResponseError&)>;
-  using SpriteCallback = std::function<void(const WebSprite&)>;
 
   // When true, failures are also logged (with the url) before the error callback.
   static inline bool IsDebug = false;
@@ -43,15 +41,6 @@ class HttpHelper {
   // or an HTTP error status (4xx, 5xx): onerror(-1, description). Any other status:
   // onerror(status, no message). Either callback may be empty: the outcome is dropped.
   static Routine RequestGet(std::string url, TextCallback action, ErrorCallback onerror);
-
-  // POST of postData as "application/json". Status 200: action(body). A transport failure:
-  // onerror(-1, description). Any other status, error statuses included: onerror(status,
-  // no message). Either callback may be empty.
-  static Routine RequestPost(std::string url, std::string postData, TextCallback action, ErrorCallback onerror);
-
-  // Downloads an image and calls action with its sprite. A failed download or a body that
-  // is no image is only logged; action is then never called.
-  static Routine DownloadWebTexture(std::string url, SpriteCallback action);
 };
 
 }  // namespace dg

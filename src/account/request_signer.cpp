@@ -165,12 +165,12 @@ std::string ToJsonObject(const RequestParams& params) {
     if (json.size() > 1) json.push_back(',');
     AppendJsonString(json, key);
     json.push_back(':');
+    const auto* f = std::get_if<float>(&value);
+    const auto* d = std::get_if<double>(&value);
     if (const auto* text = std::get_if<std::string>(&value)) {
       AppendJsonString(json, *text);
-    } else if (const auto* f = std::get_if<float>(&value); f != nullptr && !std::isfinite(*f)) {
+    } else if ((f != nullptr && !std::isfinite(*f)) || (d != nullptr && !std::isfinite(*d))) {
       json += "null";  // JSON has no infinities or NaN
-    } else if (const auto* d = std::get_if<double>(&value); d != nullptr && !std::isfinite(*d)) {
-      json += "null";
     } else {
       json += RequestParamText(value);
     }

@@ -3,7 +3,6 @@
 #include <utility>
 
 #include "account/http_helper.h"
-#include "core/cache_service.h"
 #include "core/game_settings.h"
 #include "core/time_helper.h"
 #include "platform/engine/game_object.h"
@@ -14,7 +13,6 @@
 #include "services/account_ids.h"
 #include "services/cash_out_switch.h"
 #include "services/game_service.h"
-#include "services/player_service.h"
 #include "services/remembered_login.h"
 #include "services/stored_keys.h"
 
@@ -37,7 +35,7 @@ std::string AppVersion() {
 // Waits until the request has finished. Made here rather than braced inside the co_await:
 // GCC 12 destroys a lambda that holds a shared_ptr twice when it is built in the awaited
 // expression itself.
-WaitUntil Finished(std::shared_ptr<TarnSDK::PendingRequest> request) {
+WaitUntil Finished(const std::shared_ptr<TarnSDK::PendingRequest>& request) {
   return WaitUntil{[request] { return request->finished; }};
 }
 
@@ -112,20 +110,7 @@ void TarnSDK::Init(std::string key, std::string secret) {
   appSecret = std::move(secret);
 }
 
-RequestParams TarnSDK::CacheExtras() const {
-  RequestParams extras;
-  CacheService* cache = CacheService::Instance();
-  if (cache && cache->IsCacheActived() && PlayerService::UserID) {
-    extras.emplace_back("unique_id", *PlayerService::UserID);
-  }
-  return extras;
-}
-
-void TarnSDK::StoreUserId(const std::string& uid) {
-  account_ids::StoreUserId(uid);
-  CacheService* cache = CacheService::Instance();
-  if (cache && cache->IsCacheActived()) cache->UpdateValue(stored_key::kPomeloUserId, uid);
-}
+void TarnSDK::StoreUserId(const std::string& uid) { account_ids::StoreUserId(uid); }
 
 // ---------------------------------------------------------------- the flow
 
@@ -189,11 +174,7 @@ std::shared_ptr<TarnSDK::PendingRequest> TarnSDK::TryRegister() {
   }
   Init(account.app_key, account.secret);
 
-  std::string stored = account_ids::StoredUserId();
-  CacheService* cache = CacheService::Instance();
-  if (cache && cache->IsCacheActived()) {
-    if (auto cached = cache->GetValue(stored_key::kPomeloUserId); cached && !cached->empty()) stored = *cached;
-  }
+  const std::string stored = account_ids::StoredUserId();
   if (!stored.empty()) {
     SetUserId(stored);
     return nullptr;
@@ -202,9 +183,8 @@ std::shared_ptr<TarnSDK::PendingRequest> TarnSDK::TryRegister() {
 }
 
 std::shared_ptr<TarnSDK::PendingRequest> TarnSDK::Register() {
-  const RequestParams extras = CacheExtras();
   return requestGet<ReqRegister>(
-      kRegisterPath, BuildRequestData(&extras, false), [this](const ReqRegister& answer) { OnRegisterAnswer(answer); },
+      kRegisterPath, BuildRequestData(nullptr, false), [this](const ReqRegister& answer) { OnRegisterAnswer(answer); },
       nullptr);
 }
 
@@ -221,10 +201,9 @@ void TarnSDK::OnRegisterAnswer(const ReqRegister& answer) {
 }
 
 std::shared_ptr<TarnSDK::PendingRequest> TarnSDK::Login() {
-  const RequestParams extras = CacheExtras();
   loginFailure_.reset();
   return requestGet<ReqLogin>(
-      kLoginPath, BuildRequestData(&extras, false), [this](const ReqLogin& answer) { OnLoginAnswer(answer); },
+      kLoginPath, BuildRequestData(nullptr, false), [this](const ReqLogin& answer) { OnLoginAnswer(answer); },
       [this](const RequestFailure& failure) { loginFailure_ = failure; });
 }
 
@@ -295,7 +274,7 @@ template <class T>
 std::shared_ptr<TarnSDK::PendingRequest> TarnSDK::requestGet(const std::string& path,
                                                              const std::optional<std::string>& param,
                                                              std::function<void(const T&)> onSuccess,
-                                                             FailureCallback onError) {
+                                                             const FailureCallback& onError) {
   auto pending = std::make_shared<PendingRequest>();
   if (!param) {
     log::Error("TarnSDK: the parameters of " + path + " repeat a base key; nothing sent");

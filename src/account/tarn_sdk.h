@@ -128,14 +128,12 @@ class TarnSDK final : public Component {
 
   template <class T>
   std::shared_ptr<PendingRequest> requestGet(const std::string& path, const std::optional<std::string>& param,
-                                             std::function<void(const T&)> onSuccess, FailureCallback onError);
+                                             std::function<void(const T&)> onSuccess, const FailureCallback& onError);
   // Sends the registration, whether or not a user id is stored.
   std::shared_ptr<PendingRequest> Register();
   // The cause the failed login of this flow is reported with.
   LoginFailure LoginFailureCause() const;
   SigningKeys Keys() const;
-  // "unique_id" while the cache service is active (it never is).
-  RequestParams CacheExtras() const;
   void OnRegisterAnswer(const ReqRegister& answer);
   void OnLoginAnswer(const ReqLogin& answer);
   void StoreUserId(const std::string& uid);

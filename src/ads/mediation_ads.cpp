@@ -138,7 +138,7 @@ void MediationAds::loadVideo() {
 
 bool MediationAds::VideoShowing() { return instance_ && instance_->videoShowing_; }
 
-void MediationAds::showVideo(Action reward, Action notReady) {
+void MediationAds::showVideo(Action reward, const Action& notReady) {
   // 1. The overlay shows (arming its 5-second retry once) and keeps this reward action.
   if (UIManager* ui = UIManager::Instance()) ui->OpenLoadingPanel(reward);
   log::Info("Developer show video....");

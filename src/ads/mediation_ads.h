@@ -70,7 +70,7 @@ class MediationAds final : public IAds {
 
   // ---- Rewarded video ----
   // Asks for a rewarded video (the contract above). Main thread.
-  void showVideo(Action reward, Action notReady = nullptr);
+  void showVideo(Action reward, const Action& notReady = nullptr);
   // True from the show of a ready rewarded video until it closes (played or failed); false
   // without an ad service. Screens that must not open over a video ask this.
   static bool VideoShowing();

@@ -156,6 +156,8 @@ void PaypalExchangeItem::UpdateProcessing(const exchange_record::Parsed& record)
 
 void PaypalExchangeItem::UpdatePending(const exchange_record::Parsed& record) {
   GameService* gs = GameService::Instance();
+  // Update has just read the service's records through HoldsRecord: the service is there.
+  // NOLINTNEXTLINE(clang-analyzer-core.NullDereference)
   const int days = withdrawal::PendingDays(record, gs->_iPendingDays);
   const double left = gs->GetSubSeconds(_iRecordIndex, days);
   SetText(_txtNotCanPendingCountDown, GameService::GetDateTimeFromTotalSeconds(static_cast<float>(left)));

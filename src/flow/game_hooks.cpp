@@ -17,8 +17,4 @@ void PushPanel(UIPanelType type) {
   log::Warning(std::string("gameHooks().pushPanel is not wired: panel ") + PanelTypeName(type) + " not opened");
 }
 
-void InitMoneyGameBoard() {
-  if (gameHooks().initMoneyGameBoard) gameHooks().initMoneyGameBoard();
-}
-
 }  // namespace dg

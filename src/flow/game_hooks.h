@@ -1,6 +1,5 @@
 #pragma once
-// The calls the game flow's states make into the screens (the panel manager, the money
-// tree), as hooks that WireGameHooks (flow/game_wiring.h) fills, so a test can build the
+// The call the game flow's states make into the screens (the panel manager), as a hook that WireGameHooks (flow/game_wiring.h) fills, so a test can build the
 // game manager alone and watch what its states ask of the screens.
 //
 // An unwired hook logs a warning naming itself and does nothing. Tests may replace hooks;
@@ -15,14 +14,11 @@ namespace dg {
 struct GameHooks {
   // Opens a modal panel: UIManager::Instance()->PushPanel(type). Wired by the panel manager.
   std::function<void(UIPanelType)> pushPanel;
-  // MoneyGameBoard::InitMoneyGameBoard on the scene's money tree. Wired by the money tree.
-  std::function<void()> initMoneyGameBoard;
 };
 
 GameHooks& gameHooks();
 
-// The hooks, each doing nothing (with a warning) when unwired.
+// The hook, doing nothing (with a warning) when unwired.
 void PushPanel(UIPanelType type);
-void InitMoneyGameBoard();
 
 }  // namespace dg

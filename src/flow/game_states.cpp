@@ -83,7 +83,6 @@ void MenuState::ExitState() { SetMenuActive(false); }
 
 void GameState::EnterState() {
   if (CashOutSwitch::IsOn() && !CheckNoviceOffer()) return;
-  InitMoneyGameBoard();
   SetMenuActive(false);
 }
 

@@ -136,9 +136,6 @@ void WireGameHooks() {
   g.pushPanel = [](UIPanelType type) {
     if (UIManager* manager = UIManager::Instance()) manager->PushPanel(type);
   };
-  g.initMoneyGameBoard = [] {
-    if (MoneyGameBoard* board = MoneyGameBoard::Instance()) board->InitMoneyGameBoard();
-  };
 }
 
 }  // namespace dg

@@ -23,6 +23,8 @@ OfferOutcome PathModel::OfferCell(int gridId) {
       path_.push_back(gridId);
       break;
     case OfferOutcome::BackTrack:
+      // JudgeOffer answers BackTrack only when the path has an end.
+      // NOLINTNEXTLINE(clang-analyzer-core.NonNullParamChecker)
       curNumberPoint_ = path_rules::NumberAfterBackTrack(*end, curNumberPoint_);
       end->occupied = false;
       path_.pop_back();

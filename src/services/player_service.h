@@ -12,7 +12,6 @@
 // The wallet does no checks: callers that spend check the balance first.
 #include <deque>
 #include <functional>
-#include <optional>
 #include <string>
 
 #include "core/singleton.h"
@@ -58,9 +57,6 @@ class PlayerService final : public Singleton<PlayerService> {
   int CurMoneyStandard = 0;
   // Diamond price of the next tree upgrade (stored by the tree under "CurUpgradeStandard").
   int CurUpgradeStandard = 0;
-
-  // A user identifier offered to the account service as "unique_id"; the game never sets it.
-  static inline std::optional<std::string> UserID;
 
  private:
   float _iPaypalNum = 0.0f;

@@ -83,8 +83,6 @@ class MoneyGameBoard final : public Component {
   AnimationState* TreeLevelJudge();
   // Replaces the tree by the one for the current payout, idling.
   void ChangeTree();
-  // Called by the play state on every entry into play; there is nothing to prepare.
-  void InitMoneyGameBoard() {}
 
   // ---- The boosts ----
   // "AutoClick": spends a use and starts the auto boost, or opens AutoEarnPanel at 0.

@@ -28,16 +28,6 @@ using namespace std::chrono_literals;
 // Runs the routines of a test.
 class Runner final : public Component {};
 
-// A minimal PNG header (signature and IHDR) of the given size; the sprite reads no more.
-std::string PngOf(uint32_t width, uint32_t height) {
-  std::string png = "\x89PNG\r\n\x1a\n";
-  png += std::string("\0\0\0\x0dIHDR", 8);
-  for (uint32_t v : {width, height})
-    for (int shift = 24; shift >= 0; shift -= 8) png.push_back(static_cast<char>((v >> shift) & 0xFF));
-  png += std::string("\x08\x06\0\0\0", 5);
-  return png;
-}
-
 // What one routine reported.
 struct Outcome {
   int texts = 0;
@@ -104,22 +94,9 @@ class HttpHelperTest : public testing::GameTest {
       r.status = 404;
       r.set_content("no such page", "text/plain");
     });
-    s.Post("/missing", [](const httplib::Request&, httplib::Response& r) {
-      r.status = 404;
-      r.set_content("no such page", "text/plain");
-    });
     s.Get("/nothing", [](const httplib::Request&, httplib::Response& r) { r.status = 204; });
-    s.Post("/nothing", [](const httplib::Request&, httplib::Response& r) { r.status = 204; });
     s.Get("/created", [](const httplib::Request&, httplib::Response& r) { r.status = 201; });
     s.Get("/broken", [](const httplib::Request&, httplib::Response& r) { r.status = 500; });
-    s.Post("/echo", [this](const httplib::Request& q, httplib::Response& r) {
-      {
-        std::lock_guard lock(mutex_);
-        postedBody_ = q.body;
-        postedType_ = q.get_header_value("Content-Type");
-      }
-      r.set_content("{\"ok\":true}", "application/json");
-    });
     s.Get("/big",
           [](const httplib::Request&, httplib::Response& r) { r.set_content(std::string(4096, 'x'), "text/plain"); });
     s.Get("/slow", [this](const httplib::Request&, httplib::Response& r) {
@@ -127,10 +104,6 @@ class HttpHelperTest : public testing::GameTest {
       released_.wait_for(lock, 10s, [this] { return slowReleased_; });
       r.set_content("late", "text/plain");
     });
-    s.Get("/picture.png",
-          [](const httplib::Request&, httplib::Response& r) { r.set_content(PngOf(64, 32), "image/png"); });
-    s.Get("/not-a-picture",
-          [](const httplib::Request&, httplib::Response& r) { r.set_content("<html>", "text/html"); });
     s.Get("/counted", [this](const httplib::Request&, httplib::Response& r) {
       std::lock_guard lock(mutex_);
       ++counted_;
@@ -171,7 +144,6 @@ class HttpHelperTest : public testing::GameTest {
   std::mutex mutex_;
   std::condition_variable released_;
   bool slowReleased_ = false;
-  std::string postedBody_, postedType_;
   int counted_ = 0;
 };
 
@@ -180,30 +152,23 @@ TEST_F(HttpHelperTest, StatusesAreClassifiedAsTheTableSays) {
   ASSERT_GT(port_, 0);
   struct Case {
     const char* name;
-    bool post;
     const char* path;
     int texts;
     std::optional<int64_t> code;
     std::optional<std::string> message;
   };
   const Case cases[] = {
-      {"GET 200", false, "/ok", 1, std::nullopt, std::nullopt},
+      {"GET 200", "/ok", 1, std::nullopt, std::nullopt},
       // A GET sees an HTTP error status as a failed request: -1 and the status line.
-      {"GET 404", false, "/missing", 0, -1, "HTTP/1.1 404 Not Found"},
-      {"GET 500", false, "/broken", 0, -1, "HTTP/1.1 500 Internal Server Error"},
-      {"GET 204", false, "/nothing", 0, 204, std::nullopt},
-      {"GET 201", false, "/created", 0, 201, std::nullopt},
-      // A POST reports the status itself, without text.
-      {"POST 404", true, "/missing", 0, 404, std::nullopt},
-      {"POST 204", true, "/nothing", 0, 204, std::nullopt},
-      {"POST 200", true, "/echo", 1, std::nullopt, std::nullopt},
+      {"GET 404", "/missing", 0, -1, "HTTP/1.1 404 Not Found"},
+      {"GET 500", "/broken", 0, -1, "HTTP/1.1 500 Internal Server Error"},
+      {"GET 204", "/nothing", 0, 204, std::nullopt},
+      {"GET 201", "/created", 0, 201, std::nullopt},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Outcome out;
-    Routine routine = c.post ? HttpHelper::RequestPost(Url(c.path), "{}", out.Text(), out.Error())
-                             : HttpHelper::RequestGet(Url(c.path), out.Text(), out.Error());
-    ASSERT_TRUE(Run(std::move(routine), [&] { return out.Reported(); }));
+    ASSERT_TRUE(Run(HttpHelper::RequestGet(Url(c.path), out.Text(), out.Error()), [&] { return out.Reported(); }));
     for (int i = 0; i < 3; ++i) Step();
     EXPECT_EQ(out.texts, c.texts);
     EXPECT_EQ(out.errors, c.texts == 0 ? 1 : 0);
@@ -226,16 +191,6 @@ TEST_F(HttpHelperTest, GetLogsTheSizeOfTheBodyAtDebugLevelNeverItsText) {
   for (const std::string& line : log.Lines()) EXPECT_EQ(line.find("hello"), std::string::npos) << line;
 }
 
-TEST_F(HttpHelperTest, PostSendsItsBodyAsJson) {
-  Outcome out;
-  ASSERT_TRUE(
-      Run(HttpHelper::RequestPost(Url("/echo"), "{\"a\":1}", out.Text(), out.Error()), [&] { return out.Reported(); }));
-  EXPECT_EQ(out.body, "{\"ok\":true}");
-  std::lock_guard lock(mutex_);
-  EXPECT_EQ(postedBody_, "{\"a\":1}");
-  EXPECT_EQ(postedType_, "application/json");
-}
-
 TEST_F(HttpHelperTest, TransportFailuresGiveMinusOneWithTheDescription) {
   // A port that nothing listens on any more.
   test::LocalHttpsServer closed(Pki().serverCert, Pki().serverKey);
@@ -248,7 +203,6 @@ TEST_F(HttpHelperTest, TransportFailuresGiveMinusOneWithTheDescription) {
     const char* name;
     HttpClientSettings settings;
     std::string url;
-    bool post;
   };
   HttpClientSettings shortLimit = DefaultSettings();
   shortLimit.requestTimeout = 300ms;
@@ -257,33 +211,26 @@ TEST_F(HttpHelperTest, TransportFailuresGiveMinusOneWithTheDescription) {
   HttpClientSettings otherCa = DefaultSettings();
   otherCa.caBundlePath = Pki().otherCaCert;
   const Case cases[] = {
-      {"unreachable port, GET", DefaultSettings(), refused, false},
-      {"unreachable port, POST", DefaultSettings(), refused, true},
-      {"server slower than the time limit", shortLimit, Url("/slow"), false},
-      {"body over the limit", smallBodies, Url("/big"), false},
-      {"certificate from another CA", otherCa, Url("/ok"), false},
-      {"certificate from another CA, POST", otherCa, Url("/echo"), true},
+      {"unreachable port", DefaultSettings(), refused},
+      {"server slower than the time limit", shortLimit, Url("/slow")},
+      {"body over the limit", smallBodies, Url("/big")},
+      {"certificate from another CA", otherCa, Url("/ok")},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     UseClient(c.settings);
     Outcome out;
-    Routine routine = c.post ? HttpHelper::RequestPost(c.url, "{}", out.Text(), out.Error())
-                             : HttpHelper::RequestGet(c.url, out.Text(), out.Error());
-    ASSERT_TRUE(Run(std::move(routine), [&] { return out.Reported(); }));
+    ASSERT_TRUE(Run(HttpHelper::RequestGet(c.url, out.Text(), out.Error()), [&] { return out.Reported(); }));
     EXPECT_EQ(out.texts, 0);
     EXPECT_EQ(out.code, -1);
     ASSERT_TRUE(out.message.has_value());
     EXPECT_FALSE(out.message->empty());
   }
-  std::lock_guard lock(mutex_);
-  EXPECT_TRUE(postedBody_.empty()) << "a POST went through to a server whose certificate did not verify";
 }
 
 TEST_F(HttpHelperTest, AbsentCallbacksStillSendAndDropTheOutcome) {
   RunToEnd(HttpHelper::RequestGet(Url("/counted"), nullptr, nullptr));
   RunToEnd(HttpHelper::RequestGet(Url("/missing"), nullptr, nullptr));
-  RunToEnd(HttpHelper::RequestPost(Url("/nothing"), "{}", nullptr, nullptr));
   std::lock_guard lock(mutex_);
   EXPECT_EQ(counted_, 1);
 }
@@ -291,14 +238,12 @@ TEST_F(HttpHelperTest, AbsentCallbacksStillSendAndDropTheOutcome) {
 TEST_F(HttpHelperTest, DebugLogsFailuresWithTheUrl) {
   HttpHelper::IsDebug = true;
   LogCapture log;
-  Outcome get404, get204, post204;
+  Outcome get404, get204;
   Run(HttpHelper::RequestGet(Url("/missing"), nullptr, get404.Error()), [&] { return get404.Reported(); });
   Run(HttpHelper::RequestGet(Url("/nothing"), nullptr, get204.Error()), [&] { return get204.Reported(); });
-  Run(HttpHelper::RequestPost(Url("/nothing"), "{}", nullptr, post204.Error()), [&] { return post204.Reported(); });
   HttpHelper::IsDebug = false;
   EXPECT_TRUE(log.Contains("Get网络错误：" + Url("/missing") + ", HTTP/1.1 404 Not Found"));
   EXPECT_TRUE(log.Contains("Get请求报错：" + Url("/nothing") + ", 204"));
-  EXPECT_TRUE(log.Contains("Post请求报错：" + Url("/nothing") + ", 204, 0 bytes"));
 }
 
 TEST(HttpHelperForLog, HidesTheAppKeyOnly) {
@@ -311,32 +256,6 @@ TEST(HttpHelperForLog, HidesTheAppKeyOnly) {
       {"https://h/a.png", "https://h/a.png"},
   };
   for (const auto& [url, shown] : cases) EXPECT_EQ(HttpHelper::ForLog(url), shown) << url;
-}
-
-TEST_F(HttpHelperTest, ImageDownloadMakesASpriteOfTheWholePicture) {
-  std::optional<WebSprite> got;
-  ASSERT_TRUE(Run(HttpHelper::DownloadWebTexture(Url("/picture.png"), [&](const WebSprite& s) { got = s; }),
-                  [&] { return got.has_value(); }));
-  EXPECT_EQ(got->format, "png");
-  EXPECT_EQ(got->width, 64);
-  EXPECT_EQ(got->height, 32);
-  EXPECT_EQ(got->rect.x, 0);
-  EXPECT_EQ(got->rect.y, 0);
-  EXPECT_EQ(got->rect.width, 64);
-  EXPECT_EQ(got->rect.height, 32);
-  EXPECT_EQ(got->pivot.x, 0.5f);
-  EXPECT_EQ(got->pivot.y, 0.5f);
-}
-
-TEST_F(HttpHelperTest, FailedImageDownloadsAreOnlyLogged) {
-  for (const char* path : {"/missing", "/not-a-picture", "/nothing"}) {
-    SCOPED_TRACE(path);
-    LogCapture log;
-    int called = 0;
-    RunToEnd(HttpHelper::DownloadWebTexture(Url(path), [&](const WebSprite&) { ++called; }));
-    EXPECT_EQ(called, 0);
-    EXPECT_TRUE(log.Contains("DownloadWebTexture " + Url(path) + ": "));
-  }
 }
 
 // ---------------------------------------------------------------- with the scripted client

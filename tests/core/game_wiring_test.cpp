@@ -63,7 +63,7 @@ TEST_F(GameWiringTest, WiringFillsEverySeamAndFlowHook) {
   WireGameHooks();
   const Seams& s = seams();
   EXPECT_TRUE(s.changeState && s.currentState && s.showRewardedVideo && s.showBannerAd && s.hideBannerAd);
-  EXPECT_TRUE(gameHooks().pushPanel && gameHooks().initMoneyGameBoard);
+  EXPECT_TRUE(gameHooks().pushPanel);
   // Without a game scene the state hooks do what no game manager means: nothing, none.
   ChangeGameState(State::GameState);
   EXPECT_FALSE(CurrentGameState().has_value());

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "core/cache_service.h"
 #include "platform/log/log.h"
 #include "support/game_test.h"
 
@@ -133,48 +132,6 @@ TEST_F(SingletonTest, ExInstanceIsNoneWhenThereIsNoService) {
   CounterA::Instance();
   world().SendApplicationQuit();
   EXPECT_EQ(CounterB::ExInstance<Component>(), nullptr);
-}
-
-// ---------------------------------------------------------------- cache service
-
-TEST_F(SingletonTest, CacheServiceIsInactiveAndEmpty) {
-  CacheService* cache = CacheService::Instance();
-  ASSERT_NE(cache, nullptr);
-  EXPECT_FALSE(cache->IsCacheActived());
-  cache->UpdateValue("uid", "42");
-  EXPECT_EQ(cache->GetValue("uid"), std::nullopt);
-  EXPECT_EQ(cache->GetValue(""), std::nullopt);
-}
-
-TEST_F(SingletonTest, CacheServiceLogsOnlyTheFirstOfBackgroundAndExit) {
-  LogCapture log;
-  CacheService::Instance();
-  world().SendApplicationFocus(true);
-  EXPECT_FALSE(log.Contains("进入后台回调，提交缓存"));
-  world().SendApplicationFocus(false);
-  world().SendApplicationFocus(false);
-  EXPECT_EQ(log.Count("进入后台回调，提交缓存"), 1);
-  CacheService::Dispose();
-  EXPECT_EQ(log.Count("游戏退出回调，提交缓存"), 0);  // cacheDirty was already cleared
-}
-
-TEST_F(SingletonTest, CacheServiceLogsExitWhenDestroyedDirty) {
-  LogCapture log;
-  CacheService::Instance();
-  CacheService::Dispose();
-  EXPECT_EQ(log.Count("游戏退出回调，提交缓存"), 1);
-  EXPECT_EQ(log.Count("进入后台回调，提交缓存"), 0);
-}
-
-TEST_F(SingletonTest, CacheServiceLoadCallsBackAfterOneFrame) {
-  CacheService* cache = CacheService::Instance();
-  bool called = false;
-  cache->StartRoutine(cache->Load([&] { called = true; }));
-  EXPECT_FALSE(called);
-  Step();
-  EXPECT_TRUE(called);
-  cache->StartRoutine(cache->Load(nullptr));  // no callback: nothing to call
-  Step();
 }
 
 }  // namespace

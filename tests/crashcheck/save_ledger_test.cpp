@@ -165,9 +165,9 @@ TEST(SaveLedger, TheSaveHoldsEveryAcknowledgedCommitAndTheInterruptedOneWholeOrN
 }
 
 // A save with `extra` keys over Save(1250, diamonds).
-Snapshot With(int diamonds, std::map<std::string, std::string> extra, double dollars = 1250) {
+Snapshot With(int diamonds, const std::map<std::string, std::string>& extra, double dollars = 1250) {
   Snapshot s = Save(dollars, diamonds);
-  for (auto& [key, value] : extra) s[key] = value;
+  for (const auto& [key, value] : extra) s[key] = value;
   return s;
 }
 

@@ -32,7 +32,6 @@ class GameManagerTest : public testing::GameTest {
  protected:
   GameManagerTest() {
     gameHooks().pushPanel = [this](UIPanelType t) { panels.push_back(PanelTypeName(t)); };
-    gameHooks().initMoneyGameBoard = [this] { ++moneyBoardInits; };
     settings.analytics.app_key = "0123456789abcdef01234567";
     InstallSettings(&settings);
   }
@@ -58,7 +57,6 @@ class GameManagerTest : public testing::GameTest {
   GameObject* main = nullptr;
   GameManager* manager = nullptr;
   std::vector<std::string> panels;
-  int moneyBoardInits = 0;
 };
 
 TEST_F(GameManagerTest, AwakePublishesTheRootAndFindsBothScreens) {
@@ -118,7 +116,6 @@ TEST_F(GameManagerTest, FirstPlayFixesTheNoviceDeadlineAndShowsTheOffer) {
   EXPECT_FALSE(menu->activeSelf());
   EXPECT_EQ(panels, (std::vector<std::string>{"NoviceRedeem"}));
   EXPECT_EQ(store().GetString(stored_key::kNoviceRewards), "2026/01/02 00:00:00");
-  EXPECT_EQ(moneyBoardInits, 1);
 }
 
 TEST_F(GameManagerTest, NoviceOfferShowsUntilItsDeadlineWhichIsStoredOnce) {
@@ -143,12 +140,10 @@ TEST_F(GameManagerTest, StartedOrFinishedNoviceWithdrawalSkipsTheRestOfEnteringP
   for (const char* state : {"process", "success", "fail"}) {
     RestartGame();
     panels.clear();
-    moneyBoardInits = 0;
     store().SetString(stored_key::kNoviceRewardsState, state);
     BuildScene();
     manager->ChangeState(State::GameState);
     EXPECT_TRUE(panels.empty()) << state;
-    EXPECT_EQ(moneyBoardInits, 0) << state;
     EXPECT_FALSE(store().HasKey(stored_key::kNoviceRewards)) << state;
     EXPECT_FALSE(menu->activeSelf()) << state;  // leaving the menu state hid it
     EXPECT_EQ(Current(), State::GameState);
@@ -161,7 +156,6 @@ TEST_F(GameManagerTest, SwitchOffSkipsTheNoviceOffer) {
   manager->ChangeState(State::GameState);
   EXPECT_TRUE(panels.empty());
   EXPECT_FALSE(store().HasKey(stored_key::kNoviceRewards));
-  EXPECT_EQ(moneyBoardInits, 1);
 }
 
 TEST_F(GameManagerTest, DamagedNoviceDeadlineShowsNothingAndIsKept) {
@@ -172,7 +166,6 @@ TEST_F(GameManagerTest, DamagedNoviceDeadlineShowsNothingAndIsKept) {
   EXPECT_TRUE(panels.empty());
   EXPECT_EQ(store().GetString(stored_key::kNoviceRewards), "soon");
   EXPECT_TRUE(log.Contains("\"NoviceRewards\" is \"soon\""));
-  EXPECT_EQ(moneyBoardInits, 1);
 }
 
 TEST_F(GameManagerTest, EnteringPlayNeverTouchesTheRecords) {

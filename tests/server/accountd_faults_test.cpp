@@ -252,7 +252,7 @@ TEST(AccountdPostgresFault, ConnectionsLeftOnAReadOnlyServerAreMadeAnew) {
   std::string error;
   const auto fresh = test::FreshPostgresDatabase(&error);
   ASSERT_TRUE(fresh.has_value()) << error;
-  const std::string admin = std::getenv("DG_TEST_POSTGRES_URL");
+  const std::string admin = test::PostgresUrl();
   const std::string role = "dg_failover_" + std::to_string(getpid());
   ASSERT_TRUE(test::PostgresExec(admin, "DROP ROLE IF EXISTS " + role + "; CREATE ROLE " + role + " LOGIN SUPERUSER",
                                  &error))
@@ -409,7 +409,7 @@ class PgBouncer {
 TEST(AccountdPostgresFault, LoginsGoThroughPgBouncerInTransactionModeWithUnnamedStatements) {
   if (!test::PostgresAvailable()) GTEST_SKIP() << test::PostgresSkipReason();
   if (access(PgBouncer::kProgram, X_OK) != 0) GTEST_SKIP() << "pgbouncer is not installed (apt-get install pgbouncer)";
-  const std::string admin = std::getenv("DG_TEST_POSTGRES_URL");
+  const std::string admin = test::PostgresUrl();
   const std::string database = "dg_bouncer_" + std::to_string(getpid());
   std::string error;
   ASSERT_TRUE(test::PostgresExec(admin, "DROP DATABASE IF EXISTS " + database, &error)) << error;

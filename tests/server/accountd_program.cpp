@@ -17,7 +17,7 @@ using namespace std::chrono_literals;
 std::string WriteServerSettings(const std::string& folder, int port, const std::string& extra,
                                 const std::string& database) {
   const auto& pki = SharedTestPki();
-  const std::string path = folder + "/accountd.toml";
+  std::string path = folder + "/accountd.toml";
   std::ofstream file(path);
   file << "port = " << port << "\n"
        << "cert = \"" << pki.serverCert << "\"\n"

@@ -9,9 +9,11 @@
 
 namespace dg::test {
 
-bool PostgresAvailable() {
+bool PostgresAvailable() { return !PostgresUrl().empty(); }
+
+std::string PostgresUrl() {
   const char* url = std::getenv("DG_TEST_POSTGRES_URL");
-  return url != nullptr && *url != '\0';
+  return url != nullptr ? url : "";
 }
 
 const char* PostgresSkipReason() {
@@ -40,7 +42,7 @@ std::optional<std::string> FreshPostgresDatabase(std::string* error) {
     return std::nullopt;
   }
   static std::atomic<int> made{0};
-  const std::string url = std::getenv("DG_TEST_POSTGRES_URL");
+  const std::string url = PostgresUrl();
   const std::string schema = "dg_test_" + std::to_string(getpid()) + "_" + std::to_string(made++);
   if (!PostgresExec(url, "DROP SCHEMA IF EXISTS " + schema + " CASCADE; CREATE SCHEMA " + schema, error)) {
     return std::nullopt;

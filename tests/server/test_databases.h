@@ -11,6 +11,8 @@ namespace dg::test {
 
 // Whether DG_TEST_POSTGRES_URL is set.
 bool PostgresAvailable();
+// The URL DG_TEST_POSTGRES_URL names; "" when it is not set.
+std::string PostgresUrl();
 // The message a PostgreSQL test skips with when it is not.
 const char* PostgresSkipReason();
 // A URL of the test server whose tables live in a new, empty schema of their own, so

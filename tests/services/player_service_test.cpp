@@ -94,7 +94,6 @@ TEST_F(PlayerServiceTest, BalancesReadZeroUntilLoadedEvenWithStoredValues) {
   EXPECT_EQ(fresh->DiamondNum(), 0);
   EXPECT_EQ(fresh->PaypalNum(), 0.0f);
   EXPECT_EQ(fresh->AutoClick(), 0);
-  EXPECT_FALSE(PlayerService::UserID.has_value());
 }
 
 TEST_F(PlayerServiceTest, AddingDiamondsSaturatesAtTheEndsOfTheRange) {

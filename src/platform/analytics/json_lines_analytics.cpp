@@ -24,8 +24,8 @@ std::string IsoUtc(DateTime t) {
 
 }  // namespace
 
-JsonLinesAnalytics::JsonLinesAnalytics(std::filesystem::path dataFolder)
-    : path_(std::move(dataFolder) / "analytics.jsonl") {}
+JsonLinesAnalytics::JsonLinesAnalytics(const std::filesystem::path& dataFolder)
+    : path_(dataFolder / "analytics.jsonl") {}
 
 void JsonLinesAnalytics::Start(std::string_view appKey, std::string_view channel) {
   analytics_detail::CheckStart(started_, appKey, channel);

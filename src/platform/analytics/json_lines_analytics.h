@@ -10,7 +10,7 @@ namespace dg {
 
 class JsonLinesAnalytics final : public Analytics {
  public:
-  explicit JsonLinesAnalytics(std::filesystem::path dataFolder);
+  explicit JsonLinesAnalytics(const std::filesystem::path& dataFolder);
 
   void Start(std::string_view appKey, std::string_view channel) override;
   void SetLogEnabled(bool enabled) override { logEnabled_ = enabled; }

@@ -147,7 +147,7 @@ bool ReadColor(const json& j, Color& out) {
     log::Error(std::string("template field \"") + key + "\" of \"" + owner_.Path() + "\" has the wrong type"); \
     return;                                                                                                    \
   }                                                                                                            \
-  expr;
+  expr;  // NOLINT(bugprone-macro-parentheses): the argument is a statement, not a value
 
 void ComponentData::Get(const char* key, bool& out) const { DG_FIELD(j.is_boolean(), out = j.get<bool>()) }
 void ComponentData::Get(const char* key, int& out) const { DG_FIELD(j.is_number(), out = j.get<int>()) }

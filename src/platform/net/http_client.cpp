@@ -125,6 +125,4 @@ void HttpTransfer::SetCancelHook(std::function<void()> hook) {
   cancelHook_ = std::move(hook);
 }
 
-std::shared_ptr<HttpTransfer> HttpClient::DownloadImage(const std::string& url) { return Start(HttpRequest::Get(url)); }
-
 }  // namespace dg

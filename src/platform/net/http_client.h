@@ -117,9 +117,6 @@ class HttpClient {
   // thread. The transfer completes later (poll done()); a bad URL completes it with a
   // transport error rather than failing here.
   virtual std::shared_ptr<HttpTransfer> Start(HttpRequest request) = 0;
-
-  // A GET whose body is the image's encoded bytes; decoding is the renderer's business.
-  std::shared_ptr<HttpTransfer> DownloadImage(const std::string& url);
 };
 
 }  // namespace dg

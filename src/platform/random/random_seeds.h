@@ -1,8 +1,8 @@
 #pragma once
-// Where every random draw of the game gets its seed. Each generator (the lucky spin, the
-// level rewards, the ad network's fill draws, ids) asks for a seed when it is made; the
-// seeds come from one generator whose own seed — the run's root — is fresh entropy unless
-// the program fixes it. A run that fixes the root and then gets the same input draws the
+// Where every random draw of a program gets its seed. Each generator (the program's own,
+// the simulated ad network's fill draws, ids) asks for a seed when it is made; the seeds
+// come from one generator whose own seed — the run's root — is fresh entropy unless the
+// program fixes it. A run that fixes the root and then gets the same input draws the
 // same numbers, which is what lets a recorded session be played back to the same result.
 #include <cstdint>
 

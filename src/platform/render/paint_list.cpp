@@ -172,7 +172,7 @@ std::vector<SDL_Rect> ChangedRegions(const PaintList& before, const PaintList& a
   return changed;
 }
 
-std::vector<SDL_Rect> MergeRegions(std::vector<SDL_Rect> rects, const SDL_Rect& screen, int maxRects) {
+std::vector<SDL_Rect> MergeRegions(const std::vector<SDL_Rect>& rects, const SDL_Rect& screen, int maxRects) {
   std::vector<SDL_Rect> out;
   for (const SDL_Rect& r : rects) {
     SDL_Rect c = IntersectRects(r, screen);

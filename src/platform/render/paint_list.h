@@ -73,7 +73,7 @@ std::vector<SDL_Rect> ChangedRegions(const PaintList& before, const PaintList& a
 // Few rectangles covering all of `rects`: overlapping ones and ones whose joint box wastes
 // little are joined, then the closest pairs until at most `maxRects` are left; when they
 // would cover most of `screen`, the whole screen. Every result lies within `screen`.
-std::vector<SDL_Rect> MergeRegions(std::vector<SDL_Rect> rects, const SDL_Rect& screen, int maxRects = 6);
+std::vector<SDL_Rect> MergeRegions(const std::vector<SDL_Rect>& rects, const SDL_Rect& screen, int maxRects = 6);
 
 // The part of a picture's box that it paints opaquely, as fractions of the box (x right,
 // y down); empty when none is known.

@@ -26,7 +26,7 @@ std::string XdgFolder(const char* variable, const char* underHome, const std::st
 }  // namespace
 
 std::string UserDataFolder(const std::string& configured, const std::string& appFolder) {
-  const std::string home = Home();
+  std::string home = Home();  // not const: returned, it moves
   if (!configured.empty()) {
     if (!home.empty() && configured == "~") return home;
     if (!home.empty() && configured.rfind("~/", 0) == 0) return (fs::path(home) / configured.substr(2)).string();

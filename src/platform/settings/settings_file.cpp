@@ -131,7 +131,7 @@ std::string OneLine(std::string_view text) {
 
 }  // namespace
 
-SettingKey TextKey(std::string path, std::string& out, TextCheck check) {
+SettingKey TextKey(const std::string& path, std::string& out, const TextCheck& check) {
   return {path, [path, &out, check](const SettingValue& v) -> std::string {
             if (v.kind != SettingValue::Kind::Text) return path + " must be a string, found " + v.found;
             if (check) {
@@ -155,7 +155,7 @@ SettingKey IntegerKey(std::string path, std::size_t& out, int64_t min, int64_t m
   return Integer(std::move(path), out, std::max<int64_t>(min, 0), max);
 }
 
-SettingKey RealKey(std::string path, double& out, double min, double max) {
+SettingKey RealKey(const std::string& path, double& out, double min, double max) {
   return {path, [path, &out, min, max](const SettingValue& v) -> std::string {
             std::optional<double> value;
             if (v.kind == SettingValue::Kind::Real) value = v.real;
@@ -168,7 +168,7 @@ SettingKey RealKey(std::string path, double& out, double min, double max) {
           }};
 }
 
-SettingKey FlagKey(std::string path, bool& out) {
+SettingKey FlagKey(const std::string& path, bool& out) {
   return {path, [path, &out](const SettingValue& v) -> std::string {
             if (v.kind != SettingValue::Kind::Flag) return path + " must be true or false, found " + v.found;
             out = v.flag;
@@ -176,7 +176,7 @@ SettingKey FlagKey(std::string path, bool& out) {
           }};
 }
 
-SettingKey TextListKey(std::string path, std::vector<std::string>& out) {
+SettingKey TextListKey(const std::string& path, std::vector<std::string>& out) {
   return {path, [path, &out](const SettingValue& v) -> std::string {
             if (v.found != "an array") return path + " must be a list of strings, found " + v.found;
             std::vector<std::string> texts;
@@ -191,7 +191,7 @@ SettingKey TextListKey(std::string path, std::vector<std::string>& out) {
           }};
 }
 
-TextCheck OneOf(std::vector<std::string> choices) {
+TextCheck OneOf(const std::vector<std::string>& choices) {
   return [choices](const std::string& value) -> std::string {
     for (const std::string& c : choices)
       if (value == c) return {};

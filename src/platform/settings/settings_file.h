@@ -35,18 +35,18 @@ struct SettingKey {
 // A further rule for a text: the fault ("must be one of …, found …") or "".
 using TextCheck = std::function<std::string(const std::string&)>;
 
-SettingKey TextKey(std::string path, std::string& out, TextCheck check = {});
+SettingKey TextKey(const std::string& path, std::string& out, const TextCheck& check = {});
 SettingKey IntegerKey(std::string path, int& out, int64_t min, int64_t max);
 SettingKey IntegerKey(std::string path, int64_t& out, int64_t min, int64_t max);
 SettingKey IntegerKey(std::string path, std::size_t& out, int64_t min, int64_t max);  // min >= 0
 // A number: integers are welcome too ("seconds = 2"). NaN is out of any range.
-SettingKey RealKey(std::string path, double& out, double min, double max);
-SettingKey FlagKey(std::string path, bool& out);
+SettingKey RealKey(const std::string& path, double& out, double min, double max);
+SettingKey FlagKey(const std::string& path, bool& out);
 // A list of non-empty texts ("origins = [\"https://a\", \"https://b\"]").
-SettingKey TextListKey(std::string path, std::vector<std::string>& out);
+SettingKey TextListKey(const std::string& path, std::vector<std::string>& out);
 
 // Checks for TextKey: one of the choices; an https:// address; any text but "".
-TextCheck OneOf(std::vector<std::string> choices);
+TextCheck OneOf(const std::vector<std::string>& choices);
 TextCheck HttpsAddress();
 TextCheck NotEmpty();
 

@@ -827,7 +827,7 @@ float KeyValueStore::GetFloat(const std::string& key, float def) const {
   return v && v->type == StoredType::Float ? v->f : def;
 }
 
-std::string KeyValueStore::GetString(const std::string& key, std::string def) const {
+std::string KeyValueStore::GetString(const std::string& key, const std::string& def) const {
   std::lock_guard lock(impl_->mutex);
   const Value* v = impl_->Find(key);
   return v && v->type == StoredType::Text ? v->s : def;

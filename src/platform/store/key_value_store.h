@@ -72,7 +72,7 @@ class KeyValueStore {
   // Reads give `def` when the key is absent or holds a value of another type.
   int GetInt(const std::string& key, int def = 0) const;
   float GetFloat(const std::string& key, float def = 0.0f) const;
-  std::string GetString(const std::string& key, std::string def = {}) const;
+  std::string GetString(const std::string& key, const std::string& def = {}) const;
   bool HasKey(const std::string& key) const;
   // All keys, sorted.
   std::vector<std::string> Keys() const;

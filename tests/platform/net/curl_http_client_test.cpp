@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -29,9 +30,10 @@ int UnusedPort() {
   address.sin_family = AF_INET;
   address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
   address.sin_port = 0;
-  bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
   socklen_t length = sizeof address;
-  getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+  if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+      getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+    ADD_FAILURE() << "no port on 127.0.0.1 to borrow: " << std::strerror(errno);
   close(fd);
   return ntohs(address.sin_port);
 }
@@ -163,13 +165,6 @@ TEST_F(CurlHttpClientTest, TheUserAgentIsThePrograms) {
   EXPECT_EQ(Finish(CurlHttpClient(named).Start(HttpRequest::Get(Url("/agent")))).body, "agent=SomeGame/2");
   EXPECT_EQ(Finish(CurlHttpClient(TrustingSettings()).Start(HttpRequest::Get(Url("/agent")))).body, "none")
       << "the engine sends no name of its own";
-}
-
-TEST_F(CurlHttpClientTest, DownloadImageIsAGetReturningTheBytes) {
-  CurlHttpClient client(TrustingSettings());
-  const HttpResponse response = Finish(client.DownloadImage(Url("/bytes?n=3000")));
-  EXPECT_EQ(response.status, 200);
-  EXPECT_EQ(response.body, std::string(3000, 'x'));
 }
 
 TEST_F(CurlHttpClientTest, RefusedConnectionIsATransportFailure) {

@@ -42,7 +42,7 @@ TEST(FakeHttpClient, AutoCompleteAnswersInsideStart) {
   FakeHttpClient client;
   client.SetAutoComplete(true);
   client.Script("https://a/", FakeHttpClient::Fails(HttpTransportError::Timeout, "slow"));
-  const auto transfer = client.DownloadImage("https://a/");
+  const auto transfer = client.Start(HttpRequest::Get("https://a/"));
   ASSERT_TRUE(transfer->done());
   EXPECT_EQ(transfer->result().error, HttpTransportError::Timeout);
   EXPECT_EQ(transfer->result().errorText, "slow");

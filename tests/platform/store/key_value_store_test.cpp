@@ -264,6 +264,7 @@ TEST_F(StoreTest, EveryCommitIsToldWithWhatItChangesBeforeAndOnceDurable) {
   EXPECT_EQ(told, (std::vector<std::string>{
                       R"(store: commit 2 begins {"diamond":"i:40"})",
                       "store: commit 2 done",
+                      // NOLINTNEXTLINE(bugprone-suspicious-missing-comma): one line in two literals
                       R"(store: commit 3 begins {"Email":"s:a\"b\\c\u000a",)"
                       R"("ExchangeRecord0":"s:2026/01/01 00:00:00-Paypal-200-Pending-0","paypal":"f:12.5"})",
                       "store: commit 3 done",
