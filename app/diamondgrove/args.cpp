@@ -5,7 +5,8 @@
 namespace dg {
 
 const char* Usage() {
-  return "usage: diamondgrove [--settings FILE] [--data DIR] [--scene N] [--record FILE] [--log-level LEVEL | --verbose]\n"
+  return "usage: diamondgrove [--settings FILE] [--data DIR] [--scene N] [--record FILE] [--log-level LEVEL | "
+         "--verbose]\n"
          "       diamondgrove --headless --script FILE [--screenshots DIR] [--settings FILE] [--data DIR] [--scene N]\n"
          "                    [--record FILE] [--seed N] [--log-level LEVEL | --verbose]\n"
          "       diamondgrove --help | --version\n"
@@ -89,7 +90,8 @@ std::optional<Options> ParseArgs(const std::vector<std::string>& args, std::stri
       if (!takeValue(n)) return fail("--seed needs a number");
       uint32_t seed = 0;
       auto [end, ec] = std::from_chars(n.data(), n.data() + n.size(), seed);
-      if (ec != std::errc() || end != n.data() + n.size()) return fail("--seed needs a number (0 or more), not \"" + n + "\"");
+      if (ec != std::errc() || end != n.data() + n.size())
+        return fail("--seed needs a number (0 or more), not \"" + n + "\"");
       o.seed = seed;
     } else {
       return fail("unknown option \"" + args[i] + "\"");

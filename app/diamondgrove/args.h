@@ -15,15 +15,15 @@ namespace dg {
 
 struct Options {
   bool headless = false;
-  std::string script;        // headless: the script to play
-  std::string screenshots;   // where `shot` lines write their PNGs
-  std::string settings;      // the settings file; empty: the first found in the XDG config folder or /etc
-  std::string data;          // the data folder; empty: the settings' one
-  std::optional<int> scene;  // start scene; none: the start-up scene
+  std::string script;                // headless: the script to play
+  std::string screenshots;           // where `shot` lines write their PNGs
+  std::string settings;              // the settings file; empty: the first found in the XDG config folder or /etc
+  std::string data;                  // the data folder; empty: the settings' one
+  std::optional<int> scene;          // start scene; none: the start-up scene
   std::optional<LogLevel> logLevel;  // the console's level; none: the settings' one
   bool verbose = false;              // the console shows every line
-  std::string record;        // where what the player does is written as a script; empty: nowhere
-  std::optional<uint32_t> seed;  // headless: the first of the random generators' seeds
+  std::string record;                // where what the player does is written as a script; empty: nowhere
+  std::optional<uint32_t> seed;      // headless: the first of the random generators' seeds
   bool help = false;
   bool version = false;
 };

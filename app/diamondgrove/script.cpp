@@ -256,8 +256,9 @@ bool ParseScript(std::string_view text, const std::string& name, Script& out, st
       a.kind = K::Enter;
     } else if (verb == "key") {
       if (n != 1 || !KeyFromName(w[1]))
-        return fail("key needs one of Escape, Enter, Tab, Shift+Tab, Up, Down, Left, Right, Backspace, F11, "
-                    "PadA, PadB, PadX, PadUp, PadDown, PadLeft, PadRight");
+        return fail(
+            "key needs one of Escape, Enter, Tab, Shift+Tab, Up, Down, Left, Right, Backspace, F11, "
+            "PadA, PadB, PadX, PadUp, PadDown, PadLeft, PadRight");
       a.kind = K::Key;
       a.text = w[1];
     } else if (verb == "shot") {

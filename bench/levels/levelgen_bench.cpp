@@ -13,7 +13,8 @@ namespace {
 void BM_Candidate(benchmark::State& state) {
   uint64_t seed = 15;
   for (auto _ : state) benchmark::DoNotOptimize(MakeCandidate(seed));
-  state.counters["layouts/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["layouts/s"] =
+      benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_Candidate)->Unit(benchmark::kMillisecond);
 

@@ -175,7 +175,8 @@ void BM_ColdStartHeadless(benchmark::State& state) {
     pid_t pid = fork();
     if (pid == 0) {
       // The child's output is not the benchmark's; a child that cannot silence it stops.
-      if (std::freopen("/dev/null", "w", stdout) == nullptr || std::freopen("/dev/null", "w", stderr) == nullptr) _exit(126);
+      if (std::freopen("/dev/null", "w", stdout) == nullptr || std::freopen("/dev/null", "w", stderr) == nullptr)
+        _exit(126);
       std::string data = (dir / "data").string();
       execl(DG_GAME_BINARY, DG_GAME_BINARY, "--headless", "--script", script.c_str(), "--data", data.c_str(), "--scene",
             "90", static_cast<char*>(nullptr));

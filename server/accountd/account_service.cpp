@@ -68,17 +68,20 @@ std::optional<RequestParams> ParseQuery(std::string_view raw, const std::vector<
     const std::string_view piece = raw.substr(start, end - start);
     const size_t equals = piece.find('=');
     if (equals == std::string_view::npos || equals == 0) {
-      refusal = {AnswerCode::MalformedQuery, "malformed query: expected key=value, got '" + ForLog(RedactedForLog(piece, apps)) + "'"};
+      refusal = {AnswerCode::MalformedQuery,
+                 "malformed query: expected key=value, got '" + ForLog(RedactedForLog(piece, apps)) + "'"};
       return std::nullopt;
     }
     auto key = UrlUnescape(piece.substr(0, equals));
     auto value = UrlUnescape(piece.substr(equals + 1));
     if (!key || !value || key->empty()) {
-      refusal = {AnswerCode::MalformedQuery, "malformed query: broken escape in '" + ForLog(RedactedForLog(piece, apps)) + "'"};
+      refusal = {AnswerCode::MalformedQuery,
+                 "malformed query: broken escape in '" + ForLog(RedactedForLog(piece, apps)) + "'"};
       return std::nullopt;
     }
     if (!seen.insert(*key).second) {
-      refusal = {AnswerCode::MalformedQuery, "malformed query: parameter '" + ForLog(RedactedForLog(*key, apps)) + "' repeated"};
+      refusal = {AnswerCode::MalformedQuery,
+                 "malformed query: parameter '" + ForLog(RedactedForLog(*key, apps)) + "' repeated"};
       return std::nullopt;
     }
     params.emplace_back(std::move(*key), std::move(*value));
@@ -108,8 +111,8 @@ bool SameText(const std::string& a, const std::string& b) {
 
 // The common checks of every request: well formed, one of our apps, signed with that app's
 // secret, fresh. During a rotation an app key may have two secrets, or two keys one each.
-std::optional<Refusal> Check(const RequestParams& params, const std::vector<AppCredential>& apps,
-                             int64_t window, int64_t now) {
+std::optional<Refusal> Check(const RequestParams& params, const std::vector<AppCredential>& apps, int64_t window,
+                             int64_t now) {
   for (const char* key : {"timestamp", "app_key", "version", "sign"}) {
     if (Find(params, key) == nullptr) {
       return Refusal{AnswerCode::MalformedQuery, std::string("malformed query: parameter '") + key + "' missing"};
@@ -173,8 +176,8 @@ bool IsRegistration(std::string_view path) { return RouteOf(path) == Route::Regi
 std::vector<AppCredential> AppsOf(const ServerSettings& settings) {
   std::vector<AppCredential> apps{{settings.appKey, settings.secret}};
   if (!settings.previousSecret.empty()) {
-    apps.push_back({settings.previousAppKey.empty() ? settings.appKey : settings.previousAppKey,
-                    settings.previousSecret});
+    apps.push_back(
+        {settings.previousAppKey.empty() ? settings.appKey : settings.previousAppKey, settings.previousSecret});
   }
   return apps;
 }
@@ -182,9 +185,7 @@ std::vector<AppCredential> AppsOf(const ServerSettings& settings) {
 std::string RedactedForLog(std::string_view text, const std::vector<AppCredential>& apps) {
   // Read as a server reads it, escapes decoded, so that an escaped key is found too.
   std::string out;
-  auto hex = [](char c) {
-    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-  };
+  auto hex = [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); };
   for (size_t i = 0; i < text.size(); ++i) {
     if (text[i] == '%' && i + 2 < text.size() && hex(text[i + 1]) && hex(text[i + 2])) {
       out.push_back(static_cast<char>(std::stoi(std::string(text.substr(i + 1, 2)), nullptr, 16)));
@@ -327,8 +328,8 @@ ServiceAnswer AccountService::Handle(std::string_view path, std::string_view raw
         }
       } else {
         // A login without a uid opens an account and logs it in.
-        const auto login = answer.uid.empty() ? store_.CreateAccountAndLogIn(now, claim)
-                                              : store_.RecordLogin(answer.uid, now, claim);
+        const auto login =
+            answer.uid.empty() ? store_.CreateAccountAndLogIn(now, claim) : store_.RecordLogin(answer.uid, now, claim);
         if (login.done()) {
           answer.uid = login.value.account.uid;
           data = LoginData(login.value.account, login.value.switches.cashOut, login.value.switches.force);

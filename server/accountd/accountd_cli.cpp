@@ -182,9 +182,8 @@ void Reload(const std::string& settingsPath, const ServerSettings& running, cons
   for (const auto& [key, changed] : restartOnly) {
     if (changed) later += std::string(later.empty() ? "" : ", ") + key;
   }
-  log::Warning("accountd: settings reloaded from " + settingsPath +
-               ": certificate and key, app keys (" + std::to_string(AppsOf(*fresh).size()) +
-               "), log level, connection and registration limits" +
+  log::Warning("accountd: settings reloaded from " + settingsPath + ": certificate and key, app keys (" +
+               std::to_string(AppsOf(*fresh).size()) + "), log level, connection and registration limits" +
                (later.empty() ? std::string() : "; changed but kept until a restart: " + later));
 }
 

@@ -364,8 +364,8 @@ class Session : public std::enable_shared_from_this<Session> {
     const ProxyHeader header = ParseProxyHeader(std::string_view(proxyBytes_.data(), proxyHave_));
     if (header.status == ProxyHeader::Status::Incomplete && proxyHave_ < proxyBytes_.size()) return ReadProxyHeader();
     if (header.status != ProxyHeader::Status::Done) {
-      front_.Refused(RefusedBecause::ProxyHeader, "from the balancer " + peer_ + ": " +
-                                                      (header.error.empty() ? "a header too long" : header.error));
+      front_.Refused(RefusedBecause::ProxyHeader,
+                     "from the balancer " + peer_ + ": " + (header.error.empty() ? "a header too long" : header.error));
       return Close();
     }
     // LOCAL, UNKNOWN: the balancer speaks for itself (its health checks).
@@ -384,10 +384,9 @@ class Session : public std::enable_shared_from_this<Session> {
   void Handshake() {
     state_ = State::Handshake;
     const auto early = asio::buffer(proxyBytes_.data() + proxyAfter_, proxyHave_ - proxyAfter_);
-    stream_.async_handshake(asio::ssl::stream_base::server, early,
-                            [self = shared_from_this()](const beast::error_code& error, size_t) {
-                              self->OnHandshake(error);
-                            });
+    stream_.async_handshake(
+        asio::ssl::stream_base::server, early,
+        [self = shared_from_this()](const beast::error_code& error, size_t) { self->OnHandshake(error); });
   }
 
   void OnHandshake(const beast::error_code& error) {
@@ -506,7 +505,8 @@ class Session : public std::enable_shared_from_this<Session> {
       });
     };
     if (front_.leaving) return answer(false);
-    front_.readiness.Ask(std::move(answer), [this](std::function<void()> work) { front_.OnStoreThread(std::move(work)); });
+    front_.readiness.Ask(std::move(answer),
+                         [this](std::function<void()> work) { front_.OnStoreThread(std::move(work)); });
   }
 
   // The service's answer; a failure inside it is a server error, never an exception out.
@@ -530,8 +530,9 @@ class Session : public std::enable_shared_from_this<Session> {
   void Write(int status, const std::string& body, bool keepAlive, bool withBody, const char* contentType = kJson) {
     state_ = State::Answering;
     // Counted before a byte of it leaves, so a client that has its answer finds it counted.
-    front_.metrics.CountRequest(route_, outcome_ < 0 ? status : outcome_,
-                                std::chrono::duration<double>(std::chrono::steady_clock::now() - requestStart_).count());
+    front_.metrics.CountRequest(
+        route_, outcome_ < 0 ? status : outcome_,
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - requestStart_).count());
     outcome_ = -1;
     // A connection closed after so many requests or so long sends its clients back to the
     // balancer, to spread over the instances again (a restarted one among them).
@@ -578,7 +579,7 @@ class Session : public std::enable_shared_from_this<Session> {
   beast::ssl_stream<beast::tcp_stream> stream_;
   const std::string peer_;  // the connection's other end: the client, or its balancer
   std::string address_;     // the client's: the peer's, or the one its balancer named
-  bool counted_;         // in the connections of `address_` (a balancer's once its header is read)
+  bool counted_;            // in the connections of `address_` (a balancer's once its header is read)
   std::array<char, kProxyHeaderLimit> proxyBytes_{};
   size_t proxyHave_ = 0;
   size_t proxyAfter_ = 0;  // where the header ended in proxyBytes_
@@ -655,7 +656,8 @@ SSL_CTX* LoadCertificate(const ServerSettings& settings, std::string* error) {
     return context;
   }
   SSL_CTX_free(context);
-  if (error != nullptr) *error = "cannot load the certificate " + settings.certPath + " with the key " + settings.keyPath;
+  if (error != nullptr)
+    *error = "cannot load the certificate " + settings.certPath + " with the key " + settings.keyPath;
   return nullptr;
 }
 

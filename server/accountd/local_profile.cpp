@@ -65,7 +65,8 @@ Cert NewCertificate(EVP_PKEY* key, const char* commonName, X509* issuer, EVP_PKE
   std::unique_ptr<BIGNUM, decltype(&BN_free)> serial(BN_new(), BN_free);
   ok = ok && serial && BN_rand(serial.get(), 127, BN_RAND_TOP_ANY, BN_RAND_BOTTOM_ANY) == 1 &&
        BN_to_ASN1_INTEGER(serial.get(), X509_get_serialNumber(c)) != nullptr;
-  ok = ok && X509_gmtime_adj(X509_getm_notBefore(c), -3600) && X509_gmtime_adj(X509_getm_notAfter(c), kCertificateDays * 86400);
+  ok = ok && X509_gmtime_adj(X509_getm_notBefore(c), -3600) &&
+       X509_gmtime_adj(X509_getm_notAfter(c), kCertificateDays * 86400);
   ok = ok && X509_set_pubkey(c, key) == 1;
   X509_NAME* name = X509_get_subject_name(c);
   ok = ok && X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>(commonName),
@@ -173,8 +174,7 @@ bool CertificatesServe(const fs::path& folder, std::chrono::hours renewBefore) {
 
 std::string SettingsText() {
   const std::string appKey = RandomText("123456789", 1) + RandomText("0123456789", 13);
-  const std::string secret =
-      RandomText("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789", 32);
+  const std::string secret = RandomText("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789", 32);
   if (appKey.size() != 14 || secret.size() != 32) return {};
   return "# The account server the game brings up on this machine while it plays, made on the\n"
          "# game's first run. The game reads the app key and secret from here.\n"
@@ -183,8 +183,12 @@ std::string SettingsText() {
          "cert = \"server.pem\"\n"
          "key = \"server.key\"\n"
          "database = \"accountd.sqlite\"\n"
-         "app_key = \"" + appKey + "\"\n"
-         "secret = \"" + secret + "\"\n"
+         "app_key = \"" +
+         appKey +
+         "\"\n"
+         "secret = \"" +
+         secret +
+         "\"\n"
          "io_threads = 1\n"
          "store_threads = 2\n";
 }
@@ -202,12 +206,12 @@ bool MakeProfile(const fs::path& folder, std::string* error) {
   const std::string settings = SettingsText();
   bool ok = !settings.empty();
   if (!ok && error) *error = "the system's random generator failed";
-  ok = ok && MakeCertificates(building, error) &&
-       WriteFileAtomically(building / kSettingsFile, settings, 0600, error);
+  ok = ok && MakeCertificates(building, error) && WriteFileAtomically(building / kSettingsFile, settings, 0600, error);
   if (ok && ::rename(building.c_str(), folder.c_str()) != 0) {
     // Another game made it meanwhile: that one stands.
     ok = fs::exists(folder / kSettingsFile, ec);
-    if (!ok && error) *error = "cannot move the local server's profile to " + folder.string() + ": " + std::strerror(errno);
+    if (!ok && error)
+      *error = "cannot move the local server's profile to " + folder.string() + ": " + std::strerror(errno);
   }
   fs::remove_all(building, ec);
   return ok;

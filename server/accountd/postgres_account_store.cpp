@@ -56,9 +56,9 @@ class PostgresConnection final : public SqlConnection {
     std::vector<const char*> values;
     for (const std::string& text : texts) values.push_back(text.c_str());
     const int count = static_cast<int>(values.size());
-    PGresult* answer = prepare_ ? PQexecPrepared(connection_, name.c_str(), count, values.data(), nullptr, nullptr, 0)
-                                : PQexecParams(connection_, SqlText(which), count, nullptr, values.data(), nullptr,
-                                               nullptr, 0);
+    PGresult* answer =
+        prepare_ ? PQexecPrepared(connection_, name.c_str(), count, values.data(), nullptr, nullptr, 0)
+                 : PQexecParams(connection_, SqlText(which), count, nullptr, values.data(), nullptr, nullptr, 0);
     const ExecStatusType status = PQresultStatus(answer);
     if (status == PGRES_TUPLES_OK || status == PGRES_COMMAND_OK) {
       result.ok = true;

@@ -29,8 +29,7 @@ SettingKey AddressListKey(const std::string& path, std::vector<std::string>& out
             if (v.found != "an array") return path + " must be a list of IP addresses (" + what + "), found " + v.found;
             std::vector<std::string> addresses;
             for (const SettingValue& item : v.items) {
-              const auto address =
-                  item.kind == SettingValue::Kind::Text ? CanonicalAddress(item.text) : std::nullopt;
+              const auto address = item.kind == SettingValue::Kind::Text ? CanonicalAddress(item.text) : std::nullopt;
               if (!address) {
                 return path + " must be a list of IP addresses (" + what + "), found " +
                        (item.kind == SettingValue::Kind::Text ? "\"" + item.text + "\"" : item.found);

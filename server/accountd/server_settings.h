@@ -14,13 +14,13 @@
 namespace dg::accountd {
 
 struct ServerSettings {
-  int port = 0;                          // "port": 0 picks any free port (tests)
-  std::string certPath;                  // "cert": PEM certificate chain
+  int port = 0;          // "port": 0 picks any free port (tests)
+  std::string certPath;  // "cert": PEM certificate chain
   // "key": PEM private key; absent: the credential "tls-key" (systemd's
   // $CREDENTIALS_DIRECTORY), for a key that no settings file should hold.
   std::string keyPath;
-  std::string databasePath;              // "database": the SQLite file, or a postgresql:// URL
-  std::string appKey;                    // "app_key": the app key the server knows
+  std::string databasePath;  // "database": the SQLite file, or a postgresql:// URL
+  std::string appKey;        // "app_key": the app key the server knows
   // "secret": that app's signing secret; or "secret_file" (a file holding it), the
   // environment's DG_ACCOUNTD_SECRET, or the credential "accountd-secret", in that order.
   std::string secret;
@@ -37,7 +37,7 @@ struct ServerSettings {
   // "log_max_bytes", "log_kept_files": the size at which the log file rotates, and how many
   // older files are kept.
   log::FileRotation logRotation;
-  std::string logLevel = "warning";      // "log_level": the terminal's lowest level
+  std::string logLevel = "warning";  // "log_level": the terminal's lowest level
   // "log_format": "text" (the default) or "json", one object a line, for log collectors.
   bool jsonLog = false;
   // "switch_poll_milliseconds": how long an instance trusts the switches it read before it
@@ -46,7 +46,7 @@ struct ServerSettings {
   std::vector<std::string> corsOrigins;  // "cors_origins": the game pages' origins (cors.h)
 
   // The HTTPS front. A slow or idle client may hold one connection, never a worker.
-  std::string address = "127.0.0.1";   // "address": the one address the server listens on
+  std::string address = "127.0.0.1";  // "address": the one address the server listens on
   // "io_threads": threads serving connections (TLS, HTTP). Absent or 0: one per core this
   // process may run on; LoadServerSettings writes the count here.
   int ioThreads = 0;

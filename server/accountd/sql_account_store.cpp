@@ -291,9 +291,7 @@ AccountStore::PoolCounts SqlAccountStore::Pool() const {
   return PoolCounts{open_, static_cast<int>(idle_.size()), made_};
 }
 
-bool SqlAccountStore::Reachable() {
-  return ready_ && Read(Sql::ReadSerial, {}).ok;
-}
+bool SqlAccountStore::Reachable() { return ready_ && Read(Sql::ReadSerial, {}).ok; }
 
 bool SqlAccountStore::Start(std::string* error, bool waitIfAway) {
   std::string why;
@@ -372,8 +370,7 @@ int64_t SqlAccountStore::PruneUsedSigns() {
     const StoreOutcome outcome = InTransaction([&](SqlConnection& connection) {
       const SqlResult now = connection.Run(Sql::DatabaseNow, {});
       if (!now.ok || now.rows.empty()) return StoreOutcome::Failed;
-      const SqlResult gone =
-          connection.Run(Sql::PruneSigns, {Number(now.rows[0][0]) - kPruneMarginSeconds, batch});
+      const SqlResult gone = connection.Run(Sql::PruneSigns, {Number(now.rows[0][0]) - kPruneMarginSeconds, batch});
       if (!gone.ok) return StoreOutcome::Failed;
       deleted = gone.changed;
       return StoreOutcome::Done;

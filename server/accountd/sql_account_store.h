@@ -209,7 +209,7 @@ class SqlAccountStore : public AccountStore {
   mutable std::mutex poolMutex_;
   std::condition_variable poolFreed_;
   std::vector<IdleConnection> idle_;  // the most recently given back last
-  int open_ = 0;                       // idle and in use
+  int open_ = 0;                      // idle and in use
   int64_t made_ = 0;
 
   std::mutex maintenanceMutex_;
@@ -222,7 +222,6 @@ class SqlAccountStore : public AccountStore {
   Switches switches_;
   int64_t serial_ = -1;  // the change counter the switches in memory were read at
   int64_t checkedAtMillis_ = 0;
-
 
   std::mutex batchMutex_;
   std::condition_variable batchDone_;

@@ -26,8 +26,8 @@ class SqliteConnection final : public SqlConnection {
     sqlite3_stmt*& statement = statements_[static_cast<size_t>(which)];
     // The one statement whose text differs: the clock, which SQLite reads its own way.
     const char* text = which == Sql::DatabaseNow ? "SELECT CAST(strftime('%s', 'now') AS INTEGER)" : SqlText(which);
-    if (statement == nullptr && sqlite3_prepare_v3(db_, text, -1, SQLITE_PREPARE_PERSISTENT, &statement,
-                                                   nullptr) != SQLITE_OK) {
+    if (statement == nullptr &&
+        sqlite3_prepare_v3(db_, text, -1, SQLITE_PREPARE_PERSISTENT, &statement, nullptr) != SQLITE_OK) {
       return Failed(result);
     }
     sqlite3_reset(statement);
@@ -55,7 +55,9 @@ class SqliteConnection final : public SqlConnection {
     return result;
   }
 
-  bool Exec(const std::string& script) override { return Check(sqlite3_exec(db_, script.c_str(), nullptr, nullptr, nullptr)); }
+  bool Exec(const std::string& script) override {
+    return Check(sqlite3_exec(db_, script.c_str(), nullptr, nullptr, nullptr));
+  }
   // IMMEDIATE takes the write lock at BEGIN: a transaction that read first and then
   // wanted to write could otherwise fail at once when another connection wrote meanwhile.
   bool Begin() override { return Step(Control::Begin); }
@@ -98,8 +100,8 @@ class SqliteConnection final : public SqlConnection {
   }
   bool Step(Control which) {
     sqlite3_stmt*& statement = control_[static_cast<size_t>(which)];
-    if (statement == nullptr && sqlite3_prepare_v3(db_, ControlText(which), -1, SQLITE_PREPARE_PERSISTENT,
-                                                   &statement, nullptr) != SQLITE_OK) {
+    if (statement == nullptr &&
+        sqlite3_prepare_v3(db_, ControlText(which), -1, SQLITE_PREPARE_PERSISTENT, &statement, nullptr) != SQLITE_OK) {
       return Check(SQLITE_ERROR);
     }
     const int rc = sqlite3_step(statement);
@@ -260,8 +262,8 @@ std::unique_ptr<SqlConnection> SqliteAccountStore::Connect(std::string* error) {
   sqlite3* db = nullptr;
   // Each connection is used by one thread at a time (the pool hands it out), so SQLite's
   // own per-connection mutex is not needed.
-  const int rc = sqlite3_open_v2(path_.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                                 nullptr);
+  const int rc =
+      sqlite3_open_v2(path_.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
   auto fail = [&](const std::string& what) -> std::unique_ptr<SqlConnection> {
     if (error != nullptr) {
       *error = "database " + path_ + ": " + what + ": " + (db != nullptr ? sqlite3_errmsg(db) : "out of memory");

@@ -53,7 +53,7 @@ class SqliteAccountStore final : public SqlAccountStore {
   std::function<void(int, int)> checkpointedHook_;
   std::mutex checkpointMutex_;
   std::condition_variable checkpointWake_;
-  bool checkpointDue_ = false;    // the WAL passed checkpointPages_
+  bool checkpointDue_ = false;        // the WAL passed checkpointPages_
   std::atomic<bool> written_{false};  // something was committed since the last checkpoint
   bool stopCheckpointer_ = false;
   std::thread checkpointer_;

@@ -74,7 +74,8 @@ void NoviceRedeemPanel::Start() {
 }
 
 void NoviceRedeemPanel::ShowProgress(float paypal) {
-  if (_txtSliderShow) _txtSliderShow->SetText(FormatPaypal(paypal) + "/" + NumberFormat::Shown().Whole(kNoviceRedeemValue));
+  if (_txtSliderShow)
+    _txtSliderShow->SetText(FormatPaypal(paypal) + "/" + NumberFormat::Shown().Whole(kNoviceRedeemValue));
   if (_sldSlider) _sldSlider->SetValue(paypal / static_cast<float>(kNoviceRedeemValue));
 }
 

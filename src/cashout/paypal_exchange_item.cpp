@@ -146,7 +146,8 @@ void PaypalExchangeItem::UpdateProcessing(const exchange_record::Parsed& record)
   SetText(_txtNotCanProcessCountDown, GameService::GetDateTimeFromTotalSeconds(static_cast<float>(left)));
   const int diamonds = wallet->DiamondNum();
   if (left != 0) {
-    SetText(_txtNotCanProcess, NumberFormat::Shown().Whole(diamonds) + "/" + NumberFormat::Shown().Whole(record.amount));
+    SetText(_txtNotCanProcess,
+            NumberFormat::Shown().Whole(diamonds) + "/" + NumberFormat::Shown().Whole(record.amount));
     SetBar(_sldNotCanProcess, Ratio(static_cast<float>(diamonds), static_cast<float>(record.amount)));
     return;
   }

@@ -9,8 +9,8 @@ namespace {
 // Eight bars of slow, soft broken chords (C, A minor, F, G), low enough to sit under the
 // effects. Every note dies away before the next bar, so the end meets the start cleanly.
 std::vector<int16_t> MusicLoop() {
-  const double chords[4][3] = {{261.63, 329.63, 392.0}, {220.0, 261.63, 329.63}, {174.61, 220.0, 261.63},
-                               {196.0, 246.94, 293.66}};
+  const double chords[4][3] = {
+      {261.63, 329.63, 392.0}, {220.0, 261.63, 329.63}, {174.61, 220.0, 261.63}, {196.0, 246.94, 293.66}};
   std::vector<Note> notes;
   for (int bar = 0; bar < 8; ++bar) {
     const double* chord = chords[bar % 4];
@@ -34,7 +34,8 @@ std::vector<AudioClip> GameClips() {
        SynthesiseNotes({{523.25, 0.11, 6.0}, {659.25, 0.11, 6.0}, {783.99, 0.11, 6.0}, {1046.50, 0.35, 4.0}}, 0.3)},
       {"claim", SynthesiseNotes({{1318.51, 0.08, 12.0}, {1975.53, 0.22, 9.0}}, 0.3)},
       {"coin", SynthesiseNotes({{2093.0, 0.07, 30.0}}, 0.25)},
-      {"upgrade", SynthesiseNotes({{392.0, 0.07, 8.0}, {523.25, 0.07, 8.0}, {659.25, 0.07, 8.0}, {1046.5, 0.2, 8.0}}, 0.3)},
+      {"upgrade",
+       SynthesiseNotes({{392.0, 0.07, 8.0}, {523.25, 0.07, 8.0}, {659.25, 0.07, 8.0}, {1046.5, 0.2, 8.0}}, 0.3)},
       {"wheel tick", SynthesiseNotes({{2637.0, 0.018, 200.0}}, 0.3)},
       {"tip", SynthesiseNotes({{987.77, 0.07, 14.0}, {783.99, 0.14, 12.0}}, 0.25)},
       {"music", MusicLoop()},

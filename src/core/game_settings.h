@@ -25,7 +25,7 @@ struct Settings {
     int connect_timeout_seconds = 10;
     int request_timeout_seconds = 30;
     int64_t max_body_bytes = 1048576;  // a larger answer is refused
-    std::string version;  // sent with every request; empty: the program's own (the build's)
+    std::string version;               // sent with every request; empty: the program's own (the build's)
     friend bool operator==(const Account&, const Account&) = default;
   };
   struct Network {

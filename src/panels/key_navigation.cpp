@@ -19,7 +19,8 @@ constexpr const char* kRingName = "FocusRing";
 // The ring: bars a little outside the button, over whatever it shows.
 constexpr float kRingMargin = 8;
 constexpr float kRingWidth = 5;
-constexpr Color kRingColor{0.12f, 0.39f, 0.85f, 1.0f};  // a strong blue: reads on the cream panels and the green buttons
+constexpr Color kRingColor{0.12f, 0.39f, 0.85f,
+                           1.0f};  // a strong blue: reads on the cream panels and the green buttons
 
 ObjectRef screenKeysOwner;
 std::function<bool(InputKey)> screenKeys;
@@ -141,7 +142,8 @@ void KeyNavigation::OnKey(InputKey key) {
   if (Focused() && std::find(buttons.begin(), buttons.end(), Focused()) == buttons.end()) HideRing();
   switch (key) {
     case InputKey::Back:
-      if (layer.isPanel) Press(world, Topmost(buttons, [](const Button& b) { return b.gameObject().name() == "Exit"; }));
+      if (layer.isPanel)
+        Press(world, Topmost(buttons, [](const Button& b) { return b.gameObject().name() == "Exit"; }));
       return;
     case InputKey::Confirm:
       Press(world, Focused() ? Focused() : Topmost(buttons, [](const Button& b) { return b.main; }));

@@ -23,7 +23,7 @@ enum class UIPanelType : int32_t {
   ClickDoublePanel = 13,
   CongratulationAutoPanel = 14,
   CongratulationDoublePanel = 15,
-  Notice = 16,  // a sentence the player must read and close (their save could not be kept)
+  Notice = 16,       // a sentence the player must read and close (their save could not be kept)
   WelcomeBack = 17,  // what the tree earned while the player was away
 };
 

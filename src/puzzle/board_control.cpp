@@ -190,8 +190,8 @@ void BoardControl::NextAreaCheck(BoardItem* item) {
 }
 
 bool BoardControl::InSight() const {
-  BoardItem* cell = _stcBoardItem.empty() ? (_aryBoardItems.empty() ? nullptr : _aryBoardItems.front())
-                                          : _stcBoardItem.back();
+  BoardItem* cell =
+      _stcBoardItem.empty() ? (_aryBoardItems.empty() ? nullptr : _aryBoardItems.front()) : _stcBoardItem.back();
   if (!cell) return false;
   const Vec3 at = cell->transform().position();
   GameObject* hit = world().events().Raycast({at.x, at.y});

@@ -125,7 +125,8 @@ void ScrollMove::ShowRows(int count, int firstRow) {
   // recycling of a scroll; the live rows start at the top row on screen, or at the last
   // top row that still fills the view down to the list's end.
   jumping_ = true;
-  scrollRect->SetContentPosition({gridRect->anchoredPosition.x, itemHeight * static_cast<float>(std::max(firstRow, 0))});
+  scrollRect->SetContentPosition(
+      {gridRect->anchoredPosition.x, itemHeight * static_cast<float>(std::max(firstRow, 0))});
   jumping_ = false;
   int onTop = static_cast<int>(std::floor(std::max(gridRect->anchoredPosition.y, 0.0f) / itemHeight));
   upIndex = std::min(onTop, std::max(0, itemCount - instantiatCount));

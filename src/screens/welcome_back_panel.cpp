@@ -11,8 +11,8 @@
 namespace dg {
 
 std::string WelcomeBackPanel::Sentence(int diamonds, double secondsAway) {
-  return "Your tree earned " + NumberFormat::Shown().Whole(diamonds) + (diamonds == 1 ? " diamond" : " diamonds") + " in " +
-         FormatTimeAway(secondsAway);
+  return "Your tree earned " + NumberFormat::Shown().Whole(diamonds) + (diamonds == 1 ? " diamond" : " diamonds") +
+         " in " + FormatTimeAway(secondsAway);
 }
 
 void WelcomeBackPanel::Show(int diamonds, double secondsAway) {

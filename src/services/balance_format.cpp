@@ -31,7 +31,9 @@ long long PaypalCents(float value) {
   return cents;
 }
 
-bool ShowsAtLeastDollars(float value, int dollars) { return PaypalCents(value) >= static_cast<long long>(dollars) * 100; }
+bool ShowsAtLeastDollars(float value, int dollars) {
+  return PaypalCents(value) >= static_cast<long long>(dollars) * 100;
+}
 
 std::string FormatDiamonds(int n) { return NumberFormat::Shown().Compact(n); }
 

@@ -11,15 +11,15 @@
 namespace dg {
 
 struct NumberLocale {
-  std::string name;   // BCP 47: "en", "es", "zh-Hans"
-  std::string decimal;  // the decimal mark
-  std::string group;    // the grouping mark
-  std::string minus;    // the minus sign
-  int primaryGroup = 3;       // digits in the group next to the decimal mark (0: no grouping)
-  int secondaryGroup = 3;     // digits in each group further left
-  int minimumGrouping = 1;    // grouping starts at primaryGroup + this many integer digits
-  std::string moneyPattern;   // positive money pattern: "¤#,##0.00"; '¤' is the currency symbol
-  std::string currencySymbol; // the dollar's symbol in this language
+  std::string name;            // BCP 47: "en", "es", "zh-Hans"
+  std::string decimal;         // the decimal mark
+  std::string group;           // the grouping mark
+  std::string minus;           // the minus sign
+  int primaryGroup = 3;        // digits in the group next to the decimal mark (0: no grouping)
+  int secondaryGroup = 3;      // digits in each group further left
+  int minimumGrouping = 1;     // grouping starts at primaryGroup + this many integer digits
+  std::string moneyPattern;    // positive money pattern: "¤#,##0.00"; '¤' is the currency symbol
+  std::string currencySymbol;  // the dollar's symbol in this language
   // The short compact patterns by magnitude, ascending: {1000, "0K"}, {10000, "00K"}, …;
   // a pattern of "0" alone means the number is written out at that magnitude.
   std::vector<std::pair<long long, std::string>> compact;

@@ -191,8 +191,8 @@ void PayOwedAtStart() {
       // The attempt was cut off: its diamonds go back to their cells, as HOME gives them back.
       const PickedCells picked = ReadPicked(s.GetString(stored_key::kLevelDiamondCells));
       const int back = std::min(static_cast<int>(picked.cells.size()), std::max(diamonds, 0));
-      log::Info("rewards paid at the start: the unfinished attempt at level " + std::to_string(picked.level) + " gives back " +
-                std::to_string(back) + " picked diamonds to its cells");
+      log::Info("rewards paid at the start: the unfinished attempt at level " + std::to_string(picked.level) +
+                " gives back " + std::to_string(back) + " picked diamonds to its cells");
       diamonds -= back;
       PlayerService::Instance()->TempLevelDiamondNum = 0;
     }

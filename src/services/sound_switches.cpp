@@ -13,12 +13,9 @@ namespace dg::sound_switches {
 
 std::string_view Key(Switch s) {
   switch (s) {
-    case Switch::Sound:
-      return stored_key::kSound;
-    case Switch::Music:
-      return stored_key::kMusic;
-    case Switch::Vibration:
-      return stored_key::kVibration;
+    case Switch::Sound: return stored_key::kSound;
+    case Switch::Music: return stored_key::kMusic;
+    case Switch::Vibration: return stored_key::kVibration;
   }
   return stored_key::kSound;
 }
@@ -34,10 +31,8 @@ void Apply() {
   AudioPlayer& audio = host().Audio();
   const bool effects = IsOn(Switch::Sound);
   if (audio.muted() == effects) audio.SetMute(!effects);
-  if (IsOn(Switch::Music))
-    audio.PlayLoop(kClipMusic);
-  else
-    audio.StopLoop();
+  if (IsOn(Switch::Music)) audio.PlayLoop(kClipMusic);
+  else audio.StopLoop();
   host().Vibration().SetEnabled(IsOn(Switch::Vibration));
 }
 

@@ -310,7 +310,8 @@ void MoneyGameBoard::FloatAmount(int amount) {
   RectTransform& place = shown->transform();
   place.SetPosition(TreePos ? TreePos->position() : transform().position());
   // A tap pays diamonds, whatever the cash-out switch says: the amount beside its diamond icon.
-  if (Text* text = shown->GetComponentInChildren<Text>(true)) text->SetText("+" + NumberFormat::Shown().Compact(amount));
+  if (Text* text = shown->GetComponentInChildren<Text>(true))
+    text->SetText("+" + NumberFormat::Shown().Compact(amount));
   ObjectRef alive(shown);
   tween::LocalMoveY(place, kFloatRiseY, kFloatSeconds)
       ->SetPosesPerSecond(kDecorationPosesPerSecond)

@@ -248,7 +248,8 @@ TEST_F(HttpHelperTest, DebugLogsFailuresWithTheUrl) {
 
 TEST(HttpHelperForLog, HidesTheAppKeyOnly) {
   const std::pair<const char*, const char*> cases[] = {
-      {"https://h/api?timestamp=1&app_key=40213378650142&sign=ab", "https://h/api?timestamp=1&app_key=<hidden>&sign=ab"},
+      {"https://h/api?timestamp=1&app_key=40213378650142&sign=ab",
+       "https://h/api?timestamp=1&app_key=<hidden>&sign=ab"},
       {"https://h/api?app_key=k1", "https://h/api?app_key=<hidden>"},
       {"timestamp=1&app_key=k1&uid=u", "timestamp=1&app_key=<hidden>&uid=u"},
       {"app_key=k1&x=1&app_key=k2", "app_key=<hidden>&x=1&app_key=<hidden>"},

@@ -556,7 +556,8 @@ TEST_F(TarnSdkScriptedTest, DebugLogsPathsParametersAndTheSizeAndCodeOfResults) 
     EXPECT_EQ(line.find(settings_.account.app_key), std::string::npos) << "the app key was logged: " << line;
   }
   const std::pair<const char*, const char*> answers[] = {
-      {"Get请求成功：/api_v2/auth/login, 10 bytes, code 0", "Post请求接口:/api_v2/auth/login, 结果:ReqLogin, 10 bytes, code 0"},
+      {"Get请求成功：/api_v2/auth/login, 10 bytes, code 0",
+       "Post请求接口:/api_v2/auth/login, 结果:ReqLogin, 10 bytes, code 0"},
       {"Get请求报错：/api_v2/h5/userinfo, 10 bytes, code 7",
        "Post请求接口:/api_v2/h5/userinfo, 结果:RespUserInfo, 10 bytes, code 7"},
   };

@@ -116,10 +116,10 @@ TEST_P(OrderEndingTest, SameOutcomeWhateverIsOpenAtTheDeadline) {
     float paypalAfter;
     const char* novice;
   } cases[] = {
-      {200, 0, 192, "Normal", 50.0f + 200.0f, ""},     {200, 99, 192, "Normal", 50.0f + 200.0f, ""},
-      {200, 100, 192, "Success", 50.0f, ""},           {1000, 499, 192, "Normal", 1050.0f, "fail"},
-      {1000, 500, 192, "Success", 50.0f, "success"},   {1000, 499, 25, "Normal", 1050.0f, "fail"},
-      {1000, 500, 25, "Success", 50.0f, "success"},    {1000, 499, 23, "Pending", 50.0f, "process"},
+      {200, 0, 192, "Normal", 50.0f + 200.0f, ""},   {200, 99, 192, "Normal", 50.0f + 200.0f, ""},
+      {200, 100, 192, "Success", 50.0f, ""},         {1000, 499, 192, "Normal", 1050.0f, "fail"},
+      {1000, 500, 192, "Success", 50.0f, "success"}, {1000, 499, 25, "Normal", 1050.0f, "fail"},
+      {1000, 500, 25, "Success", 50.0f, "success"},  {1000, 499, 23, "Pending", 50.0f, "process"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.value) + " dollars, " + std::to_string(c.videos) + " videos, " +

@@ -51,8 +51,9 @@ TEST(GameClips, EveryGameEventHasAnAudibleCleanClipAndTheLoopIsLongAndQuiet) {
     const char* name;
     double maxSeconds;
   };
-  for (const Case& c : {Case{kClipClaim, "claim", 0.5}, Case{kClipCoin, "coin", 0.2}, Case{kClipUpgrade, "upgrade", 0.6},
-                        Case{kClipWheelTick, "wheel tick", 0.03}, Case{kClipTip, "tip", 0.4}}) {
+  for (const Case& c :
+       {Case{kClipClaim, "claim", 0.5}, Case{kClipCoin, "coin", 0.2}, Case{kClipUpgrade, "upgrade", 0.6},
+        Case{kClipWheelTick, "wheel tick", 0.03}, Case{kClipTip, "tip", 0.4}}) {
     const auto& s = clips[c.clip].samples;
     EXPECT_EQ(clips[c.clip].name, c.name);
     EXPECT_GT(Peak(s), 3000) << c.name;

@@ -16,7 +16,7 @@ struct PlayCase {
   const char* shell;  // the program, as a shell command
   long line;
   const char* outcome;
-  const char* logged;  // a part of the log
+  const char* logged;              // a part of the log
   const char* mark = kCommitMark;  // the lines the kill is counted by
 };
 
@@ -27,7 +27,8 @@ TEST(KillRun, KillsAtTheDrawnCommitLineAndTellsHowAProgramEndedOnItsOwn) {
        "echo '[debug] store: commit 1 begins {}'; echo 'other'; echo '[debug] store: commit 1 done'; exec sleep 60", 2,
        "killed", "store: commit 1 done"},
       {"killed at its start", "echo started; exec sleep 60", 0, "killed", ""},
-      {"ended before the drawn line", "echo '[debug] store: commit 1 begins {}'; exit 0", 5, "ended", "commit 1 begins"},
+      {"ended before the drawn line", "echo '[debug] store: commit 1 begins {}'; exit 0", 5, "ended",
+       "commit 1 begins"},
       {"stopped at a script line", "echo 'money.dgs:63: no object'; exit 1", 5, "stopped", "no object"},
       {"a crash", "kill -SEGV $$", 5, "crashed (signal 11)", ""},
       {"another exit status", "exit 3", 5, "crashed (exit 3)", ""},

@@ -123,7 +123,9 @@ TEST_F(DriverTest, SceneLoadsTheSceneAgainWithFreshObjects) {
   ExpectPasses(
       "press Plus\n"
       "expect text Count \"Count: 1\"\n"
-      "scene " + std::to_string(kSampleScene) + "\n"
+      "scene " +
+      std::to_string(kSampleScene) +
+      "\n"
       "expect text Count \"Count: 0\"\n");
   EXPECT_EQ(world_.currentScene(), kSampleScene);
   Script script;
@@ -198,9 +200,9 @@ TEST_F(DriverTest, NumbersReadAsThePlayerReadsThem) {
 
 TEST(DisplayedNumber, Suffixes) {
   const std::pair<const char*, double> good[] = {
-      {"12.50", 12.5}, {"-5", -5},      {"1.20k", 1200},         {"3m", 3e6},        {" 7 ", 7},      {"1.23K", 1230},
-      {"4.5M", 4.5e6}, {"1.2B", 1.2e9}, {"1T", 1e12},            {"6,905", 6905},    {"$12.50", 12.5},
-      {"$1,000.00", 1000}, {"-$2.50", -2.5}};
+      {"12.50", 12.5},  {"-5", -5},          {"1.20k", 1200}, {"3m", 3e6},  {" 7 ", 7},
+      {"1.23K", 1230},  {"4.5M", 4.5e6},     {"1.2B", 1.2e9}, {"1T", 1e12}, {"6,905", 6905},
+      {"$12.50", 12.5}, {"$1,000.00", 1000}, {"-$2.50", -2.5}};
   for (auto& [text, value] : good) {
     double v = 0;
     EXPECT_TRUE(ReadDisplayedNumber(text, v)) << text;

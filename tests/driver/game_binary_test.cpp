@@ -31,8 +31,8 @@ class GameBinaryTest : public ::testing::Test {
   RunResult Play(const std::string& script, const std::string& extra = "", const std::string& data = "data") {
     std::ofstream(dir_ / "play.dgs") << script;
     const std::string settings = extra.find("--settings") == std::string::npos ? " --settings /dev/null" : "";
-    return Run("--headless --script '" + (dir_ / "play.dgs").string() + "' --screenshots '" + (dir_ / "shots").string() +
-               "' --data '" + (dir_ / data).string() + "' " + extra + settings);
+    return Run("--headless --script '" + (dir_ / "play.dgs").string() + "' --screenshots '" +
+               (dir_ / "shots").string() + "' --data '" + (dir_ / data).string() + "' " + extra + settings);
   }
   // The program with this command line (and these VAR=value settings of its environment),
   // its output and errors together.

@@ -208,7 +208,8 @@ TEST(ScriptFormat, EveryActionWritesALineThatReadsBackAsItself) {
 
 TEST(GameArgs, OptionsAndMistakes) {
   std::string error;
-  auto o = ParseArgs({"--headless", "--script", "a.dgs", "--screenshots=out", "--data", "d", "--scene", "1", "--seed", "7"}, &error);
+  auto o = ParseArgs(
+      {"--headless", "--script", "a.dgs", "--screenshots=out", "--data", "d", "--scene", "1", "--seed", "7"}, &error);
   ASSERT_TRUE(o) << error;
   EXPECT_EQ(o->seed, 7u);
   EXPECT_TRUE(o->headless);
@@ -228,12 +229,17 @@ TEST(GameArgs, OptionsAndMistakes) {
   EXPECT_TRUE(ParseArgs({"--version"}, &error)->version);
   EXPECT_TRUE(ParseArgs({"--help", "--fast"}, &error) == std::nullopt) << "a wrong option is refused also with --help";
   const std::pair<std::vector<std::string>, const char*> bad[] = {
-      {{"--headless"}, "needs --script"}, {{"--script", "a.dgs"}, "only with --headless"},
-      {{"--scene", "x"}, "scene number"}, {{"--scene", "-1"}, "scene number"},
-      {{"--data"}, "needs a path"},       {{"--fast"}, "unknown option"},
-      {{"--log-level"}, "needs a level"}, {{"--log-level", "loud"}, "not \"loud\""},
+      {{"--headless"}, "needs --script"},
+      {{"--script", "a.dgs"}, "only with --headless"},
+      {{"--scene", "x"}, "scene number"},
+      {{"--scene", "-1"}, "scene number"},
+      {{"--data"}, "needs a path"},
+      {{"--fast"}, "unknown option"},
+      {{"--log-level"}, "needs a level"},
+      {{"--log-level", "loud"}, "not \"loud\""},
       {{"--log-level", "info", "--verbose"}, "give one"},
-      {{"--seed", "x"}, "--seed needs a number"}, {{"--seed", "3"}, "only for --headless"},
+      {{"--seed", "x"}, "--seed needs a number"},
+      {{"--seed", "3"}, "only for --headless"},
   };
   for (auto& [args, message] : bad) {
     EXPECT_FALSE(ParseArgs(args, &error));

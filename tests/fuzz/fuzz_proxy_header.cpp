@@ -34,9 +34,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const ProxyHeader alone = dg::accountd::ParseProxyHeader(input.substr(0, header.length));
   const ProxyHeader followed = dg::accountd::ParseProxyHeader(std::string(input) + "\x16\x03\x01");
   for (const ProxyHeader* again : {&alone, &followed}) {
-    dg::fuzz::Require(again->status == ProxyHeader::Status::Done && again->length == header.length &&
-                          again->source == header.source,
-                      "the header reads the same whatever follows it");
+    dg::fuzz::Require(
+        again->status == ProxyHeader::Status::Done && again->length == header.length && again->source == header.source,
+        "the header reads the same whatever follows it");
   }
   return 0;
 }

@@ -367,13 +367,14 @@ TEST_P(ListPickTest, PlaysThePickedLevelAndKeepsProgress) {
   EXPECT_EQ(game().ReplayLevel, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    LevelList, ListPickTest,
-    ::testing::Values(ListPickCase{"FinishedLevelWithTheSwitchOn", true, 1, 3, false, 3},
-                      ListPickCase{"FinishedLevelWithTheSwitchOff", false, 2, 3, false, 3},
-                      ListPickCase{"CurrentLevelWithTheSwitchOn", true, 3, 4, true, 4},
-                      ListPickCase{"CurrentLevelWithTheSwitchOff", false, 3, 4, false, 4}),
-    [](const ::testing::TestParamInfo<ListPickCase>& info) { return std::string(info.param.what); });
+INSTANTIATE_TEST_SUITE_P(LevelList, ListPickTest,
+                         ::testing::Values(ListPickCase{"FinishedLevelWithTheSwitchOn", true, 1, 3, false, 3},
+                                           ListPickCase{"FinishedLevelWithTheSwitchOff", false, 2, 3, false, 3},
+                                           ListPickCase{"CurrentLevelWithTheSwitchOn", true, 3, 4, true, 4},
+                                           ListPickCase{"CurrentLevelWithTheSwitchOff", false, 3, 4, false, 4}),
+                         [](const ::testing::TestParamInfo<ListPickCase>& info) {
+                           return std::string(info.param.what);
+                         });
 
 // Leaving a replay for the menu keeps it: the board is the replayed level until it is
 // finished, restarted boards included, and the stored level never moves back.
@@ -568,7 +569,8 @@ TEST_F(LevelFlowTest, AKillBeforeTheLevelsRewardIsCollectedLeavesItToTheNextStar
     EXPECT_FLOAT_EQ(store().GetFloat("paypal"), 5.0f + claimed) << "claimed dollars are paid at the start";
     ASSERT_TRUE(Press("/Canvas/Menu/Start"));
     Step();
-    EXPECT_EQ(UIManager::Instance()->IsOpen(UIPanelType::PaypalReward), !c.claim) << "the reward opens once play begins";
+    EXPECT_EQ(UIManager::Instance()->IsOpen(UIPanelType::PaypalReward), !c.claim)
+        << "the reward opens once play begins";
     if (!c.claim) {
       Advance(3.1);
       ASSERT_TRUE(Press(kPaypalReward + "/BG/Exit"));

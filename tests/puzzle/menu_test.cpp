@@ -134,7 +134,8 @@ TEST_F(MenuTest, TheLevelListShowsProgressOnEveryRowItShows) {
         EXPECT_EQ(item->Find("Image")->activeSelf(), level > c.current) << name;
         EXPECT_EQ(item->GetComponent<Button>()->interactable(), level <= c.current) << name;
         EXPECT_EQ(row->progress(), ProgressOfLevel(level, c.current)) << name;
-        EXPECT_FLOAT_EQ(item->transform().anchoredPosition.y, -list->itemHeight * static_cast<float>(level - 1)) << name;
+        EXPECT_FLOAT_EQ(item->transform().anchoredPosition.y, -list->itemHeight * static_cast<float>(level - 1))
+            << name;
       }
     };
     // It opens with the current level's row on screen.

@@ -140,10 +140,8 @@ TEST_F(MainScreenTest, LargeBalancesShowInTheCountersShortAndGroupedForms) {
     const char* diamondText;
     const char* paypalText;
   } cases[] = {
-      {999, 999.99f, "999", "999.99"},
-      {1000, 1000.0f, "1K", "1,000.00"},
-      {999999, 11345.68f, "1M", "11,345.68"},
-      {1000000, 99999.99f, "1M", "99,999.99"},
+      {999, 999.99f, "999", "999.99"},        {1000, 1000.0f, "1K", "1,000.00"},
+      {999999, 11345.68f, "1M", "11,345.68"}, {1000000, 99999.99f, "1M", "99,999.99"},
       {999999999, 0.0f, "1B", "0.00"},
   };
   for (const Case& c : cases) {
@@ -250,8 +248,13 @@ TEST(OfflineEarnings, TimeAwayTexts) {
   struct Case {
     double seconds;
     const char* text;
-  } cases[] = {{0, "0 s"},         {45.9, "45 s"},         {60, "1 min"},          {7500, "2 h 5 min"},
-               {7200, "2 h"},      {86400 + 4 * 3600 + 59, "1 d 4 h"}, {3 * 86400 + 60, "3 d"}};
+  } cases[] = {{0, "0 s"},
+               {45.9, "45 s"},
+               {60, "1 min"},
+               {7500, "2 h 5 min"},
+               {7200, "2 h"},
+               {86400 + 4 * 3600 + 59, "1 d 4 h"},
+               {3 * 86400 + 60, "3 d"}};
   for (const Case& c : cases) EXPECT_EQ(FormatTimeAway(c.seconds), c.text) << c.seconds;
   EXPECT_EQ(WelcomeBackPanel::Sentence(1, 30), "Your tree earned 1 diamond in 30 s");
 }

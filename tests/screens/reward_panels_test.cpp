@@ -411,7 +411,7 @@ TEST_F(RewardPanelTest, TheWheelsPrizeStepClosesOnlyTheWheel) {
   Advance(1.0);
   game()._bPaypalVideo = true;
   panels().PushPanel(UIPanelType::PaypalReward);  // the level's reward, pushed over the wheel
-  Advance(3.0);                                    // the wheel's prize moment passes
+  Advance(3.0);                                   // the wheel's prize moment passes
   EXPECT_EQ(OpenPanel(), "PaypalReward") << "the reward on top stays open";
   EXPECT_EQ(store().GetInt("OwedDiamondOffer"), 5000) << "the prize is paid as its panel owed";
   ASSERT_TRUE(Press(kPaypalPanel + "/BG/Exit"));

@@ -131,7 +131,6 @@ TEST_F(SettingsHistoryTest, TheHistoryShowsTheBalances) {
   EXPECT_EQ(TextAt(kHistory + "/DiamondShow/Diamond"), "42");
 }
 
-
 // ---- The sound, music and vibration switches ----
 
 struct SwitchCase {

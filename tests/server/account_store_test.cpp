@@ -119,7 +119,10 @@ TEST_P(AccountStoreTest, AnOperatorsChangeReachesEveryInstanceWithinASecond) {
   const Case cases[] = {
       {"cash-out off", [](AccountStore& s) { return s.SetCashOut(false); },
        [](const LoginRecord& r) { return !r.switches.cashOut; }},
-      {"forced version", [](AccountStore& s) { return s.SetForceVersion({"2.0.0", "https://example.org/get"}); },
+      {"forced version",
+       [](AccountStore& s) {
+         return s.SetForceVersion({"2.0.0", "https://example.org/get"});
+       },
        [](const LoginRecord& r) {
          return r.switches.force.version == "2.0.0" && r.switches.force.url == "https://example.org/get";
        }},
@@ -228,7 +231,8 @@ TEST_P(AccountStoreTest, UsedSignsArePrunedOffTheRequestPathByTheDatabasesClock)
   ASSERT_TRUE(test::DatabaseExec(GetParam(), database_,
                                  "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2500)"
                                  " INSERT INTO used_signs (route, sign, expires_at, routes)"
-                                 " SELECT '*', 'old-' || i, " + std::to_string(hourAgo) + ", 'login' FROM n"));
+                                 " SELECT '*', 'old-' || i, " +
+                                     std::to_string(hourAgo) + ", 'login' FROM n"));
   const SignClaim live{"login", "live", MachineNow() + 60};
   const int64_t aheadNow = clock_.NowUnixMillis() / 1000;
   ASSERT_EQ(store->RecordLogin(uid, aheadNow, &live).outcome, StoreOutcome::Done);
@@ -329,7 +333,8 @@ TEST_P(AccountStoreTest, ManyThreadsLogInAtOnceAndEveryLoginCounts) {
     });
   }
   for (auto& thread : threads) thread.join();
-  for (int t = 0; t < kThreads; ++t) EXPECT_EQ(failures[static_cast<size_t>(t)], 0) << "thread " << t << ": " << store->LastError();
+  for (int t = 0; t < kThreads; ++t)
+    EXPECT_EQ(failures[static_cast<size_t>(t)], 0) << "thread " << t << ": " << store->LastError();
   EXPECT_EQ(store->Find(uid)->logins, kThreads * kLoginsEach);
   std::vector<int64_t> all;
   for (const auto& counts : answered) all.insert(all.end(), counts.begin(), counts.end());
@@ -420,8 +425,7 @@ TEST_P(AccountStoreTest, ACommitThatFailsFailsEveryMemberAndStoresNone) {
       {"a login", [&](AccountStore& s) { return s.RecordLogin(first, kNow, &s1).outcome; }, StoreOutcome::Failed},
       {"another login", [&](AccountStore& s) { return s.RecordLogin(second, kNow, &s2).outcome; },
        StoreOutcome::Failed},
-      {"user info", [&](AccountStore& s) { return s.RecordUserInfoRequest(first, &s3).outcome; },
-       StoreOutcome::Failed},
+      {"user info", [&](AccountStore& s) { return s.RecordUserInfoRequest(first, &s3).outcome; }, StoreOutcome::Failed},
       {"a new account logged in", [&](AccountStore& s) { return s.CreateAccountAndLogIn(kNow, &s4).outcome; },
        StoreOutcome::Failed},
   };
@@ -433,7 +437,8 @@ TEST_P(AccountStoreTest, ACommitThatFailsFailsEveryMemberAndStoresNone) {
             "0");
   EXPECT_EQ(test::DatabaseValue(GetParam(), database_, "SELECT count(*) FROM used_signs").value(), "0");
   // The store goes on: once the database takes the changes again, the same signs are good.
-  ASSERT_TRUE(test::DatabaseExec(GetParam(), database_, "DROP TRIGGER orphan" + std::string(GetParam() == Engine::Sqlite ? "" : " ON accounts")));
+  ASSERT_TRUE(test::DatabaseExec(
+      GetParam(), database_, "DROP TRIGGER orphan" + std::string(GetParam() == Engine::Sqlite ? "" : " ON accounts")));
   EXPECT_EQ(store->RecordLogin(first, kNow, &s1).outcome, StoreOutcome::Done) << store->LastError();
   EXPECT_EQ(store->Find(first)->logins, 1);
 }
@@ -508,8 +513,8 @@ TEST_P(AccountStoreTest, ASignedLoginIsDoneRefusedOrFailedAndOnlyADoneOneUsesIts
     std::string uid;
     std::string sign;
     StoreOutcome outcome;
-    int64_t logins;     // the account's logins afterwards
-    bool signUsed;      // whether the sign is remembered afterwards
+    int64_t logins;  // the account's logins afterwards
+    bool signUsed;   // whether the sign is remembered afterwards
   };
   const Case cases[] = {
       {"a new sign", store.get(), uid, "s1", StoreOutcome::Done, 1, true},
@@ -535,8 +540,7 @@ TEST_P(AccountStoreTest, ASignedLoginIsDoneRefusedOrFailedAndOnlyADoneOneUsesIts
               c.signUsed ? "1" : "0")
         << c.name;
   }
-  EXPECT_EQ(test::DatabaseValue(GetParam(), database_,
-                                "SELECT last_login_at FROM accounts WHERE uid = '" + uid + "'"),
+  EXPECT_EQ(test::DatabaseValue(GetParam(), database_, "SELECT last_login_at FROM accounts WHERE uid = '" + uid + "'"),
             std::to_string(kNow));
 }
 
@@ -556,12 +560,17 @@ std::string EarlierDatabase(Engine engine, int version) {
       " PRIMARY KEY (route, sign));"
       "CREATE INDEX used_signs_by_expiry ON used_signs (expires_at);"
       "CREATE TABLE schema_version (version BIGINT NOT NULL);"
-      "INSERT INTO schema_version (version) VALUES (" + std::to_string(version) + ");"
+      "INSERT INTO schema_version (version) VALUES (" +
+      std::to_string(version) +
+      ");"
       "INSERT INTO accounts (uid, invitation_code, created_at, logins) VALUES"
       " ('00112233445566aa', 'ABCDEFGH', 1767225600, 7), ('00112233445566bb', 'JKLMNPQR', 1767225600, 0);"
       "INSERT INTO switches VALUES ('cash_out', 'off'), ('force_version', '3.1.0');"
-      "INSERT INTO used_signs VALUES ('login', 'used', " + std::to_string(kNow + 300) + "),"
-      " ('login', 'ended', " + std::to_string(kNow - 1) + ");";
+      "INSERT INTO used_signs VALUES ('login', 'used', " +
+      std::to_string(kNow + 300) +
+      "),"
+      " ('login', 'ended', " +
+      std::to_string(kNow - 1) + ");";
   if (engine == Engine::Sqlite) script += "PRAGMA user_version = " + std::to_string(version) + ";";
   return script;
 }
@@ -655,8 +664,9 @@ TEST(AccountStoreMigration, AFileOfTheThirdVersionKeepsItsUsedSigns) {
     EXPECT_EQ(store->RecordLogin("00112233445566aa", kNow, &again).outcome, StoreOutcome::Replayed) << sign;
   }
   EXPECT_EQ(store->Find("00112233445566aa")->logins, 8);
-  EXPECT_EQ(test::DatabaseValue(Engine::Sqlite, path, "SELECT group_concat(sign, ',') FROM"
-                                                      " (SELECT sign FROM used_signs ORDER BY sign)"),
+  EXPECT_EQ(test::DatabaseValue(Engine::Sqlite, path,
+                                "SELECT group_concat(sign, ',') FROM"
+                                " (SELECT sign FROM used_signs ORDER BY sign)"),
             "ended,fresh,used");
   EXPECT_EQ(test::DatabaseValue(Engine::Sqlite, path,
                                 "SELECT count(*) FROM sqlite_master WHERE name = 'used_signs_by_expiry'"),

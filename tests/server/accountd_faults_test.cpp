@@ -144,16 +144,16 @@ TEST_P(AccountdFaultTest, ADatabaseThatTakesNoWritesIsAServerErrorUntilItIsBack)
   for (const std::string& acked : acknowledged) EXPECT_TRUE(back->Find(acked).has_value()) << acked;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Faults, AccountdFaultTest,
-    ::testing::Values(
-        Fault{"SqliteReadOnly", Engine::Sqlite, "PRAGMA query_only = ON", "attempt to write a readonly database",
-              true},
-        // The file may not grow beyond the pages it has now.
-        Fault{"SqliteFull", Engine::Sqlite, "PRAGMA max_page_count = 1", "database or disk is full", false},
-        Fault{"PostgresReadOnly", Engine::Postgres, "SET default_transaction_read_only = on",
-              "in a read-only transaction", true}),
-    [](const ::testing::TestParamInfo<Fault>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Faults, AccountdFaultTest,
+                         ::testing::Values(Fault{"SqliteReadOnly", Engine::Sqlite, "PRAGMA query_only = ON",
+                                                 "attempt to write a readonly database", true},
+                                           // The file may not grow beyond the pages it has now.
+                                           Fault{"SqliteFull", Engine::Sqlite, "PRAGMA max_page_count = 1",
+                                                 "database or disk is full", false},
+                                           Fault{"PostgresReadOnly", Engine::Postgres,
+                                                 "SET default_transaction_read_only = on", "in a read-only transaction",
+                                                 true}),
+                         [](const ::testing::TestParamInfo<Fault>& info) { return info.param.name; });
 
 // A registration over HTTPS to the server on `port`: the envelope's code, or -1.
 int RawRegister(int port) {
@@ -254,8 +254,8 @@ TEST(AccountdPostgresFault, ConnectionsLeftOnAReadOnlyServerAreMadeAnew) {
   ASSERT_TRUE(fresh.has_value()) << error;
   const std::string admin = test::PostgresUrl();
   const std::string role = "dg_failover_" + std::to_string(getpid());
-  ASSERT_TRUE(test::PostgresExec(admin, "DROP ROLE IF EXISTS " + role + "; CREATE ROLE " + role + " LOGIN SUPERUSER",
-                                 &error))
+  ASSERT_TRUE(
+      test::PostgresExec(admin, "DROP ROLE IF EXISTS " + role + "; CREATE ROLE " + role + " LOGIN SUPERUSER", &error))
       << error;
   struct DropAtEnd {
     std::string admin, role;
@@ -290,9 +290,9 @@ TEST(AccountdPostgresFault, ConnectionsLeftOnAReadOnlyServerAreMadeAnew) {
   ASSERT_TRUE(test::PostgresExec(admin, "ALTER ROLE " + role + " RESET default_transaction_read_only", &error));
   const int64_t madeBefore = store->Pool().made;
   for (const char* path : {"/api_v2/auth/login", "/api_v2/h5/userinfo", "/api_v2/auth/register"}) {
-    const ServiceAnswer answer = service.Handle(path, signer.Next(std::string(path) == "/api_v2/auth/register"
-                                                                      ? std::nullopt
-                                                                      : std::optional<std::string>(uid)));
+    const ServiceAnswer answer = service.Handle(
+        path,
+        signer.Next(std::string(path) == "/api_v2/auth/register" ? std::nullopt : std::optional<std::string>(uid)));
     EXPECT_EQ(answer.code, AnswerCode::Ok) << path << ": " << answer.body;
   }
   EXPECT_GT(store->Pool().made, madeBefore);

@@ -56,20 +56,20 @@ TEST(AccountdSecrets, TheSecretAndKeyComeFromAFileTheEnvironmentOrTheCredentials
     std::string name;
     std::string settings;
     std::optional<std::string> environment;  // DG_ACCOUNTD_SECRET
-    bool credentialsFolder;                   // $CREDENTIALS_DIRECTORY set
-    std::string secret;                       // "" when the settings are refused
+    bool credentialsFolder;                  // $CREDENTIALS_DIRECTORY set
+    std::string secret;                      // "" when the settings are refused
     std::string keyPath;
-    std::string complaint;                    // part of the error when refused
+    std::string complaint;  // part of the error when refused
   };
   const Case cases[] = {
       {"in the settings", "key = \"k\"\nsecret = \"inline\"\n", "from-env", true, "inline", folder + "/k", ""},
       {"a file beside them", "key = \"k\"\nsecret_file = \"secret.txt\"\n", "from-env", true, "from-a-file",
        folder + "/k", ""},
       {"the environment", "key = \"k\"\n", "from-env", true, "from-env", folder + "/k", ""},
-      {"systemd's credentials, key and secret", "", std::nullopt, true, "from-credentials",
-       credentials + "/tls-key", ""},
-      {"both forms at once", "key = \"k\"\nsecret = \"s\"\nsecret_file = \"secret.txt\"\n", std::nullopt, false,
-       "", "", "give one of secret and secret_file"},
+      {"systemd's credentials, key and secret", "", std::nullopt, true, "from-credentials", credentials + "/tls-key",
+       ""},
+      {"both forms at once", "key = \"k\"\nsecret = \"s\"\nsecret_file = \"secret.txt\"\n", std::nullopt, false, "", "",
+       "give one of secret and secret_file"},
       {"a file that is not there", "key = \"k\"\nsecret_file = \"nope.txt\"\n", std::nullopt, false, "", "",
        "cannot read the secret in " + folder + "/nope.txt"},
       {"nowhere", "key = \"k\"\n", std::nullopt, false, "", "", "secret is missing"},
@@ -96,8 +96,7 @@ TEST(AccountdSecrets, TheSecretAndKeyComeFromAFileTheEnvironmentOrTheCredentials
 }
 
 // A signed GET over a connection of its own; the envelope's code, or -1.
-int SignedGet(int port, const std::string& path, const std::string& appKey, const std::string& secret,
-              int serial) {
+int SignedGet(int port, const std::string& path, const std::string& appKey, const std::string& secret, int serial) {
   SigningKeys keys;
   keys.appKey = appKey;
   keys.appSecret = secret;
@@ -141,7 +140,8 @@ TEST(AccountdSignals, SighupReloadsTheSettingsAndOtherSignalsLeaveTheServerServi
   auto settingsWith = [&](const std::string& cert, const std::string& key, const std::string& apps) {
     std::ofstream file(folder + "/accountd.toml");
     file << "port = 0\ncert = \"" << cert << "\"\nkey = \"" << key << "\"\ndatabase = \"accounts.sqlite\"\n"
-         << "log_file = \"accountd.log\"\n" << apps;
+         << "log_file = \"accountd.log\"\n"
+         << apps;
   };
   // A certificate the clients do not trust (it is about to be renewed).
   settingsWith(pki.folder + "/other-ca.pem", pki.folder + "/other-ca.key",

@@ -281,8 +281,8 @@ TEST_P(AccountdTest, AnswersTheListedPageOriginWithItsCorsConsent) {
     const auto transfer = client_->Start(request);
     ASSERT_TRUE(transfer->WaitFor(20s));
     ASSERT_TRUE(transfer->result().TransportOk()) << transfer->result().errorText;
-    EXPECT_EQ(transfer->result().Header("Access-Control-Allow-Origin"),
-              origin == "http://127.0.0.1:8080" ? origin : "") << origin;
+    EXPECT_EQ(transfer->result().Header("Access-Control-Allow-Origin"), origin == "http://127.0.0.1:8080" ? origin : "")
+        << origin;
     EXPECT_EQ(transfer->result().Header("Vary"), "Origin");
   }
   server.Stop();
@@ -1290,7 +1290,8 @@ TEST(AccountdSettings, TheLogFileIsBesideTheSettingsAndTheTerminalShowsWarningsU
   ASSERT_TRUE(defaults.has_value()) << error;
   EXPECT_EQ(defaults->logRotation.maxBytes, log::FileRotation{}.maxBytes);
   EXPECT_EQ(defaults->logRotation.keptFiles, log::FileRotation{}.keptFiles);
-  const auto rotated = LoadServerSettings(WriteSettings(folder, 8443, "log_max_bytes = 65536\nlog_kept_files = 0\n"), &error);
+  const auto rotated =
+      LoadServerSettings(WriteSettings(folder, 8443, "log_max_bytes = 65536\nlog_kept_files = 0\n"), &error);
   ASSERT_TRUE(rotated.has_value()) << error;
   EXPECT_EQ(rotated->logRotation.maxBytes, 65536u);
   EXPECT_EQ(rotated->logRotation.keptFiles, 0u);
@@ -1322,13 +1323,15 @@ TEST(AccountdCommandLine, HelpAndVersionAnswerAndAWrongCommandLineGetsTheUsage) 
       {{"--settings", "s.toml", "stray"}, "unexpected argument \"stray\""},
       {{"--settings"}, "--settings needs a file"},
       {{"--settings", "s.toml", "--log-level"}, "--log-level needs a level"},
-      {{"--settings", "s.toml", "--log-level", "loud"}, "--log-level needs debug, info, warning or error, not \"loud\""},
+      {{"--settings", "s.toml", "--log-level", "loud"},
+       "--log-level needs debug, info, warning or error, not \"loud\""},
       {{"--settings", "s.toml", "--verbose", "--log-level", "info"}, "--verbose and --log-level"},
       {{"--help", "--settings", "s.toml"}, "--help is given alone"},
       {{"admin", "show", "1"}, "admin: --settings FILE is missing"},
       {{"admin", "--settings", "s.toml"}, "admin needs a command"},
       {{"admin", "--settings", "s.toml", "promote", "1"}, "admin: unknown command \"promote\""},
-      {{"admin", "--settings", "s.toml", "switch", "cash-out", "maybe"}, "admin switch: give cash-out on or cash-out off"},
+      {{"admin", "--settings", "s.toml", "switch", "cash-out", "maybe"},
+       "admin switch: give cash-out on or cash-out off"},
       {{"admin", "--settings", "s.toml", "show"}, "admin show: give one UID"},
   };
   for (const auto& [args, why] : wrong) {
@@ -1383,7 +1386,8 @@ TEST(AccountdSettings, ResolvesRelativePathsAndNamesBadKeys) {
   EXPECT_EQ(settings->timestampWindowSeconds, 300);
   EXPECT_TRUE(settings->corsOrigins.empty());
   const auto withPages = LoadServerSettings(
-      WriteSettings(folder, 8443, "cors_origins = [\"https://play.example.org\", \"http://127.0.0.1:8080\"]\n"), &error);
+      WriteSettings(folder, 8443, "cors_origins = [\"https://play.example.org\", \"http://127.0.0.1:8080\"]\n"),
+      &error);
   ASSERT_TRUE(withPages.has_value()) << error;
   EXPECT_EQ(withPages->corsOrigins, (std::vector<std::string>{"https://play.example.org", "http://127.0.0.1:8080"}));
   EXPECT_EQ(settings->address, "127.0.0.1");
@@ -1434,7 +1438,8 @@ TEST(AccountdSettings, ResolvesRelativePathsAndNamesBadKeys) {
       {"cert = \"c\"\nkey = \"k\"\ndatabase = \"d\"\napp_key = \"a\"\nsecret = \"s\"\n", "port is missing"},
       {"port = \"x\"\ncert = \"c\"\nkey = \"k\"\ndatabase = \"d\"\napp_key = \"a\"\nsecret = \"s\"\n", "port must"},
       {"port = 70000\ncert = \"c\"\nkey = \"k\"\ndatabase = \"d\"\napp_key = \"a\"\nsecret = \"s\"\n", "port must"},
-      {"port = 1\ncert = \"\"\nkey = \"k\"\ndatabase = \"d\"\napp_key = \"a\"\nsecret = \"s\"\n", "cert must not be empty"},
+      {"port = 1\ncert = \"\"\nkey = \"k\"\ndatabase = \"d\"\napp_key = \"a\"\nsecret = \"s\"\n",
+       "cert must not be empty"},
       {"port = = 1\n", "line 1, column 8 (key port)"},
       {"[[\nb\xb4", "line 2"},
       {"[\nb\xb4\n", "line 2"},
@@ -1455,12 +1460,12 @@ TEST(AccountdSettings, ResolvesRelativePathsAndNamesBadKeys) {
   std::vector<Case> all(std::begin(cases), std::end(cases));
   // The front's settings: each out of its range, on an otherwise good file.
   const std::string good = "port = 1\ncert = \"c\"\nkey = \"k\"\ndatabase = \"d\"\napp_key = \"a\"\nsecret = \"s\"\n";
-  for (const char* line : {"address = \"\"", "io_threads = -1", "io_threads = 1e9", "store_threads = 2000", "request_deadline_ms = 0",
-                           "max_connections_per_address = 0", "register_burst = \"many\"", "register_per_minute = 0",
-                           "register_per_minute = nan", "trusted_proxies = \"127.0.0.1\"",
-                           "trusted_proxies = [\"balancer.example\"]", "trusted_proxies = [\"10.0.0.0/8\"]",
-                           "metrics_from = [1]", "drain_grace_ms = -1", "drain_grace_ms = 1e12",
-                           "log_max_bytes = 10", "log_kept_files = 101"}) {
+  for (const char* line :
+       {"address = \"\"", "io_threads = -1", "io_threads = 1e9", "store_threads = 2000", "request_deadline_ms = 0",
+        "max_connections_per_address = 0", "register_burst = \"many\"", "register_per_minute = 0",
+        "register_per_minute = nan", "trusted_proxies = \"127.0.0.1\"", "trusted_proxies = [\"balancer.example\"]",
+        "trusted_proxies = [\"10.0.0.0/8\"]", "metrics_from = [1]", "drain_grace_ms = -1", "drain_grace_ms = 1e12",
+        "log_max_bytes = 10", "log_kept_files = 101"}) {
     const std::string text = line;
     all.push_back({good + text + "\n", "line 7: " + text.substr(0, text.find(' ')) + " must"});
   }
@@ -1484,7 +1489,8 @@ TEST(AccountdSettings, AnUnknownKeyIsReportedWithItsLineAndTheRestIsRead) {
   const std::string folder = test::MakeTempFolder("dg-accountd-unknown-key");
   LogCapture log;
   std::string error;
-  const std::string path = WriteSettings(folder, 8443, "adress = \"0.0.0.0\"\n[limits]\nburst = 3\nlog_kept_files = 7\n");
+  const std::string path =
+      WriteSettings(folder, 8443, "adress = \"0.0.0.0\"\n[limits]\nburst = 3\nlog_kept_files = 7\n");
   const auto settings = LoadServerSettings(path, &error);
   ASSERT_TRUE(settings.has_value()) << error;
   EXPECT_EQ(settings->address, "127.0.0.1");
@@ -1618,7 +1624,8 @@ TEST_P(AccountdProgram, ServesAndTakesAdminCommandsFromTheCommandLine) {
   std::ifstream logFile(folder + "/accountd.log");
   std::stringstream logged;
   logged << logFile.rdbuf();
-  for (const char* line : {"accountd: /api_v2/auth/register ok", "accountd: /api_v2/auth/login ok", "accountd: stopping"}) {
+  for (const char* line :
+       {"accountd: /api_v2/auth/register ok", "accountd: /api_v2/auth/login ok", "accountd: stopping"}) {
     EXPECT_NE(logged.str().find(line), std::string::npos) << line << " missing from\n" << logged.str();
   }
 }

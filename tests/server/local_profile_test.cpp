@@ -33,7 +33,7 @@ std::string Read(const fs::path& path) {
 }
 
 unsigned Mode(const fs::path& path) {
-  struct stat st{};
+  struct stat st {};
   ::stat(path.c_str(), &st);
   return st.st_mode & 0777;
 }

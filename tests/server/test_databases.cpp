@@ -24,7 +24,8 @@ const char* PostgresSkipReason() {
 bool PostgresExec(const std::string& url, const std::string& sql, std::string* error) {
   PGconn* connection = PQconnectdb(url.c_str());
   // "schema does not exist, skipping" and the like are no news.
-  PQsetNoticeProcessor(connection, [](void*, const char*) {}, nullptr);
+  PQsetNoticeProcessor(
+      connection, [](void*, const char*) {}, nullptr);
   bool ok = PQstatus(connection) == CONNECTION_OK;
   if (ok) {
     PGresult* result = PQexec(connection, sql.c_str());
@@ -49,7 +50,6 @@ std::optional<std::string> FreshPostgresDatabase(std::string* error) {
   }
   return url + (url.find('?') == std::string::npos ? "?" : "&") + "options=-csearch_path%3D" + schema;
 }
-
 
 std::optional<std::string> PostgresValue(const std::string& url, const std::string& sql) {
   PGconn* connection = PQconnectdb(url.c_str());

@@ -112,8 +112,8 @@ TEST_F(GameServiceTest, LayoutKeysCycleThroughEveryShippedLayout) {
   ASSERT_GE(n, 300);
   struct Case {
     int level, key;
-  } cases[] = {{1, 1},         {2, 2},         {19, 19},        {20, 20},     {21, 21},         {n - 1, n - 1},
-               {n, 1},         {n + 1, 2},     {2 * n - 1, n},  {2 * n, 1},   {5 * n + 7, 8}};
+  } cases[] = {{1, 1}, {2, 2},     {19, 19},       {20, 20},   {21, 21},      {n - 1, n - 1},
+               {n, 1}, {n + 1, 2}, {2 * n - 1, n}, {2 * n, 1}, {5 * n + 7, 8}};
   for (const Case& c : cases) {
     store().SetInt(stored_key::kCurLevel, c.level);
     LogCapture log;

@@ -120,10 +120,9 @@ TEST(BalanceFormat, DiamondTexts) {
     int n;
     const char* text;
   } cases[] = {
-      {0, "0"},          {999, "999"},      {1000, "1K"},       {1001, "1K"},
-      {2500, "2.5K"},    {12345, "12.3K"},  {999999, "1M"},     {1000000, "1M"},
-      {1000001, "1M"},   {2500000, "2.5M"}, {INT_MAX, "2.15B"}, {-5, "-5"},
-      {-5000, "-5K"},
+      {0, "0"},           {999, "999"},   {1000, "1K"},    {1001, "1K"},    {2500, "2.5K"},
+      {12345, "12.3K"},   {999999, "1M"}, {1000000, "1M"}, {1000001, "1M"}, {2500000, "2.5M"},
+      {INT_MAX, "2.15B"}, {-5, "-5"},     {-5000, "-5K"},
   };
   for (const Case& c : cases) EXPECT_EQ(FormatDiamonds(c.n), c.text) << c.n;
 }
@@ -137,7 +136,7 @@ TEST(BalanceFormat, PaypalTexts) {
       {12.5f, "12.50"},
       {150.0f, "150.00"},
       {3.456f, "3.46"},
-      {2.675f, "2.67"},            // 2.675f is a little below 2.675
+      {2.675f, "2.67"},  // 2.675f is a little below 2.675
       {1234567.0f, "1,234,567.00"},
       {-2.5f, "-2.50"},
   };
@@ -155,8 +154,7 @@ TEST(BalanceFormat, CentsAreTheOnesShown) {
       {0.125f, 12},       // exactly half a cent: shown "0.12"
       {2.675f, 267},      // a little below 2.675: shown "2.67"
       {-0.004f, 0},       // shown "-0.00"
-      {-2.5f, -250},
-      {1e20f, std::numeric_limits<long long>::max()},
+      {-2.5f, -250},     {1e20f, std::numeric_limits<long long>::max()},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(PaypalCents(c.value), c.cents) << c.value << " shown " << FormatPaypal(c.value);

@@ -253,9 +253,9 @@ TEST_F(MoneyTreeTest, UpgradingWithoutEnoughDiamondsShowsTheTipAndChangesNothing
 }
 
 TEST(UpgradeCostText, BelowAThousandPlainThenCompactWithoutAThousandOfAUnit) {
-  const std::pair<int, const char*> cases[] = {
-      {0, "0"},       {12, "12"},       {999, "999"}, {1000, "1K"},        {1010, "1.01K"},
-      {2550, "2.55K"}, {12720, "12.7K"}, {999999, "1M"}, {2000000, "2M"}, {999999999, "1B"}};
+  const std::pair<int, const char*> cases[] = {{0, "0"},        {12, "12"},       {999, "999"},     {1000, "1K"},
+                                               {1010, "1.01K"}, {2550, "2.55K"},  {12720, "12.7K"}, {999999, "1M"},
+                                               {2000000, "2M"}, {999999999, "1B"}};
   for (auto [cost, text] : cases) EXPECT_EQ(MoneyGameBoard::FormatUpgradeCost(cost), text) << cost;
 }
 

@@ -117,11 +117,11 @@ int Verify(const std::string& data, const std::string& logPath, const std::strin
     return it == stored.end() ? std::string("-") : it->second.substr(2);
   };
   std::cout << "crashcheck: ok: " << verdict.acknowledged << " acknowledged commits"
-            << (!verdict.interrupted         ? ""
+            << (!verdict.interrupted       ? ""
                 : verdict.openCommitLanded ? ", the interrupted one kept"
                                            : ", the interrupted one not kept")
-            << "; dollars " << value("paypal")
-            << ", diamonds " << value("diamond") << ", orders " << value("ExchangeRecord")
+            << "; dollars " << value("paypal") << ", diamonds " << value("diamond") << ", orders "
+            << value("ExchangeRecord")
             << (dg::save_ledger::OwesRewards(stored) ? "; rewards owed to the next start" : "") << "\n";
   return 0;
 }

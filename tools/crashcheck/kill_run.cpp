@@ -54,7 +54,8 @@ Outcome Play(const std::string& logPath, long line, long micros, char** program,
   const auto deadline = std::chrono::steady_clock::now() + kHangLimit;
   for (;;) {
     // A game that hangs is ended, and told, rather than waited for forever.
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     pollfd ready{out[0], POLLIN, 0};
     const int polled = poll(&ready, 1, static_cast<int>(std::max<long long>(left.count(), 0)));
     if (polled < 0 && errno == EINTR) continue;

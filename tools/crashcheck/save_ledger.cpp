@@ -169,8 +169,9 @@ CommitLog ReadCommitLog(const std::string& logText) {
         else read = false;
       }
       if (read) {
-        if (log.open) log.problems.push_back("commit " + std::to_string(number) + " begins before commit " +
-                                             std::to_string(log.open->number) + " ended");
+        if (log.open)
+          log.problems.push_back("commit " + std::to_string(number) + " begins before commit " +
+                                 std::to_string(log.open->number) + " ended");
         log.open = std::move(c);
         continue;
       }
@@ -220,8 +221,8 @@ std::vector<std::string> CheckState(const Snapshot& s) {
   // The novice order and "process" are stored together and end together.
   if (novice == std::string(stored_key::kNoviceStateProcess) &&
       std::none_of(orders.begin(), orders.end(), [](const Order& o) {
-        return withdrawal::IsNovice(o.parsed) && (o.parsed.state == PaypalExchangeState::Pending ||
-                                                  o.parsed.state == PaypalExchangeState::Processing);
+        return withdrawal::IsNovice(o.parsed) &&
+               (o.parsed.state == PaypalExchangeState::Pending || o.parsed.state == PaypalExchangeState::Processing);
       }))
     problems.push_back("the novice withdrawal is in \"process\" but no open novice order is listed");
   return problems;
@@ -235,7 +236,7 @@ std::vector<std::string> CheckCommit(const Snapshot& before, const Snapshot& aft
   // What the withdrawal records account for, in each currency.
   double dollars = 0;
   long long diamonds = 0;
-  bool ordersMoved = false;     // an order was placed or failed: its money moves exactly
+  bool ordersMoved = false;      // an order was placed or failed: its money moves exactly
   bool processingEnded = false;  // diamonds taken, or not, as the moment decides
   auto account = [&](const withdrawal::Amount& amount, int sign) {
     ordersMoved = true;
@@ -270,8 +271,9 @@ std::vector<std::string> CheckCommit(const Snapshot& before, const Snapshot& aft
     } else if (a == S::Processing && b == S::Pending) {
       processingEnded = true;
     } else if (!(a == S::Pending && b == S::Success)) {
-      problems.push_back("the withdrawal order " + old.Name() + " went from \"" + std::string(PaypalExchangeStateName(a)) +
-                         "\" to \"" + std::string(PaypalExchangeStateName(b)) + "\"");
+      problems.push_back("the withdrawal order " + old.Name() + " went from \"" +
+                         std::string(PaypalExchangeStateName(a)) + "\" to \"" +
+                         std::string(PaypalExchangeStateName(b)) + "\"");
     }
   }
   for (size_t j = 0; j < now.size(); ++j) {
@@ -301,7 +303,8 @@ std::vector<std::string> CheckCommit(const Snapshot& before, const Snapshot& aft
   const long long costNow = IntOf(after, stored_key::kCurUpgradeStandard).value_or(kDefaultCost);
   if (payoutNow != payoutWas) {
     if (payoutNow != payoutWas + 1)
-      problems.push_back("the tree's payout went from " + std::to_string(payoutWas) + " to " + std::to_string(payoutNow));
+      problems.push_back("the tree's payout went from " + std::to_string(payoutWas) + " to " +
+                         std::to_string(payoutNow));
     if (diamondRest != -costWas)
       problems.push_back("an upgrade costing " + std::to_string(costWas) + " diamonds changed the diamonds by " +
                          std::to_string(diamondRest));
@@ -349,18 +352,12 @@ void RewardProblems(const Snapshot& before, const Snapshot& after, double dollar
   if (prizeNow && prizeNow != prizeWas && !spinUsed)
     problems->push_back("a lucky spin prize is owed without a spin used");
   if (prizeWas && !prizeNow) {
-    auto uses = [&](const char* key) {
-      return IntOf(after, key).value_or(3) - IntOf(before, key).value_or(3);
-    };
+    auto uses = [&](const char* key) { return IntOf(after, key).value_or(3) - IntOf(before, key).value_or(3); };
     std::optional<SpinPrize> prize = SpinPrize::ForId(static_cast<int>(*prizeWas));
     bool paid = !prize;  // not a prize: dropped, as the game logs it
     if (prize) switch (prize->kind) {
-        case SpinPrize::Kind::PaypalPanel:
-          paid = IntOf(after, stored_key::kOwedPaypalOffer).value_or(0) > 0;
-          break;
-        case SpinPrize::Kind::DiamondPanel:
-          paid = IntOf(after, stored_key::kOwedDiamondOffer) == prize->amount;
-          break;
+        case SpinPrize::Kind::PaypalPanel: paid = IntOf(after, stored_key::kOwedPaypalOffer).value_or(0) > 0; break;
+        case SpinPrize::Kind::DiamondPanel: paid = IntOf(after, stored_key::kOwedDiamondOffer) == prize->amount; break;
         case SpinPrize::Kind::DoubleClickUses: paid = uses(stored_key::kDoubleClick) == prize->amount; break;
         case SpinPrize::Kind::AutoClickUses: paid = uses(stored_key::kAutoClick) == prize->amount; break;
       }

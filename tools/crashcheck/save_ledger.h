@@ -30,8 +30,8 @@ struct Commit {
 
 // The commit lines of one run of the game, in order.
 struct CommitLog {
-  std::vector<Commit> done;     // told durable
-  std::optional<Commit> open;   // begun but not told ended when the run stopped
+  std::vector<Commit> done;           // told durable
+  std::optional<Commit> open;         // begun but not told ended when the run stopped
   std::vector<std::string> problems;  // lines out of order or unreadable
 };
 

@@ -146,7 +146,8 @@ int main(int argc, char** argv) {
   // would be a level with no board.
   int last = levels.empty() ? 0 : levels.rbegin()->first;
   for (int id = kFirstLevel; id <= last; ++id)
-    if (!levels.count(id)) fail("level " + std::to_string(id) + " has no layout (ids must run 1.." + std::to_string(last) + ")");
+    if (!levels.count(id))
+      fail("level " + std::to_string(id) + " has no layout (ids must run 1.." + std::to_string(last) + ")");
   if (static_cast<int>(levels.size()) < options.minimum)
     fail(std::to_string(levels.size()) + " layouts, the game needs at least " + std::to_string(options.minimum));
   std::map<std::vector<int>, int> boards;  // turned-and-mirrored key → first level with it

@@ -76,7 +76,8 @@ bool WriteCurvePng(const std::vector<double>& difficulty, const std::string& pat
   text << said.rdbuf();
   std::error_code ec;
   fs::remove_all(folder, ec);
-  if (spawned != 0) return fail(std::string("gnuplot did not start (") + std::strerror(spawned) + "; apt-get install gnuplot-nox)");
+  if (spawned != 0)
+    return fail(std::string("gnuplot did not start (") + std::strerror(spawned) + "; apt-get install gnuplot-nox)");
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return fail("gnuplot failed: " + text.str());
   if (!fs::exists(path, ec) || fs::file_size(path, ec) == 0) return fail("gnuplot wrote nothing");
   return true;

@@ -43,7 +43,8 @@ bool Walk(uint64_t& state, int length, std::vector<int>& path, std::array<bool, 
   if (static_cast<int>(path.size()) == length) return true;
   if (--budget < 0) return false;
   std::vector<int> next = GridNeighbours(path.back());
-  for (size_t i = next.size(); i > 1; --i) std::swap(next[i - 1], next[static_cast<size_t>(Below(state, static_cast<int>(i)))]);
+  for (size_t i = next.size(); i > 1; --i)
+    std::swap(next[i - 1], next[static_cast<size_t>(Below(state, static_cast<int>(i)))]);
   for (int cell : next) {
     if (used[static_cast<size_t>(cell)]) continue;
     used[static_cast<size_t>(cell)] = true;
@@ -80,7 +81,8 @@ std::vector<int> CanonicalForm(const std::vector<int>& codes) {
   if (codes.size() != static_cast<size_t>(kCells)) return best;
   for (int s = 1; s < 8; ++s) {
     std::vector<int> form(codes.size());
-    for (int cell = 0; cell < kCells; ++cell) form[static_cast<size_t>(Transform(cell, s))] = codes[static_cast<size_t>(cell)];
+    for (int cell = 0; cell < kCells; ++cell)
+      form[static_cast<size_t>(Transform(cell, s))] = codes[static_cast<size_t>(cell)];
     best = std::min(best, form);
   }
   return best;
@@ -107,7 +109,8 @@ Layout MakeCandidate(uint64_t& state) {
       std::sort(at.begin(), at.end());
     } while (at[0] == at[1] || at[1] == at[2]);
     codes[static_cast<size_t>(path[0])] = 1;
-    for (int n = 0; n < 3; ++n) codes[static_cast<size_t>(path[static_cast<size_t>(at[static_cast<size_t>(n)])])] = n + 2;
+    for (int n = 0; n < 3; ++n)
+      codes[static_cast<size_t>(path[static_cast<size_t>(at[static_cast<size_t>(n)])])] = n + 2;
     // Every level pays something: without a diamond the last plain cell of the path gets one.
     if (std::count(codes.begin(), codes.end(), kDiamond) == 0)
       for (auto cell = path.rbegin(); cell != path.rend(); ++cell)

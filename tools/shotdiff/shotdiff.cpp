@@ -68,9 +68,10 @@ struct Area {
 };
 
 int Usage() {
-  std::fprintf(stderr,
-               "usage: shotdiff shrink IN.png OUT.png\n"
-               "       shotdiff compare [--channel N] [--pixels N] [--ignore X,Y,W,H] REFERENCE.png SHOT.png [DIFF.png]\n");
+  std::fprintf(
+      stderr,
+      "usage: shotdiff shrink IN.png OUT.png\n"
+      "       shotdiff compare [--channel N] [--pixels N] [--ignore X,Y,W,H] REFERENCE.png SHOT.png [DIFF.png]\n");
   return 2;
 }
 
@@ -88,8 +89,8 @@ int Shrink(const char* in, const char* out) {
   return 0;
 }
 
-int Compare(int channelTolerance, long pixelTolerance, const std::vector<Area>& ignored, const char* refPath, const char* shotPath,
-            const char* diffPath) {
+int Compare(int channelTolerance, long pixelTolerance, const std::vector<Area>& ignored, const char* refPath,
+            const char* shotPath, const char* diffPath) {
   SDL_Surface* ref = Load(refPath);
   SDL_Surface* shot = Load(shotPath);
   if (!ref || !shot) {
@@ -126,9 +127,10 @@ int Compare(int channelTolerance, long pixelTolerance, const std::vector<Area>& 
         }
       }
     if (differing > pixelTolerance) {
-      std::printf("%s differs from %s: %ld pixels more than %d apart (at most %ld allowed), the first at %d,%d; "
-                  "the largest difference %d\n",
-                  shotPath, refPath, differing, channelTolerance, pixelTolerance, firstX, firstY, worst);
+      std::printf(
+          "%s differs from %s: %ld pixels more than %d apart (at most %ld allowed), the first at %d,%d; "
+          "the largest difference %d\n",
+          shotPath, refPath, differing, channelTolerance, pixelTolerance, firstX, firstY, worst);
       status = 1;
       if (diffPath && IMG_SavePNG(shot, diffPath) == 0) std::printf("  the differing pixels: %s\n", diffPath);
     }

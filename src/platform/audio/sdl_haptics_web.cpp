@@ -8,13 +8,12 @@
 namespace dg {
 namespace {
 
-EM_JS(int, dg_web_can_vibrate, (), { return typeof navigator !== "undefined" && "vibrate" in navigator ? 1 : 0; });
+EM_JS(int, dg_web_can_vibrate, (), { return typeof navigator != = "undefined" && "vibrate" in navigator ? 1 : 0; });
 
 EM_JS(void, dg_web_vibrate, (int ms), {
   try {
     navigator.vibrate(ms);
-  } catch (e) {
-  }
+  } catch (e) {}
 });
 
 }  // namespace

@@ -9,11 +9,11 @@
 namespace dg {
 
 enum class InputKey {
-  Back,        // Escape, gamepad B: close the top panel
-  Confirm,     // Enter, gamepad A: the focused button, else the main one
-  Next,        // Tab: the focus ring to the next button
-  Previous,    // Shift+Tab
-  Up,          // arrows and the D-pad: the path on the board, else the focus ring
+  Back,      // Escape, gamepad B: close the top panel
+  Confirm,   // Enter, gamepad A: the focused button, else the main one
+  Next,      // Tab: the focus ring to the next button
+  Previous,  // Shift+Tab
+  Up,        // arrows and the D-pad: the path on the board, else the focus ring
   Down,
   Left,
   Right,

@@ -190,8 +190,8 @@ bool SetFile(const std::string& path, FileRotation rotation, std::string* error)
   s.file.reset();
   if (path.empty()) return true;
   try {
-    auto sink = std::make_shared<spdlog::sinks::rotating_file_sink_mt>(path, std::max<std::size_t>(rotation.maxBytes, 1),
-                                                                      rotation.keptFiles);
+    auto sink = std::make_shared<spdlog::sinks::rotating_file_sink_mt>(
+        path, std::max<std::size_t>(rotation.maxBytes, 1), rotation.keptFiles);
     s.file = std::make_shared<spdlog::logger>("file", std::move(sink));
     ApplyPatterns(s);
     s.file->set_level(spdlog::level::debug);

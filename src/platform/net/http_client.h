@@ -55,9 +55,9 @@ struct HttpResponse {
   // The system's error number of a connect that failed (ECONNREFUSED: the host said nothing
   // listens there; ENETUNREACH …), where the transport knows it; 0 otherwise.
   int systemError = 0;
-  int status = 0;         // HTTP status code; 0 when no response arrived
-  std::string body;       // response body bytes
-  HttpHeaders headers;    // as received, in order
+  int status = 0;       // HTTP status code; 0 when no response arrived
+  std::string body;     // response body bytes
+  HttpHeaders headers;  // as received, in order
 
   bool TransportOk() const { return error == HttpTransportError::None; }
   // The first header of that name (case-insensitive), or empty.

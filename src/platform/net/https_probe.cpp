@@ -35,8 +35,8 @@ class ProbeAttempt final : public PingAttempt {
     if (!done()) return -1;
     // The first look that sees the answer dates it: the game looks once a frame.
     std::call_once(dated_, [this] {
-      replyMs_ = static_cast<int>(
-          std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - started_).count());
+      replyMs_ =
+          static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - started_).count());
     });
     return replyMs_;
   }
@@ -61,7 +61,8 @@ class ProbeAttempt final : public PingAttempt {
 
 }  // namespace
 
-HttpsProbe::HttpsProbe(HttpClient& http, std::string accountBaseUrl) : http_(http), baseUrl_(std::move(accountBaseUrl)) {
+HttpsProbe::HttpsProbe(HttpClient& http, std::string accountBaseUrl)
+    : http_(http), baseUrl_(std::move(accountBaseUrl)) {
   while (!baseUrl_.empty() && baseUrl_.back() == '/') baseUrl_.pop_back();
   baseHost_ = HostOf(baseUrl_);
 }

@@ -92,7 +92,7 @@ class ArtCache {
   };
   struct Job {
     Key key;
-    std::string svg;  // already sized
+    std::string svg;                 // already sized
     SDL_Surface* surface = nullptr;  // the result (null: not drawable)
   };
   Source& SourceFor(const std::string& path);

@@ -24,13 +24,13 @@ struct PaintCommand {
   double angle = 0;
   SDL_RendererFlip flip = SDL_FLIP_NONE;
   SDL_Color color{255, 255, 255, 255};  // colour and alpha mod, or the fill's colour
-  bool opaque = false;  // covers `bounds` with fully opaque pixels: drawn without blending
-  SDL_Rect cover{};     // the pixels it covers opaquely (all of `bounds` when `opaque`)
-  bool moving = false;  // part of something that moves by itself (a sway, a caret)
-  SDL_Rect clip{};      // the clip it is drawn under
-  SDL_Rect bounds{};    // the output pixels it can touch (within the clip)
+  bool opaque = false;                  // covers `bounds` with fully opaque pixels: drawn without blending
+  SDL_Rect cover{};                     // the pixels it covers opaquely (all of `bounds` when `opaque`)
+  bool moving = false;                  // part of something that moves by itself (a sway, a caret)
+  SDL_Rect clip{};                      // the clip it is drawn under
+  SDL_Rect bounds{};                    // the output pixels it can touch (within the clip)
   uint32_t firstVertex = 0, vertexCount = 0, firstIndex = 0, indexCount = 0;  // Geometry
-  uint64_t hash = 0;    // of everything above that decides the drawn pixels
+  uint64_t hash = 0;  // of everything above that decides the drawn pixels
 };
 
 class PaintList {

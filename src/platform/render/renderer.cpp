@@ -69,7 +69,8 @@ struct Renderer::Impl {
     bool kept = true;
     if (!noCanvas && (!canvas || w != canvasW || h != canvasH)) {
       if (canvas) SDL_DestroyTexture(canvas);
-      canvas = SDL_CreateTexture(sdl, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, std::max(1, w), std::max(1, h));
+      canvas =
+          SDL_CreateTexture(sdl, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, std::max(1, w), std::max(1, h));
       canvasW = w, canvasH = h;
       noCanvas = canvas == nullptr;
       if (noCanvas) log::Warning("render: no target textures, every drawn frame is drawn whole");

@@ -80,7 +80,8 @@ void WindowInput::OpenGamepad(int deviceIndex) {
   if (!SDL_IsGameController(deviceIndex)) return;
   // SDL keeps the opened controller; its events arrive until it is unplugged.
   if (SDL_GameController* pad = SDL_GameControllerOpen(deviceIndex))
-    log::Info(std::string("gamepad connected: ") + (SDL_GameControllerName(pad) ? SDL_GameControllerName(pad) : "unnamed"));
+    log::Info(std::string("gamepad connected: ") +
+              (SDL_GameControllerName(pad) ? SDL_GameControllerName(pad) : "unnamed"));
   else log::Warning(std::string("a gamepad could not be opened: ") + SDL_GetError());
 }
 
@@ -148,8 +149,7 @@ bool WindowInput::Pump(int waitMs) {
           else if (!e.key.repeat) Key("Enter");
         } else if (const char* name = KeyboardName(e.key.keysym)) {
           if (!e.key.repeat) Key(name);
-        }
-        else if (e.key.keysym.sym == SDLK_v && (e.key.keysym.mod & KMOD_CTRL) && SDL_HasClipboardText()) {
+        } else if (e.key.keysym.sym == SDLK_v && (e.key.keysym.mod & KMOD_CTRL) && SDL_HasClipboardText()) {
           char* text = SDL_GetClipboardText();
           if (text) {
             TypeText(text);

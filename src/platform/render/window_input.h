@@ -20,7 +20,7 @@ struct CanvasInput {
   enum class Kind { PointerDown, PointerMove, PointerUp, Wheel, Enter, Key };
   Kind kind = Kind::PointerMove;
   Vec2 point{};
-  Vec2 delta{};  // the wheel's turn
+  Vec2 delta{};         // the wheel's turn
   std::string keyName;  // Key: as a script names it ("Escape", "PadA")
 };
 

@@ -22,7 +22,7 @@ namespace dg {
 namespace {
 
 // Resolves on the browser's next animation frame (a hidden tab has none: the game waits).
-EM_ASYNC_JS(void, dg_web_next_frame, (), { await new Promise(resolve => requestAnimationFrame(resolve)); });
+EM_ASYNC_JS(void, dg_web_next_frame, (), { await new Promise(resolve = > requestAnimationFrame(resolve)); });
 
 EM_JS(void, dg_web_keyboard, (int wanted), {
   if (Module["dgKeyboard"]) Module["dgKeyboard"](!!wanted);

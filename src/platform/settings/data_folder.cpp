@@ -36,7 +36,9 @@ std::string UserDataFolder(const std::string& configured, const std::string& app
   return folder.empty() ? appFolder + "-data" : folder;
 }
 
-std::string UserConfigFolder(const std::string& appFolder) { return XdgFolder("XDG_CONFIG_HOME", ".config", appFolder); }
+std::string UserConfigFolder(const std::string& appFolder) {
+  return XdgFolder("XDG_CONFIG_HOME", ".config", appFolder);
+}
 
 std::string UserStateFolder(const std::string& appFolder) {
   const std::string folder = XdgFolder("XDG_STATE_HOME", ".local/state", appFolder);

@@ -22,7 +22,7 @@ struct SettingValue {
   double real = 0;
   bool flag = false;
   std::vector<SettingValue> items;  // a list's values, each as above (Kind::Other for the list)
-  std::string found;  // what it is, for faults: "a string", "an integer", "a table", …
+  std::string found;                // what it is, for faults: "a string", "an integer", "a table", …
 };
 
 // A known key: its path ("server.address") and what to do with its value. The reader

@@ -7,7 +7,7 @@
 namespace dg {
 
 struct SettingsSearch {
-  std::string chosen;                  // the file to read; empty: none was found
+  std::string chosen;                   // the file to read; empty: none was found
   std::vector<std::string> candidates;  // every place looked at, in order (for the log)
 };
 

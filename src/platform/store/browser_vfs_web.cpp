@@ -50,7 +50,9 @@ EM_ASYNC_JS(int, dg_web_store_delete, (const char* path), {
   }
 });
 
-bool Persistent(const char* path) { return path && std::strncmp(path, kPersistentFolder, std::strlen(kPersistentFolder)) == 0; }
+bool Persistent(const char* path) {
+  return path && std::strncmp(path, kPersistentFolder, std::strlen(kPersistentFolder)) == 0;
+}
 
 struct alignas(8) MirroredFile {
   sqlite3_file io;  // first: SQLite sees this struct as its file
@@ -81,9 +83,7 @@ int FileControl(sqlite3_file* f, int op, void* arg) {
   return Of(f)->real()->pMethods->xFileControl(Of(f)->real(), op, arg);
 }
 int SectorSize(sqlite3_file* f) { return Of(f)->real()->pMethods->xSectorSize(Of(f)->real()); }
-int DeviceCharacteristics(sqlite3_file* f) {
-  return Of(f)->real()->pMethods->xDeviceCharacteristics(Of(f)->real());
-}
+int DeviceCharacteristics(sqlite3_file* f) { return Of(f)->real()->pMethods->xDeviceCharacteristics(Of(f)->real()); }
 
 // The whole file, as it now is, goes to IndexedDB: the small save needs no page tracking.
 int Sync(sqlite3_file* f, int flags) {
@@ -103,9 +103,12 @@ int Sync(sqlite3_file* f, int flags) {
 
 const sqlite3_io_methods kMethods = {
     1,  // no shared memory
-    Close, Read, Write, Truncate, Sync, FileSize, Lock, Unlock, CheckReservedLock, FileControl, SectorSize,
-    DeviceCharacteristics,
-    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    Close,       Read,       Write,
+    Truncate,    Sync,       FileSize,
+    Lock,        Unlock,     CheckReservedLock,
+    FileControl, SectorSize, DeviceCharacteristics,
+    nullptr,     nullptr,    nullptr,
+    nullptr,     nullptr,    nullptr,
 };
 
 int Open(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* f, int flags, int* outFlags) {

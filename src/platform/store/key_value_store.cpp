@@ -205,8 +205,7 @@ void FinishAMoveCutShort(const std::string& file) {
   std::string error;
   if (RenameSave(building, file, &error))
     log::Warning("store: " + building + " holds the progress of a save that was being moved; it is now " + file);
-  else
-    log::Error("store: cannot rename " + building + " to " + file + ": " + error);
+  else log::Error("store: cannot rename " + building + " to " + file + ": " + error);
 }
 
 }  // namespace
@@ -216,7 +215,7 @@ struct KeyValueStore::Impl {
   // waits for the batch instead of joining it.
   mutable std::recursive_mutex mutex;
   sqlite3* db = nullptr;
-  std::string path;  // empty in memory
+  std::string path;          // empty in memory
   bool writeFailed = false;  // this session's writes never reach a file (read only, in memory)
   bool inUse = false;        // another game holds the file
   // What the session holds: the file, plus what waits to be written, plus an open batch.
@@ -328,7 +327,8 @@ void KeyValueStore::Impl::TellCommitBegins(uint64_t commit, const Changes& chang
     if (n) line += ',';
     AppendJsonText(line, changes[n].first);
     line += ':';
-    if (const Value* v = changes[n].second) AppendJsonText(line, KeyValueStore::AsLogged(changes[n].first, TypedText(*v)));
+    if (const Value* v = changes[n].second)
+      AppendJsonText(line, KeyValueStore::AsLogged(changes[n].first, TypedText(*v)));
     else line += "null";
   }
   log::Debug(line + "}");

@@ -145,8 +145,13 @@ TEST_F(EngineTest, UpdateOrderIsKeptAcrossFramesAndFollowsEveryChange) {
     Calls expected;
   } steps[] = {
       {"a component added in the middle (started the frame after)",
-       [&] { probe(a1, "A1b", -1); }, {"A1b", "A", "A1", "B", "late"}},
-      {"an object added at the top", [&] { c = world.CreateObject("c"); probe(c, "C"); },
+       [&] { probe(a1, "A1b", -1); },
+       {"A1b", "A", "A1", "B", "late"}},
+      {"an object added at the top",
+       [&] {
+         c = world.CreateObject("c");
+         probe(c, "C");
+       },
        {"A1b", "A", "A1", "B", "C", "late"}},
       {"siblings reordered", [&] { c->SetSiblingIndex(0); }, {"A1b", "C", "A", "A1", "B", "late"}},
       {"reparented", [&] { a1->SetParent(b); }, {"A1b", "C", "A", "B", "A1", "late"}},

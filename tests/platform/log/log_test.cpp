@@ -38,8 +38,8 @@ class LogFileTest : public ::testing::Test {
 
 TEST(LogLevels, NamesParseAndAnythingElseIsRefused) {
   const std::pair<const char*, std::optional<LogLevel>> cases[] = {
-      {"debug", LogLevel::Debug}, {"info", LogLevel::Info},   {"warning", LogLevel::Warning},
-      {"error", LogLevel::Error}, {"warn", std::nullopt},     {"Debug", std::nullopt},
+      {"debug", LogLevel::Debug}, {"info", LogLevel::Info},  {"warning", LogLevel::Warning},
+      {"error", LogLevel::Error}, {"warn", std::nullopt},    {"Debug", std::nullopt},
       {"", std::nullopt},         {"verbose", std::nullopt},
   };
   for (const auto& [name, level] : cases) EXPECT_EQ(ParseLogLevel(name), level) << name;
@@ -54,9 +54,9 @@ TEST(LogLevels, TheCommandLineChoosesOverTheSettingsAndVerboseOverBoth) {
     LogLevel console;
   };
   const Case cases[] = {
-      {false, std::nullopt, "", LogLevel::Warning},          {false, std::nullopt, "info", LogLevel::Info},
-      {false, LogLevel::Error, "info", LogLevel::Error},     {false, LogLevel::Debug, "", LogLevel::Debug},
-      {true, std::nullopt, "error", LogLevel::Debug},        {true, LogLevel::Error, "", LogLevel::Debug},
+      {false, std::nullopt, "", LogLevel::Warning},       {false, std::nullopt, "info", LogLevel::Info},
+      {false, LogLevel::Error, "info", LogLevel::Error},  {false, LogLevel::Debug, "", LogLevel::Debug},
+      {true, std::nullopt, "error", LogLevel::Debug},     {true, LogLevel::Error, "", LogLevel::Debug},
       {false, std::nullopt, "chatty", LogLevel::Warning},
   };
   for (const Case& c : cases) {
@@ -73,8 +73,8 @@ TEST_F(LogFileTest, TheFileKeepsEveryLevelWhateverTheConsoleShows) {
   log::Warning("a warning line");
   log::Error("an error line");
   const std::string text = ReadAll(file);
-  for (const char* line : {"[debug] a debug line 调试", "[info] an info line", "[warning] a warning line",
-                           "[error] an error line"}) {
+  for (const char* line :
+       {"[debug] a debug line 调试", "[info] an info line", "[warning] a warning line", "[error] an error line"}) {
     EXPECT_NE(text.find(line), std::string::npos) << line << " missing from\n" << text;
   }
 }
@@ -96,18 +96,28 @@ TEST_F(LogFileTest, WithAFlushDelayOnlyWarningsAndErrorsReachTheFileAtOnce) {
       {"a debug line waits", [] { log::Debug("first debug"); }, {}},
       {"a warning takes them along", [] { log::Warning("a warning"); }, {"first info", "first debug", "a warning"}},
       {"a later info line waits", [] { log::Info("second info"); }, {"first info", "first debug", "a warning"}},
-      {"an error takes it along", [] { log::Error("an error"); },
+      {"an error takes it along",
+       [] { log::Error("an error"); },
        {"first info", "first debug", "a warning", "second info", "an error"}},
-      {"flushed when asked", [] { log::Info("third info"); log::FlushFile(); },
+      {"flushed when asked",
+       [] {
+         log::Info("third info");
+         log::FlushFile();
+       },
        {"first info", "first debug", "a warning", "second info", "an error", "third info"}},
-      {"closing writes what waits", [] { log::Info("last info"); log::SetFile(""); },
+      {"closing writes what waits",
+       [] {
+         log::Info("last info");
+         log::SetFile("");
+       },
        {"first info", "first debug", "a warning", "second info", "an error", "third info", "last info"}},
   };
   for (const Step& step : steps) {
     step.act();
     std::vector<std::string> lines;
     std::istringstream text(ReadAll(file));
-    for (std::string line; std::getline(text, line);) lines.push_back(line.substr(line.find("] ", line.find("] ") + 2) + 2));
+    for (std::string line; std::getline(text, line);)
+      lines.push_back(line.substr(line.find("] ", line.find("] ") + 2) + 2));
     EXPECT_EQ(lines, std::vector<std::string>(step.inFile.begin(), step.inFile.end())) << step.name;
   }
   // Back to every line at once, as a game has it.

@@ -271,7 +271,7 @@ TEST_F(InputTest, KeysAndGamepadButtonsReachTheGameOncePerPress) {
   keyDown(SDLK_LEFT);
   keyDown(SDLK_LEFT, KMOD_NONE, 1);  // held: its repeat is no second press
   keyDown(SDLK_BACKSPACE);
-  keyDown(SDLK_a);                   // a key the game does not answer
+  keyDown(SDLK_a);  // a key the game does not answer
   padDown(SDL_CONTROLLER_BUTTON_B);
   padDown(SDL_CONTROLLER_BUTTON_A);
   padDown(SDL_CONTROLLER_BUTTON_DPAD_UP);

@@ -345,7 +345,8 @@ TEST(StoreReadOnly, ASaveThatCannotBeWrittenIsLoadedAndThePlayerIsTold) {
     writer->SetString("ExchangeRecord0", "2026/01/01 00:00:00-Paypal-200-Pending-3");
     writer->SetFloat("paypal", 12.5f);
     // The game holds its save locked while it runs: what a killed one leaves is its copy.
-    const std::filesystem::path opened = c.writerStillOpen ? std::filesystem::path(temp.Child("left-by-a-killed-game")) : folder;
+    const std::filesystem::path opened =
+        c.writerStillOpen ? std::filesystem::path(temp.Child("left-by-a-killed-game")) : folder;
     if (c.writerStillOpen) testing::CopySave(folder.string(), opened.string());
     else writer.reset();
     if (c.walCannotBeOpened) std::filesystem::create_directory(folder / "player.db-wal");
