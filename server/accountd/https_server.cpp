@@ -191,7 +191,10 @@ class RegistrationAllowance {
 
 class Session;
 
-bool IsLoopback(const std::string& address) { return address.rfind("127.", 0) == 0 || address == "::1"; }
+// The machine's own address, as a monitor on the same host connects from it. Other addresses
+// of 127.0.0.0/8 are clients like any other (tests, and a balancer's clients, use them), so
+// they read the metrics only when "metrics_from" lists them.
+bool IsThisMachine(const std::string& address) { return address == "127.0.0.1" || address == "::1"; }
 
 // What every connection shares: the settings, the service, the TLS context, the limits,
 // the metrics and the registry the drain walks.
@@ -264,7 +267,7 @@ struct FrontState {
            settings.trustedProxies.end();
   }
   bool MayReadMetrics(const std::string& address) const {
-    return IsLoopback(address) ||
+    return IsThisMachine(address) ||
            std::find(settings.metricsFrom.begin(), settings.metricsFrom.end(), address) != settings.metricsFrom.end();
   }
   void Refused(RefusedBecause cause, const std::string& why);

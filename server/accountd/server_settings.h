@@ -81,7 +81,7 @@ struct ServerSettings {
   // must begin with a PROXY protocol header (version 1 or 2), and the client it names is the
   // one every limit and log line counts. Empty: every connection is a client's own.
   std::vector<std::string> trustedProxies;
-  // "metrics_from": addresses besides loopback that may read GET /metrics.
+  // "metrics_from": addresses besides 127.0.0.1 and ::1 that may read GET /metrics.
   std::vector<std::string> metricsFrom;
   // "drain_grace_ms": on SIGTERM, how long GET /readyz fails while everything is still
   // served, so the balancer sends no new connections before the instance stops accepting.

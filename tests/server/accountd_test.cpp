@@ -1033,7 +1033,7 @@ class FrontProxyTest : public FrontTest {
  protected:
   std::map<std::string, std::string> Extra() const override {
     return {{"trusted_proxies", "[\"127.0.0.1\"]"},
-            {"metrics_from", "[\"10.9.9.9\"]"},
+            {"metrics_from", "[\"127.0.0.99\"]"},
             {"max_connections_per_address", "2"},
             {"register_burst", "2"},
             {"register_per_minute", "1"}};
@@ -1075,13 +1075,13 @@ class FrontProxyTest : public FrontTest {
 // connections, however many the balancer itself holds; the log names the client.
 TEST_P(FrontProxyTest, EachClientTheBalancerNamesHasItsOwnAllowanceAndShareOfConnections) {
   LogCapture log;
-  auto first = Carried("10.0.0.1", 2);
+  auto first = Carried("127.0.0.11", 2);
   EXPECT_EQ(CodeOf(*first, RegisterTarget()), 0);
   EXPECT_EQ(CodeOf(*first, RegisterTarget()), 0);
   EXPECT_EQ(CodeOf(*first, RegisterTarget()), 1429);
-  EXPECT_TRUE(log.Contains("refused 1429 (too many registrations) from 10.0.0.1"));
+  EXPECT_TRUE(log.Contains("refused 1429 (too many registrations) from 127.0.0.11"));
 
-  auto second = Carried("10.0.0.2", 1);
+  auto second = Carried("127.0.0.12", 1);
   EXPECT_EQ(CodeOf(*second, "/api_v2/auth/login?" + Query(Keys())), 0);
   EXPECT_EQ(CodeOf(*second, RegisterTarget()), 0);
   EXPECT_EQ(CodeOf(*second, "/api_v2/auth/login?" + Query(Keys())), 1429);
@@ -1094,16 +1094,16 @@ TEST_P(FrontProxyTest, EachClientTheBalancerNamesHasItsOwnAllowanceAndShareOfCon
 
   // Two connections for one client, then the third of it is closed; another client's is
   // served, though the balancer now holds five.
-  auto held = Carried("10.0.0.3");
-  auto alsoHeld = Carried("10.0.0.3");
+  auto held = Carried("127.0.0.13");
+  auto alsoHeld = Carried("127.0.0.13");
   auto third = NewClient();
   ASSERT_TRUE(third->Connect(server_->port()));
-  ASSERT_TRUE(third->Send(Header("10.0.0.3", 2)));
+  ASSERT_TRUE(third->Send(Header("127.0.0.13", 2)));
   EXPECT_FALSE(third->Handshake()) << "a client past its share of connections was served";
-  auto fourth = Carried("10.0.0.4");
+  auto fourth = Carried("127.0.0.14");
   EXPECT_EQ(CodeOf(*fourth, "/healthz"), 0);
   EXPECT_EQ(CodeOf(*held, "/healthz"), 0);
-  EXPECT_TRUE(log.Contains("from 10.0.0.3 (through 127.0.0.1), which holds max_connections_per_address already"));
+  EXPECT_TRUE(log.Contains("from 127.0.0.13 (through 127.0.0.1), which holds max_connections_per_address already"));
 }
 
 // From the balancer, a connection without a header it can read is refused; from anyone
@@ -1130,19 +1130,19 @@ TEST_P(FrontProxyTest, OnlyTheBalancerMayNameAClientAndItMustDoSo) {
 
   auto notTheBalancer = NewClient();
   ASSERT_TRUE(notTheBalancer->Connect(server_->port(), "127.0.0.2"));
-  ASSERT_TRUE(notTheBalancer->Send(Header("10.0.0.5", 1)));
+  ASSERT_TRUE(notTheBalancer->Send(Header("127.0.0.15", 1)));
   EXPECT_FALSE(notTheBalancer->Handshake()) << "a header from a client was believed";
 
   auto check = Carried("");
   EXPECT_EQ(CodeOf(*check, "/healthz"), 0);
 
   // The metrics are the balancer's operator's: for the listed address, not for a player.
-  auto player = Carried("10.0.0.7");
+  auto player = Carried("127.0.0.17");
   ASSERT_TRUE(player->Send(Request("/metrics")));
   const auto forbidden = player->Read();
   ASSERT_TRUE(forbidden.has_value());
   EXPECT_EQ(forbidden->status, 403);
-  auto monitor = Carried("10.9.9.9");
+  auto monitor = Carried("127.0.0.99");
   const std::string text = ReadMetrics(*monitor);
   EXPECT_EQ(SeriesValue(text, "accountd_connections_refused_total{cause=\"proxy_header\"}"), 3.0) << text;
 }
@@ -1397,12 +1397,12 @@ TEST(AccountdSettings, ResolvesRelativePathsAndNamesBadKeys) {
   // Addresses are kept as a peer's address is spelled, so the two compare.
   const auto behind = LoadServerSettings(
       WriteSettings(folder, 8443,
-                    "trusted_proxies = [\"::ffff:10.0.0.1\", \"2001:DB8:0::1\"]\nmetrics_from = [\"10.0.0.9\"]\n"
+                    "trusted_proxies = [\"::ffff:127.0.0.11\", \"0:0:0:0:0:0:0:1\"]\nmetrics_from = [\"127.0.0.19\"]\n"
                     "drain_grace_ms = 3000\n"),
       &error);
   ASSERT_TRUE(behind.has_value()) << error;
-  EXPECT_EQ(behind->trustedProxies, (std::vector<std::string>{"10.0.0.1", "2001:db8::1"}));
-  EXPECT_EQ(behind->metricsFrom, (std::vector<std::string>{"10.0.0.9"}));
+  EXPECT_EQ(behind->trustedProxies, (std::vector<std::string>{"127.0.0.11", "::1"}));
+  EXPECT_EQ(behind->metricsFrom, (std::vector<std::string>{"127.0.0.19"}));
   EXPECT_EQ(behind->drainGraceMs, 3000);
 
   // Thread counts absent or 0 are the defaults, counted out when the file is read: io
@@ -1464,7 +1464,7 @@ TEST(AccountdSettings, ResolvesRelativePathsAndNamesBadKeys) {
        {"address = \"\"", "io_threads = -1", "io_threads = 1e9", "store_threads = 2000", "request_deadline_ms = 0",
         "max_connections_per_address = 0", "register_burst = \"many\"", "register_per_minute = 0",
         "register_per_minute = nan", "trusted_proxies = \"127.0.0.1\"", "trusted_proxies = [\"balancer.example\"]",
-        "trusted_proxies = [\"10.0.0.0/8\"]", "metrics_from = [1]", "drain_grace_ms = -1", "drain_grace_ms = 1e12",
+        "trusted_proxies = [\"127.0.0.10/8\"]", "metrics_from = [1]", "drain_grace_ms = -1", "drain_grace_ms = 1e12",
         "log_max_bytes = 10", "log_kept_files = 101"}) {
     const std::string text = line;
     all.push_back({good + text + "\n", "line 7: " + text.substr(0, text.find(' ')) + " must"});

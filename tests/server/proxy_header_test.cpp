@@ -22,11 +22,11 @@ std::string Version2(unsigned command, unsigned family, const std::string& rest)
   return out + rest;
 }
 
-// 10.1.2.3:40000 to 127.0.0.1:8443.
-const std::string kIpv4Addresses("\x0a\x01\x02\x03\x7f\x00\x00\x01\x9c\x40\x20\xfb", 12);
-// 2001:db8::7 to ::1, ports as above.
-const std::string kIpv6Addresses = std::string("\x20\x01\x0d\xb8", 4) + std::string(11, '\0') + "\x07" +
-                                   std::string(15, '\0') + "\x01" + std::string("\x9c\x40\x20\xfb", 4);
+// 127.1.2.3:40000 to 127.0.0.1:8443.
+const std::string kIpv4Addresses("\x7f\x01\x02\x03\x7f\x00\x00\x01\x9c\x40\x20\xfb", 12);
+// ::1 to ::1, ports as above.
+const std::string kIpv6Addresses = std::string(15, '\0') + "\x01" + std::string(15, '\0') + "\x01" +
+                                   std::string("\x9c\x40\x20\xfb", 4);
 
 TEST(ProxyHeader, ReadsTheClientOfEveryFormABalancerSends) {
   struct Case {
@@ -35,14 +35,14 @@ TEST(ProxyHeader, ReadsTheClientOfEveryFormABalancerSends) {
     std::string source;  // empty: the balancer speaks for itself
   };
   const Case cases[] = {
-      {"version 1, IPv4", "PROXY TCP4 10.1.2.3 127.0.0.1 40000 8443\r\n", "10.1.2.3"},
-      {"version 1, IPv6", "PROXY TCP6 2001:db8:0:0::7 ::1 40000 8443\r\n", "2001:db8::7"},
+      {"version 1, IPv4", "PROXY TCP4 127.1.2.3 127.0.0.1 40000 8443\r\n", "127.1.2.3"},
+      {"version 1, IPv6", "PROXY TCP6 0:0:0:0:0:0:0:1 ::1 40000 8443\r\n", "::1"},
       {"version 1, unknown", "PROXY UNKNOWN\r\n", ""},
       {"version 1, unknown with addresses", "PROXY UNKNOWN ffff::1 ::1 1 2\r\n", ""},
-      {"version 2, IPv4", Version2(1, 0x11, kIpv4Addresses), "10.1.2.3"},
+      {"version 2, IPv4", Version2(1, 0x11, kIpv4Addresses), "127.1.2.3"},
       {"version 2, IPv4 with extensions after", Version2(1, 0x11, kIpv4Addresses + std::string("\x04\x00\x01x", 4)),
-       "10.1.2.3"},
-      {"version 2, IPv6", Version2(1, 0x21, kIpv6Addresses), "2001:db8::7"},
+       "127.1.2.3"},
+      {"version 2, IPv6", Version2(1, 0x21, kIpv6Addresses), "::1"},
       {"version 2, a health check (LOCAL)", Version2(0, 0x00, ""), ""},
       {"version 2, LOCAL with addresses", Version2(0, 0x11, kIpv4Addresses), ""},
       {"version 2, no address family", Version2(1, 0x00, ""), ""},
@@ -72,14 +72,14 @@ TEST(ProxyHeader, RefusesWhatIsNoHeaderOrCannotBeRead) {
   const Case cases[] = {
       {"a TLS handshake", std::string("\x16\x03\x01\x02\x00\x01\x00\x01\xfc\x03\x03", 11)},
       {"an HTTP request", "GET / HTTP/1.1\r\n"},
-      {"a lower-case name", "proxy TCP4 10.1.2.3 127.0.0.1 1 2\r\n"},
-      {"version 1, an unknown protocol", "PROXY UDP4 10.1.2.3 127.0.0.1 1 2\r\n"},
+      {"a lower-case name", "proxy TCP4 127.1.2.3 127.0.0.1 1 2\r\n"},
+      {"version 1, an unknown protocol", "PROXY UDP4 127.1.2.3 127.0.0.1 1 2\r\n"},
       {"version 1, an address of the other family", "PROXY TCP4 ::1 127.0.0.1 1 2\r\n"},
       {"version 1, no address", "PROXY TCP4 example 127.0.0.1 1 2\r\n"},
-      {"version 1, a port beyond 65535", "PROXY TCP4 10.1.2.3 127.0.0.1 65536 2\r\n"},
-      {"version 1, a word missing", "PROXY TCP4 10.1.2.3 127.0.0.1 1\r\n"},
-      {"version 1, a word too many", "PROXY TCP4 10.1.2.3 127.0.0.1 1 2 3\r\n"},
-      {"version 1, two spaces", "PROXY TCP4  10.1.2.3 127.0.0.1 1 2\r\n"},
+      {"version 1, a port beyond 65535", "PROXY TCP4 127.1.2.3 127.0.0.1 65536 2\r\n"},
+      {"version 1, a word missing", "PROXY TCP4 127.1.2.3 127.0.0.1 1\r\n"},
+      {"version 1, a word too many", "PROXY TCP4 127.1.2.3 127.0.0.1 1 2 3\r\n"},
+      {"version 1, two spaces", "PROXY TCP4  127.1.2.3 127.0.0.1 1 2\r\n"},
       {"version 1, a line that never ends", "PROXY UNKNOWN " + std::string(200, 'x')},
       {"version 2, another version", version3},
       {"version 2, an unknown command", Version2(2, 0x11, kIpv4Addresses)},

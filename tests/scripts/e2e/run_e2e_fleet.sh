@@ -10,7 +10,7 @@
 #   1. the game, headless from its start-up scene, playing full_game.dgs through haproxy;
 #   2. two clients behind the balancer (127.0.0.2 and 127.0.0.3, each binding its own
 #      source address) each with its own registration allowance, told apart in the log;
-#   3. the metrics counting the logins, read from loopback;
+#   3. the metrics counting the logins, read from the machine itself and refused to a player;
 #   4. readiness following the database: both instances leave haproxy's rotation when the
 #      database stops, and come back when it is started again;
 #   5. SIGHUP reloading an instance's settings while it serves (a raised registration
@@ -203,9 +203,9 @@ for from in 127.0.0.2 127.0.0.3; do
 done
 echo "e2e fleet: clients 127.0.0.2 and 127.0.0.3 had an allowance each behind the balancer"
 
-# 3. The metrics count the logins; loopback reads them (through a header naming itself, as
-# the instance takes nothing else from 127.0.0.1). That a player behind the balancer may
-# not is the server tests' to show: every address here is a loopback one.
+# 3. The metrics count the logins; the machine itself reads them (through a header naming
+# 127.0.0.1, as the instance takes nothing else from the balancer's address), and a player
+# behind the balancer may not.
 metrics=""
 for port in "$port_a" "$port_b"; do
   metrics+="$(curl -fsS --haproxy-protocol --cacert "$ca" "https://127.0.0.1:$port/metrics")"$'\n' ||
@@ -218,7 +218,10 @@ logins="$(served | grep -c "accountd: /*api_v2/auth/login ok")"
   fail "the metrics do not count the $logins logins: $(grep requests_total <<< "$metrics")"
 [ "$(total 'accountd_requests_total{code="1429",route="register"}')" = 4 ] ||
   fail "the metrics do not count the 4 refused registrations: $(grep requests_total <<< "$metrics")"
-echo "e2e fleet: the metrics counted $logins logins"
+status="$(curl -sS -o /dev/null -w '%{http_code}' --interface 127.0.0.2 --cacert "$ca" \
+  "https://127.0.0.1:$front_port/metrics")"
+[ "$status" = 403 ] || fail "a player behind the balancer was answered $status for the metrics, not 403"
+echo "e2e fleet: the metrics counted $logins logins, and refused a player behind the balancer"
 
 # 4. Readiness follows the database: both instances out of the rotation while it is stopped.
 "$root/scripts/pg-test-cluster" stop "$cluster"
