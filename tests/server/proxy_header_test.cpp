@@ -25,8 +25,8 @@ std::string Version2(unsigned command, unsigned family, const std::string& rest)
 // 127.1.2.3:40000 to 127.0.0.1:8443.
 const std::string kIpv4Addresses("\x7f\x01\x02\x03\x7f\x00\x00\x01\x9c\x40\x20\xfb", 12);
 // ::1 to ::1, ports as above.
-const std::string kIpv6Addresses = std::string(15, '\0') + "\x01" + std::string(15, '\0') + "\x01" +
-                                   std::string("\x9c\x40\x20\xfb", 4);
+const std::string kIpv6Addresses =
+    std::string(15, '\0') + "\x01" + std::string(15, '\0') + "\x01" + std::string("\x9c\x40\x20\xfb", 4);
 
 TEST(ProxyHeader, ReadsTheClientOfEveryFormABalancerSends) {
   struct Case {
