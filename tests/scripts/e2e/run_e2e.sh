@@ -19,6 +19,7 @@
 # again on the same data folder, playing E2E_OFFLINE_SCRIPT: a returning player's start
 # without the server.
 set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/../../../scripts/lib/served_port.sh"
 if [ $# -lt 3 ] || [ $# -gt 5 ]; then
   echo "usage: $0 GAME_BINARY SERVER_BINARY SCREENSHOT_DIR [SCRIPT [LOG_LINE]]" >&2
   exit 2
@@ -58,13 +59,7 @@ start_server() {
   "$server" --settings "$profile/accountd.toml" --verbose > "$out" 2>&1 &
   local pid=$!
   server_pids+=("$pid")
-  port=""
-  for _ in $(seq 200); do
-    port="$(sed -n 's|.*accountd: serving https://127\.0\.0\.1:\([0-9]*\).*|\1|p' "$out" | head -1)"
-    [ -n "$port" ] && break
-    if ! kill -0 "$pid" 2> /dev/null; then break; fi
-    sleep 0.05
-  done
+  port="$(served_port "$out" "$pid")"
   if [ -z "$port" ]; then
     echo "e2e: the account server ($1) did not start:" >&2
     cat "$out" >&2

@@ -22,6 +22,7 @@
 # LOAD_BINARY is the server's load client (bench/server), used here for signed requests
 # from a chosen source address.
 set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/../../../scripts/lib/served_port.sh"
 if [ $# -ne 4 ]; then
   echo "usage: $0 GAME_BINARY SERVER_BINARY LOAD_BINARY SCREENSHOT_DIR" >&2
   exit 2
@@ -86,12 +87,7 @@ start_instance() {
   : > "$out"  # there before the server opens it, so the first look below finds a file
   "$server" --settings "$profile/$1.toml" --verbose > "$out" 2>&1 &
   pids[$1]=$!
-  for _ in $(seq 400); do
-    port="$(sed -n 's|.*accountd: serving https://127\.0\.0\.1:\([0-9]*\).*|\1|p' "$out" | head -1)"
-    [ -n "$port" ] && break
-    kill -0 "${pids[$1]}" 2> /dev/null || break
-    sleep 0.05
-  done
+  port="$(served_port "$out" "${pids[$1]}" 400)"
   [ -n "$port" ] || fail "instance $1 did not start"
   printf -v "port_$1" '%s' "$port"
 }

@@ -16,6 +16,7 @@
 #
 #   tests/scripts/package/run_unit.sh UNPACKED_ROOT
 set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/../../../scripts/lib/served_port.sh"
 if [ $# -ne 1 ]; then
   echo "usage: $0 UNPACKED_ROOT" >&2
   exit 2
@@ -98,14 +99,8 @@ server_pid=$!
 seen="/proc/$server_pid/root"
 log="$seen/var/log/$logs/accountd.log"
 
-port=""
 # As long as a start takes on a loaded machine; the bound is below the test's time-out.
-for _ in $(seq 2400); do
-  port="$(sed -n 's|.*accountd: serving https://127\.0\.0\.1:\([0-9]*\).*|\1|p' "$log" 2> /dev/null | head -1 || true)"
-  [ -n "$port" ] && break
-  kill -0 "$server_pid" 2> /dev/null || break
-  sleep 0.05
-done
+port="$(served_port "$log" "$server_pid" 2400)"
 if [ -z "$port" ]; then
   echo "the server did not start as the unit runs it:" >&2
   cat "$out" >&2
