@@ -339,7 +339,7 @@ class Session : public std::enable_shared_from_this<Session> {
   // after an answer is closed unless its next request has begun to arrive; one in the middle
   // of a request gets its answer and is closed after it.
   void Drain() {
-    if (state_ != State::Waiting || served_ == 0 || buffer_.size() > 0) return;
+    if (state_ != State::Waiting || requests_ == 0 || buffer_.size() > 0) return;
     beast::error_code ignored;
     if (Lowest().socket().available(ignored) > 0 || SSL_pending(stream_.native_handle()) > 0) return;
     Close();
@@ -401,7 +401,7 @@ class Session : public std::enable_shared_from_this<Session> {
   // A kept-alive connection may wait one deadline for the first byte of its next request.
   void WaitForRequest() {
     state_ = State::Waiting;
-    if (front_.draining && served_ > 0) return Close();
+    if (front_.draining && requests_ > 0) return Close();
     if (buffer_.size() > 0) return StartRequest();  // the client sent it right after the last one
     Lowest().expires_after(front_.Deadline());
     stream_.async_read_some(buffer_.prepare(4096),
@@ -562,7 +562,6 @@ class Session : public std::enable_shared_from_this<Session> {
   void OnWritten(const beast::error_code& error) {
     inRequest_ = false;
     --front_.inProgress;
-    ++served_;
     if (error || !keepAlive_) return Close();
     WaitForRequest();
   }
@@ -592,11 +591,10 @@ class Session : public std::enable_shared_from_this<Session> {
   CorsHeaderList cors_;  // the game page's consent headers for the answer being written
   State state_ = State::Handshake;
   bool inRequest_ = false;
-  int64_t requests_ = 0;
+  int64_t requests_ = 0;  // begun on this connection (each answered before the next is read)
   const int64_t openedAtMillis_;
   bool keepAlive_ = true;
   bool ticketSent_ = false;
-  int served_ = 0;  // answers written on this connection
   std::chrono::steady_clock::time_point requestStart_;
   std::string_view route_ = "other";  // the metrics' name of the request's route (static text)
   int outcome_ = -1;
