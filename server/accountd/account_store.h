@@ -68,13 +68,6 @@ struct LoginRecord {
   Switches switches;
 };
 
-// What the store's pool and upkeep have done, for the operator's metrics.
-struct StoreCounters {
-  int64_t connectionsInUse = 0;  // taken from the pool by a request now
-  int64_t connectionsIdle = 0;   // in the pool, waiting for a request
-  int64_t pruneRuns = 0;         // deletions of the used signs whose window has ended
-};
-
 struct StoreOptions {
   // What the switch polling measures time with; nullptr: the system clock.
   const WallClock* clock = nullptr;
@@ -166,6 +159,8 @@ class AccountStore {
   // Deletes the used signs whose window ended (by the database's clock, with a margin for
   // instances whose clocks lag), in batches: the rows deleted, or -1 when it failed.
   virtual int64_t PruneUsedSigns() = 0;
+  // How often PruneUsedSigns has run, for the operator's metrics.
+  virtual int64_t PruneRuns() const { return 0; }
   // The pool's connections: open (in use or idle) and idle.
   struct PoolCounts {
     int open = 0;
@@ -178,8 +173,6 @@ class AccountStore {
   virtual const std::string& path() const = 0;
   // The last database error text, for log lines.
   virtual std::string LastError() const = 0;
-  // The pool and upkeep as they are now; zeros from a store that keeps none.
-  virtual StoreCounters Counters() const { return {}; }
 };
 
 }  // namespace dg::accountd

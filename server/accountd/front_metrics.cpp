@@ -7,6 +7,7 @@
 #include <prometheus/registry.h>
 #include <prometheus/text_serializer.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace dg::accountd {
@@ -111,17 +112,17 @@ void FrontMetrics::StoreThreadBusy() { storeBusy_.Increment(); }
 void FrontMetrics::StoreThreadIdle() { storeBusy_.Decrement(); }
 void FrontMetrics::DatabaseRoundTrip(double seconds) { roundTrip_.Observe(seconds); }
 
-std::string FrontMetrics::Text(const StoreCounters& store) const {
+std::string FrontMetrics::Text(const AccountStore::PoolCounts& pool, int64_t pruneRuns) const {
   std::vector<prometheus::MetricFamily> families = registry_->Collect();
-  auto pool = Family("accountd_database_pool_connections", "The store's database connections, by state",
-                     prometheus::MetricType::Gauge);
-  pool.metric.push_back(Gauge(static_cast<double>(store.connectionsInUse), {{"state", "in_use"}}));
-  pool.metric.push_back(Gauge(static_cast<double>(store.connectionsIdle), {{"state", "idle"}}));
-  families.push_back(std::move(pool));
+  auto connections = Family("accountd_database_pool_connections", "The store's database connections, by state",
+                            prometheus::MetricType::Gauge);
+  connections.metric.push_back(Gauge(std::max(0, pool.open - pool.idle), {{"state", "in_use"}}));
+  connections.metric.push_back(Gauge(pool.idle, {{"state", "idle"}}));
+  families.push_back(std::move(connections));
   auto prunes = Family("accountd_sign_prune_runs_total", "Runs that deleted the used signs whose window has ended",
                        prometheus::MetricType::Counter);
   prometheus::ClientMetric runs;
-  runs.counter.value = static_cast<double>(store.pruneRuns);
+  runs.counter.value = static_cast<double>(pruneRuns);
   prunes.metric.push_back(std::move(runs));
   families.push_back(std::move(prunes));
   return prometheus::TextSerializer().Serialize(families);

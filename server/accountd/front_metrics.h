@@ -48,8 +48,8 @@ class FrontMetrics {
   void StoreThreadIdle();
   void DatabaseRoundTrip(double seconds);
 
-  // The text of GET /metrics, with the store's own counters as they are now.
-  std::string Text(const StoreCounters& store) const;
+  // The text of GET /metrics, with the store's pool and prune runs as they are now.
+  std::string Text(const AccountStore::PoolCounts& pool, int64_t pruneRuns) const;
 
  private:
   // The series of one route and outcome, found once: the registry's own lookup builds a

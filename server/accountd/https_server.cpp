@@ -469,7 +469,8 @@ class Session : public std::enable_shared_from_this<Session> {
     if (rawPath == "/metrics") {
       route_ = "metrics";
       if (!front_.MayReadMetrics(address_)) return Write(403, std::string(), keepAlive, true);
-      return Write(200, front_.metrics.Text(front_.service.store().Counters()), keepAlive, !head, kMetricsText);
+      return Write(200, front_.metrics.Text(front_.service.store().Pool(), front_.service.store().PruneRuns()),
+                   keepAlive, !head, kMetricsText);
     }
 
     const std::string path = DecodePath(rawPath);

@@ -193,15 +193,6 @@ std::string SqlAccountStore::LastError() const {
   return lastError_;
 }
 
-StoreCounters SqlAccountStore::Counters() const {
-  const PoolCounts pool = Pool();
-  StoreCounters counters;
-  counters.pruneRuns = pruneRuns_.load();
-  counters.connectionsIdle = pool.idle;
-  counters.connectionsInUse = std::max(0, pool.open - pool.idle);
-  return counters;
-}
-
 std::unique_ptr<SqlConnection> SqlAccountStore::Take(std::string* error, bool schema) {
   if (!schema && !ready_) {
     if (error != nullptr) *error = "database " + display_ + ": not reached yet (the server keeps trying)";

@@ -104,7 +104,7 @@ class SqlAccountStore : public AccountStore {
   bool Reachable() override;
   int64_t PruneUsedSigns() override;
   PoolCounts Pool() const override;
-  StoreCounters Counters() const override;
+  int64_t PruneRuns() const override { return pruneRuns_.load(); }
 
  protected:
   SqlAccountStore(std::string display, const StoreOptions& options, int64_t defaultPollMillis);
