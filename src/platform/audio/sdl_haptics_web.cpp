@@ -8,13 +8,17 @@
 namespace dg {
 namespace {
 
-EM_JS(int, dg_web_can_vibrate, (), { return typeof navigator != = "undefined" && "vibrate" in navigator ? 1 : 0; });
+// The JavaScript inside EM_JS is not C++: the formatter would break its operators.
+// clang-format off
+EM_JS(int, dg_web_can_vibrate, (), { return typeof navigator !== "undefined" && "vibrate" in navigator ? 1 : 0; });
 
 EM_JS(void, dg_web_vibrate, (int ms), {
   try {
     navigator.vibrate(ms);
-  } catch (e) {}
+  } catch (e) {
+  }
 });
+// clang-format on
 
 }  // namespace
 

@@ -21,8 +21,10 @@ extern "C" void dg_web_keep_runtime();
 namespace dg {
 namespace {
 
+// The JavaScript inside EM_JS is not C++: the formatter would break its operators.
+// clang-format off
 // Resolves on the browser's next animation frame (a hidden tab has none: the game waits).
-EM_ASYNC_JS(void, dg_web_next_frame, (), { await new Promise(resolve = > requestAnimationFrame(resolve)); });
+EM_ASYNC_JS(void, dg_web_next_frame, (), { await new Promise(resolve => requestAnimationFrame(resolve)); });
 
 EM_JS(void, dg_web_keyboard, (int wanted), {
   if (Module["dgKeyboard"]) Module["dgKeyboard"](!!wanted);
@@ -32,6 +34,7 @@ EM_JS(void, dg_web_keyboard, (int wanted), {
 EM_JS(void, dg_web_first_frame, (), {
   if (Module["dgFirstFrame"]) Module["dgFirstFrame"]();
 });
+// clang-format on
 
 }  // namespace
 

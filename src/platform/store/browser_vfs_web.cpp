@@ -27,6 +27,8 @@ namespace {
 // The folder the page persists; the page starts the game with --data /data.
 constexpr const char* kPersistentFolder = "/data/";
 
+// The JavaScript inside EM_JS is not C++: the formatter would break its operators.
+// clang-format off
 EM_ASYNC_JS(int, dg_web_store_put, (const char* path, const void* data, int size), {
   const name = UTF8ToString(path);
   const bytes = HEAPU8.slice(data, data + size);
@@ -49,6 +51,7 @@ EM_ASYNC_JS(int, dg_web_store_delete, (const char* path), {
     return 0;
   }
 });
+// clang-format on
 
 bool Persistent(const char* path) {
   return path && std::strncmp(path, kPersistentFolder, std::strlen(kPersistentFolder)) == 0;
