@@ -10,6 +10,14 @@
 namespace dg::accountd {
 namespace {
 
+// One process serves a file: SQLite's "unix-excl" files lock the whole file for this process
+// on first use (the process's own connections still take turns among themselves) and keep
+// the WAL index in this process's memory. The usual WAL index is a file (-shm) mapped into
+// memory, and a mapping whose file can no longer be written or was cut short ends the
+// process with SIGBUS at the next access, with no line in the log; in memory, a write that
+// fails is an error SQLite reports, which the request answers with 1500.
+constexpr const char* kOneProcessFiles = "unix-excl";
+
 class SqliteConnection final : public SqlConnection {
  public:
   explicit SqliteConnection(sqlite3* db) : db_(db) {}
@@ -182,7 +190,8 @@ void SqliteAccountStore::Checkpoint(sqlite3*& db) {
   if (db == nullptr) {
     // A connection finds the file in WAL mode only once it has read it; until then a
     // checkpoint does nothing.
-    if (sqlite3_open_v2(path_.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK ||
+    if (sqlite3_open_v2(path_.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, kOneProcessFiles) !=
+            SQLITE_OK ||
         sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) != SQLITE_OK) {
       sqlite3_close(db);
       db = nullptr;
@@ -262,8 +271,8 @@ std::unique_ptr<SqlConnection> SqliteAccountStore::Connect(std::string* error) {
   sqlite3* db = nullptr;
   // Each connection is used by one thread at a time (the pool hands it out), so SQLite's
   // own per-connection mutex is not needed.
-  const int rc =
-      sqlite3_open_v2(path_.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+  const int rc = sqlite3_open_v2(path_.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                                 kOneProcessFiles);
   auto fail = [&](const std::string& what) -> std::unique_ptr<SqlConnection> {
     if (error != nullptr) {
       *error = "database " + path_ + ": " + what + ": " + (db != nullptr ? sqlite3_errmsg(db) : "out of memory");
@@ -275,15 +284,14 @@ std::unique_ptr<SqlConnection> SqliteAccountStore::Connect(std::string* error) {
   sqlite3_busy_timeout(db, 5000);
   // WAL with synchronous=NORMAL: a commit is durable against a crash of the server (the
   // only failure a login must survive) without an fsync per transaction; power loss may
-  // lose the last transactions, never corrupt the file.
-  // Turning a new file to WAL takes its exclusive lock, and SQLite does not wait for that
-  // one (busy_timeout): servers opening a new file at once take turns here instead.
-  int journal = SQLITE_BUSY;
-  for (int attempt = 0; attempt < 500 && (journal == SQLITE_BUSY || journal == SQLITE_LOCKED); ++attempt) {
-    if (attempt > 0) sqlite3_sleep(10);
-    journal = sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;", nullptr, nullptr, nullptr);
+  // lose the last transactions, never corrupt the file. Another process holding the file
+  // (a server already on it) is waited for as long as busy_timeout, then named.
+  const int journal =
+      sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;", nullptr, nullptr, nullptr);
+  if (journal != SQLITE_OK) {
+    return fail(journal == SQLITE_BUSY ? "held by another process (a server already running on it?)"
+                                       : "cannot set the journal mode");
   }
-  if (journal != SQLITE_OK) return fail("cannot set the journal mode");
   if (!connectionSetup().empty() &&
       sqlite3_exec(db, connectionSetup().c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) {
     return fail("cannot set the connection up");
