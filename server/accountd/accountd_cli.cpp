@@ -257,6 +257,9 @@ int Serve(const std::string& settingsPath, const ServerSettings& settings, const
   // A client gone, or a closed standard output, is a failed write to report, not the end
   // of the process.
   signal(SIGPIPE, SIG_IGN);
+  // A file that may not grow (a size limit, as a full disk) is a failed write to answer
+  // with 1500, not the end of the process.
+  signal(SIGXFSZ, SIG_IGN);
   std::string error;
   auto store = AccountStore::Open(settings.databasePath, &error, StoreOptionsOf(settings));
   if (!store) {

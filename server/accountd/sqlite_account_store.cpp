@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 
 namespace dg::accountd {
@@ -87,7 +88,7 @@ class SqliteConnection final : public SqlConnection {
         sqlite3_step(statement) == SQLITE_ROW) {
       version = sqlite3_column_int64(statement, 0);
     } else {
-      error_ = sqlite3_errmsg(db_);
+      error_ = Reason();
     }
     sqlite3_finalize(statement);
     return version;
@@ -95,8 +96,26 @@ class SqliteConnection final : public SqlConnection {
 
  private:
   bool Check(int rc) {
-    if (rc != SQLITE_OK) error_ = sqlite3_errmsg(db_);
+    if (rc != SQLITE_OK) error_ = Reason();
     return rc == SQLITE_OK;
+  }
+  // SQLite's message, with what failed when it was the file: "disk I/O error" alone does
+  // not tell a write that a full or read-only disk refused from a damaged read.
+  std::string Reason() const {
+    std::string reason = sqlite3_errmsg(db_);
+    const char* what = nullptr;
+    switch (sqlite3_extended_errcode(db_)) {
+      case SQLITE_IOERR_WRITE: what = "a write to the file failed"; break;
+      case SQLITE_IOERR_FSYNC:
+      case SQLITE_IOERR_DIR_FSYNC: what = "the file could not be flushed to disk"; break;
+      case SQLITE_IOERR_TRUNCATE: what = "the file could not be cut to size"; break;
+      case SQLITE_IOERR_READ:
+      case SQLITE_IOERR_SHORT_READ: what = "a read from the file failed"; break;
+      default: break;
+    }
+    if (what == nullptr) return reason;
+    const int system = sqlite3_system_errno(db_);
+    return reason + " (" + what + (system != 0 ? std::string(": ") + std::strerror(system) : std::string()) + ")";
   }
   // The statements that begin, end and divide a transaction: every batch runs them, so they
   // are prepared once, like the requests' statements.
@@ -117,7 +136,7 @@ class SqliteConnection final : public SqlConnection {
     return Check(rc == SQLITE_DONE ? SQLITE_OK : rc);
   }
   SqlResult& Failed(SqlResult& result) {
-    error_ = sqlite3_errmsg(db_);
+    error_ = Reason();
     result.ok = false;
     result.rows.clear();
     return result;
