@@ -257,7 +257,7 @@ bool SqliteAccountStore::CheckIntact(const std::string& path, std::string* error
   if (!std::filesystem::exists(path)) return true;  // a new file is made whole
   sqlite3* db = nullptr;
   std::string verdict;
-  int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
+  int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, kOneProcessFiles);
   if (rc == SQLITE_OK) {
     sqlite3_busy_timeout(db, 5000);
     // quick_check reads every page and checks what can be checked without the indexes'
