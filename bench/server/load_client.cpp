@@ -25,6 +25,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -96,6 +97,15 @@ void TellFirst(const std::string& what) {
   std::call_once(told, [&] { std::cerr << "first error: " << what << "\n"; });
 }
 
+// Whether the server ends the connection after this answer ("Connection: close", as a
+// draining instance or one at its keep-alive limits answers): the next request then goes on
+// a new connection, as an HTTP client's does.
+bool Closes(const dg::test::RawAnswer& answer) {
+  std::string head = answer.head;
+  std::transform(head.begin(), head.end(), head.begin(), [](unsigned char c) { return std::tolower(c); });
+  return head.find("\r\nconnection: close\r\n") != std::string::npos;
+}
+
 bool Answered(const std::optional<dg::test::RawAnswer>& answer) {
   if (answer && answer->status == 200 && answer->body.find("\"code\":0") != std::string::npos) return true;
   TellFirst(answer ? answer->head.substr(0, answer->head.find('\r')) + " " + answer->body.substr(0, 200)
@@ -127,7 +137,8 @@ void RunConnection(const Options& options, const std::vector<std::string>& uids,
         continue;
       }
     }
-    const bool ok = client.Send(request) && Answered(client.Read());
+    const auto answer = client.Send(request) ? client.Read() : std::nullopt;
+    const bool ok = Answered(answer);
     const auto took = std::chrono::duration<float, std::milli>(Clock::now() - start).count();
     if (!ok) {
       ++tally.errors;
@@ -136,6 +147,10 @@ void RunConnection(const Options& options, const std::vector<std::string>& uids,
     }
     tally.latenciesMs.push_back(took);
     if (!uid.empty() && !options.acknowledgedPath.empty()) tally.acknowledged.push_back(uid);
+    if (keepAlive && Closes(*answer)) {
+      client.Close();
+      connected = false;
+    }
     if (!keepAlive) {
       if (options.mode == "resume") {
         if (session != nullptr) SSL_SESSION_free(session);
