@@ -114,11 +114,15 @@ bool AdminSocket::Start(const std::string& path, AdminCommand command, std::stri
   }
   listener_ = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (listener_ < 0) return fail("cannot make it");
-  if (bind(listener_, address.get(), address.size()) != 0) return fail("cannot make it");
-  // Only the server's user may reach it; a caller that came between the bind and this is
-  // still checked by its credentials.
-  if (chmod(path.c_str(), S_IRUSR | S_IWUSR) != 0 || listen(listener_, 8) != 0) return fail("cannot listen");
+  // Only the server's user may open it, from the moment it exists: the mask is set for the
+  // bind alone (a file another thread makes meanwhile is only made the stricter for it),
+  // where a chmod afterwards would leave a moment open and follow a link put in its place.
+  const mode_t usual = umask(S_IRWXG | S_IRWXO | S_IXUSR);
+  const bool bound = bind(listener_, address.get(), address.size()) == 0;
+  umask(usual);
+  if (!bound) return fail("cannot make it");
   if (lstat(path.c_str(), &there) == 0) inode_ = there.st_ino;
+  if (listen(listener_, 8) != 0) return fail("cannot listen");
   if (pipe2(wake_, O_CLOEXEC) != 0) return fail("cannot listen");
   thread_ = std::thread([this] { Listen(); });
   return true;

@@ -7,7 +7,9 @@
 
 #include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -15,6 +17,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -443,6 +446,25 @@ TEST(AccountdSqlite, AdminCommandsReachTheServerThatHoldsTheFileAndTheFileWhenNo
   ASSERT_EQ(lstat(socket.c_str(), &there), 0);
   EXPECT_TRUE(S_ISSOCK(there.st_mode));
   EXPECT_EQ(there.st_mode & 0777, 0600u);
+  if (geteuid() == 0) {
+    // Another user, even one who may reach the folder, cannot open it.
+    std::filesystem::permissions(folder, std::filesystem::perms::owner_all | std::filesystem::perms::group_read |
+                                             std::filesystem::perms::group_exec | std::filesystem::perms::others_read |
+                                             std::filesystem::perms::others_exec);
+    const pid_t other = fork();
+    if (other == 0) {
+      if (setgid(65534) != 0 || setuid(65534) != 0) _exit(2);
+      const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+      sockaddr_un address{};
+      address.sun_family = AF_UNIX;
+      std::snprintf(address.sun_path, sizeof(address.sun_path), "%s", socket.c_str());
+      const bool opened = connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0;
+      _exit(opened ? 0 : errno == EACCES ? 3 : 4);
+    }
+    int status = 0;
+    waitpid(other, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 3) << "status " << status;
+  }
 
   struct Case {
     std::string command;
