@@ -274,8 +274,16 @@ bool SqliteAccountStore::CheckIntact(const std::string& path, std::string* error
     if (rc != SQLITE_OK) verdict = sqlite3_errmsg(db);
   }
   sqlite3_close(db);
-  // A file that is busy or cannot be opened is not known to be damaged: the usual opening
-  // says what is wrong with it.
+  // Another process holds the file (every server holds its own alone): said at once, rather
+  // than after the opening's own wait.
+  if (rc == SQLITE_BUSY) {
+    if (error != nullptr) {
+      *error = "database " + path + " is held by another process (a server already running on it?): " + verdict;
+    }
+    return false;
+  }
+  // A file that cannot be opened is not known to be damaged: the usual opening says what is
+  // wrong with it.
   const bool damaged = (rc == SQLITE_OK && verdict != "ok") || rc == SQLITE_CORRUPT || rc == SQLITE_NOTADB;
   if (!damaged) return true;
   if (error != nullptr) {

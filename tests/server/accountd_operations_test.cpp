@@ -390,6 +390,26 @@ TEST(AccountdSqlite, WritesTheFileRefusesAnswer1500AndSucceedAgainWithoutARestar
     EXPECT_EQ(sqlite3_exec(db, "SELECT count(*) FROM accounts", nullptr, nullptr, nullptr), SQLITE_BUSY);
     sqlite3_close(db);
   }
+  {
+    // A second server started on the same file stops, saying why.
+    const std::string other = folder + "/other";
+    std::filesystem::create_directories(other);
+    const std::string terminal = other + "/terminal.txt";
+    const pid_t second = test::SpawnServerProgram(
+        test::WriteServerSettings(other, 0, "log_file = \"accountd.log\"\n", database), terminal);
+    ASSERT_GT(second, 0);
+    int status = 0;
+    const auto deadline = std::chrono::steady_clock::now() + 20s;
+    pid_t ended = 0;
+    while ((ended = waitpid(second, &status, WNOHANG)) == 0 && std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(10ms);
+    }
+    if (ended != second) kill(second, SIGKILL);
+    ASSERT_EQ(ended, second) << "a second server went on serving the file the first one holds";
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << "status " << status;
+    EXPECT_NE(test::FileText(terminal).find("database " + database + " is held by another process"), std::string::npos)
+        << test::FileText(terminal);
+  }
 
   rlimit usual{};
   ASSERT_EQ(prlimit(server.pid(), RLIMIT_FSIZE, nullptr, &usual), 0);
