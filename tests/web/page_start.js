@@ -16,7 +16,7 @@ const PROGRAM = /\/diamondgrove\.[0-9a-f]{12}\.(js|wasm|data)$/;
 
 // The answers the page server logged since `from` (a line count): [{path, status, bytes}].
 function answers(log, from) {
-  return fs.readFileSync(log, "utf8").split("\n").slice(from).map((l) => /^GET (\S+) (\d+) (\d+)$/.exec(l))
+  return fs.readFileSync(log, "utf8").split("\n").slice(from).map((l) => /^GET (\S+) (\d+) (\d+) (\S+)$/.exec(l))
     .filter(Boolean).map((m) => ({path: m[1].split("?")[0], status: Number(m[2]), bytes: Number(m[3])}));
 }
 const lines = (log) => fs.readFileSync(log, "utf8").split("\n").length - 1;
