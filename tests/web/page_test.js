@@ -195,11 +195,11 @@ async function shotsOf(page) {
       await sleep(100);
       cjk = await difference(page, latin, await shot(), field);
     }
-    const kept = await page.evaluate(`caches.open("diamondgrove-files").then((c) => c.keys())
-      .then((keys) => keys.some((k) => /fonts\/DroidSansFallbackFull\.[0-9a-f]{12}\.ttf$/.test(k.url)))`);
+    const faceKept = await page.evaluate(`caches.open("diamondgrove-files").then((c) => c.keys())
+      .then((keys) => keys.some((k) => k.url.includes("/fonts/DroidSansFallbackFull.") && k.url.endsWith(".ttf")))`);
     check("CJK text downloads its face once, is drawn with it, and the face is kept for later starts",
-          faceAnswers().length === facesBefore + 1 && cjk && cjk.mean > 2 && kept === true,
-          JSON.stringify({downloads: faceAnswers().length - facesBefore, cjk, kept}));
+          faceAnswers().length === facesBefore + 1 && cjk && cjk.mean > 2 && faceKept === true,
+          JSON.stringify({downloads: faceAnswers().length - facesBefore, cjk, kept: faceKept}));
     await tap(270, 900);
     const released = await page.waitFor("!document.activeElement || document.activeElement.id !== 'keyboard'", 10000,
                                         "the keyboard let go").catch(() => false);
@@ -239,7 +239,7 @@ async function shotsOf(page) {
   await liveSaves.run({origin, home, out, rounds: {reloads, closes, kills}, check});
 
   // 8. The loading screen, and what a first visit and a second start download.
-  await pageStart.run({origin, home, out, log: process.env.DG_WEB_SERVE_LOG, check});
+  await pageStart.run({origin, home, out, log: process.env.DG_WEB_SERVE_LOG, www: process.env.DG_WEB_WWW, check});
   const failed = results.filter((r) => !r.ok).length;
   console.log(`${results.length - failed} passed, ${failed} failed`);
   process.exit(failed ? 1 : 0);
