@@ -44,7 +44,7 @@ function sizes() {
 }
 
 (async () => {
-  const frames = [], transferred = [], arrived = [];
+  const frames = [], transferred = [], arrived = [], marks = [];
   let last = null;
   for (let run = 0; run < runs; ++run) {
     const browser = await Browser.launch({home: process.env.DG_WEB_HOME});
@@ -57,6 +57,7 @@ function sizes() {
       await page.navigate(origin + "/index.html");
       const frame = await page.waitFor("window.dgFirstFrameMs", 120000, "a first frame");
       frames.push(frame);
+      marks.push(await page.evaluate(`Object.fromEntries(performance.getEntriesByType("mark").map((m) => [m.name, m.startTime]))`));
       // When the program's last byte arrived: the rest of the first frame's time is its start.
       arrived.push(await page.evaluate(`Math.max(...performance.getEntriesByType("resource")
         .filter((r) => /diamondgrove\\.[0-9a-f]+\\.(js|wasm|data)$/.test(r.name)).map((r) => r.responseEnd))`));
@@ -78,6 +79,12 @@ function sizes() {
   console.log("  first frame after navigation: " + spread(frames, (v) => Math.round(v) + " ms"));
   console.log("  the program's last byte:      " + spread(arrived, (v) => Math.round(v) + " ms"));
   console.log("  from there to the first frame: " + spread(frames.map((f, i) => f - arrived[i]), (v) => Math.round(v) + " ms"));
+  for (const [name, what] of [["dg-downloaded", "all downloaded"], ["dg-program-running", "the program's script running"],
+                              ["dg-files-ready", "its files ready (settings, store)"], ["dg-main", "the game's main"]]) {
+    if (marks.every((m) => m[name] !== undefined)) {
+      console.log("  " + (what + ":").padEnd(35) + spread(marks.map((m) => m[name]), (v) => Math.round(v) + " ms"));
+    }
+  }
   console.log("  bytes received before it:     " + spread(transferred, (v) => (v / MiB).toFixed(2) + " MiB"));
   console.log("  by file (last run, as sent):  " + Object.entries(byKind).map(([k, v]) =>
     k + " " + (v.bytes / 1024).toFixed(0) + " KiB (" + [...v.codings].join(", ") + ")").join("; "));
