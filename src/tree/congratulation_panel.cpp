@@ -2,12 +2,12 @@
 
 #include <string>
 
-#include "panels/ui_manager.h"
+#include "panels/panel_manager.h"
 #include "platform/engine/component_data.h"
 #include "platform/log/log.h"
-#include "platform/ui/button.h"
-#include "platform/ui/find_widget.h"
-#include "platform/ui/text.h"
+#include "platform/engine/ui/button.h"
+#include "platform/engine/ui/find_widget.h"
+#include "platform/engine/ui/text.h"
 #include "services/game_service.h"
 
 namespace dg {
@@ -24,6 +24,6 @@ void CongratulationPanel::OnEnable() {
   if (_txtRewardCount) _txtRewardCount->SetText("x" + std::to_string(GameService::Instance()->RewardCount));
 }
 
-void CongratulationPanel::Hide() { UIManager::Instance()->PopPanel(uIPanelType); }
+void CongratulationPanel::Hide() { PanelManager::Instance()->PopPanel(uIPanelType); }
 
 }  // namespace dg
