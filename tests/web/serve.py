@@ -92,29 +92,7 @@ def main():
     www = os.path.abspath(args.www)
     if not os.path.isfile(os.path.join(www, "index.html")):
         sys.exit("serve: no page in %s (run scripts/web build)" % www)
-    port = args.port or free_port()
-    origin = "http://%s:%d" % (args.host, port)
     settings = None
-    server = None
-    if args.profile and args.accountd:
-        account_port = args.account_port or free_port()
-        root = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
-        if not os.path.exists(os.path.join(args.profile, "game.toml")):
-            subprocess.run([os.path.join(root, "scripts", "make_local_profile.sh"), "--port", str(account_port),
-                            "--dir", args.profile], check=True, stdout=subprocess.DEVNULL)
-        accountd_toml = os.path.join(args.profile, "accountd.toml")
-        with open(accountd_toml, encoding="utf-8") as f:
-            text = f.read()
-        # This run's page origin is the one the server consents to.
-        text = re.sub(r"(?m)^cors_origins\s*=.*\n?", "", text).rstrip("\n") + '\ncors_origins = ["%s"]\n' % origin
-        m = re.search(r"(?m)^port\s*=\s*(\d+)", text)
-        account_port = int(m.group(1))
-        with open(accountd_toml, "w", encoding="utf-8") as f:
-            f.write(text)
-        server = subprocess.Popen([args.accountd, "--settings", accountd_toml], stdout=subprocess.DEVNULL)
-        settings = page_settings(os.path.join(args.profile, "game.toml"))
-        print("account server on https://127.0.0.1:%d (pid %d)" % (account_port, server.pid), flush=True)
-
     cache = {}
     lock = threading.Lock()
 
@@ -192,7 +170,30 @@ def main():
             with lock:
                 print("GET %s %d %d %s" % (self.path, status, sent, encoding or "identity"), flush=True)
 
-    httpd = http.server.ThreadingHTTPServer((args.host, port), Handler)
+    # Bound before anything is told the address: port 0 takes a free port from the system
+    # itself (a port found free and bound later may be taken by then).
+    httpd = http.server.ThreadingHTTPServer((args.host, args.port), Handler)
+    port = httpd.server_address[1]
+    origin = "http://%s:%d" % (args.host, port)
+    server = None
+    if args.profile and args.accountd:
+        account_port = args.account_port or free_port()
+        root = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+        if not os.path.exists(os.path.join(args.profile, "game.toml")):
+            subprocess.run([os.path.join(root, "scripts", "make_local_profile.sh"), "--port", str(account_port),
+                            "--dir", args.profile], check=True, stdout=subprocess.DEVNULL)
+        accountd_toml = os.path.join(args.profile, "accountd.toml")
+        with open(accountd_toml, encoding="utf-8") as f:
+            text = f.read()
+        # This run's page origin is the one the server consents to.
+        text = re.sub(r"(?m)^cors_origins\s*=.*\n?", "", text).rstrip("\n") + '\ncors_origins = ["%s"]\n' % origin
+        m = re.search(r"(?m)^port\s*=\s*(\d+)", text)
+        account_port = int(m.group(1))
+        with open(accountd_toml, "w", encoding="utf-8") as f:
+            f.write(text)
+        server = subprocess.Popen([args.accountd, "--settings", accountd_toml], stdout=subprocess.DEVNULL)
+        settings = page_settings(os.path.join(args.profile, "game.toml"))
+        print("account server on https://127.0.0.1:%d (pid %d)" % (account_port, server.pid), flush=True)
 
     def stop(*_):
         threading.Thread(target=httpd.shutdown, daemon=True).start()

@@ -39,7 +39,8 @@ class PageServerTest(unittest.TestCase):
             return path
 
         program = b"(module) " * 800
-        put("diamondgrove.0123456789ab.wasm", program, br=b"BROTLI-COPY", gz=gzip.compress(program))
+        cls.program_gz = gzip.compress(program, mtime=0)
+        put("diamondgrove.0123456789ab.wasm", program, br=b"BROTLI-COPY", gz=cls.program_gz)
         put("fonts/Face.0123456789ab.ttf", b"\0\1\0\0" * 600, br=b"BROTLI-FACE", gz=b"GZIP-FACE")
         put("index.html", b"<!doctype html>" + b"<p>page</p>" * 200, gz=b"GZIP-INDEX")
         changed = put("notes.txt", b"edited after the build " * 100, br=b"OLD-BROTLI", gz=b"OLD-GZIP")
@@ -78,7 +79,7 @@ class PageServerTest(unittest.TestCase):
         cases = [  # Accept-Encoding, coding sent, body sent
             ("gzip, deflate, br", "br", b"BROTLI-COPY"),
             ("br;q=1.0, gzip;q=0.8", "br", b"BROTLI-COPY"),
-            ("gzip, deflate", "gzip", gzip.compress(self.plain[wasm[1:]])),
+            ("gzip, deflate", "gzip", self.program_gz),
             ("br;q=0, gzip", "gzip", None),
             ("", None, self.plain[wasm[1:]]),
             ("identity", None, self.plain[wasm[1:]]),
