@@ -1,10 +1,20 @@
 #include "puzzle/midfield_panel.h"
 
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <utility>
+
 #include "core/seams.h"
+#include "panels/ui_manager.h"
 #include "platform/engine/resources.h"
 #include "platform/engine/tween.h"
+#include "platform/engine/world.h"
 #include "platform/ui/button.h"
 #include "platform/ui/find_widget.h"
+#include "platform/ui/image.h"
+#include "platform/ui/text.h"
+#include "services/balance_format.h"
 #include "services/level_progress.h"
 #include "services/owed_rewards.h"
 #include "services/player_service.h"
@@ -15,6 +25,29 @@ namespace {
 
 constexpr const char* kScreen = "MidfieldPanel";
 
+// The banner's sentences, whole, with their placeholders.
+struct BannerTexts {
+  const char* levelTitle = "Level {level} complete";
+  const char* dailyTitle = "Daily puzzle complete";
+  const char* diamonds = "+{diamonds}";
+  const char* allStars = "Every tile is covered. Well done!";
+  const char* fewerStars = "Three stars: no hint, few steps back.";
+  const char* skipped = "Skipped: no stars this time.";
+  const char* streakOne = "Daily streak: 1 day";
+  const char* streakMany = "Daily streak: {days} days in a row";
+  const char* alreadyDone = "Today's puzzle was already paid.";
+};
+constexpr BannerTexts kTexts;
+
+std::string Fill(std::string text, const std::string& name, const std::string& value) {
+  const std::string mark = "{" + name + "}";
+  if (size_t at = text.find(mark); at != std::string::npos) text.replace(at, mark.size(), value);
+  return text;
+}
+
+const Color kStarLit = Color::FromHex("#FFFFFF");
+const Color kStarDim = Color::FromHex("#5E574D59");
+
 }  // namespace
 
 void MidfieldPanel::Awake() {
@@ -22,11 +55,76 @@ void MidfieldPanel::Awake() {
   GameObject& self = gameObject();
   _btnContinue = FindWidget<Button>(self, "Continue", kScreen);
   _btnHome = FindWidget<Button>(self, "Home", kScreen);
-  if (_btnContinue) _btnContinue->AddListener([] { ChangeGameState(State::GameState); });
-  if (_btnHome) _btnHome->AddListener([] { ChangeGameState(State::MenuState); });
+  title_ = FindWidget<Text>(self, "Ribbon/Title", kScreen);
+  message_ = FindWidget<Text>(self, "Message", kScreen);
+  diamonds_ = FindWidget<Text>(self, "Diamonds/Count", kScreen);
+  starRow_ = self.Find("Stars");
+  for (int i = 0; i < 3; ++i) stars_[i] = FindWidget<Image>(self, "Stars/Star" + std::to_string(i + 1), kScreen);
+  if (_btnContinue) _btnContinue->AddListener([this] { Leave(onNext_, State::GameState); });
+  if (_btnHome) _btnHome->AddListener([this] { Leave(onHome_, State::MenuState); });
+}
+
+void MidfieldPanel::Present(const LevelFinish& finish, std::function<void()> onNext, std::function<void()> onHome) {
+  onNext_ = std::move(onNext);
+  onHome_ = std::move(onHome);
+  mode_ = Mode::Presented;
+  const bool daily = finish.kind == LevelFinish::Kind::Daily;
+  if (title_) title_->SetText(daily ? kTexts.dailyTitle : Fill(kTexts.levelTitle, "level", std::to_string(finish.level)));
+  if (starRow_) starRow_->SetActive(!daily);
+  for (int i = 0; i < 3; ++i)
+    if (stars_[i]) stars_[i]->color = i < finish.stars ? kStarLit : kStarDim;
+  if (message_) {
+    std::string line;
+    if (daily && finish.diamonds == 0) line = kTexts.alreadyDone;
+    else if (daily) line = finish.streak == 1 ? kTexts.streakOne
+                                              : Fill(kTexts.streakMany, "days", std::to_string(finish.streak));
+    else if (finish.stars == 0) line = kTexts.skipped;
+    else line = finish.stars == 3 ? kTexts.allStars : kTexts.fewerStars;
+    message_->SetText(line);
+  }
+  targetDiamonds_ = std::max(finish.diamonds, 0);
+  counted_ = 0;
+  ShowCount(0);
+}
+
+void MidfieldPanel::Update() {
+  if (shownDiamonds_ >= targetDiamonds_) return;
+  counted_ += world().deltaTime();
+  const float part = std::min(counted_ / kCountSeconds, 1.0f);
+  ShowCount(static_cast<int>(std::floor(part * static_cast<float>(targetDiamonds_) + 1e-3f)));
+}
+
+void MidfieldPanel::ShowCount(int diamonds) {
+  shownDiamonds_ = diamonds;
+  if (diamonds_) diamonds_->SetText(Fill(kTexts.diamonds, "diamonds", FormatDiamonds(diamonds)));
+}
+
+void MidfieldPanel::Leave(std::function<void()>& then, State fallback) {
+  if (mode_ == Mode::Left) return;
+  if (mode_ == Mode::Plain) {
+    ChangeGameState(fallback);
+    return;
+  }
+  // Only the first press counts: both choices are taken before anything runs.
+  std::function<void()> choice = std::move(then);
+  onNext_ = nullptr;
+  onHome_ = nullptr;
+  mode_ = Mode::Left;
+  if (!choice) return;
+  if (UIManager* panels = UIManager::Instance(); panels && panels->IsOpen(UIPanelType::Midfield))
+    panels->PopPanel(UIPanelType::Midfield);
+  choice();
+}
+
+void MidfieldPanel::Withdraw() {
+  if (mode_ != Mode::Presented) return;
+  onNext_ = nullptr;
+  onHome_ = nullptr;
+  mode_ = Mode::Left;
 }
 
 void MidfieldPanel::OpenPanel() {
+  mode_ = Mode::Plain;
   level_progress::KeepLevelDiamonds(*PlayerService::Instance());
   SlideTo({0, 0, 0});
 }

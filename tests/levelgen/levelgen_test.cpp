@@ -1,4 +1,4 @@
-#include "levelgen/level_generator.h"
+#include "puzzle/level_generator.h"
 
 #include <gtest/gtest.h>
 

@@ -25,7 +25,7 @@
 #include <nlohmann/json.hpp>
 
 #include "levelgen/curve_plot.h"
-#include "levelgen/level_generator.h"
+#include "puzzle/level_generator.h"
 #include "puzzle/path_rules.h"
 #include "puzzle/path_solver.h"
 #include "services/game_data.h"

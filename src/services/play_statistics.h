@@ -1,0 +1,33 @@
+#pragma once
+// The player's statistics, kept in the save (services/stored_keys.h, "Statistics"): levels
+// finished, diamonds earned, rewarded videos watched and time played, counted where they
+// happen; the stars and the daily streaks are read from their own services. Each count
+// joins the caller's batch. Main thread only.
+#include "platform/time/date_time.h"
+
+namespace dg::play_statistics {
+
+struct Figures {
+  int levelsFinished = 0;
+  int stars = 0;
+  int currentStreak = 0;
+  int bestStreak = 0;
+  int diamondsEarned = 0;
+  int videosWatched = 0;
+  double secondsPlayed = 0;
+};
+
+// Every figure as stored now; the streaks as they stand on `utcNow`'s day.
+Figures Read(DateTime utcNow);
+
+// A level finished by a path (a replay too).
+void CountLevelFinished();
+// Diamonds earned: a pickup, a claim, a tree tap. A take-back of picked diamonds counts
+// them off again (a negative `diamonds`); the count never goes below 0.
+void CountDiamondsEarned(int diamonds);
+// A rewarded video watched to its reward.
+void CountVideoWatched();
+// Game time that ran; stored in whole steps by the caller (it is written to the save).
+void AddTimePlayed(double seconds);
+
+}  // namespace dg::play_statistics
