@@ -42,6 +42,8 @@ class MidfieldState final : public BaseState {
  public:
   static constexpr float kFinishMomentSeconds = 1.0f;
   static constexpr float kBannerSeconds = 2.5f;
+  // From the finishing step until a level's reward (or play) comes by itself.
+  static constexpr float kUntilRewardSeconds = kFinishMomentSeconds + kBannerSeconds;
 
   void EnterState() override;
   void InState() override;

@@ -71,6 +71,11 @@ void MenuManager::Start() {
 
 void MenuManager::OnEnable() { ShowDailyStanding(); }
 
+void MenuManager::Update() {
+  // A new UTC day while the menu is up (midnight, or a player back the next day).
+  if (Today() != shownDay_) ShowDailyStanding();
+}
+
 void MenuManager::OnStartGame() {
   AudioManager::Play(kClickSound);
   // Start plays the levels, also after a daily puzzle left for the menu.
@@ -97,6 +102,7 @@ void MenuManager::OnDaily() {
 
 void MenuManager::ShowDailyStanding() {
   const int today = Today();
+  shownDay_ = today;
   const bool done = daily_puzzle::DoneOn(today);
   const int streak = daily_puzzle::CurrentStreak(today);
   if (_btnDaily) _btnDaily->SetInteractable(!done);

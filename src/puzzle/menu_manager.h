@@ -38,9 +38,12 @@ class MenuManager final : public Component {
   void Start() override;
   // The daily button as it stands each time the menu shows.
   void OnEnable() override;
+  // Shows the daily button again when the UTC day has changed.
+  void Update() override;
 
  private:
   Text* dailyLine_ = nullptr;
+  int shownDay_ = 0;  // the UTC day the daily button was last shown for
 };
 
 }  // namespace dg

@@ -54,6 +54,11 @@ class LevelFlowTest : public PuzzleTest {
   }
   // Finishes whatever layout is on the board with the solver's first path.
   void FinishBoard();
+  // The level-complete banner's NEXT, as the player taps it.
+  void PressNext() {
+    ASSERT_TRUE(panels().IsOpen(UIPanelType::Midfield)) << "no level-complete banner";
+    ASSERT_TRUE(Press("/Canvas/SubPanels/Midfield/Continue"));
+  }
 };
 
 struct SkipCase {
@@ -234,7 +239,7 @@ void LevelFlowTest::FinishBoard() {
   SolveReport solved = SolveLevel(path_rules::LayoutFromValues(values));
   ASSERT_FALSE(solved.examples.empty()) << "the board on screen cannot be finished";
   Drag(solved.examples.front());
-  Advance(MidfieldState::kFinishMomentSeconds);
+  Advance(MidfieldState::kUntilRewardSeconds);
   ASSERT_NE(CurrentState(), State::MenuState);
 }
 
@@ -271,7 +276,7 @@ TEST_F(LevelFlowTest, AFinishedBoardTakesNoMoreOffersUntilTheNextBuild) {
   board().NextAreaCheck(&Cell(5));  // and finish again
   EXPECT_EQ(store().GetInt("curlevel"), 2) << "one finished board counts once";
   EXPECT_EQ(PathIds(), (std::vector<int>{1, 2, 6, 5}));
-  Advance(MidfieldState::kFinishMomentSeconds);
+  Advance(MidfieldState::kUntilRewardSeconds);
   ASSERT_EQ(CurrentState(), State::GameState);
   Step();
   ExpectBoardShowsLayout(2);
@@ -295,7 +300,7 @@ TEST_F(LevelFlowTest, ASkippedLevelIsFollowedByTheNextBoard) {
   VideoReady();
   ASSERT_TRUE(Press(kMain + "/SkipLevel"));
   WatchVideo();
-  Advance(MidfieldState::kFinishMomentSeconds);
+  Advance(MidfieldState::kUntilRewardSeconds);
   Step();
   ExpectBoardShowsLayout(2);
 }
@@ -354,6 +359,7 @@ TEST_P(ListPickTest, PlaysThePickedLevelAndKeepsProgress) {
   EXPECT_EQ(TextAt(kMain + "/LevelBG/LevelNum"), "LEVEL " + std::to_string(c.picked));
   int levelDiamonds = game()._iLevelMaxDiamonds;
   FinishBoard();
+  if (c.picked < 3) PressNext();  // a replay's banner waits for NEXT
   EXPECT_EQ(store().GetInt("curlevel"), c.levelAfter);
   EXPECT_EQ(wallet().DiamondNum(), 10 + levelDiamonds) << "every diamond of the level pays";
   EXPECT_EQ(store().GetInt("diamond"), 10 + levelDiamonds);
@@ -395,6 +401,7 @@ TEST_F(LevelFlowTest, AReplayLeftForTheMenuResumesAndRestartsTheReplayedLevel) {
   ExpectBoardShowsLayout(2);
   EXPECT_EQ(store().GetInt("curlevel"), 4);
   FinishBoard();
+  PressNext();
   Step();
   ExpectBoardShowsLayout(4);
   EXPECT_EQ(store().GetInt("curlevel"), 4);
@@ -517,7 +524,7 @@ TEST_P(FinishMomentTest, TheFinishMomentTakesNoTaps) {
   if (GetParam().then) Press(GetParam().then);
   WatchVideo();  // a video the taps would have started plays to its end
   // The moment, then as long as a spin's wheel would turn.
-  Advance(MidfieldState::kFinishMomentSeconds + 3.5);
+  Advance(MidfieldState::kUntilRewardSeconds + 3.5);
   EXPECT_EQ(ads.Count("Show", AdFormat::RewardedVideo), 0) << "no video was asked for";
   EXPECT_EQ(CurrentState(), State::MidfieldState);
   EXPECT_TRUE(panels().IsOpen(UIPanelType::PaypalReward)) << "the level's reward opened and stays open";
@@ -552,9 +559,9 @@ TEST_F(LevelFlowTest, AKillBeforeTheLevelsRewardIsCollectedLeavesItToTheNextStar
     Drag(kLevelOneStroke);
     ASSERT_EQ(KilledAfter([&] {
                 if (c.claim) {
-                  Advance(MidfieldState::kFinishMomentSeconds + 3.1);
+                  Advance(MidfieldState::kUntilRewardSeconds + 3.1);
                   Press(kPaypalReward + "/BG/Confirm");  // at $5 the claim needs no video
-                  Advance(c.after - MidfieldState::kFinishMomentSeconds - 3.1);
+                  Advance(c.after - MidfieldState::kUntilRewardSeconds - 3.1);
                 } else {
                   Advance(c.after);
                 }
@@ -595,7 +602,7 @@ TEST_F(LevelFlowTest, DiamondsOfAKilledAttemptArePaidOnce) {
   ASSERT_TRUE(Press("/Canvas/Menu/Start"));
   Step();
   Drag(kLevelOneStroke);
-  Advance(MidfieldState::kFinishMomentSeconds);
+  Advance(MidfieldState::kUntilRewardSeconds);
   EXPECT_EQ(store().GetInt("curlevel"), 2);
   EXPECT_EQ(store().GetInt("diamond"), 14) << "level 1's four diamonds, each paid once";
   EXPECT_FALSE(store().HasKey("LevelDiamondCells"));
