@@ -12,6 +12,7 @@
 #include "platform/log/log.h"
 #include "services/game_service.h"
 #include "services/owed_rewards.h"
+#include "services/play_statistics.h"
 
 namespace dg {
 
@@ -49,7 +50,15 @@ void GameManager::Start() {
   if (GameService* game = GameService::Instance()) game->ReadExchangeRecord();
 }
 
+void GameManager::Update() {
+  stateMachine.UpdateState();
+  play_statistics::AddTimePlayed(world().deltaTime());
+}
+
+void GameManager::OnApplicationQuit() { play_statistics::StoreTimePlayed(); }
+
 void GameManager::OnDestroy() {
+  play_statistics::StoreTimePlayed();
   if (Instance_ == this) Instance_ = nullptr;
 }
 

@@ -16,6 +16,14 @@ namespace {
 
 KeyValueStore& Store() { return host().Store(); }
 
+// Time played since it was last stored.
+double unstoredSeconds = 0;
+
+double StoredSeconds() {
+  const float seconds = Store().GetFloat(stored_key::kTimePlayed, 0.0f);
+  return std::isfinite(seconds) && seconds > 0 ? seconds : 0.0;
+}
+
 // A damaged count reads as 0 rather than as a negative figure.
 int StoredCount(const char* key) { return std::max(Store().GetInt(key, 0), 0); }
 
@@ -30,8 +38,7 @@ Figures Read(DateTime utcNow) {
   f.bestStreak = daily_puzzle::BestStreak();
   f.diamondsEarned = StoredCount(stored_key::kDiamondsEarned);
   f.videosWatched = StoredCount(stored_key::kVideosWatched);
-  const float seconds = Store().GetFloat(stored_key::kTimePlayed, 0.0f);
-  f.secondsPlayed = std::isfinite(seconds) && seconds > 0 ? seconds : 0.0;
+  f.secondsPlayed = StoredSeconds() + unstoredSeconds;
   return f;
 }
 
@@ -50,10 +57,15 @@ void CountVideoWatched() {
 }
 
 void AddTimePlayed(double seconds) {
-  if (!(seconds > 0)) return;
-  const float stored = Store().GetFloat(stored_key::kTimePlayed, 0.0f);
-  const double base = std::isfinite(stored) && stored > 0 ? stored : 0.0;
-  Store().SetFloat(stored_key::kTimePlayed, static_cast<float>(base + seconds));
+  if (!(seconds > 0) || !std::isfinite(seconds)) return;
+  unstoredSeconds += seconds;
+  if (unstoredSeconds >= kTimeStepSeconds) StoreTimePlayed();
+}
+
+void StoreTimePlayed() {
+  if (unstoredSeconds <= 0) return;
+  Store().SetFloat(stored_key::kTimePlayed, static_cast<float>(StoredSeconds() + unstoredSeconds));
+  unstoredSeconds = 0;
 }
 
 }  // namespace dg::play_statistics

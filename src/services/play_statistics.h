@@ -27,7 +27,12 @@ void CountLevelFinished();
 void CountDiamondsEarned(int diamonds);
 // A rewarded video watched to its reward.
 void CountVideoWatched();
-// Game time that ran; stored in whole steps by the caller (it is written to the save).
+// Game time that ran (each frame's). It is stored every kTimeStepSeconds, so that the save
+// is not written every frame (a kill loses less than one step); Read counts what is not yet
+// stored.
+inline constexpr double kTimeStepSeconds = 30.0;
 void AddTimePlayed(double seconds);
+// Stores the time played not yet stored (the game is closing).
+void StoreTimePlayed();
 
 }  // namespace dg::play_statistics
