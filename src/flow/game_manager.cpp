@@ -55,10 +55,11 @@ void GameManager::Update() {
   play_statistics::AddTimePlayed(world().deltaTime());
 }
 
+// At the quit, while the services are still there (a scene change keeps the time held with
+// the wallet, which outlives scenes).
 void GameManager::OnApplicationQuit() { play_statistics::StoreTimePlayed(); }
 
 void GameManager::OnDestroy() {
-  play_statistics::StoreTimePlayed();
   if (Instance_ == this) Instance_ = nullptr;
 }
 

@@ -16,8 +16,13 @@ namespace {
 
 KeyValueStore& Store() { return host().Store(); }
 
-// Time played since it was last stored.
-double unstoredSeconds = 0;
+// Time played since it was last stored: held by the wallet's working values, so that it
+// ends with the game's services.
+double& Unstored() {
+  static double none = 0;
+  PlayerService* wallet = PlayerService::Instance();
+  return wallet ? wallet->UnstoredPlaySeconds : (none = 0);
+}
 
 double StoredSeconds() {
   const float seconds = Store().GetFloat(stored_key::kTimePlayed, 0.0f);
@@ -38,7 +43,7 @@ Figures Read(DateTime utcNow) {
   f.bestStreak = daily_puzzle::BestStreak();
   f.diamondsEarned = StoredCount(stored_key::kDiamondsEarned);
   f.videosWatched = StoredCount(stored_key::kVideosWatched);
-  f.secondsPlayed = StoredSeconds() + unstoredSeconds;
+  f.secondsPlayed = StoredSeconds() + Unstored();
   return f;
 }
 
@@ -58,14 +63,16 @@ void CountVideoWatched() {
 
 void AddTimePlayed(double seconds) {
   if (!(seconds > 0) || !std::isfinite(seconds)) return;
-  unstoredSeconds += seconds;
-  if (unstoredSeconds >= kTimeStepSeconds) StoreTimePlayed();
+  double& unstored = Unstored();
+  unstored += seconds;
+  if (unstored >= kTimeStepSeconds) StoreTimePlayed();
 }
 
 void StoreTimePlayed() {
-  if (unstoredSeconds <= 0) return;
-  Store().SetFloat(stored_key::kTimePlayed, static_cast<float>(StoredSeconds() + unstoredSeconds));
-  unstoredSeconds = 0;
+  double& unstored = Unstored();
+  if (unstored <= 0) return;
+  Store().SetFloat(stored_key::kTimePlayed, static_cast<float>(StoredSeconds() + unstored));
+  unstored = 0;
 }
 
 }  // namespace dg::play_statistics

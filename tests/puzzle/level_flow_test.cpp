@@ -16,6 +16,7 @@
 #include "platform/engine/game_object.h"
 #include "platform/engine/world.h"
 #include "platform/store/key_value_store.h"
+#include "platform/ui/image.h"
 #include "platform/ui/text.h"
 #include "puzzle/board_control.h"
 #include "puzzle/board_item.h"
@@ -23,6 +24,7 @@
 #include "puzzle/path_solver.h"
 #include "puzzle/puzzle_fixture.h"
 #include "services/game_service.h"
+#include "services/level_stars.h"
 #include "services/player_service.h"
 
 namespace dg::testing {
@@ -241,6 +243,102 @@ void LevelFlowTest::FinishBoard() {
   Drag(solved.examples.front());
   Advance(MidfieldState::kUntilRewardSeconds);
   ASSERT_NE(CurrentState(), State::MenuState);
+}
+
+// ---- Stars ----
+
+// A finish earns three stars; the hint costs one and backing up more than a few steps costs
+// one. The banner says so and the level keeps them.
+struct StarCase {
+  const char* what;
+  bool hint;
+  int backSteps;
+  int stars;
+};
+
+class StarTest : public LevelFlowTest, public ::testing::WithParamInterface<StarCase> {};
+
+TEST_P(StarTest, TheFinishEarnsItsStars) {
+  const StarCase& c = GetParam();
+  Start(/*serverSwitch=*/false);
+  UseLayout("1-7-5-5-7-7-5-5-5-5-5-5-5-5-5-5");  // 1 → 2 → 6 → 5 finishes
+  if (c.hint) {
+    ASSERT_TRUE(Press(kBoard + "/Hint"));  // free on the first levels
+  }
+  std::vector<int> path{1, 2, 6};
+  for (int i = 0; i < c.backSteps; ++i) path.insert(path.end(), {2, 6});  // 6 off the end, then on again
+  path.push_back(5);
+  Drag(path);
+  ASSERT_EQ(CurrentState(), State::MidfieldState);
+  EXPECT_EQ(board().stepsBackedUp(), c.backSteps);
+  EXPECT_EQ(store().GetInt("LevelStars1"), c.stars);
+  Advance(MidfieldState::kFinishMomentSeconds);
+  ASSERT_TRUE(panels().IsOpen(UIPanelType::Midfield));
+  EXPECT_EQ(TextAt("/Canvas/SubPanels/Midfield/Ribbon/Title"), "Level 1 complete");
+  const char* line = c.stars == 3 ? "Every tile is covered. Well done!" : "Three stars: no hint, few steps back.";
+  EXPECT_EQ(TextAt("/Canvas/SubPanels/Midfield/Message"), line);
+}
+
+INSTANTIATE_TEST_SUITE_P(Finishes, StarTest,
+                         ::testing::Values(StarCase{"Clean", false, 0, 3},
+                                           StarCase{"AFewStepsBack", false, level_stars::kFreeBackSteps, 3},
+                                           StarCase{"MoreStepsBack", false, level_stars::kFreeBackSteps + 1, 2},
+                                           StarCase{"WithTheHint", true, 0, 2},
+                                           StarCase{"HintAndStepsBack", true, level_stars::kFreeBackSteps + 1, 1}),
+                         [](const ::testing::TestParamInfo<StarCase>& info) { return std::string(info.param.what); });
+
+// A replay from the list raises the level's stars and never lowers them; the list shows the
+// best; a restart starts the attempt afresh (the hint asked before it costs nothing).
+TEST_F(LevelFlowTest, AReplayRaisesTheStarsAndTheListShowsTheBest) {
+  store().SetInt("curlevel", 3);
+  store().SetInt("LevelStars1", 1);
+  store().SetInt("LevelStars2", 3);
+  Boot(/*serverSwitch=*/false);
+  const std::string list = "/Canvas/SubPanels/LevelSelect/List/Content/Level ";
+  auto litStars = [&](int level) {
+    if (!Find(list + std::to_string(level) + "/Stars")->activeSelf()) return 0;
+    int lit = 0;
+    for (int i = 1; i <= 3; ++i)
+      lit +=
+          Find(list + std::to_string(level) + "/Stars/Star" + std::to_string(i))->GetComponent<Image>()->color.a > 0.5f;
+    return lit;
+  };
+  auto openList = [&] {
+    ASSERT_TRUE(Press("/Canvas/Menu/Level Select"));
+    Step();
+  };
+  auto replayLevelOne = [&](bool hint, bool restartAfterHint) {
+    openList();
+    ASSERT_TRUE(Press(list + "1"));
+    Step();
+    if (hint) {
+      ASSERT_TRUE(Press(kBoard + "/Hint"));
+    }
+    if (restartAfterHint) {
+      ASSERT_TRUE(Press(kBoard + "/Restart"));
+    }
+    FinishBoard();
+    PressNext();
+    Step();
+    ASSERT_TRUE(Press(kBoard + "/Home"));
+    Step();
+  };
+  openList();
+  EXPECT_EQ(litStars(1), 1);
+  EXPECT_EQ(litStars(2), 3);
+  EXPECT_EQ(litStars(3), 0) << "the current level has none yet";
+  ASSERT_TRUE(Press("/Canvas/SubPanels/LevelSelect/Exit"));
+  Step();
+
+  replayLevelOne(/*hint=*/true, /*restartAfterHint=*/false);
+  EXPECT_EQ(store().GetInt("LevelStars1"), 2) << "raised from 1";
+  replayLevelOne(/*hint=*/true, /*restartAfterHint=*/true);
+  EXPECT_EQ(store().GetInt("LevelStars1"), 3) << "the restart's attempt had no hint";
+  replayLevelOne(/*hint=*/true, /*restartAfterHint=*/false);
+  EXPECT_EQ(store().GetInt("LevelStars1"), 3) << "a worse replay keeps the best";
+  EXPECT_EQ(store().GetInt("curlevel"), 3);
+  openList();
+  EXPECT_EQ(litStars(1), 3);
 }
 
 TEST_F(LevelFlowTest, TheGameStartsOnTheStoredLevelsBoard) {
