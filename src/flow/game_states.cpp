@@ -4,12 +4,12 @@
 #include "flow/game_hooks.h"
 #include "flow/game_manager.h"
 #include "panels/loading_panel.h"
-#include "panels/ui_manager.h"
+#include "panels/panel_manager.h"
 #include "platform/engine/world.h"
 #include "platform/log/log.h"
 #include "platform/ui/canvas_group.h"
 #include "puzzle/board_control.h"
-#include "puzzle/midfield_panel.h"
+#include "puzzle/between_levels_panel.h"
 #include "services/cash_out_switch.h"
 #include "services/daily_puzzle.h"
 #include "services/game_service.h"
@@ -38,7 +38,7 @@ bool CheckNoviceOffer() {
 // panel stood in its way) opens in play with no panel, video or video wait on screen; the
 // PayPal one only while dollars are shown.
 void OpenOwedRewardPanel() {
-  UIManager* panels = UIManager::Instance();
+  PanelManager* panels = PanelManager::Instance();
   GameService* game = GameService::Instance();
   if (!panels || !game || MediationAds::VideoShowing() || panels->TopPanel()) return;
   const LoadingPanel* loading = panels->loadingPanel();
@@ -133,7 +133,7 @@ void MidfieldState::ExitState() {
   waiting_ = false;
   bannerTime_ = -1;
   SetMainInteractable(true);
-  if (UIManager* panels = UIManager::Instance(); panels && panels->IsOpen(UIPanelType::Midfield))
+  if (PanelManager* panels = PanelManager::Instance(); panels && panels->IsOpen(UIPanelType::Midfield))
     panels->PopPanel(UIPanelType::Midfield);
 }
 
@@ -155,9 +155,9 @@ void MidfieldState::InState() {
 }
 
 void MidfieldState::ShowBanner() {
-  UIManager* panels = UIManager::Instance();
+  PanelManager* panels = PanelManager::Instance();
   if (panels) PushPanel(UIPanelType::Midfield);
-  auto* banner = panels ? dynamic_cast<MidfieldPanel*>(panels->GetPanel(UIPanelType::Midfield)) : nullptr;
+  auto* banner = panels ? dynamic_cast<BetweenLevelsPanel*>(panels->GetPanel(UIPanelType::Midfield)) : nullptr;
   if (!banner) {
     log::Error("level complete: there is no level-complete banner; the game goes on without it");
     LeaveBanner(/*toMenu=*/false);
@@ -170,8 +170,8 @@ void MidfieldState::ShowBanner() {
 
 void MidfieldState::LeaveBanner(bool toMenu) {
   bannerTime_ = -1;
-  if (UIManager* panels = UIManager::Instance(); panels && panels->IsOpen(UIPanelType::Midfield)) {
-    if (auto* banner = dynamic_cast<MidfieldPanel*>(panels->GetPanel(UIPanelType::Midfield))) banner->Withdraw();
+  if (PanelManager* panels = PanelManager::Instance(); panels && panels->IsOpen(UIPanelType::Midfield)) {
+    if (auto* banner = dynamic_cast<BetweenLevelsPanel*>(panels->GetPanel(UIPanelType::Midfield))) banner->Withdraw();
     panels->PopPanel(UIPanelType::Midfield);
   }
   SetMainInteractable(true);

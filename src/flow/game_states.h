@@ -2,7 +2,7 @@
 // The three states of the game scene. They reach the scene through GameManager::Instance()
 // and the later parts of the game through gameHooks().
 #include "core/base_state.h"
-#include "puzzle/midfield_panel.h"
+#include "puzzle/between_levels_panel.h"
 
 namespace dg {
 
@@ -30,7 +30,7 @@ class GameState final : public BaseState {
 // cleared, its stars kept when they beat its best and (switch on) its reward is owed, in
 // one commit; then, after the finished board's moment (kFinishMomentSeconds of game time,
 // while the lit path stays on screen, the main screen taking no taps), the level-complete
-// banner (puzzle/midfield_panel.h) shows what the level gave. After kBannerSeconds, or at
+// banner (puzzle/between_levels_panel.h) shows what the level gave. After kBannerSeconds, or at
 // its NEXT, either the PayPal reward panel opens (switch on; its closing returns to play)
 // or play resumes (switch off); its HOME goes to the menu (an owed reward opens in play).
 //

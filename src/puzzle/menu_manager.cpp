@@ -3,7 +3,7 @@
 #include <string>
 
 #include "core/seams.h"
-#include "panels/ui_manager.h"
+#include "panels/panel_manager.h"
 #include "platform/engine/resources.h"
 #include "platform/ui/button.h"
 #include "platform/ui/find_widget.h"
@@ -44,7 +44,7 @@ std::string WithDays(const char* one, const char* many, int days) {
 int Today() { return daily_puzzle::DayNumber(DateTime::UtcNow()); }
 
 void Push(UIPanelType type) {
-  if (UIManager* ui = UIManager::Instance()) ui->PushPanel(type);
+  if (PanelManager* ui = PanelManager::Instance()) ui->PushPanel(type);
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "panels/ui_manager.h"
+#include "panels/panel_manager.h"
 #include "platform/time/date_time.h"
 #include "platform/ui/button.h"
 #include "platform/ui/find_widget.h"
@@ -46,7 +46,7 @@ void StatisticsPanel::Awake() {
   GameObject& self = gameObject();
   for (const char* row : kRows) values_.push_back(FindWidget<Text>(self, std::string("BG/") + row + "/Value", kScreen));
   _btnExit = FindWidget<Button>(self, "Exit", kScreen);
-  if (_btnExit) _btnExit->AddListener([] { UIManager::Instance()->PopPanel(UIPanelType::Statistics); });
+  if (_btnExit) _btnExit->AddListener([] { PanelManager::Instance()->PopPanel(UIPanelType::Statistics); });
 }
 
 void StatisticsPanel::OnEnable() {

@@ -1,5 +1,5 @@
 #pragma once
-// MidfieldPanel: the level-complete banner. It stays active and slides: in to the centre
+// BetweenLevelsPanel: the level-complete banner. It stays active and slides: in to the centre
 // when opened, back to where it first was when hidden. Opening settles the level's
 // diamonds (the pending "+n" part of the balance displays goes away).
 //
@@ -33,7 +33,7 @@ struct LevelFinish {
   int streak = 0;    // a daily puzzle: days in a row now
 };
 
-class MidfieldPanel final : public BasePanel {
+class BetweenLevelsPanel final : public BasePanel {
  public:
   static constexpr float kSlideSeconds = 1.0f;
   // The diamonds count up over this long, starting when the banner opens.

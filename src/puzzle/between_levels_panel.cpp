@@ -1,4 +1,4 @@
-#include "puzzle/midfield_panel.h"
+#include "puzzle/between_levels_panel.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "core/seams.h"
-#include "panels/ui_manager.h"
+#include "panels/panel_manager.h"
 #include "platform/engine/resources.h"
 #include "platform/engine/tween.h"
 #include "platform/engine/world.h"
@@ -23,7 +23,7 @@ namespace dg {
 
 namespace {
 
-constexpr const char* kScreen = "MidfieldPanel";
+constexpr const char* kScreen = "BetweenLevelsPanel";
 
 // The banner's sentences, whole, with their placeholders.
 struct BannerTexts {
@@ -50,7 +50,7 @@ const Color kStarDim = Color::FromHex("#5E574D59");
 
 }  // namespace
 
-void MidfieldPanel::Awake() {
+void BetweenLevelsPanel::Awake() {
   _v3OriginPos = transform().localPosition();
   GameObject& self = gameObject();
   _btnContinue = FindWidget<Button>(self, "Continue", kScreen);
@@ -64,7 +64,7 @@ void MidfieldPanel::Awake() {
   if (_btnHome) _btnHome->AddListener([this] { Leave(onHome_, State::MenuState); });
 }
 
-void MidfieldPanel::Present(const LevelFinish& finish, std::function<void()> onNext, std::function<void()> onHome) {
+void BetweenLevelsPanel::Present(const LevelFinish& finish, std::function<void()> onNext, std::function<void()> onHome) {
   onNext_ = std::move(onNext);
   onHome_ = std::move(onHome);
   mode_ = Mode::Presented;
@@ -87,19 +87,19 @@ void MidfieldPanel::Present(const LevelFinish& finish, std::function<void()> onN
   ShowCount(0);
 }
 
-void MidfieldPanel::Update() {
+void BetweenLevelsPanel::Update() {
   if (shownDiamonds_ >= targetDiamonds_) return;
   counted_ += world().deltaTime();
   const float part = std::min(counted_ / kCountSeconds, 1.0f);
   ShowCount(static_cast<int>(std::floor(part * static_cast<float>(targetDiamonds_) + 1e-3f)));
 }
 
-void MidfieldPanel::ShowCount(int diamonds) {
+void BetweenLevelsPanel::ShowCount(int diamonds) {
   shownDiamonds_ = diamonds;
   if (diamonds_) diamonds_->SetText(Fill(kTexts.diamonds, "diamonds", FormatDiamonds(diamonds)));
 }
 
-void MidfieldPanel::Leave(std::function<void()>& then, State fallback) {
+void BetweenLevelsPanel::Leave(std::function<void()>& then, State fallback) {
   if (mode_ == Mode::Left) return;
   if (mode_ == Mode::Plain) {
     ChangeGameState(fallback);
@@ -111,27 +111,27 @@ void MidfieldPanel::Leave(std::function<void()>& then, State fallback) {
   onHome_ = nullptr;
   mode_ = Mode::Left;
   if (!choice) return;
-  if (UIManager* panels = UIManager::Instance(); panels && panels->IsOpen(UIPanelType::Midfield))
+  if (PanelManager* panels = PanelManager::Instance(); panels && panels->IsOpen(UIPanelType::Midfield))
     panels->PopPanel(UIPanelType::Midfield);
   choice();
 }
 
-void MidfieldPanel::Withdraw() {
+void BetweenLevelsPanel::Withdraw() {
   if (mode_ != Mode::Presented) return;
   onNext_ = nullptr;
   onHome_ = nullptr;
   mode_ = Mode::Left;
 }
 
-void MidfieldPanel::OpenPanel() {
+void BetweenLevelsPanel::OpenPanel() {
   mode_ = Mode::Plain;
   level_progress::KeepLevelDiamonds(*PlayerService::Instance());
   SlideTo({0, 0, 0});
 }
 
-void MidfieldPanel::HidePanel() { SlideTo(_v3OriginPos); }
+void BetweenLevelsPanel::HidePanel() { SlideTo(_v3OriginPos); }
 
-void MidfieldPanel::SlideTo(Vec3 local) {
+void BetweenLevelsPanel::SlideTo(Vec3 local) {
   if (slide_) slide_->Kill();
   slide_ = tween::LocalMove(transform(), local, kSlideSeconds);
   slide_->SetTarget(&gameObject());
