@@ -64,20 +64,22 @@ void BetweenLevelsPanel::Awake() {
   if (_btnHome) _btnHome->AddListener([this] { Leave(onHome_, State::MenuState); });
 }
 
-void BetweenLevelsPanel::Present(const LevelFinish& finish, std::function<void()> onNext, std::function<void()> onHome) {
+void BetweenLevelsPanel::Present(const LevelFinish& finish, std::function<void()> onNext,
+                                 std::function<void()> onHome) {
   onNext_ = std::move(onNext);
   onHome_ = std::move(onHome);
   mode_ = Mode::Presented;
   const bool daily = finish.kind == LevelFinish::Kind::Daily;
-  if (title_) title_->SetText(daily ? kTexts.dailyTitle : Fill(kTexts.levelTitle, "level", std::to_string(finish.level)));
+  if (title_)
+    title_->SetText(daily ? kTexts.dailyTitle : Fill(kTexts.levelTitle, "level", std::to_string(finish.level)));
   if (starRow_) starRow_->SetActive(!daily);
   for (int i = 0; i < 3; ++i)
     if (stars_[i]) stars_[i]->color = i < finish.stars ? kStarLit : kStarDim;
   if (message_) {
     std::string line;
     if (daily && finish.diamonds == 0) line = kTexts.alreadyDone;
-    else if (daily) line = finish.streak == 1 ? kTexts.streakOne
-                                              : Fill(kTexts.streakMany, "days", std::to_string(finish.streak));
+    else if (daily)
+      line = finish.streak == 1 ? kTexts.streakOne : Fill(kTexts.streakMany, "days", std::to_string(finish.streak));
     else if (finish.stars == 0) line = kTexts.skipped;
     else line = finish.stars == 3 ? kTexts.allStars : kTexts.fewerStars;
     message_->SetText(line);

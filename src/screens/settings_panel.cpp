@@ -36,8 +36,7 @@ void SettingsPanel::Start() {
   // The history replaces this panel: closing it returns to the screen beneath.
   if (_btnGift) _btnGift->AddListener([] { PanelManager::Instance()->PushPanel(UIPanelType::Gift); });
   if (_btnExit) _btnExit->AddListener([] { PanelManager::Instance()->PopPanel(UIPanelType::Set); });
-  if (_btnStatistics)
-    _btnStatistics->AddListener([] { PanelManager::Instance()->PushPanel(UIPanelType::Statistics); });
+  if (_btnStatistics) _btnStatistics->AddListener([] { PanelManager::Instance()->PushPanel(UIPanelType::Statistics); });
   for (const auto& entry : {std::pair{_btnSound, Switch::Sound}, std::pair{_btnMusic, Switch::Music},
                             std::pair{_btnVibration, Switch::Vibration}}) {
     // Plain copies: a lambda may not capture a structured binding in every compiler we build with.

@@ -45,9 +45,10 @@ inline constexpr char kDailyBestStreak[] = "DailyBestStreak";  // int: the longe
 
 // ---- Statistics (play_statistics.h) ----
 inline constexpr char kLevelsFinished[] = "LevelsFinished";  // int: levels finished by a path, replays too; default 0
-inline constexpr char kDiamondsEarned[] = "DiamondsEarned";  // int: diamonds earned in all (spending does not lower it); default 0
-inline constexpr char kVideosWatched[] = "VideosWatched";    // int: rewarded videos watched to their reward; default 0
-inline constexpr char kTimePlayed[] = "TimePlayed";          // float: seconds the game ran; default 0
+inline constexpr char kDiamondsEarned[] =
+    "DiamondsEarned";  // int: diamonds earned in all (spending does not lower it); default 0
+inline constexpr char kVideosWatched[] = "VideosWatched";  // int: rewarded videos watched to their reward; default 0
+inline constexpr char kTimePlayed[] = "TimePlayed";        // float: seconds the game ran; default 0
 
 // ---- Withdrawal records (GameService) ----
 // int: the number of records n; the records are under ExchangeRecordEntry(0 … n-1).
