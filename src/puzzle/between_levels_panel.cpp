@@ -17,6 +17,7 @@
 #include "services/balance_format.h"
 #include "services/level_progress.h"
 #include "services/owed_rewards.h"
+#include "services/placeholders.h"
 #include "services/player_service.h"
 
 namespace dg {
@@ -38,12 +39,6 @@ struct BannerTexts {
   const char* alreadyDone = "Today's puzzle was already paid.";
 };
 constexpr BannerTexts kTexts;
-
-std::string Fill(std::string text, const std::string& name, const std::string& value) {
-  const std::string mark = "{" + name + "}";
-  if (size_t at = text.find(mark); at != std::string::npos) text.replace(at, mark.size(), value);
-  return text;
-}
 
 const Color kStarLit = Color::FromHex("#FFFFFF");
 const Color kStarDim = Color::FromHex("#5E574D59");
@@ -71,15 +66,15 @@ void BetweenLevelsPanel::Present(const LevelFinish& finish, std::function<void()
   mode_ = Mode::Presented;
   const bool daily = finish.kind == LevelFinish::Kind::Daily;
   if (title_)
-    title_->SetText(daily ? kTexts.dailyTitle : Fill(kTexts.levelTitle, "level", std::to_string(finish.level)));
+    title_->SetText(daily ? kTexts.dailyTitle
+                          : placeholders::Fill(kTexts.levelTitle, "level", std::to_string(finish.level)));
   if (starRow_) starRow_->SetActive(!daily);
   for (int i = 0; i < 3; ++i)
     if (stars_[i]) stars_[i]->color = i < finish.stars ? kStarLit : kStarDim;
   if (message_) {
     std::string line;
     if (daily && finish.diamonds == 0) line = kTexts.alreadyDone;
-    else if (daily)
-      line = finish.streak == 1 ? kTexts.streakOne : Fill(kTexts.streakMany, "days", std::to_string(finish.streak));
+    else if (daily) line = placeholders::ForCount(kTexts.streakOne, kTexts.streakMany, "days", finish.streak);
     else if (finish.stars == 0) line = kTexts.skipped;
     else line = finish.stars == 3 ? kTexts.allStars : kTexts.fewerStars;
     message_->SetText(line);
@@ -98,7 +93,7 @@ void BetweenLevelsPanel::Update() {
 
 void BetweenLevelsPanel::ShowCount(int diamonds) {
   shownDiamonds_ = diamonds;
-  if (diamonds_) diamonds_->SetText(Fill(kTexts.diamonds, "diamonds", FormatDiamonds(diamonds)));
+  if (diamonds_) diamonds_->SetText(placeholders::Fill(kTexts.diamonds, "diamonds", FormatDiamonds(diamonds)));
 }
 
 void BetweenLevelsPanel::Leave(std::function<void()>& then, State fallback) {

@@ -15,6 +15,7 @@
 #include "puzzle/level_generator.h"
 #include "services/daily_puzzle.h"
 #include "services/game_service.h"
+#include "services/placeholders.h"
 
 namespace dg {
 
@@ -34,11 +35,7 @@ struct DailyTexts {
 constexpr DailyTexts kDailyTexts;
 
 std::string WithDays(const char* one, const char* many, int days) {
-  if (days == 1) return one;
-  std::string text = many;
-  const std::string mark = "{days}";
-  if (size_t at = text.find(mark); at != std::string::npos) text.replace(at, mark.size(), std::to_string(days));
-  return text;
+  return placeholders::ForCount(one, many, "days", days);
 }
 
 int Today() { return daily_puzzle::DayNumber(DateTime::UtcNow()); }

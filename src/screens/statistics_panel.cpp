@@ -11,6 +11,7 @@
 #include "platform/ui/text.h"
 #include "screens/offline_earnings.h"
 #include "services/number_format.h"
+#include "services/placeholders.h"
 
 namespace dg {
 
@@ -27,13 +28,7 @@ constexpr StatisticsTexts kTexts;
 
 std::string Count(long long n) { return NumberFormat::Shown().Whole(n); }
 
-std::string Days(int days) {
-  if (days == 1) return kTexts.oneDay;
-  std::string text = kTexts.days;
-  const std::string mark = "{days}";
-  text.replace(text.find(mark), mark.size(), Count(days));
-  return text;
-}
+std::string Days(int days) { return placeholders::ForCount(kTexts.oneDay, kTexts.days, "days", days); }
 
 }  // namespace
 

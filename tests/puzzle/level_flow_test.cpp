@@ -82,6 +82,8 @@ TEST_P(SkipTest, APaidSkipTopsTheAttemptUpToTheLevelsDiamonds) {
   EXPECT_EQ(Played(kClick), 1);
   EXPECT_EQ(CurrentState(), State::GameState) << "nothing happens before the reward";
   WatchVideo();
+  EXPECT_EQ(store().GetInt("VideosWatched"), 1) << "the statistics count the watched video";
+  EXPECT_EQ(store().GetInt("DiamondsEarned"), GetParam().expectedDiamonds - 10) << "the top-up is earned";
   EXPECT_EQ(wallet().DiamondNum(), GetParam().expectedDiamonds);
   EXPECT_EQ(store().GetInt("diamond"), GetParam().expectedDiamonds);
   EXPECT_EQ(store().GetInt("curlevel"), 2) << "the skipped level counts as completed";
@@ -110,8 +112,10 @@ TEST_F(LevelFlowTest, RestartTakesTheDiamondsBackAndRebuildsTheLevel) {
   Drag({1, 2, 3});
   ASSERT_EQ(wallet().DiamondNum(), 12);
   ASSERT_EQ(DiamondText(), "10+2");
+  EXPECT_EQ(store().GetInt("DiamondsEarned"), 2);
   ASSERT_TRUE(Press(kBoard + "/Restart"));
   EXPECT_EQ(Played(kClick), 1);
+  EXPECT_EQ(store().GetInt("DiamondsEarned"), 0) << "diamonds taken back were not earned";
   EXPECT_EQ(wallet().DiamondNum(), 10);
   EXPECT_EQ(store().GetInt("diamond"), 10);
   EXPECT_EQ(wallet().TempLevelDiamondNum, 0);
