@@ -43,6 +43,12 @@ int KeepBest(int level, int stars) {
 }
 
 int TotalStars(int lastLevel) {
+  if (lastLevel > kMostLevelsCounted) {
+    log::Warning("stars: the stored level " + std::to_string(lastLevel) +
+                 " lies past any level played; the stars of the first " + std::to_string(kMostLevelsCounted) +
+                 " are counted");
+    lastLevel = kMostLevelsCounted;
+  }
   int total = 0;
   KeyValueStore& store = Store();
   for (int level = 1; level <= lastLevel; ++level) {

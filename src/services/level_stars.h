@@ -25,7 +25,9 @@ int BestStars(int level);
 // Returns the best now.
 int KeepBest(int level, int stars);
 
-// The best stars of levels 1..lastLevel added up.
+// The best stars of levels 1..lastLevel added up. A damaged save's level beyond
+// kMostLevelsCounted is not walked to its end: only the first kMostLevelsCounted count.
+inline constexpr int kMostLevelsCounted = 100000;
 int TotalStars(int lastLevel);
 
 }  // namespace dg::level_stars

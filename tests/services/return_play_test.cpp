@@ -51,6 +51,10 @@ TEST_F(ReturnPlayTest, TheBestStarsAreKeptAndADamagedValueShowsNone) {
   EXPECT_EQ(level_stars::TotalStars(10), 3 + 1);
   EXPECT_EQ(level_stars::KeepBest(5, 2), 2);
   EXPECT_EQ(level_stars::TotalStars(10), 3 + 2 + 1);
+  // A stored level of two billion (a damaged save) counts the levels anyone can have played,
+  // rather than reading the store two billion times when the statistics open.
+  store().SetInt("curlevel", 2000000000);
+  EXPECT_EQ(play_statistics::Read(DateTime::UtcNow()).stars, 3 + 2 + 1);
 }
 
 TEST_F(ReturnPlayTest, AFinishedLevelKeepsItsStarsWithTheLevelAndASkipEarnsNone) {
