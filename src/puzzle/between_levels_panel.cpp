@@ -37,6 +37,7 @@ struct BannerTexts {
   const char* streakOne = "Daily streak: 1 day";
   const char* streakMany = "Daily streak: {days} days in a row";
   const char* alreadyDone = "Today's puzzle was already paid.";
+  const char* dailySkipped = "Skipped: today's puzzle does not count.";
 };
 constexpr BannerTexts kTexts;
 
@@ -73,7 +74,8 @@ void BetweenLevelsPanel::Present(const LevelFinish& finish, std::function<void()
     if (stars_[i]) stars_[i]->color = i < finish.stars ? kStarLit : kStarDim;
   if (message_) {
     std::string line;
-    if (daily && finish.diamonds == 0) line = kTexts.alreadyDone;
+    if (daily && finish.stars == 0) line = kTexts.dailySkipped;
+    else if (daily && finish.diamonds == 0) line = kTexts.alreadyDone;
     else if (daily) line = placeholders::ForCount(kTexts.streakOne, kTexts.streakMany, "days", finish.streak);
     else if (finish.stars == 0) line = kTexts.skipped;
     else line = finish.stars == 3 ? kTexts.allStars : kTexts.fewerStars;

@@ -16,6 +16,7 @@
 #include "platform/engine/game_object.h"
 #include "platform/engine/world.h"
 #include "platform/store/key_value_store.h"
+#include "platform/ui/button.h"
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
 #include "puzzle/board_control.h"
@@ -344,6 +345,56 @@ TEST_F(LevelFlowTest, AReplayRaisesTheStarsAndTheListShowsTheBest) {
   openList();
   EXPECT_EQ(litStars(1), 3);
 }
+
+// ---- The daily puzzle ----
+
+// The banner's HOME pays the day's diamonds as its NEXT does; a paid skip of the daily
+// puzzle counts for nothing (no day, no streak, no diamonds) and play goes back to the levels.
+class DailyFinishTest : public LevelFlowTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(DailyFinishTest, TheDailyPuzzlePaysOnceThroughItsBannerAndASkipCountsNothing) {
+  const bool skip = GetParam();
+  store().SetInt("diamond", 10);
+  Boot(/*serverSwitch=*/false);
+  ASSERT_TRUE(Press("/Canvas/Menu/Daily"));
+  Step();
+  ASSERT_EQ(CurrentState(), State::GameState);
+  EXPECT_EQ(TextAt(kMain + "/LevelBG/LevelNum"), "DAILY PUZZLE");
+  EXPECT_GT(game().DailyDay, 0);
+  if (skip) {
+    VideoReady();
+    ASSERT_TRUE(Press(kMain + "/SkipLevel"));
+    WatchVideo();
+    Advance(MidfieldState::kFinishMomentSeconds);
+  } else {
+    FinishBoard();
+  }
+  ASSERT_TRUE(panels().IsOpen(UIPanelType::Midfield));
+  EXPECT_EQ(TextAt("/Canvas/SubPanels/Midfield/Ribbon/Title"), "Daily puzzle complete");
+  EXPECT_EQ(TextAt("/Canvas/SubPanels/Midfield/Message"),
+            skip ? "Skipped: today's puzzle does not count." : "Daily streak: 1 day");
+  Advance(MidfieldState::kBannerSeconds);
+  EXPECT_TRUE(panels().IsOpen(UIPanelType::Midfield)) << "the daily banner waits for the player";
+  ASSERT_TRUE(Press("/Canvas/SubPanels/Midfield/Home"));
+  Step();
+  EXPECT_EQ(CurrentState(), State::MenuState);
+  EXPECT_EQ(wallet().DiamondNum(), skip ? 10 : 20);
+  EXPECT_EQ(store().GetInt("diamond"), skip ? 10 : 20);
+  EXPECT_FALSE(store().HasKey("OwedDailyDiamonds"));
+  EXPECT_EQ(store().GetInt("DailyStreak"), skip ? 0 : 1);
+  EXPECT_EQ(store().GetInt("curlevel", 1), 1) << "the levels did not move";
+  EXPECT_EQ(game().DailyDay, 0);
+  EXPECT_EQ(Find("/Canvas/Menu/Daily")->GetComponent<Button>()->interactable(), skip)
+      << "done today only when finished";
+  ASSERT_TRUE(Press("/Canvas/Menu/Start"));
+  Step();
+  EXPECT_EQ(TextAt(kMain + "/LevelBG/LevelNum"), "LEVEL 1");
+  ExpectBoardShowsLayout(1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Daily, DailyFinishTest, ::testing::Bool(), [](const ::testing::TestParamInfo<bool>& info) {
+  return std::string(info.param ? "Skipped" : "Finished");
+});
 
 TEST_F(LevelFlowTest, TheGameStartsOnTheStoredLevelsBoard) {
   store().SetInt("curlevel", 3);
