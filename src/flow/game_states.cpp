@@ -7,7 +7,7 @@
 #include "panels/panel_manager.h"
 #include "platform/engine/world.h"
 #include "platform/log/log.h"
-#include "platform/ui/canvas_group.h"
+#include "platform/engine/ui/canvas_group.h"
 #include "puzzle/board_control.h"
 #include "puzzle/between_levels_panel.h"
 #include "services/cash_out_switch.h"

@@ -6,9 +6,9 @@
 
 #include "panels/panel_manager.h"
 #include "platform/time/date_time.h"
-#include "platform/ui/button.h"
-#include "platform/ui/find_widget.h"
-#include "platform/ui/text.h"
+#include "platform/engine/ui/button.h"
+#include "platform/engine/ui/find_widget.h"
+#include "platform/engine/ui/text.h"
 #include "screens/offline_earnings.h"
 #include "services/number_format.h"
 #include "services/placeholders.h"

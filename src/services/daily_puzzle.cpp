@@ -6,7 +6,7 @@
 
 #include "platform/host/host.h"
 #include "platform/log/log.h"
-#include "platform/store/key_value_store.h"
+#include "platform/drivers/store/key_value_store.h"
 #include "services/owed_rewards.h"
 #include "services/saved_game.h"
 #include "services/stored_keys.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/store/key_value_store.h"
+#include "platform/drivers/store/key_value_store.h"
 #include "services/daily_puzzle.h"
 #include "services/level_progress.h"
 #include "services/level_stars.h"
