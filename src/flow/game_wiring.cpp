@@ -40,6 +40,7 @@
 #include "screens/paypal_reward_panel.h"
 #include "screens/paypal_show.h"
 #include "screens/settings_panel.h"
+#include "screens/statistics_panel.h"
 #include "screens/welcome_back_panel.h"
 #include "services/audio_manager.h"
 #include "tree/auto_earn_panel.h"
@@ -108,6 +109,7 @@ void RegisterGameComponents() {
   Reg<NoticePanel>("NoticePanel");
   Reg<WelcomeBackPanel>("WelcomeBackPanel");
   Reg<SettingsPanel>("SetPanel");
+  Reg<StatisticsPanel>("StatisticsPanel");
 }
 
 void WireGameHooks() {

@@ -22,6 +22,7 @@
 #include "services/audio_manager.h"
 #include "services/game_service.h"
 #include "services/level_progress.h"
+#include "services/level_stars.h"
 
 namespace dg {
 
@@ -87,7 +88,8 @@ void BoardControl::Update() {
 }
 
 bool BoardControl::LevelMovedOn() const {
-  if (builtLevel_ == 0 || LevelToBuild() == builtLevel_) return false;
+  if (builtLevel_ == 0) return false;
+  if (LevelToBuild() == builtLevel_ && GameService::Instance()->DailyDay == builtDay_) return false;
   // Between levels the finished path stays on screen.
   std::optional<State> state = CurrentGameState();
   return !state || *state != State::MidfieldState;
@@ -105,6 +107,8 @@ void BoardControl::InitChessBoard() {
   _stcLines.clear();
   _stcBoardItem.clear();
   levelComplete_ = false;
+  hintUsed_ = false;
+  stepsBackedUp_ = 0;
   layout_ = {};
   ClearHint();
   if (startCell_) startCell_->transform().localScale = {1, 1, 1};
@@ -112,6 +116,7 @@ void BoardControl::InitChessBoard() {
 
   const std::vector<int>* values = game->GetCurLevelInfo();
   builtLevel_ = LevelToBuild();
+  builtDay_ = game->DailyDay;
   if (!values) {
     // Logged by the progress service; the board stays empty and cannot be finished.
     log::Error("BoardControl: level " + std::to_string(builtLevel_) + " has no layout; the board stays empty");
@@ -241,6 +246,7 @@ void BoardControl::BackTrack() {
   CurNumberPoint = path_rules::NumberAfterBackTrack(FactsOf(*end), CurNumberPoint);
   _stcBoardItem.pop_back();
   end->SetOccupied(false);
+  ++stepsBackedUp_;
   PathChanged();
   if (!_stcLines.empty()) {
     if (GameObject* line = _stcLines.back().get()) world().Destroy(line);
@@ -337,7 +343,10 @@ void BoardControl::ShowHint() {
     _aryBoardItems[static_cast<size_t>(id - 1)]->SetHintMark(true);
     hintCells_.push_back(id);
   }
+  hintUsed_ = true;
 }
+
+int BoardControl::attemptStars() const { return level_stars::StarsForFinish(hintUsed_, stepsBackedUp_); }
 
 void BoardControl::Refuse(BoardItem* item) {
   // The end itself comes back under a finger that lingers on it: that is no move at all.

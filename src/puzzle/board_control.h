@@ -106,6 +106,13 @@ class BoardControl final : public Component {
 
   // The stored level this board was last built for (0 before the first build).
   int builtLevel() const { return builtLevel_; }
+  // The daily puzzle's day this board was last built for (GameService::DailyDay; 0: a level).
+  int builtDay() const { return builtDay_; }
+  // The attempt since the last build: whether the hint showed, how many steps were backed
+  // up, and the stars a finish now earns (services/level_stars.h).
+  bool hintUsed() const { return hintUsed_; }
+  int stepsBackedUp() const { return stepsBackedUp_; }
+  int attemptStars() const;
   // True from the step that covered the board until the next build; the finished board
   // takes no more offers, so one level cannot be completed twice.
   bool levelComplete() const { return levelComplete_; }
@@ -144,7 +151,10 @@ class BoardControl final : public Component {
 
   static inline BoardControl* Instance_ = nullptr;
   int builtLevel_ = 0;
+  int builtDay_ = 0;
   bool levelComplete_ = false;
+  bool hintUsed_ = false;
+  int stepsBackedUp_ = 0;
   // The level as built, before any diamond was picked up: the hint replays the path on it.
   path_rules::LevelLayout layout_;
   std::vector<int> hintCells_;

@@ -29,12 +29,14 @@ void SettingsPanel::Awake() {
   _btnSound = FindWidget<Button>(self, "BG/Sound", kScreen);
   _btnMusic = FindWidget<Button>(self, "BG/Music", kScreen);
   _btnVibration = FindWidget<Button>(self, "BG/Vibration", kScreen);
+  _btnStatistics = FindWidget<Button>(self, "BG/Statistics", kScreen);
 }
 
 void SettingsPanel::Start() {
   // The history replaces this panel: closing it returns to the screen beneath.
   if (_btnGift) _btnGift->AddListener([] { PanelManager::Instance()->PushPanel(UIPanelType::Gift); });
   if (_btnExit) _btnExit->AddListener([] { PanelManager::Instance()->PopPanel(UIPanelType::Set); });
+  if (_btnStatistics) _btnStatistics->AddListener([] { PanelManager::Instance()->PushPanel(UIPanelType::Statistics); });
   for (const auto& entry : {std::pair{_btnSound, Switch::Sound}, std::pair{_btnMusic, Switch::Music},
                             std::pair{_btnVibration, Switch::Vibration}}) {
     // Plain copies: a lambda may not capture a structured binding in every compiler we build with.

@@ -6,7 +6,7 @@
 // shows the two balances and leads to the withdrawal history ("Gift"), which replaces it;
 // with it off the panel shows nothing that concerns dollars (the balances box, the dollar
 // display and the history are hidden). "Balance" is a plain box holding the balances:
-// nothing is wired to it.
+// nothing is wired to it. "BG/Statistics" opens the player's figures over it.
 #include "panels/base_panel.h"
 #include "services/sound_switches.h"
 
@@ -25,6 +25,7 @@ class SettingsPanel final : public BasePanel {
   Button* _btnSound = nullptr;
   Button* _btnMusic = nullptr;
   Button* _btnVibration = nullptr;
+  Button* _btnStatistics = nullptr;  // "BG/Statistics": the player's figures (StatisticsPanel)
 
   // Finds the widgets.
   void Awake() override;

@@ -204,7 +204,7 @@ TEST_F(BoardTest, CoveringTheBoardWithAnObstacleCompletesTheLevel) {
   EXPECT_EQ(haptics.vibrations(), 1);
   EXPECT_EQ(CurrentState(), State::MidfieldState);
   EXPECT_EQ(store().GetInt("curlevel"), 2);
-  Advance(MidfieldState::kFinishMomentSeconds);
+  Advance(MidfieldState::kUntilRewardSeconds);
   EXPECT_TRUE(PanelManager::Instance()->IsOpen(UIPanelType::PaypalReward));
   EXPECT_EQ(PathIds().size(), 15u) << "the board keeps its path";
   EXPECT_EQ(Lines(), 14);
@@ -290,6 +290,9 @@ TEST_F(BoardTest, AFinishedPathLightsUpWithASoundAndAVibrationBeforeAnyPanel) {
   EXPECT_FALSE(PanelManager::Instance()->IsOpen(UIPanelType::PaypalReward));
   EXPECT_GT(Cell(6).transform().localScale.x, 1.0f) << "the pulse runs along the path";
   Advance(0.5);
+  EXPECT_TRUE(PanelManager::Instance()->IsOpen(UIPanelType::Midfield)) << "the level-complete banner after the moment";
+  EXPECT_FALSE(PanelManager::Instance()->IsOpen(UIPanelType::PaypalReward));
+  Advance(MidfieldState::kBannerSeconds);
   EXPECT_TRUE(PanelManager::Instance()->IsOpen(UIPanelType::PaypalReward));
   for (int id : {1, 2, 6, 5}) EXPECT_FLOAT_EQ(Cell(id).transform().localScale.x, 1.0f) << "cell " << id;
   // The next board starts unlit.
