@@ -31,6 +31,16 @@ inline constexpr char kCurLevel[] = "curlevel";  // int, default 1
 // int: 1 once a level was finished, so the first level's lesson is not shown again; default 0
 inline constexpr char kLessonDone[] = "LessonDone";
 
+// ---- What the player was taught (lessons_seen.h) ----
+// int: how often the board put a refused move into words, one count per reason; default 0
+inline constexpr char kMoveHelpStartAtOne[] = "MoveHelpStartAtOne";
+inline constexpr char kMoveHelpNotBeside[] = "MoveHelpNotBeside";
+inline constexpr char kMoveHelpBlocked[] = "MoveHelpBlocked";
+inline constexpr char kMoveHelpOutOfOrder[] = "MoveHelpOutOfOrder";
+// int: 1 once the lesson's step at the tree, and at its upgrade, was shown; default 0
+inline constexpr char kTreeLessonDone[] = "TreeLessonDone";
+inline constexpr char kUpgradeLessonDone[] = "UpgradeLessonDone";
+
 // ---- Withdrawal records (GameService) ----
 // int: the number of records n; the records are under ExchangeRecordEntry(0 … n-1).
 inline constexpr char kExchangeRecord[] = "ExchangeRecord";
