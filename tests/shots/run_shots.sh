@@ -47,7 +47,8 @@ fi
 # The runs: a name (the reference folder) and the script under tests/scripts.
 runs=(demo:demo screens.panels:screens/panels screens.welcome_back:screens/welcome_back
       screens.settings_switches:screens/settings_switches tree.money_tree:tree/money_tree
-      puzzle.level1:puzzle/level1 puzzle.level_list:puzzle/level_list puzzle.hint_lesson:puzzle/hint_lesson)
+      puzzle.level1:puzzle/level1 puzzle.level_list:puzzle/level_list puzzle.hint_lesson:puzzle/hint_lesson
+      puzzle.refusals:puzzle/refusals tree.lesson_steps:tree/lesson_steps)
 # Areas (in reference pixels) no two runs draw alike: the history's withdrawal time.
 declare -A ignore=([demo/demo_14_history]="--ignore 38,148,84,18")
 
