@@ -8,6 +8,7 @@
 #include "platform/ui/image.h"
 #include "platform/ui/input_field.h"
 #include "platform/ui/layout_group.h"
+#include "platform/ui/safe_area_inset.h"
 #include "platform/ui/scroll_rect.h"
 #include "platform/ui/skeleton_animation.h"
 #include "platform/ui/slider.h"
@@ -65,6 +66,7 @@ void InstallUi(World& world) {
     Reg<RectMask>();
     Reg<VerticalLayoutGroup>();
     Reg<GridLayoutGroup>();
+    Reg<SafeAreaInset>();
     Reg<SkeletonAnimation>();
     return true;
   }();
