@@ -506,7 +506,8 @@ void SafeAreaInset::Deserialize(const ComponentData& d) {
   std::string name;
   d.Get("edge", name);
   if (name == "bottom") edge = Edge::Bottom;
-  else if (!name.empty() && name != "top") log::Warning("SafeAreaInset: edge \"" + name + "\" is neither top nor bottom; top");
+  else if (!name.empty() && name != "top")
+    log::Warning("SafeAreaInset: edge \"" + name + "\" is neither top nor bottom; top");
   d.Get("grow", grow);
 }
 

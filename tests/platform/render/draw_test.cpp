@@ -366,7 +366,6 @@ TEST(ViewportTest, LetterboxesThePortraitCanvasAndMapsBothWays) {
   EXPECT_FLOAT_EQ(top.y, 240);
 }
 
-
 // The design canvas takes the output's shape between a 9:21 phone and a 3:4 tablet, so
 // nothing is left for bars there; beyond them the bars stay on the long sides.
 TEST(ViewportTest, TheCanvasTakesTheOutputsShapeFrom9By21To3By4) {
