@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "platform/host/host.h"
-#include "platform/store/key_value_store.h"
+#include "platform/drivers/store/key_value_store.h"
 #include "services/stored_keys.h"
 
 namespace dg::lessons_seen {

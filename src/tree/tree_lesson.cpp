@@ -2,9 +2,9 @@
 
 #include "platform/engine/game_object.h"
 #include "platform/engine/rect_transform.h"
-#include "platform/ui/button.h"
-#include "platform/ui/find_widget.h"
-#include "platform/ui/text.h"
+#include "platform/engine/ui/button.h"
+#include "platform/engine/ui/find_widget.h"
+#include "platform/engine/ui/text.h"
 #include "services/level_progress.h"
 #include "services/player_service.h"
 #include "tree/money_game_board.h"
