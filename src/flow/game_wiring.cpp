@@ -48,6 +48,7 @@
 #include "tree/congratulation_auto_panel.h"
 #include "tree/congratulation_double_panel.h"
 #include "tree/money_game_board.h"
+#include "tree/tree_lesson.h"
 
 namespace dg {
 namespace {
@@ -84,6 +85,7 @@ void RegisterGameComponents() {
   Reg<ScrollMove>("ScrollMove");
   // Money tree.
   Reg<MoneyGameBoard>("MoneyGameBoard");
+  Reg<TreeLesson>("TreeLesson");
   Reg<AutoEarnPanel>("AutoEarnPanel");
   Reg<ClickDoublePanel>("ClickDoublePanel");
   Reg<CongratulationAutoPanel>("CongratulationAutoPanel");

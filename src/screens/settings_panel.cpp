@@ -61,6 +61,7 @@ void SettingsPanel::OnEnable() {
 }
 
 void SettingsPanel::ShowSwitches() {
+  if (GameObject* line = gameObject().Find("BG/NoSound")) line->SetActive(!sound_switches::HasSoundDevice());
   ShowSwitch(_btnSound, Switch::Sound);
   ShowSwitch(_btnMusic, Switch::Music);
   ShowSwitch(_btnVibration, Switch::Vibration);
@@ -69,7 +70,10 @@ void SettingsPanel::ShowSwitches() {
 void SettingsPanel::ShowSwitch(Button* button, Switch which) {
   if (!button) return;
   const bool on = sound_switches::IsOn(which);
-  if (auto* face = button->gameObject().GetComponent<Image>()) face->sprite = on ? kOnFace : kOffFace;
+  // Without a sound device the sound and music switches keep the player's choice for a
+  // later start, but their faces are grey: nothing is heard either way.
+  const bool heard = which == Switch::Vibration || sound_switches::HasSoundDevice();
+  if (auto* face = button->gameObject().GetComponent<Image>()) face->sprite = on && heard ? kOnFace : kOffFace;
   if (GameObject* state = button->gameObject().Find("State"))
     if (auto* text = state->GetComponent<Text>()) text->SetText(on ? "ON" : "OFF");
 }

@@ -49,6 +49,15 @@ inline constexpr char kDiamondsEarned[] =
     "DiamondsEarned";  // int: diamonds earned in all (spending does not lower it); default 0
 inline constexpr char kVideosWatched[] = "VideosWatched";  // int: rewarded videos watched to their reward; default 0
 inline constexpr char kTimePlayed[] = "TimePlayed";        // float: seconds the game ran; default 0
+// ---- What the player was taught (lessons_seen.h) ----
+// int: how often the board put a refused move into words, one count per reason; default 0
+inline constexpr char kMoveHelpStartAtOne[] = "MoveHelpStartAtOne";
+inline constexpr char kMoveHelpNotBeside[] = "MoveHelpNotBeside";
+inline constexpr char kMoveHelpBlocked[] = "MoveHelpBlocked";
+inline constexpr char kMoveHelpOutOfOrder[] = "MoveHelpOutOfOrder";
+// int: 1 once the lesson's step at the tree, and at its upgrade, was shown; default 0
+inline constexpr char kTreeLessonDone[] = "TreeLessonDone";
+inline constexpr char kUpgradeLessonDone[] = "UpgradeLessonDone";
 
 // ---- Withdrawal records (GameService) ----
 // int: the number of records n; the records are under ExchangeRecordEntry(0 … n-1).

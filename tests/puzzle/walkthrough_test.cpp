@@ -44,5 +44,13 @@ TEST_F(PuzzleWalkthrough, TheFirstLevelsLessonAndTheHint) {
   EXPECT_EQ(store().GetInt("curlevel"), 2);
 }
 
+TEST_F(PuzzleWalkthrough, ARefusedMoveIsAnsweredWithAShakeAndItsReasonTheFirstTimes) {
+  EXPECT_EQ(Play("refusals"), "");
+  EXPECT_EQ(store().GetInt("MoveHelpStartAtOne"), 3);
+  EXPECT_EQ(store().GetInt("MoveHelpOutOfOrder"), 1);
+  EXPECT_EQ(store().GetInt("MoveHelpBlocked"), 1);
+  EXPECT_EQ(store().GetInt("MoveHelpNotBeside"), 1);
+}
+
 }  // namespace
 }  // namespace dg::testing

@@ -12,6 +12,7 @@
 #include "platform/engine/frame/paint_list.h"
 #include "platform/drivers/sdl/render_path.h"
 #include "platform/drivers/sdl/text_renderer.h"
+#include "platform/drivers/sdl/safe_insets.h"
 #include "platform/drivers/sdl/scene_painter.h"
 
 namespace dg {
@@ -52,14 +53,18 @@ struct Renderer::Impl {
     if (window) SDL_DestroyWindow(window);
   }
 
-  Viewport CurrentViewport(Vec2 canvas) const {
-    int w = 0, h = 0;
+  // The output's pixels: the offscreen surface's, or the window's drawable.
+  void OutputSize(int& w, int& h) const {
     if (offscreen) {
       w = surface->w;
       h = surface->h;
     } else {
       SDL_GetRendererOutputSize(sdl, &w, &h);
     }
+  }
+  Viewport CurrentViewport(Vec2 canvas) const {
+    int w = 0, h = 0;
+    OutputSize(w, h);
     return Viewport::Fit(canvas, w, h);
   }
 
@@ -169,7 +174,13 @@ bool Renderer::Draw(World& world, bool exact) {
   d.fonts.RetryDue();
   if (d.fonts.generation() != d.shownFontGeneration) d.valid = false;
   d.shownFontGeneration = d.fonts.generation();
+  // The canvas takes the output's shape first (a phone, a tablet, a resized window), so
+  // the backgrounds and bars anchored to its edges reach the screen's edges.
+  int outputW = 0, outputH = 0;
+  d.OutputSize(outputW, outputH);
+  world.SetCanvasSize(Viewport::CanvasFor(world.DesignCanvasSize(), outputW, outputH));
   Viewport viewport = d.CurrentViewport(world.CanvasSize());
+  world.SetSafeInsets(viewport.SafeInsets(OutputSafeInsets()));
   bool whole = exact || !d.valid || !SameViewport(viewport, d.viewport) || !SameColor(background, d.shownBackground) ||
                !SameColor(letterbox, d.shownLetterbox);
   d.viewport = viewport;
