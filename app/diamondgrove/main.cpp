@@ -43,6 +43,7 @@
 #include "platform/drivers/settings/settings_search.h"
 #include "platform/drivers/store/key_value_store.h"
 #include "platform/time/wall_clock.h"
+#include "services/store_notice.h"
 #include "services/stored_keys.h"
 
 #ifdef DG_EMBEDDED_ACCOUNT_SERVER
@@ -230,8 +231,9 @@ int Run(const Options& o, const std::string& assetsRoot) {
   if (o.headless) haptics = std::make_unique<RecordingHaptics>();
   else haptics = std::make_unique<SdlHaptics>();
 
-  std::string problem;
-  std::unique_ptr<KeyValueStore> store = KeyValueStore::Open(dataFolder, &problem);
+  StoreStatus storeOpened = StoreStatus::Sound;
+  std::unique_ptr<KeyValueStore> store = KeyValueStore::Open(dataFolder, &storeOpened);
+  const std::string problem = store_notice::Sentence(storeOpened);
   if (!problem.empty()) log::Error("store: " + problem);
   if (store->heldByAnotherGame()) {
     // A second window on the same data folder: the player's game is open already. Playing
@@ -252,7 +254,7 @@ int Run(const Options& o, const std::string& assetsRoot) {
 
   Host host;
   host.store = store.get();
-  host.storeNotice = problem;
+  host.storeOpened = storeOpened;
   host.audio = &audio;
   host.haptics = haptics.get();
   host.analytics = &analytics;
