@@ -31,6 +31,7 @@
 #include "platform/audio/recording_audio.h"
 #include "platform/audio/sdl_haptics.h"
 #include "platform/engine/resources.h"
+#include "platform/engine/ui/ui_module.h"
 #include "platform/engine/world.h"
 #include "platform/host/host.h"
 #include "platform/log/log.h"
@@ -276,6 +277,7 @@ int Run(const Options& o, const std::string& assetsRoot) {
   ManualWallClock manualClock(startMillis);
   if (o.headless) clock::SetWall(&manualClock);
 
+  RegisterWidgets();
   RegisterGameComponents();
   WireGameHooks();
   RegisterSampleComponents();

@@ -17,6 +17,7 @@
 #include "platform/engine/ui/skeleton_animation.h"
 #include "platform/engine/ui/image.h"
 #include "platform/engine/ui/text.h"
+#include "platform/engine/ui/ui_module.h"
 
 #include <nlohmann/json.hpp>
 
@@ -56,6 +57,7 @@ class Probe : public Component {
 class EngineTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    RegisterWidgets();
     ComponentRegistry::Instance().Register<Probe>("Probe");
     g_calls.clear();
   }
