@@ -43,36 +43,6 @@ Rgba8 Bytes(Color c) { return {Byte(c.r), Byte(c.g), Byte(c.b), Byte(c.a)}; }
 
 Matrix ScaleAboutPivot(float sx, float sy) { return Matrix::TRS({}, {}, {sx, sy, 1}); }
 
-// A sway rocks at full swing for this many periods after it starts (a tap starts it
-// again), then dies down over one more period and stands still: a screen nobody touches
-// comes to rest, and a resting screen draws no frames.
-constexpr float kSwayFullPeriods = 3;
-
-// The skeleton stand-in's motion at its animation's present time, applied to its object's
-// subtree about the pivot: a sway rocks gently, a squash squashes quickly and bounces back.
-bool SkeletonMotion(const AnimationState& s, Matrix& out) {
-  const Motion motion = s.MotionOf(s.current());
-  float t = std::max(0.0f, s.time());
-  if (motion.shape == MotionShape::Sway) {
-    float d = std::max(0.1f, motion.seconds);
-    // Its loops' time runs on from loop to loop, so pose and swing change on the same frames.
-    float played = std::max(0.0f, s.played()) / d;  // periods since the sway began
-    if (played >= kSwayFullPeriods + 1) return false;
-    float swing = played <= kSwayFullPeriods ? 1 : 0.5f * (1 + std::cos(kPi * (played - kSwayFullPeriods)));
-    float phase = 2 * kPi * t / d;
-    out = Matrix::TRS({}, {0, 0, 2.0f * swing * std::sin(phase)}, {1, 1 + 0.012f * swing * std::sin(2 * phase), 1});
-    return true;
-  }
-  if (motion.shape == MotionShape::Squash) {
-    float p = std::clamp(t / std::max(0.05f, motion.seconds), 0.0f, 1.0f);
-    float sy = 1 - 0.14f * std::sin(3 * kPi * p) * (1 - p);
-    float sx = 1 + (1 - sy) * 0.7f;
-    out = ScaleAboutPivot(sx, sy);
-    return true;
-  }
-  return false;
-}
-
 int HAlign(TextAnchor a) { return static_cast<int>(a) % 3; }
 int VAlign(TextAnchor a) { return static_cast<int>(a) / 3; }  // 0 upper, 1 middle, 2 lower
 
@@ -306,7 +276,7 @@ SDL_Surface* ScenePainter::Compose(const PaintList& layer, const PixelRect& box)
 
 bool ScenePainter::Pose(const AnimationState& s, Matrix& out) {
   // Screenshots show the pose at this very time.
-  if (exact_ || !world_) return SkeletonMotion(s, out);
+  if (exact_ || !world_) return s.Pose(out);
   // A tree swaying or squashing is a decoration: it takes a new pose on the decorations'
   // steps of the world's clock only, but a squash starting (a tap) shows in its own frame.
   auto step = static_cast<int64_t>(std::floor(world_->time() * kDecorationPosesPerSecond));
@@ -317,7 +287,7 @@ bool ScenePainter::Pose(const AnimationState& s, Matrix& out) {
   if (again) {
     track.step = step;
     track.animation = s.current();
-    track.moves = SkeletonMotion(s, track.motion);
+    track.moves = s.Pose(track.motion);
   }
   track.time = s.time();
   track.seenAt = paintCount_;
