@@ -182,6 +182,24 @@ async function shotsOf(page) {
       typed = await difference(page, before, await shot(), field);
     }
     check("a phone keyboard's text lands in the field", typed && typed.mean > 8, JSON.stringify(typed));
+    // CJK text needs the face that is not in the first download: it is downloaded then (once),
+    // the field is drawn again with it, and the service worker keeps it for later starts.
+    const log = process.env.DG_WEB_SERVE_LOG;
+    const faceAnswers = () => fs.readFileSync(log, "utf8").split("\n")
+      .filter((l) => /^GET \S*\/fonts\/DroidSansFallbackFull\.[0-9a-f]{12}\.ttf 200 /.test(l));
+    const facesBefore = faceAnswers().length;
+    const latin = await shot();
+    await page.send("Input.insertText", {text: "张伟"});
+    let cjk = null;
+    for (let i = 0; i < 100 && !(cjk && cjk.mean > 2 && faceAnswers().length > facesBefore); ++i) {
+      await sleep(100);
+      cjk = await difference(page, latin, await shot(), field);
+    }
+    const faceKept = await page.evaluate(`caches.open("diamondgrove-files").then((c) => c.keys())
+      .then((keys) => keys.some((k) => k.url.includes("/fonts/DroidSansFallbackFull.") && k.url.endsWith(".ttf")))`);
+    check("CJK text downloads its face once, is drawn with it, and the face is kept for later starts",
+          faceAnswers().length === facesBefore + 1 && cjk && cjk.mean > 2 && faceKept === true,
+          JSON.stringify({downloads: faceAnswers().length - facesBefore, cjk, kept: faceKept}));
     await tap(270, 900);
     const released = await page.waitFor("!document.activeElement || document.activeElement.id !== 'keyboard'", 10000,
                                         "the keyboard let go").catch(() => false);
@@ -221,7 +239,7 @@ async function shotsOf(page) {
   await liveSaves.run({origin, home, out, rounds: {reloads, closes, kills}, check});
 
   // 8. The loading screen, and what a first visit and a second start download.
-  await pageStart.run({origin, home, out, log: process.env.DG_WEB_SERVE_LOG, check});
+  await pageStart.run({origin, home, out, log: process.env.DG_WEB_SERVE_LOG, www: process.env.DG_WEB_WWW, check});
   const failed = results.filter((r) => !r.ok).length;
   console.log(`${results.length - failed} passed, ${failed} failed`);
   process.exit(failed ? 1 : 0);

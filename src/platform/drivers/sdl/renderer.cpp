@@ -39,6 +39,9 @@ struct Renderer::Impl {
   bool noCanvas = false;  // the window's renderer has no such textures: whole frames then
   PaintList shown, next;  // the last drawn frame's commands, and this one's
   bool valid = false;     // `shown` is what the target holds
+  // A face that arrived (or failed) since the last frame: every text is drawn again, whole
+  // (a text laid out anew may even get its old texture's address back).
+  uint64_t shownFontGeneration = 0;
   Color shownBackground, shownLetterbox;
 
   ~Impl() {
@@ -167,6 +170,9 @@ bool Renderer::Draw(World& world, bool exact) {
     d.valid = false;
   }
   d.stats = {};
+  d.fonts.RetryDue();
+  if (d.fonts.generation() != d.shownFontGeneration) d.valid = false;
+  d.shownFontGeneration = d.fonts.generation();
   Viewport viewport = d.CurrentViewport(world.CanvasSize());
   bool whole = exact || !d.valid || !SameViewport(viewport, d.viewport) || !SameColor(background, d.shownBackground) ||
                !SameColor(letterbox, d.shownLetterbox);
@@ -264,6 +270,8 @@ Viewport Renderer::viewport() const { return impl_->viewport; }
 const DrawStats& Renderer::stats() const { return impl_->stats; }
 const PaintStats& Renderer::paintStats() const { return impl_->paint; }
 void Renderer::Invalidate() { impl_->valid = false; }
+
+FontLibrary& Renderer::fonts() { return impl_->fonts; }
 
 void Renderer::ToggleFullscreen() {
   if (!impl_->window) return;
