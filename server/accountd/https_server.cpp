@@ -647,6 +647,15 @@ void FrontState::AdmitPending() {
   }
 }
 
+// The key-exchange groups of "tls_groups", in the server's order: with them, a client's
+// first offer of a group outside the list (P-384, which some hosts' configuration puts
+// first) is answered with a request for one of the server's instead.
+bool SetKeyExchangeGroups(SSL_CTX* context, const ServerSettings& settings, std::string* error) {
+  if (SSL_CTX_set1_groups_list(context, settings.tlsGroups.c_str()) == 1) return true;
+  if (error != nullptr) *error = "tls_groups \"" + settings.tlsGroups + "\" names a group this OpenSSL does not know";
+  return false;
+}
+
 // The server's certificate chain and key, checked against each other; nullptr with `error`.
 SSL_CTX* LoadCertificate(const ServerSettings& settings, std::string* error) {
   SSL_CTX* context = SSL_CTX_new(TLS_server_method());
@@ -731,6 +740,7 @@ bool HttpsServer::Start(std::string* error) {
     // not the two that would otherwise follow every handshake in packets of their own.
     SSL_CTX_set_num_tickets(native, 0);
     std::string why;
+    if (!SetKeyExchangeGroups(native, settings_, &why)) return fail(why);
     if (!settings_.ticketKeyPath.empty() && !LoadTicketKey(native, settings_.ticketKeyPath, &why)) return fail(why);
     SSL_CTX_set_client_hello_cb(native, TakeReloadedCertificate, front_.get());
 

@@ -1269,6 +1269,47 @@ TEST_P(FrontTest, InstancesSharingATicketKeyFileResumeEachOthersSessions) {
   EXPECT_NE(error.find("missing.key"), std::string::npos) << error;
 }
 
+// The server, not the host's OpenSSL configuration, picks the key exchange: a client whose
+// first choice is a costly group the server does not list is asked for one it does.
+TEST_P(FrontTest, TheServerChoosesTheKeyExchangeGroupWhateverTheClientOffersFirst) {
+  ServerSettings onlyP384 = settings_;
+  onlyP384.tlsGroups = "P-384";
+  HttpsServer overridden(onlyP384, *service_, &clock_);
+  std::string error;
+  ASSERT_TRUE(overridden.Start(&error)) << error;
+  struct Case {
+    const char* name;
+    int port;
+    const char* offered;  // the client's groups, its first choice first
+    const char* agreed;   // empty: no handshake
+  };
+  for (const Case& c : {
+           Case{"the server's first choice", server_->port(), "X25519:P-256", "x25519"},
+           Case{"a costly first offer", server_->port(), "P-384:X25519:P-256", "x25519"},
+           Case{"only P-256 of the server's", server_->port(), "P-384:P-256", "secp256r1"},
+           Case{"none of the server's", server_->port(), "P-384:P-521", ""},
+           Case{"the settings' groups", overridden.port(), "X25519:P-384", "secp384r1"},
+       }) {
+    auto client = NewClient();
+    ASSERT_TRUE(client->OfferGroups(c.offered)) << c.name;
+    ASSERT_TRUE(client->Connect(c.port)) << c.name;
+    const bool shook = client->Handshake();
+    EXPECT_EQ(shook, *c.agreed != '\0') << c.name;
+    if (!shook) continue;
+    EXPECT_EQ(client->AgreedGroup(), c.agreed) << c.name;
+    ASSERT_TRUE(client->Send(Request("/healthz"))) << c.name;
+    const auto answer = client->Read();
+    ASSERT_TRUE(answer.has_value()) << c.name;
+    EXPECT_EQ(answer->status, 200) << c.name;
+  }
+
+  ServerSettings unknown = settings_;
+  unknown.tlsGroups = "X25519:no-such-group";
+  HttpsServer refused(unknown, *service_, &clock_);
+  EXPECT_FALSE(refused.Start(&error));
+  EXPECT_NE(error.find("tls_groups"), std::string::npos) << error;
+}
+
 INSTANTIATE_TEST_SUITE_P(Sqlite, FrontTest, ::testing::Values(Engine::Sqlite), EngineName);
 INSTANTIATE_TEST_SUITE_P(Sqlite, FrontKeepAliveTest, ::testing::Values(Engine::Sqlite), EngineName);
 INSTANTIATE_TEST_SUITE_P(Sqlite, FrontDeadlineTest, ::testing::Values(Engine::Sqlite), EngineName);
