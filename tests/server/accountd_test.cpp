@@ -552,6 +552,16 @@ TEST_P(FrontAddressTest, ListensOnlyOnTheConfiguredAddress) {
     EXPECT_FALSE(other.Start(&error)) << address;
     EXPECT_NE(error.find(std::string("cannot listen on ") + address), std::string::npos) << error;
   }
+
+  // The io threads share their port among themselves only: a second server started on a
+  // port that one serves already fails, as the first keeps every connection.
+  ServerSettings samePort = settings_;
+  samePort.port = server_->port();
+  samePort.ioThreads = 4;
+  HttpsServer second(samePort, *service_, &clock_);
+  std::string error;
+  EXPECT_FALSE(second.Start(&error));
+  EXPECT_NE(error.find("cannot listen on 127.0.0.2:" + std::to_string(server_->port())), std::string::npos) << error;
 }
 
 class FrontCapTest : public FrontTest {
