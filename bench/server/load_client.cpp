@@ -16,7 +16,9 @@
 // balancer); --requests N: each connection stops after N requests, answered or not, even
 // before --seconds are up.
 // Prints one line: call= mode= connections= slow= requests= errors= seconds= per_second=
-// p50_ms= p99_ms=
+// p50_ms= p99_ms= max_ms= longest_gap_ms= (the longest time between two answers of any of
+// the connections: how long the server stopped answering at all) answer_bytes= (the last
+// answer's body).
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -63,6 +65,8 @@ struct Options {
 
 struct Tally {
   std::vector<float> latenciesMs;
+  std::vector<int64_t> answeredAtUs;  // since the run's start
+  size_t answerBytes = 0;
   long errors = 0;
 };
 
@@ -93,15 +97,18 @@ void TellFirst(const std::string& what) {
   std::call_once(told, [&] { std::cerr << "first error: " << what << "\n"; });
 }
 
-bool Answered(const std::optional<dg::test::RawAnswer>& answer) {
-  if (answer && answer->status == 200 && answer->body.find("\"code\":0") != std::string::npos) return true;
+bool Answered(const std::optional<dg::test::RawAnswer>& answer, Tally& tally) {
+  if (answer && answer->status == 200 && answer->body.find("\"code\":0") != std::string::npos) {
+    tally.answerBytes = answer->body.size();
+    return true;
+  }
   TellFirst(answer ? answer->head.substr(0, answer->head.find('\r')) + " " + answer->body.substr(0, 200)
                    : std::string("no answer (the connection closed)"));
   return false;
 }
 
-void RunConnection(const Options& options, const std::vector<std::string>& uids, int index, Clock::time_point end,
-                   Tally& tally) {
+void RunConnection(const Options& options, const std::vector<std::string>& uids, int index, Clock::time_point begin,
+                   Clock::time_point end, Tally& tally) {
   dg::test::TlsClient client(options.verify ? options.ca : std::string());
   const int port = options.ports[static_cast<size_t>(index) % options.ports.size()];
   const bool keepAlive = options.mode == "keepalive";
@@ -124,14 +131,16 @@ void RunConnection(const Options& options, const std::vector<std::string>& uids,
         continue;
       }
     }
-    const bool ok = client.Send(request) && Answered(client.Read());
-    const auto took = std::chrono::duration<float, std::milli>(Clock::now() - start).count();
+    const bool ok = client.Send(request) && Answered(client.Read(), tally);
+    const auto answeredAt = Clock::now();
+    const auto took = std::chrono::duration<float, std::milli>(answeredAt - start).count();
     if (!ok) {
       ++tally.errors;
       connected = false;
       continue;
     }
     tally.latenciesMs.push_back(took);
+    tally.answeredAtUs.push_back(std::chrono::duration_cast<std::chrono::microseconds>(answeredAt - begin).count());
     if (!keepAlive) {
       if (options.mode == "resume") {
         if (session != nullptr) SSL_SESSION_free(session);
@@ -239,19 +248,27 @@ int main(int argc, char** argv) {
   const auto start = Clock::now();
   const auto end = start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(options.seconds));
   for (int i = 0; i < options.connections; ++i) {
-    threads.emplace_back(RunConnection, std::cref(options), std::cref(uids), i, end,
+    threads.emplace_back(RunConnection, std::cref(options), std::cref(uids), i, start, end,
                          std::ref(tallies[static_cast<size_t>(i)]));
   }
   for (auto& thread : threads) thread.join();
   const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
 
   std::vector<float> all;
+  std::vector<int64_t> answeredAt;
   long errors = 0;
+  size_t answerBytes = 0;
   for (const Tally& tally : tallies) {
     all.insert(all.end(), tally.latenciesMs.begin(), tally.latenciesMs.end());
+    answeredAt.insert(answeredAt.end(), tally.answeredAtUs.begin(), tally.answeredAtUs.end());
     errors += tally.errors;
+    answerBytes = std::max(answerBytes, tally.answerBytes);
   }
   std::sort(all.begin(), all.end());
+  std::sort(answeredAt.begin(), answeredAt.end());
+  int64_t longestGapUs = 0;
+  for (size_t i = 1; i < answeredAt.size(); ++i)
+    longestGapUs = std::max(longestGapUs, answeredAt[i] - answeredAt[i - 1]);
   auto percentile = [&](double p) {
     return all.empty() ? 0.0
                        : static_cast<double>(
@@ -259,8 +276,9 @@ int main(int argc, char** argv) {
   };
   std::printf(
       "call=%s mode=%s connections=%d slow=%zu requests=%zu errors=%ld seconds=%.2f per_second=%.0f "
-      "p50_ms=%.2f p99_ms=%.2f\n",
+      "p50_ms=%.2f p99_ms=%.2f max_ms=%.2f longest_gap_ms=%.2f answer_bytes=%zu\n",
       options.call.c_str(), options.mode.c_str(), options.connections, slow->size(), all.size(), errors, elapsed,
-      static_cast<double>(all.size()) / elapsed, percentile(0.50), percentile(0.99));
+      static_cast<double>(all.size()) / elapsed, percentile(0.50), percentile(0.99),
+      all.empty() ? 0.0 : static_cast<double>(all.back()), static_cast<double>(longestGapUs) / 1000.0, answerBytes);
   return 0;
 }
