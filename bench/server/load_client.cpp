@@ -4,7 +4,7 @@
 //   accountd_load --port P --ca CERT [--ports P2,P3...] [--call login|register|fixed]
 //                 [--mode keepalive|new|resume] [--connections N] [--seconds S]
 //                 [--uids FILE] [--slow N] [--app-key K] [--secret S] [--verify no]
-//                 [--from ADDRESS] [--requests N]
+//                 [--from ADDRESS] [--requests N] [--groups LIST]
 // login: logs in as the accounts listed in FILE (one uid a line), each connection walking
 // the list from its own place; register: opens accounts; fixed: `GET /healthz`, the front's
 // fixed answer without the service or the store (the upper bound of the TLS stack).
@@ -14,7 +14,9 @@
 // (a third idle, a third stopped in the handshake, a third sending a header byte a second).
 // --from: the loopback address the connections come from (a client of its own behind a
 // balancer); --requests N: each connection stops after N requests, answered or not, even
-// before --seconds are up.
+// before --seconds are up. --groups: the key-exchange groups offered, the first choice
+// first (default X25519:P-256, what a usual client offers; a host whose OpenSSL
+// configuration puts P-384 first would make every client's handshake cost that instead).
 // Prints one line: call= mode= connections= slow= requests= errors= seconds= per_second=
 // p50_ms= p99_ms= max_ms= longest_gap_ms= (the longest time between two answers of any of
 // the connections: how long the server stopped answering at all) answer_bytes= (the last
@@ -58,6 +60,7 @@ struct Options {
   int slow = 0;
   bool verify = true;  // --verify no: skip checking the server's certificate
   std::string from = "127.0.0.1";
+  std::string groups = "X25519:P-256";
   long requests = -1;  // each connection's most; negative: as many as the seconds allow
   std::string appKey = "12345678901234";
   std::string secret = "AbCdEf123456";
@@ -110,6 +113,7 @@ bool Answered(const std::optional<dg::test::RawAnswer>& answer, Tally& tally) {
 void RunConnection(const Options& options, const std::vector<std::string>& uids, int index, Clock::time_point begin,
                    Clock::time_point end, Tally& tally) {
   dg::test::TlsClient client(options.verify ? options.ca : std::string());
+  if (!client.OfferGroups(options.groups)) TellFirst("unknown key-exchange groups " + options.groups);
   const int port = options.ports[static_cast<size_t>(index) % options.ports.size()];
   const bool keepAlive = options.mode == "keepalive";
   SSL_SESSION* session = nullptr;
@@ -195,7 +199,7 @@ int Usage() {
   std::cerr << "usage: accountd_load --port P --ca CERT [--ports P,P...] [--call login|register|fixed]\n"
                "                     [--mode keepalive|new|resume] [--connections N] [--seconds S]\n"
                "                     [--uids FILE] [--slow N] [--app-key K] [--secret S] [--verify no]\n"
-               "                     [--from ADDRESS] [--requests N]\n";
+               "                     [--from ADDRESS] [--requests N] [--groups LIST]\n";
   return 2;
 }
 
@@ -226,6 +230,7 @@ int main(int argc, char** argv) {
   if (args.count("secret")) options.secret = args["secret"];
   if (args.count("verify")) options.verify = args["verify"] != "no";
   if (args.count("from")) options.from = args["from"];
+  if (args.count("groups")) options.groups = args["groups"];
   if (args.count("requests")) options.requests = std::max(0L, std::atol(args["requests"].c_str()));
   if (options.call != "login" && options.call != "register" && options.call != "fixed") return Usage();
   if (options.mode != "keepalive" && options.mode != "new" && options.mode != "resume") return Usage();
