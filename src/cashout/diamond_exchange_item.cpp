@@ -6,7 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "cashout/card_picture.h"
-#include "panels/ui_manager.h"
+#include "panels/panel_manager.h"
 #include "platform/engine/component_data.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/resources.h"
@@ -77,13 +77,13 @@ void DiamondExchangeItem::OnEnable() {
 
 void DiamondExchangeItem::Exchange() {
   if (PlayerService::Instance()->DiamondNum() < DiamondsRequired(Num)) {
-    UIManager::Instance()->OpenTipPanel("You don't have enough diamonds");
+    PanelManager::Instance()->OpenTipPanel("You don't have enough diamonds");
     return;
   }
   GameService* gs = GameService::Instance();
   gs->curExchangeType = Type;
   gs->curExchangeValue = FaceValue(Num);
-  UIManager::Instance()->PushPanel(UIPanelType::RedeemConfirmPanel);
+  PanelManager::Instance()->PushPanel(UIPanelType::RedeemConfirmPanel);
 }
 
 }  // namespace dg

@@ -1,7 +1,7 @@
 #include "cashout/price_redeem_panel.h"
 
 #include "panels/balance_texts.h"
-#include "panels/ui_manager.h"
+#include "panels/panel_manager.h"
 #include "platform/engine/resources.h"
 #include "platform/ui/button.h"
 #include "platform/ui/find_widget.h"
@@ -24,6 +24,6 @@ void PriceRedeemPanel::OnEnable() { ShowDollarsBySwitch(_txtPaypalShow); }
 
 void PriceRedeemPanel::Start() { BindBalanceTexts(_txtPaypalShow, _txtDiamondShow); }
 
-void PriceRedeemPanel::OnExit() { UIManager::Instance()->PopPanel(UIPanelType::PrizeRedeem); }
+void PriceRedeemPanel::OnExit() { PanelManager::Instance()->PopPanel(UIPanelType::PrizeRedeem); }
 
 }  // namespace dg

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "panels/balance_texts.h"
-#include "panels/ui_manager.h"
+#include "panels/panel_manager.h"
 #include "platform/engine/resources.h"
 #include "platform/ui/button.h"
 #include "platform/ui/find_widget.h"
@@ -43,8 +43,8 @@ void RedeemPanel::Start() {
   BindBalanceTexts(_txtPaypalShow, _txtDiamondShow);
 }
 
-void RedeemPanel::OnExit() { UIManager::Instance()->PopPanel(UIPanelType::Redeem); }
+void RedeemPanel::OnExit() { PanelManager::Instance()->PopPanel(UIPanelType::Redeem); }
 
-void RedeemPanel::OnOpenExchangeRecordPanel() { UIManager::Instance()->PushPanel(UIPanelType::Gift); }
+void RedeemPanel::OnOpenExchangeRecordPanel() { PanelManager::Instance()->PushPanel(UIPanelType::Gift); }
 
 }  // namespace dg

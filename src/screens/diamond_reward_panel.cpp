@@ -10,7 +10,7 @@
 
 #include "ads/mediation_ads.h"
 #include "panels/balance_texts.h"
-#include "panels/ui_manager.h"
+#include "panels/panel_manager.h"
 #include "platform/engine/resources.h"
 #include "platform/engine/world.h"
 #include "platform/ui/button.h"
@@ -49,7 +49,7 @@ void DiamondRewardPanel::Awake() {
           if (alive) OnGetDiamond();
         });
     });
-  if (_btnExit) _btnExit->AddListener([] { UIManager::Instance()->PopPanel(UIPanelType::DiamondReward); });
+  if (_btnExit) _btnExit->AddListener([] { PanelManager::Instance()->PopPanel(UIPanelType::DiamondReward); });
 }
 
 void DiamondRewardPanel::HidePanel() {
@@ -81,7 +81,7 @@ void DiamondRewardPanel::OnGetDiamond() {
   });
   FlyToCounter::Start(world(), kIconTemplate, DiamondParent, transform().position(), DiamondTarget,
                       [payout] { owed_rewards::PayClaimedDiamonds(payout); });
-  UIManager* panels = UIManager::Instance();
+  PanelManager* panels = PanelManager::Instance();
   if (panels->IsOpen(UIPanelType::DiamondReward)) panels->PopPanel(UIPanelType::DiamondReward);
 }
 

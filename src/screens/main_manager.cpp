@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "panels/ui_manager.h"
+#include "panels/panel_manager.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/resources.h"
 #include "platform/log/log.h"
@@ -53,7 +53,7 @@ void SetActive(Component* c, bool active) {
   if (c) c->gameObject().SetActive(active);
 }
 
-void Push(UIPanelType type) { UIManager::Instance()->PushPanel(type); }
+void Push(UIPanelType type) { PanelManager::Instance()->PushPanel(type); }
 
 }  // namespace
 
@@ -149,7 +149,7 @@ void MainManager::Start() {
   ApplyServerSwitch();
   if (std::exchange(GameService::Instance()->OfflineNoticePending, false)) {
     log::Info(std::string("tip: ") + kOfflineTip);
-    UIManager::Instance()->OpenTipPanel(kOfflineTip);
+    PanelManager::Instance()->OpenTipPanel(kOfflineTip);
   }
   // A save that could not be read or cannot be written: the player hears of it before playing.
   NoticePanel::ShowStoreNotice();

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "panels/ui_manager.h"
+#include "panels/panel_manager.h"
 #include "platform/engine/resources.h"
 #include "platform/host/host.h"
 #include "platform/log/log.h"
@@ -14,7 +14,7 @@
 namespace dg {
 
 void NoticePanel::Show(const std::string& sentence) {
-  UIManager* ui = UIManager::Instance();
+  PanelManager* ui = PanelManager::Instance();
   auto* panel = ui ? dynamic_cast<NoticePanel*>(ui->GetPanel(UIPanelType::Notice)) : nullptr;
   if (!panel) {
     log::Error("notice panel: cannot be opened; the player is not shown \"" + sentence + "\"");
@@ -39,7 +39,7 @@ void NoticePanel::SetContent(const std::string& sentence) {
 void NoticePanel::Awake() {
   _txtContent = FindWidget<Text>(gameObject(), kContent, "notice panel");
   _btnClose = FindWidget<Button>(gameObject(), kCloseButton, "notice panel");
-  if (_btnClose) _btnClose->AddListener([this] { UIManager::Instance()->PopPanel(uIPanelType); });
+  if (_btnClose) _btnClose->AddListener([this] { PanelManager::Instance()->PopPanel(uIPanelType); });
 }
 
 }  // namespace dg

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "panels/ui_manager.h"
+#include "panels/panel_manager.h"
 #include "platform/engine/component_data.h"
 #include "platform/log/log.h"
 #include "platform/ui/button.h"
@@ -24,6 +24,6 @@ void CongratulationPanel::OnEnable() {
   if (_txtRewardCount) _txtRewardCount->SetText("x" + std::to_string(GameService::Instance()->RewardCount));
 }
 
-void CongratulationPanel::Hide() { UIManager::Instance()->PopPanel(uIPanelType); }
+void CongratulationPanel::Hide() { PanelManager::Instance()->PopPanel(uIPanelType); }
 
 }  // namespace dg

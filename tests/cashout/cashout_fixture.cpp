@@ -4,7 +4,7 @@
 
 #include "cashout/paypal_exchange_item.h"
 #include "panels/tip_panel.h"
-#include "panels/ui_manager.h"
+#include "panels/panel_manager.h"
 #include "platform/engine/resources.h"
 #include "platform/store/key_value_store.h"
 #include "platform/ui/button.h"
@@ -26,7 +26,7 @@ CashoutTest::CashoutTest(bool withAds) {
   Step();
 }
 
-UIManager& CashoutTest::ui() { return *UIManager::Instance(); }
+PanelManager& CashoutTest::ui() { return *PanelManager::Instance(); }
 
 void CashoutTest::Open(UIPanelType type) {
   ui().PushPanel(type);

@@ -6,7 +6,7 @@
 
 #include "cashout/cashout_fixture.h"
 #include "cashout/exchange_order.h"
-#include "panels/ui_manager.h"
+#include "panels/panel_manager.h"
 #include "platform/host/host.h"
 #include "platform/store/key_value_store.h"
 #include "services/game_service.h"

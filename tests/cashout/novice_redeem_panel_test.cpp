@@ -3,7 +3,7 @@
 #include "cashout/cashout_fixture.h"
 #include "cashout/novice_redeem_panel.h"
 #include "cashout/paypal_exchange_item.h"
-#include "panels/ui_manager.h"
+#include "panels/panel_manager.h"
 #include "platform/store/key_value_store.h"
 #include "platform/ui/input_field.h"
 #include "platform/ui/slider.h"

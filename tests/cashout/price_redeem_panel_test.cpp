@@ -4,7 +4,7 @@
 #include "cashout/cashout_enums.h"
 #include "cashout/cashout_fixture.h"
 #include "cashout/diamond_exchange_item.h"
-#include "panels/ui_manager.h"
+#include "panels/panel_manager.h"
 #include "platform/store/key_value_store.h"
 #include "platform/ui/image.h"
 #include "platform/ui/input_field.h"

@@ -2,7 +2,7 @@
 #include "cashout/cashout_fixture.h"
 #include "cashout/paypal_exchange_item.h"
 #include "cashout/redeem_confirm_panel.h"
-#include "panels/ui_manager.h"
+#include "panels/panel_manager.h"
 #include "platform/store/key_value_store.h"
 #include "platform/ui/image.h"
 #include "platform/ui/input_field.h"

@@ -1,7 +1,7 @@
 // The redeem list: rows by tier, their orders' progress and decisions, and the novice row.
 #include "cashout/cashout_fixture.h"
 #include "cashout/paypal_exchange_item.h"
-#include "panels/ui_manager.h"
+#include "panels/panel_manager.h"
 #include "platform/store/key_value_store.h"
 #include "platform/ui/button.h"
 #include "platform/ui/slider.h"

@@ -60,9 +60,10 @@ class LayerRulesTest : public ::testing::Test {
     Write("src/core/singleton.h",
           "#pragma once\n#include \"platform/engine/world.h\"\n#include \"platform/ui/ui_module.h\"\n");
     Write("src/services/wallet.cpp", "#include \"services/wallet.h\"\n#include \"core/singleton.h\"\n");
-    Write("src/panels/ui_manager.h", "#pragma once\n#include \"services/wallet.h\"\n#include \"platform/log/log.h\"\n");
-    Write("src/puzzle/path.cpp", "#include \"panels/ui_manager.h\"\n");
-    Write("src/tree/money_tree.cpp", "#include \"panels/ui_manager.h\"\n#include \"services/wallet.h\"\n");
+    Write("src/panels/panel_manager.h",
+          "#pragma once\n#include \"services/wallet.h\"\n#include \"platform/log/log.h\"\n");
+    Write("src/puzzle/path.cpp", "#include \"panels/panel_manager.h\"\n");
+    Write("src/tree/money_tree.cpp", "#include \"panels/panel_manager.h\"\n#include \"services/wallet.h\"\n");
     Write("src/flow/game_manager.cpp", "#include \"puzzle/path.h\"\n#include \"tree/money_tree.h\"\n");
     Write("app/diamondgrove/main.cpp", "#include \"diamondgrove/args.h\"\n#include \"flow/game_manager.h\"\n");
   }

@@ -9,7 +9,7 @@
 
 #include "flow/game_manager.h"
 #include "flow/game_states.h"
-#include "panels/ui_manager.h"
+#include "panels/panel_manager.h"
 #include "platform/engine/event_system.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/input_key.h"
@@ -44,7 +44,7 @@ class MainScreenTest : public ScreensTest {
   // game) could not be loaded yet.
   bool Requested(UIPanelType type) {
     std::string name = PanelTypeName(type);
-    return OpenPanel() == name || log.Contains("UIManager: panel " + name + " could not be created");
+    return OpenPanel() == name || log.Contains("PanelManager: panel " + name + " could not be created");
   }
 };
 

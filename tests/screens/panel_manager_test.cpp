@@ -4,7 +4,7 @@
 
 #include "panels/base_panel.h"
 #include "panels/tip_panel.h"
-#include "panels/ui_manager.h"
+#include "panels/panel_manager.h"
 #include "platform/engine/game_object.h"
 #include "platform/ui/canvas_group.h"
 #include "platform/ui/text.h"

@@ -9,7 +9,7 @@
 #include "flow/game_manager.h"
 #include "screens/fly_to_counter.h"
 #include "flow/game_states.h"
-#include "panels/ui_manager.h"
+#include "panels/panel_manager.h"
 #include "platform/engine/game_object.h"
 #include "platform/store/key_value_store.h"
 #include "screens/diamond_reward_panel.h"

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "core/game_clips.h"
-#include "panels/ui_manager.h"
+#include "panels/panel_manager.h"
 #include "platform/engine/game_object.h"
 #include "platform/store/key_value_store.h"
 #include "platform/time/date_time.h"

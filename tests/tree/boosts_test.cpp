@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "panels/ui_manager.h"
+#include "panels/panel_manager.h"
 #include "platform/ads/scripted_ad_sdk.h"
 #include "platform/engine/tween.h"
 #include "platform/store/key_value_store.h"
@@ -264,7 +264,7 @@ TEST_F(BoostTest, EachOfferShowsItsOwnBoostAndStartsIt) {
                   false}}) {
     SCOPED_TRACE(c.path);
     const std::string panel = std::string("/Canvas/SubPanels/") + c.path;
-    UIManager::Instance()->PushPanel(c.type);
+    PanelManager::Instance()->PushPanel(c.type);
     ASSERT_TRUE(IsOpen(static_cast<int>(c.type)));
     EXPECT_EQ(TextAt(panel + "/BG/Ribbon/Title"), c.title);
     EXPECT_EQ(Find(panel + "/BG/Art")->GetComponent<Image>()->sprite, c.art);
@@ -296,7 +296,7 @@ TEST_F(BoostTest, CongratulationPanelsReadTheUsesWonAndCloseThemselves) {
                                                   "Art/Tree/offer_auto.svg", "Free auto-tap boosts won"}}) {
     const std::string panel = std::string("/Canvas/SubPanels/") + c.path;
     GameService::Instance()->RewardCount = 3;
-    UIManager::Instance()->PushPanel(c.type);
+    PanelManager::Instance()->PushPanel(c.type);
     ASSERT_TRUE(IsOpen(static_cast<int>(c.type))) << c.path;
     EXPECT_EQ(TextAt(panel + "/BG/Count"), "x3");
     EXPECT_EQ(Find(panel + "/BG/Art")->GetComponent<Image>()->sprite, c.art);
@@ -306,9 +306,9 @@ TEST_F(BoostTest, CongratulationPanelsReadTheUsesWonAndCloseThemselves) {
     EXPECT_FALSE(Find(panel)->activeSelf());
 
     GameService::Instance()->RewardCount = 1;
-    UIManager::Instance()->PushPanel(c.type);
+    PanelManager::Instance()->PushPanel(c.type);
     EXPECT_EQ(TextAt(panel + "/BG/Count"), "x1") << "the text is read at every showing";
-    UIManager::Instance()->PopPanel(c.type);
+    PanelManager::Instance()->PopPanel(c.type);
   }
 }
 

@@ -40,7 +40,7 @@ while IFS='|' read -r file line; do
   esac
 done <<'CASES'
 src/tree/money_game_board.cpp|  host().Store().SetInt(stored_key::kPaypalIndex, 1);
-src/cashout/sub_panel_two.h|  KeyValueStore& store_;
+src/cashout/novice_cash_out_view.h|  KeyValueStore& store_;
 src/screens/main_manager.cpp|  KeyValueStore* s = &host().Store ( );
 src/core/sound_switches.cpp|bool IsOn() { return host().Store().GetInt("Sound", 1) != 0; }
 app/diamondgrove/main.cpp|  host().Store().SetString("Email", "");

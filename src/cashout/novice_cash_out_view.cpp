@@ -1,8 +1,8 @@
-#include "cashout/sub_panel_two.h"
+#include "cashout/novice_cash_out_view.h"
 
 #include "cashout/cashout_enums.h"
 #include "cashout/exchange_order.h"
-#include "panels/ui_manager.h"
+#include "panels/panel_manager.h"
 #include "platform/engine/component_data.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/resources.h"
@@ -15,35 +15,35 @@
 
 namespace dg {
 
-void SubPanelTwo::Deserialize(const ComponentData& d) {
+void NoviceCashOutView::Deserialize(const ComponentData& d) {
   d.Ref("EmailShow", EmailShow);
   d.Ref("Exit", Exit);
   d.Ref("CashOut", CashOut);
   d.Ref("Rebind", Rebind);
-  d.Ref("SubPanelOne", SubPanelOne);
+  d.Ref("SubPanelOne", bindView_);
 }
 
-void SubPanelTwo::Awake() {
-  if (!EmailShow || !SubPanelOne)
-    log::Error("SubPanelTwo: \"" + gameObject().Path() + "\" lacks EmailShow or SubPanelOne");
+void NoviceCashOutView::Awake() {
+  if (!EmailShow || !bindView_)
+    log::Error("NoviceCashOutView: \"" + gameObject().Path() + "\" lacks EmailShow or SubPanelOne");
   if (Exit) Exit->AddListener([this] { OnExit(); });
   if (CashOut) CashOut->AddListener([this] { OnCashOut(); });
   if (Rebind) Rebind->AddListener([this] { OnRebind(); });
 }
 
-void SubPanelTwo::OnEnable() {
+void NoviceCashOutView::OnEnable() {
   if (EmailShow) EmailShow->SetText(bound_email::Address());
 }
 
-void SubPanelTwo::OnExit() { gameObject().SetActive(false); }
+void NoviceCashOutView::OnExit() { gameObject().SetActive(false); }
 
-void SubPanelTwo::OnRebind() {
+void NoviceCashOutView::OnRebind() {
   gameObject().SetActive(false);
-  if (SubPanelOne) SubPanelOne->SetActive(true);
+  if (bindView_) bindView_->SetActive(true);
 }
 
-void SubPanelTwo::OnCashOut() {
-  UIManager* ui = UIManager::Instance();
+void NoviceCashOutView::OnCashOut() {
+  PanelManager* ui = PanelManager::Instance();
   if (!EmailShow || EmailShow->text().empty()) {
     ui->OpenTipPanel("Please bind the mailbox first");
     return;

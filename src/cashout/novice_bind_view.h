@@ -1,7 +1,7 @@
 #pragma once
-// SubPanelOne: the novice panel's binding view. The player types an e-mail address twice;
+// NoviceBindView: the novice panel's binding view. The player types an e-mail address twice;
 // with a well-formed address, the same in both inputs, and at least 1000 dollars, the
-// address is stored as the install's bound address and the cash-out view (SubPanelTwo)
+// address is stored as the install's bound address and the cash-out view (NoviceCashOutView)
 // takes this view's place. Each failed check shows its tip and stores nothing.
 #include "platform/engine/component.h"
 
@@ -11,14 +11,14 @@ class Button;
 class GameObject;
 class InputField;
 
-class SubPanelOne final : public Component {
+class NoviceBindView final : public Component {
  public:
   // Assigned in the template.
   Button* Exit = nullptr;
   Button* Go = nullptr;
   InputField* Email = nullptr;
   InputField* EmailConfirm = nullptr;
-  GameObject* SubPanelTwo = nullptr;
+  GameObject* cashOutView_ = nullptr;
 
   // Hides this view.
   void OnExit();

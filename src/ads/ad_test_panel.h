@@ -1,5 +1,5 @@
 #pragma once
-// TempAds: the developer's ad test panel, one button per ad operation. It plays no part in
+// AdTestPanel: the developer's ad test panel, one button per ad operation. It plays no part in
 // the game. In a debug build (dg::Host::debugBuild, or [game] debug in the settings) the ad
 // service puts it on screen behind a small "ADS" switch at the top centre, above the
 // scene and below the ads themselves.
@@ -11,9 +11,9 @@ class Button;
 class MediationAds;
 class World;
 
-class TempAds final : public Component {
+class AdTestPanel final : public Component {
  public:
-  static TempAds* Instance() { return instance_; }
+  static AdTestPanel* Instance() { return instance_; }
 
   Button* ShowVideo = nullptr;
   Button* ShowBanner = nullptr;
@@ -34,12 +34,12 @@ class TempAds final : public Component {
  private:
   MediationAds* Ads();
 
-  static inline TempAds* instance_ = nullptr;
+  static inline AdTestPanel* instance_ = nullptr;
 };
 
 // The switch that opens and closes the test panel ("TempAds/Toggle" over "TempAds/Panel"),
 // kept above the scene.
-class TempAdsToggle final : public Component {
+class AdTestToggle final : public Component {
  public:
   void Awake() override;
   // Below the simulated ads' view, which moves itself later in the frame.
@@ -49,6 +49,6 @@ class TempAdsToggle final : public Component {
 
 // Puts the test panel on screen (a root kept across scene loads) in a debug build; nothing
 // otherwise, or when it is already there.
-void ShowTempAdsInDebugBuild(World& world);
+void ShowAdTestPanelInDebugBuild(World& world);
 
 }  // namespace dg

@@ -1,5 +1,5 @@
 #pragma once
-// SetPanel: the settings panel, opened from the start menu. Three switches, "BG/Sound",
+// SettingsPanel: the settings panel, opened from the start menu. Three switches, "BG/Sound",
 // "BG/Music" and "BG/Vibration", turn the effects, the background music and vibration on
 // and off at once and for the next start (services/sound_switches.h); each shows "ON" or
 // "OFF" in its "State" text and a green or grey face. With the cash-out switch on it also
@@ -15,7 +15,7 @@ namespace dg {
 class Button;
 class Text;
 
-class SetPanel final : public BasePanel {
+class SettingsPanel final : public BasePanel {
  public:
   Text* _txtPaypalShow = nullptr;
   Text* _txtDiamondShow = nullptr;

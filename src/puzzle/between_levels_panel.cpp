@@ -1,4 +1,4 @@
-#include "puzzle/midfield_panel.h"
+#include "puzzle/between_levels_panel.h"
 
 #include "core/seams.h"
 #include "platform/engine/resources.h"
@@ -13,11 +13,11 @@ namespace dg {
 
 namespace {
 
-constexpr const char* kScreen = "MidfieldPanel";
+constexpr const char* kScreen = "BetweenLevelsPanel";
 
 }  // namespace
 
-void MidfieldPanel::Awake() {
+void BetweenLevelsPanel::Awake() {
   _v3OriginPos = transform().localPosition();
   GameObject& self = gameObject();
   _btnContinue = FindWidget<Button>(self, "Continue", kScreen);
@@ -26,14 +26,14 @@ void MidfieldPanel::Awake() {
   if (_btnHome) _btnHome->AddListener([] { ChangeGameState(State::MenuState); });
 }
 
-void MidfieldPanel::OpenPanel() {
+void BetweenLevelsPanel::OpenPanel() {
   level_progress::KeepLevelDiamonds(*PlayerService::Instance());
   SlideTo({0, 0, 0});
 }
 
-void MidfieldPanel::HidePanel() { SlideTo(_v3OriginPos); }
+void BetweenLevelsPanel::HidePanel() { SlideTo(_v3OriginPos); }
 
-void MidfieldPanel::SlideTo(Vec3 local) {
+void BetweenLevelsPanel::SlideTo(Vec3 local) {
   if (slide_) slide_->Kill();
   slide_ = tween::LocalMove(transform(), local, kSlideSeconds);
   slide_->SetTarget(&gameObject());

@@ -1,5 +1,5 @@
 #pragma once
-// TarnSDK: the game's account component. Once the start-up scene has seen that the device
+// AccountClient: the game's account component. Once the start-up scene has seen that the device
 // is online it registers the install with the account server (the first time only), logs
 // in, applies the switches of the login answer — above all the cash-out switch
 // (services/cash_out_switch.h) — and then fetches the account's user info. Every request is a
@@ -22,7 +22,7 @@
 
 namespace dg {
 
-class TarnSDK final : public Component {
+class AccountClient final : public Component {
  public:
   using Action = std::function<void()>;
   using UserInfoCallback = std::function<void(const RespUserInfo&)>;
@@ -42,9 +42,9 @@ class TarnSDK final : public Component {
 
   // The component: the one in the loaded scenes, else a new one on an object "TarnSDK"
   // kept across scene loads. nullptr (with an error line) when no World runs.
-  static TarnSDK* Instance();
+  static AccountClient* Instance();
   // The component if one exists; never creates it.
-  static TarnSDK* Existing() { return _instance; }
+  static AccountClient* Existing() { return _instance; }
 
   // ---- State ----
   int64_t timediff = 0;                  // seconds added to request timestamps
@@ -140,7 +140,7 @@ class TarnSDK final : public Component {
   // Logs in again, now and then, while the game plays offline.
   Routine LogInInBackground();
 
-  static inline TarnSDK* _instance = nullptr;
+  static inline AccountClient* _instance = nullptr;
   std::optional<std::string> UserId_;
   bool HideEntrace_ = false;
   bool flowRunning_ = false;

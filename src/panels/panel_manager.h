@@ -1,5 +1,5 @@
 #pragma once
-// UIManager: the one place through which the game opens and closes its modal panels.
+// PanelManager: the one place through which the game opens and closes its modal panels.
 // A panel is named by its UIPanelType; the manager creates it from its template under
 // "SubPanels" on first use, keeps it for reuse and keeps at most one panel open: opening
 // a panel closes the one that was open. Opening shows the banner, closing hides it.
@@ -31,7 +31,7 @@ namespace dg {
 class TipPanel;
 class LoadingPanel;
 
-class UIManager final : public Singleton<UIManager> {
+class PanelManager final : public Singleton<PanelManager> {
  public:
   // The cached panel of `type`, created from its template on the first request (named
   // after the type, e.g. "PaypalReward"). nullptr, with an error line, for a type without

@@ -1,10 +1,10 @@
-#include "screens/balance_panel.h"
+#include "screens/withdrawal_history_panel.h"
 
 #include <string>
 #include <vector>
 
 #include "panels/balance_texts.h"
-#include "panels/ui_manager.h"
+#include "panels/panel_manager.h"
 #include "platform/engine/resources.h"
 #include "platform/engine/world.h"
 #include "platform/ui/button.h"
@@ -17,7 +17,7 @@
 namespace dg {
 
 namespace {
-constexpr std::string_view kScreen = "BalancePanel";
+constexpr std::string_view kScreen = "WithdrawalHistoryPanel";
 constexpr const char* kFailedState = "Normal";
 
 void SetChildText(GameObject* row, const char* child, const std::string& text) {
@@ -27,7 +27,7 @@ void SetChildText(GameObject* row, const char* child, const std::string& text) {
 }
 }  // namespace
 
-void BalancePanel::Awake() {
+void WithdrawalHistoryPanel::Awake() {
   GameObject& self = gameObject();
   _btnExit = FindWidget<Button>(self, "BG/Exit", kScreen);
   if (GameObject* content = FindChild(self, "BG/Scroll View/Viewport/Content", kScreen))
@@ -36,12 +36,12 @@ void BalancePanel::Awake() {
   _goEmpty = self.Find("BG/Empty");  // optional: the hint shown over an empty list
 }
 
-void BalancePanel::Start() {
-  if (_btnExit) _btnExit->AddListener([] { UIManager::Instance()->PopPanel(UIPanelType::Gift); });
+void WithdrawalHistoryPanel::Start() {
+  if (_btnExit) _btnExit->AddListener([] { PanelManager::Instance()->PopPanel(UIPanelType::Gift); });
   BindBalanceTexts(_txtPaypalShow, _txtDiamondShow);
 }
 
-void BalancePanel::OnEnable() {
+void WithdrawalHistoryPanel::OnEnable() {
   ClearRows();
   GameService* game = GameService::Instance();
   game->CheckExchangeRecord(false);
@@ -56,7 +56,7 @@ void BalancePanel::OnEnable() {
   if (_goEmpty) _goEmpty->SetActive(shown == 0);
 }
 
-void BalancePanel::ClearRows() {
+void WithdrawalHistoryPanel::ClearRows() {
   if (!_tfRecordParent) return;
   GameObject& content = _tfRecordParent->gameObject();
   // Hidden at once so the list lays out without them; removed at the end of the frame.
@@ -68,7 +68,7 @@ void BalancePanel::ClearRows() {
   }
 }
 
-void BalancePanel::AddRow(const std::string& time, const std::string& gift, const std::string& status) {
+void WithdrawalHistoryPanel::AddRow(const std::string& time, const std::string& gift, const std::string& status) {
   if (!_tfRecordParent) return;
   GameObject* row = world().resources().Instantiate(kRowTemplate, &_tfRecordParent->gameObject());
   if (!row) return;  // logged by the loader

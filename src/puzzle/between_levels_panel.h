@@ -1,5 +1,5 @@
 #pragma once
-// MidfieldPanel: the level-complete panel. It stays active and slides: in to the centre
+// BetweenLevelsPanel: the level-complete panel. It stays active and slides: in to the centre
 // when opened, back to where it first was when hidden. Opening settles the level's
 // diamonds (the pending "+n" part of the balance displays goes away).
 #include "panels/base_panel.h"
@@ -11,7 +11,7 @@ namespace dg {
 
 class Button;
 
-class MidfieldPanel final : public BasePanel {
+class BetweenLevelsPanel final : public BasePanel {
  public:
   static constexpr float kSlideSeconds = 1.0f;
 

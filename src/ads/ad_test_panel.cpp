@@ -1,4 +1,4 @@
-#include "ads/temp_ads.h"
+#include "ads/ad_test_panel.h"
 
 #include <functional>
 #include <string>
@@ -19,7 +19,7 @@ namespace {
 constexpr const char* kTemplate = "Prefabs/Ads/TempAds";
 }
 
-void TempAds::Deserialize(const ComponentData& d) {
+void AdTestPanel::Deserialize(const ComponentData& d) {
   d.Ref("ShowVideo", ShowVideo);
   d.Ref("ShowBanner", ShowBanner);
   d.Ref("HideBanner", HideBanner);
@@ -28,18 +28,18 @@ void TempAds::Deserialize(const ComponentData& d) {
   d.Ref("ShowNative", ShowNative);
 }
 
-MediationAds* TempAds::Ads() {
+MediationAds* AdTestPanel::Ads() {
   // The service lives across scenes but may have been replaced (tests do that).
   if (onAds != MediationAds::Existing()) onAds = MediationAds::Existing();
   return onAds;
 }
 
-void TempAds::Awake() {
+void AdTestPanel::Awake() {
   instance_ = this;
   if (!onAds) onAds = MediationAds::Instance();
   auto bind = [this](Button* b, const char* name, std::function<void(MediationAds&)> op) {
     if (!b) {
-      log::Error(std::string("TempAds: no button ") + name);
+      log::Error(std::string("AdTestPanel: no button ") + name);
       return;
     }
     b->AddListener([this, op = std::move(op)] {
@@ -54,20 +54,20 @@ void TempAds::Awake() {
   bind(ShowNative, "ShowNative", [](MediationAds& a) { a.showNative(); });
 }
 
-void TempAds::Start() {
+void AdTestPanel::Start() {
   if (MediationAds* ads = Ads()) ads->Initialize();
 }
 
-void TempAds::OnDestroy() {
+void AdTestPanel::OnDestroy() {
   if (instance_ == this) instance_ = nullptr;
 }
 
-void TempAdsToggle::Awake() {
+void AdTestToggle::Awake() {
   GameObject* toggle = gameObject().Find("Toggle");
   GameObject* panel = gameObject().Find("Panel");
   Button* b = toggle ? toggle->GetComponent<Button>() : nullptr;
   if (!b || !panel) {
-    log::Error("TempAdsToggle: \"" + gameObject().Path() + "\" needs a Toggle button and a Panel");
+    log::Error("AdTestToggle: \"" + gameObject().Path() + "\" needs a Toggle button and a Panel");
     return;
   }
   ObjectRef panelRef(panel);
@@ -76,11 +76,11 @@ void TempAdsToggle::Awake() {
   });
 }
 
-void TempAdsToggle::Update() {
+void AdTestToggle::Update() {
   if (!gameObject().parent()) gameObject().SetAsLastSibling();
 }
 
-void ShowTempAdsInDebugBuild(World& world) {
+void ShowAdTestPanelInDebugBuild(World& world) {
   const bool debug = host().debugBuild || (InstalledSettings() && InstalledSettings()->game.debug);
   if (!debug || world.FindObject("TempAds")) return;
   GameObject* o = world.resources().Instantiate(kTemplate, nullptr);

@@ -1,9 +1,9 @@
-#include "cashout/sub_panel_one.h"
+#include "cashout/novice_bind_view.h"
 
 #include "cashout/cashout_enums.h"
 #include "cashout/email_check.h"
 #include "cashout/exchange_order.h"
-#include "panels/ui_manager.h"
+#include "panels/panel_manager.h"
 #include "platform/engine/component_data.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/resources.h"
@@ -15,25 +15,25 @@
 
 namespace dg {
 
-void SubPanelOne::Deserialize(const ComponentData& d) {
+void NoviceBindView::Deserialize(const ComponentData& d) {
   d.Ref("Exit", Exit);
   d.Ref("Go", Go);
   d.Ref("Email", Email);
   d.Ref("EmailConfirm", EmailConfirm);
-  d.Ref("SubPanelTwo", SubPanelTwo);
+  d.Ref("SubPanelTwo", cashOutView_);
 }
 
-void SubPanelOne::Awake() {
-  if (!Email || !EmailConfirm || !SubPanelTwo)
-    log::Error("SubPanelOne: \"" + gameObject().Path() + "\" lacks Email, EmailConfirm or SubPanelTwo");
+void NoviceBindView::Awake() {
+  if (!Email || !EmailConfirm || !cashOutView_)
+    log::Error("NoviceBindView: \"" + gameObject().Path() + "\" lacks Email, EmailConfirm or SubPanelTwo");
   if (Exit) Exit->AddListener([this] { OnExit(); });
   if (Go) Go->AddListener([this] { OnGo(); });
 }
 
-void SubPanelOne::OnExit() { gameObject().SetActive(false); }
+void NoviceBindView::OnExit() { gameObject().SetActive(false); }
 
-void SubPanelOne::OnGo() {
-  UIManager* ui = UIManager::Instance();
+void NoviceBindView::OnGo() {
+  PanelManager* ui = PanelManager::Instance();
   const std::string address = Email ? Email->text() : std::string();
   const std::string_view tip = EmailPairTip(address, EmailConfirm ? EmailConfirm->text() : std::string());
   if (!tip.empty()) {
@@ -47,7 +47,7 @@ void SubPanelOne::OnGo() {
   }
   bound_email::Bind(address);
   gameObject().SetActive(false);
-  if (SubPanelTwo) SubPanelTwo->SetActive(true);
+  if (cashOutView_) cashOutView_->SetActive(true);
 }
 
 }  // namespace dg

@@ -1,6 +1,6 @@
 // The account component against the reference account server run in this process, and
 // against scripted answers for what that server never says.
-#include "account/tarn_sdk.h"
+#include "account/account_client.h"
 
 #include <gtest/gtest.h>
 
@@ -58,18 +58,18 @@ class TarnSdkServerTest : public testing::GameTest {
 
   // Starts the flow on a fresh component and runs frames until it has ended and the
   // user-info sync it may start has been answered.
-  TarnSDK* Launch() {
+  AccountClient* Launch() {
     // Each launch a second after the one before, as a player's would be: the server
     // accepts a signed request once, and a relaunch within the same second would sign
     // the very login the launch before sent.
     wallClock.AdvanceSeconds(1);
-    TarnSDK* sdk = TarnSDK::Instance();
+    AccountClient* sdk = AccountClient::Instance();
     EXPECT_NE(sdk, nullptr);
     logins_ = 0;
     failures_ = 0;
     failure_.reset();
     sdk->LoginAction = [this] { ++logins_; };
-    sdk->LoginFailedAction = [this](TarnSDK::LoginFailure why) {
+    sdk->LoginFailedAction = [this](AccountClient::LoginFailure why) {
       ++failures_;
       failure_ = why;
     };
@@ -108,12 +108,12 @@ class TarnSdkServerTest : public testing::GameTest {
   std::unique_ptr<test::TrackingHttpClient> http_;
   int logins_ = 0;
   int failures_ = 0;
-  std::optional<TarnSDK::LoginFailure> failure_;
+  std::optional<AccountClient::LoginFailure> failure_;
 };
 
 TEST_F(TarnSdkServerTest, FirstLaunchRegistersThenLogsInWithTheNewUserId) {
   LogCapture log;
-  TarnSDK* sdk = Launch();
+  AccountClient* sdk = Launch();
   EXPECT_EQ(logins_, 1);
   EXPECT_EQ(failures_, 0);
 
@@ -166,7 +166,7 @@ TEST_F(TarnSdkServerTest, LaterLaunchesSendNoRegistration) {
   Launch();
   const std::string uid = store().GetString(stored_key::kPomeloUserId);
   RestartGame();
-  TarnSDK* sdk = Launch();
+  AccountClient* sdk = Launch();
   EXPECT_EQ(logins_, 1);
   EXPECT_EQ(Urls("/api_v2/auth/register").size(), 1u) << "the second launch registered again";
   const auto logins = Urls("/api_v2/auth/login");
@@ -201,7 +201,7 @@ TEST_F(TarnSdkServerTest, ABlackListedAccountSendsNoUserInfoRequest) {
   const int64_t before = server_.store().Find(uid)->userInfoRequests;
   const size_t sent = Urls("/api_v2/h5/userinfo").size();
 
-  TarnSDK* sdk = Launch();
+  AccountClient* sdk = Launch();
   EXPECT_EQ(logins_, 1);
   EXPECT_TRUE(sdk->HideEntrace());
   EXPECT_FALSE(sdk->LoginCertify);
@@ -226,14 +226,14 @@ TEST_F(TarnSdkServerTest, ForcedVersionsCompareAsText) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.force);
     ASSERT_TRUE(server_.store().SetForceVersion({c.force, "https://127.0.0.1/update"}));
-    TarnSDK* sdk = Launch();
+    AccountClient* sdk = Launch();
     EXPECT_EQ(sdk->versionResult, c.versionResult);
     EXPECT_EQ(sdk->updateUrl, "https://127.0.0.1/update");
   }
 }
 
 TEST_F(TarnSdkServerTest, ARefusedUserInfoCallsTheErrorCallbackWithNoRecord) {
-  TarnSDK* sdk = Launch();
+  AccountClient* sdk = Launch();
   ASSERT_TRUE(sdk->UserInfoLoaded);
   const RespUserInfo loaded = sdk->UserInfo;
   sdk->SetUserId("no-such-account");
@@ -253,7 +253,7 @@ TEST_F(TarnSdkServerTest, ARefusedUserInfoCallsTheErrorCallbackWithNoRecord) {
 }
 
 TEST_F(TarnSdkServerTest, AFailedUserInfoRequestHandsOverTheHttpFailure) {
-  TarnSDK* sdk = Launch();
+  AccountClient* sdk = Launch();
   StopServer();
   std::optional<ResponseError> reported;
   int errors = 0;
@@ -271,7 +271,7 @@ TEST_F(TarnSdkServerTest, AFailedUserInfoRequestHandsOverTheHttpFailure) {
 TEST_F(TarnSdkServerTest, AnUnreachableServerNeverCallsTheLoginActionButSaysTheLoginFailed) {
   StopServer();
   LogCapture log;
-  TarnSDK* sdk = Launch();
+  AccountClient* sdk = Launch();
   EXPECT_EQ(logins_, 0);
   EXPECT_EQ(failures_, 1);
   EXPECT_EQ(Urls("/api_v2/auth/register").size(), 1u);
@@ -288,7 +288,7 @@ TEST_F(TarnSdkServerTest, AnUnreachableServerNeverCallsTheLoginActionButSaysTheL
 
 TEST_F(TarnSdkServerTest, AWrongSecretIsRefusedAndReportedAsAFailedLogin) {
   settings_.account.secret = "WrongSecret1";
-  TarnSDK* sdk = Launch();
+  AccountClient* sdk = Launch();
   EXPECT_EQ(logins_, 0);
   EXPECT_EQ(failures_, 1);
   EXPECT_FALSE(sdk->UserId().has_value());
@@ -302,7 +302,7 @@ TEST_F(TarnSdkServerTest, AnAccountTheServerDoesNotKnowIsRegisteredAnewAndThePro
   store().SetInt(stored_key::kDiamond, 4321);
   store().SetFloat(stored_key::kPaypal, 12.5f);
   store().SetInt(stored_key::kCurLevel, 7);
-  TarnSDK* sdk = Launch();
+  AccountClient* sdk = Launch();
   EXPECT_EQ(logins_, 1);
   EXPECT_EQ(failures_, 0);
 
@@ -339,16 +339,16 @@ TEST_F(TarnSdkServerTest, AFailedLoginSaysWhy) {
     const char* name;
     std::function<void()> arrange;
     std::function<void()> undo;
-    TarnSDK::LoginFailure why;
+    AccountClient::LoginFailure why;
   };
   const std::string secret = settings_.account.secret;
   const Case cases[] = {
       // The device's clock runs an hour ahead of the server's.
       {"device clock", [this] { AdvanceWall(3600); }, [this] { AdvanceWall(-3600); },
-       TarnSDK::LoginFailure::ClockWrong},
+       AccountClient::LoginFailure::ClockWrong},
       {"refused", [this] { settings_.account.secret = "WrongSecret1"; },
-       [this, secret] { settings_.account.secret = secret; }, TarnSDK::LoginFailure::Refused},
-      {"unreachable", [this] { StopServer(); }, [] {}, TarnSDK::LoginFailure::NoConnection},
+       [this, secret] { settings_.account.secret = secret; }, AccountClient::LoginFailure::Refused},
+      {"unreachable", [this] { StopServer(); }, [] {}, AccountClient::LoginFailure::NoConnection},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -383,14 +383,14 @@ class TarnSdkScriptedTest : public testing::GameTest {
     fake_.ScriptPrefix(std::string(kBase) + path + "?", std::move(response));
   }
 
-  TarnSDK* Launch() {
+  AccountClient* Launch() {
     // Each launch a second after the one before, as a player's would be: the server
     // accepts a signed request once, and a relaunch within the same second would sign
     // the very login the launch before sent.
     wallClock.AdvanceSeconds(1);
-    TarnSDK* sdk = TarnSDK::Instance();
+    AccountClient* sdk = AccountClient::Instance();
     sdk->LoginAction = [this] { ++logins_; };
-    sdk->LoginFailedAction = [this](TarnSDK::LoginFailure why) {
+    sdk->LoginFailedAction = [this](AccountClient::LoginFailure why) {
       ++failures_;
       failure_ = why;
     };
@@ -410,7 +410,7 @@ class TarnSdkScriptedTest : public testing::GameTest {
   FakeHttpClient fake_;
   int logins_ = 0;
   int failures_ = 0;
-  std::optional<TarnSDK::LoginFailure> failure_;
+  std::optional<AccountClient::LoginFailure> failure_;
 };
 
 TEST_F(TarnSdkScriptedTest, ABareSuccessfulLoginSwitchesCashOutOnAndSetsNoUserId) {
@@ -418,7 +418,7 @@ TEST_F(TarnSdkScriptedTest, ABareSuccessfulLoginSwitchesCashOutOnAndSetsNoUserId
   Answer("/api_v2/auth/login", FakeHttpClient::Ok(R"({"code":0})"));
   Answer("/api_v2/h5/userinfo", FakeHttpClient::Ok(R"({"code":0})"));
   CashOutSwitch::Set(false);
-  TarnSDK* sdk = Launch();
+  AccountClient* sdk = Launch();
   EXPECT_EQ(logins_, 1);
   EXPECT_TRUE(CashOutSwitch::IsOn());
   EXPECT_FALSE(sdk->UserId().has_value());
@@ -430,7 +430,7 @@ TEST_F(TarnSdkScriptedTest, ALoginUserIdIsKeptForTheNextLaunchButNotUsedInThisOn
   Answer("/api_v2/auth/register", FakeHttpClient::Ok(R"({"code":1500,"msg":"server error"})"));
   Answer("/api_v2/auth/login", FakeHttpClient::Ok(R"({"code":0,"data":{"uid":"u-from-login"}})"));
   Answer("/api_v2/h5/userinfo", FakeHttpClient::Ok(R"({"code":0,"data":{"invitation_code":"X"}})"));
-  TarnSDK* sdk = Launch();
+  AccountClient* sdk = Launch();
   EXPECT_EQ(logins_, 1);
   EXPECT_FALSE(store().HasKey(stored_key::kRegisterTime)) << "a refused registration stored its time";
   EXPECT_EQ(store().GetString(stored_key::kPomeloUserId), "u-from-login");
@@ -463,7 +463,7 @@ TEST_F(TarnSdkScriptedTest, AnswersThatAreNoEnvelopeEndTheRequestWithALogLine) {
     CashOutSwitch::Set(true);
     logins_ = failures_ = 0;
     LogCapture log;
-    TarnSDK* sdk = Launch();
+    AccountClient* sdk = Launch();
     EXPECT_EQ(logins_, 0);
     EXPECT_EQ(failures_, 1);
     EXPECT_TRUE(log.Contains(c.logged));
@@ -497,7 +497,7 @@ TEST_F(TarnSdkScriptedTest, AnUnknownUidRegistersAnewOnlyOncePerLaunch) {
     Launch();
     EXPECT_EQ(logins_, 0);
     EXPECT_EQ(failures_, 1);
-    EXPECT_EQ(failure_, TarnSDK::LoginFailure::Refused);
+    EXPECT_EQ(failure_, AccountClient::LoginFailure::Refused);
     EXPECT_EQ(Urls("/api_v2/auth/register").size() - registrationsBefore, 1u);
     auto logins = Urls("/api_v2/auth/login");
     logins.erase(logins.begin(), logins.begin() + static_cast<std::ptrdiff_t>(loginsBefore));
@@ -512,9 +512,9 @@ TEST_F(TarnSdkScriptedTest, DebugGivesTheTestUserWhenRegistrationNamesNone) {
   Answer("/api_v2/auth/register", FakeHttpClient::Ok(R"({"code":0,"data":{}})"));
   Answer("/api_v2/auth/login", FakeHttpClient::Ok(R"({"code":0})"));
   Answer("/api_v2/h5/userinfo", FakeHttpClient::Ok(R"({"code":0})"));
-  TarnSDK::debug = true;
-  TarnSDK* sdk = Launch();
-  TarnSDK::debug = false;
+  AccountClient::debug = true;
+  AccountClient* sdk = Launch();
+  AccountClient::debug = false;
   EXPECT_EQ(sdk->UserId(), "testuser");
   EXPECT_FALSE(store().HasKey(stored_key::kPomeloUserId));
   EXPECT_EQ(Param(Urls("/api_v2/auth/login").at(0), "uid"), "testuser");
@@ -524,7 +524,7 @@ TEST_F(TarnSdkScriptedTest, OneFlowAtATimeAndEachRunForgetsTheUserIdFirst) {
   fake_.SetAutoComplete(false);
   Answer("/api_v2/auth/login", FakeHttpClient::Ok(R"({"code":0})"));
   store().SetString(stored_key::kPomeloUserId, "u1");
-  TarnSDK* sdk = TarnSDK::Instance();
+  AccountClient* sdk = AccountClient::Instance();
   sdk->LoginAction = [this] { ++logins_; };
   sdk->StartRegister();
   sdk->StartRegister();  // ignored: the first flow is still running
@@ -545,10 +545,10 @@ TEST_F(TarnSdkScriptedTest, DebugLogsPathsParametersAndTheSizeAndCodeOfResults) 
   Answer("/api_v2/auth/login", FakeHttpClient::Ok(R"({"code":0})"));
   Answer("/api_v2/h5/userinfo", FakeHttpClient::Ok(R"({"code":7})"));
   store().SetString(stored_key::kPomeloUserId, "u1");
-  TarnSDK::IsDebug = true;
+  AccountClient::IsDebug = true;
   LogCapture log;
   Launch();
-  TarnSDK::IsDebug = false;
+  AccountClient::IsDebug = false;
   EXPECT_TRUE(log.Contains("Get请求接口:/api_v2/auth/login, timestamp="));
   // The parameters are shown with the app key hidden.
   EXPECT_TRUE(log.Contains("&app_key=<hidden>&")) << ::testing::PrintToString(log.Lines());
@@ -568,15 +568,15 @@ TEST_F(TarnSdkScriptedTest, DebugLogsPathsParametersAndTheSizeAndCodeOfResults) 
 }
 
 TEST_F(TarnSdkScriptedTest, InstanceFindsTheComponentInTheSceneOrMakesOneKeptAcrossLoads) {
-  TarnSDK* made = TarnSDK::Instance();
+  AccountClient* made = AccountClient::Instance();
   ASSERT_NE(made, nullptr);
   EXPECT_EQ(made->gameObject().name(), "TarnSDK");
-  EXPECT_EQ(TarnSDK::Instance(), made);
+  EXPECT_EQ(AccountClient::Instance(), made);
   RestartGame();
   InstallSettings(&settings_);
   GameObject* placed = world().CreateObject("Account");
-  TarnSDK* inScene = placed->AddComponent<TarnSDK>();
-  EXPECT_EQ(TarnSDK::Instance(), inScene);
+  AccountClient* inScene = placed->AddComponent<AccountClient>();
+  EXPECT_EQ(AccountClient::Instance(), inScene);
   EXPECT_EQ(inScene->apiHost, kBase);
   EXPECT_FALSE(inScene->HideEntrace());
 }

@@ -1,7 +1,7 @@
-#include "screens/set_panel.h"
+#include "screens/settings_panel.h"
 
 #include "panels/balance_texts.h"
-#include "panels/ui_manager.h"
+#include "panels/panel_manager.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/resources.h"
 #include "platform/ui/button.h"
@@ -13,14 +13,14 @@
 namespace dg {
 
 namespace {
-constexpr std::string_view kScreen = "SetPanel";
+constexpr std::string_view kScreen = "SettingsPanel";
 constexpr const char* kOnFace = "Art/button_green.svg";
 constexpr const char* kOffFace = "Art/button_grey.svg";
 
 using sound_switches::Switch;
 }  // namespace
 
-void SetPanel::Awake() {
+void SettingsPanel::Awake() {
   GameObject& self = gameObject();
   FindBalanceTexts(self, kScreen, _txtPaypalShow, _txtDiamondShow);
   _btnGift = FindWidget<Button>(self, "Gift", kScreen);
@@ -31,10 +31,10 @@ void SetPanel::Awake() {
   _btnVibration = FindWidget<Button>(self, "BG/Vibration", kScreen);
 }
 
-void SetPanel::Start() {
+void SettingsPanel::Start() {
   // The history replaces this panel: closing it returns to the screen beneath.
-  if (_btnGift) _btnGift->AddListener([] { UIManager::Instance()->PushPanel(UIPanelType::Gift); });
-  if (_btnExit) _btnExit->AddListener([] { UIManager::Instance()->PopPanel(UIPanelType::Set); });
+  if (_btnGift) _btnGift->AddListener([] { PanelManager::Instance()->PushPanel(UIPanelType::Gift); });
+  if (_btnExit) _btnExit->AddListener([] { PanelManager::Instance()->PopPanel(UIPanelType::Set); });
   for (const auto& entry : {std::pair{_btnSound, Switch::Sound}, std::pair{_btnMusic, Switch::Music},
                             std::pair{_btnVibration, Switch::Vibration}}) {
     // Plain copies: a lambda may not capture a structured binding in every compiler we build with.
@@ -50,7 +50,7 @@ void SetPanel::Start() {
   ShowSwitches();
 }
 
-void SetPanel::OnEnable() {
+void SettingsPanel::OnEnable() {
   ShowSwitches();
   // The balances box and the history are about dollars; the diamonds stay.
   const bool cashOut = CashOutSwitch::IsOn();
@@ -58,13 +58,13 @@ void SetPanel::OnEnable() {
     if (GameObject* o = gameObject().Find(part)) o->SetActive(cashOut);
 }
 
-void SetPanel::ShowSwitches() {
+void SettingsPanel::ShowSwitches() {
   ShowSwitch(_btnSound, Switch::Sound);
   ShowSwitch(_btnMusic, Switch::Music);
   ShowSwitch(_btnVibration, Switch::Vibration);
 }
 
-void SetPanel::ShowSwitch(Button* button, Switch which) {
+void SettingsPanel::ShowSwitch(Button* button, Switch which) {
   if (!button) return;
   const bool on = sound_switches::IsOn(which);
   if (auto* face = button->gameObject().GetComponent<Image>()) face->sprite = on ? kOnFace : kOffFace;

@@ -1,4 +1,4 @@
-#include "account/tarn_sdk.h"
+#include "account/account_client.h"
 
 #include <utility>
 
@@ -35,11 +35,11 @@ std::string AppVersion() {
 // Waits until the request has finished. Made here rather than braced inside the co_await:
 // GCC 12 destroys a lambda that holds a shared_ptr twice when it is built in the awaited
 // expression itself.
-WaitUntil Finished(const std::shared_ptr<TarnSDK::PendingRequest>& request) {
+WaitUntil Finished(const std::shared_ptr<AccountClient::PendingRequest>& request) {
   return WaitUntil{[request] { return request->finished; }};
 }
 
-WaitUntil WhenTimeSynced(const TarnSDK* sdk) {
+WaitUntil WhenTimeSynced(const AccountClient* sdk) {
   return WaitUntil{[sdk] { return sdk->timeSynced; }};
 }
 
@@ -49,45 +49,45 @@ std::string Describe(const ResponseError& e) {
 
 }  // namespace
 
-TarnSDK* TarnSDK::Instance() {
+AccountClient* AccountClient::Instance() {
   if (_instance) return _instance;
   if (!World::HasCurrent()) {
-    log::Error("TarnSDK::Instance: no World is running");
+    log::Error("AccountClient::Instance: no World is running");
     return nullptr;
   }
   World& world = World::Current();
   for (const auto& root : world.roots()) {
     if (root->destroyed()) continue;
-    if (TarnSDK* found = root->GetComponentInChildren<TarnSDK>(true)) {
+    if (AccountClient* found = root->GetComponentInChildren<AccountClient>(true)) {
       _instance = found;
       return found;
     }
   }
   GameObject* object = world.CreateObject("TarnSDK");
   world.DontDestroyOnLoad(object);
-  TarnSDK* created = object->AddComponent<TarnSDK>();
+  AccountClient* created = object->AddComponent<AccountClient>();
   _instance = created;
   return created;
 }
 
-void TarnSDK::Awake() {
+void AccountClient::Awake() {
   if (!_instance) _instance = this;
   SetHideEntrace(false);
   apiHost = GameConfig().account.base_url;
 }
 
-void TarnSDK::OnDisable() {
+void AccountClient::OnDisable() {
   // Routines stop with the object; a flow cut short is no longer running.
   flowRunning_ = false;
 }
 
-void TarnSDK::OnDestroy() {
+void AccountClient::OnDestroy() {
   if (_instance == this) _instance = nullptr;
 }
 
 // ---------------------------------------------------------------- signing
 
-SigningKeys TarnSDK::Keys() const {
+SigningKeys AccountClient::Keys() const {
   SigningKeys keys;
   keys.appKey = appKey.value_or("");
   keys.appSecret = appSecret.value_or("");
@@ -97,32 +97,34 @@ SigningKeys TarnSDK::Keys() const {
   return keys;
 }
 
-std::optional<std::string> TarnSDK::BuildRequestData(const RequestParams* data, bool json) const {
+std::optional<std::string> AccountClient::BuildRequestData(const RequestParams* data, bool json) const {
   return dg::BuildRequestData(Keys(), data, json);
 }
 
-std::string TarnSDK::GetSign(const RequestParams& data) const { return dg::GetSign(data, appSecret.value_or("")); }
+std::string AccountClient::GetSign(const RequestParams& data) const {
+  return dg::GetSign(data, appSecret.value_or(""));
+}
 
-int64_t TarnSDK::GetTimestamp() { return dg::GetTimestamp(); }
+int64_t AccountClient::GetTimestamp() { return dg::GetTimestamp(); }
 
-void TarnSDK::Init(std::string key, std::string secret) {
+void AccountClient::Init(std::string key, std::string secret) {
   appKey = std::move(key);
   appSecret = std::move(secret);
 }
 
-void TarnSDK::StoreUserId(const std::string& uid) { account_ids::StoreUserId(uid); }
+void AccountClient::StoreUserId(const std::string& uid) { account_ids::StoreUserId(uid); }
 
 // ---------------------------------------------------------------- the flow
 
-void TarnSDK::StartRegister() {
+void AccountClient::StartRegister() {
   if (flowRunning_) {
-    log::Warning("TarnSDK: a login is already in progress; StartRegister ignored");
+    log::Warning("AccountClient: a login is already in progress; StartRegister ignored");
     return;
   }
   StartRoutine(WaitForLogin());
 }
 
-Routine TarnSDK::WaitForLogin() {
+Routine AccountClient::WaitForLogin() {
   flowRunning_ = true;
   loginAnswered_ = false;
   SetUserId(std::nullopt);
@@ -142,7 +144,7 @@ Routine TarnSDK::WaitForLogin() {
   // stored id can never log in again, so the install gets a new account, once per flow.
   // Everything the player has earned is in the device's store and stays as it is.
   if (!loginAnswered_ && UserId_ && loginFailure_ && !loginFailure_->http && loginFailure_->code == kUnknownUidCode) {
-    log::Warning("TarnSDK: the server does not know user id " + *UserId_ + "; registering anew");
+    log::Warning("AccountClient: the server does not know user id " + *UserId_ + "; registering anew");
     SetUserId(std::nullopt);
     const std::shared_ptr<PendingRequest> again = Register();
     co_await Finished(again);
@@ -154,23 +156,24 @@ Routine TarnSDK::WaitForLogin() {
   // The login answer has already called LoginAction; without one the start-up screen
   // would wait for ever, so it is told, with the cause.
   if (!loginAnswered_) {
-    log::Warning(LoginFailedAction ? "TarnSDK: login failed; the start-up screen offers a retry"
-                                   : "TarnSDK: login failed; the game plays on offline and tries again later");
+    log::Warning(LoginFailedAction ? "AccountClient: login failed; the start-up screen offers a retry"
+                                   : "AccountClient: login failed; the game plays on offline and tries again later");
     if (LoginFailedAction) LoginFailedAction(LoginFailureCause());
   }
 }
 
-TarnSDK::LoginFailure TarnSDK::LoginFailureCause() const {
+AccountClient::LoginFailure AccountClient::LoginFailureCause() const {
   if (!loginFailure_) return LoginFailure::Refused;
   if (loginFailure_->http) return LoginFailure::NoConnection;
   if (loginFailure_->code == kStaleTimestampCode) return LoginFailure::ClockWrong;
   return LoginFailure::Refused;
 }
 
-std::shared_ptr<TarnSDK::PendingRequest> TarnSDK::TryRegister() {
+std::shared_ptr<AccountClient::PendingRequest> AccountClient::TryRegister() {
   const Settings::Account& account = GameConfig().account;
   if (account.app_key.empty() || account.secret.empty()) {
-    log::Error("TarnSDK: account.app_key and account.secret must be set in the settings file; the server will refuse");
+    log::Error(
+        "AccountClient: account.app_key and account.secret must be set in the settings file; the server will refuse");
   }
   Init(account.app_key, account.secret);
 
@@ -182,13 +185,13 @@ std::shared_ptr<TarnSDK::PendingRequest> TarnSDK::TryRegister() {
   return Register();
 }
 
-std::shared_ptr<TarnSDK::PendingRequest> TarnSDK::Register() {
+std::shared_ptr<AccountClient::PendingRequest> AccountClient::Register() {
   return requestGet<ReqRegister>(
       kRegisterPath, BuildRequestData(nullptr, false), [this](const ReqRegister& answer) { OnRegisterAnswer(answer); },
       nullptr);
 }
 
-void TarnSDK::OnRegisterAnswer(const ReqRegister& answer) {
+void AccountClient::OnRegisterAnswer(const ReqRegister& answer) {
   RegisterTime = TimeHelper::NowDate();
   account_ids::StoreRegisterTime(RegisterTime);
   if (!answer.uid.empty()) {
@@ -200,14 +203,14 @@ void TarnSDK::OnRegisterAnswer(const ReqRegister& answer) {
   log::Info("注册成功");
 }
 
-std::shared_ptr<TarnSDK::PendingRequest> TarnSDK::Login() {
+std::shared_ptr<AccountClient::PendingRequest> AccountClient::Login() {
   loginFailure_.reset();
   return requestGet<ReqLogin>(
       kLoginPath, BuildRequestData(nullptr, false), [this](const ReqLogin& answer) { OnLoginAnswer(answer); },
       [this](const RequestFailure& failure) { loginFailure_ = failure; });
 }
 
-void TarnSDK::OnLoginAnswer(const ReqLogin& answer) {
+void AccountClient::OnLoginAnswer(const ReqLogin& answer) {
   loginAnswered_ = true;
   SetHideEntrace(answer.has_black_list);
   if (!answer.uid.empty()) StoreUserId(answer.uid);  // for the next launch; UserId stays
@@ -219,7 +222,7 @@ void TarnSDK::OnLoginAnswer(const ReqLogin& answer) {
   CashOutSwitch::Set(cashOut);
   RememberedLogin::Remember({cashOut, answer.has_black_list});
   if (GameService* game = GameService::Instance()) {
-    if (game->PlayingOffline) log::Info("TarnSDK: logged in again; the game is online");
+    if (game->PlayingOffline) log::Info("AccountClient: logged in again; the game is online");
     game->PlayingOffline = false;
   }
   // Start-up scripts and their tests look for this line.
@@ -228,7 +231,7 @@ void TarnSDK::OnLoginAnswer(const ReqLogin& answer) {
   SyncUserInfo(nullptr, nullptr);
 }
 
-bool TarnSDK::PlayOffline() {
+bool AccountClient::PlayOffline() {
   const std::optional<RememberedLogin> last = RememberedLogin::Last();
   if (!last) return false;
   GameService* game = GameService::Instance();
@@ -238,13 +241,13 @@ bool TarnSDK::PlayOffline() {
   CashOutSwitch::Set(last->cashOut);
   game->PlayingOffline = true;
   game->OfflineNoticePending = true;
-  log::Info(std::string("TarnSDK: no network; playing offline on the last login's switches, EntrySwitch:") +
+  log::Info(std::string("AccountClient: no network; playing offline on the last login's switches, EntrySwitch:") +
             TrueFalse(last->cashOut));
   StartRoutine(LogInInBackground());
   return true;
 }
 
-Routine TarnSDK::LogInInBackground() {
+Routine AccountClient::LogInInBackground() {
   for (;;) {
     co_await WaitSeconds{kBackgroundLoginSeconds};
     GameService* game = GameService::Instance();
@@ -253,7 +256,7 @@ Routine TarnSDK::LogInInBackground() {
   }
 }
 
-void TarnSDK::SyncUserInfo(UserInfoCallback callback, ErrorCallback onerror) {
+void AccountClient::SyncUserInfo(UserInfoCallback callback, ErrorCallback onerror) {
   if (!LoginCertify) return;
   const RequestParams none;
   requestGet<RespUserInfo>(
@@ -271,13 +274,13 @@ void TarnSDK::SyncUserInfo(UserInfoCallback callback, ErrorCallback onerror) {
 // ---------------------------------------------------------------- the request routine
 
 template <class T>
-std::shared_ptr<TarnSDK::PendingRequest> TarnSDK::requestGet(const std::string& path,
-                                                             const std::optional<std::string>& param,
-                                                             std::function<void(const T&)> onSuccess,
-                                                             const FailureCallback& onError) {
+std::shared_ptr<AccountClient::PendingRequest> AccountClient::requestGet(const std::string& path,
+                                                                         const std::optional<std::string>& param,
+                                                                         std::function<void(const T&)> onSuccess,
+                                                                         const FailureCallback& onError) {
   auto pending = std::make_shared<PendingRequest>();
   if (!param) {
-    log::Error("TarnSDK: the parameters of " + path + " repeat a base key; nothing sent");
+    log::Error("AccountClient: the parameters of " + path + " repeat a base key; nothing sent");
     pending->finished = true;
     return pending;
   }
@@ -293,10 +296,10 @@ std::shared_ptr<TarnSDK::PendingRequest> TarnSDK::requestGet(const std::string& 
         HttpHelper::BodySize(body) + (readable ? ", code " + std::to_string(answer.code) : std::string(", unreadable"));
     log::Debug("Post请求接口:" + path + ", 结果:" + T::TypeName + ", " + summary);
     if (!readable) {
-      log::Error("TarnSDK: the answer of " + path + " is unusable: " + why);
+      log::Error("AccountClient: the answer of " + path + " is unusable: " + why);
     } else if (answer.code != 0) {
       if (IsDebug) log::Debug("Get请求报错：" + path + ", " + summary);
-      log::Warning("TarnSDK: " + path + " refused with code " + std::to_string(answer.code) +
+      log::Warning("AccountClient: " + path + " refused with code " + std::to_string(answer.code) +
                    (answer.msg ? " (" + *answer.msg + ")" : std::string()));
       if (onError) onError(RequestFailure{std::nullopt, answer.code});
     } else {
@@ -305,7 +308,7 @@ std::shared_ptr<TarnSDK::PendingRequest> TarnSDK::requestGet(const std::string& 
     }
   };
   auto onFailure = [path, onError](const ResponseError& error) {
-    log::Warning("TarnSDK: " + path + " failed: " + Describe(error));
+    log::Warning("AccountClient: " + path + " failed: " + Describe(error));
     if (onError) onError(RequestFailure{error, 0});
   };
   // The request has finished once its handler returned; one that throws still ends it,
@@ -320,7 +323,7 @@ std::shared_ptr<TarnSDK::PendingRequest> TarnSDK::requestGet(const std::string& 
     };
   };
   if (StartRoutine(HttpHelper::RequestGet(url, guarded(onText), guarded(onFailure))) == 0) {
-    log::Error("TarnSDK: " + path + " not sent: the TarnSDK object is inactive");
+    log::Error("AccountClient: " + path + " not sent: the TarnSDK object is inactive");
     pending->finished = true;
   }
   return pending;

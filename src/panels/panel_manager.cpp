@@ -1,4 +1,4 @@
-#include "panels/ui_manager.h"
+#include "panels/panel_manager.h"
 
 #include "panels/loading_panel.h"
 #include "panels/panel_banner.h"
@@ -36,13 +36,13 @@ constexpr UIPanelType kAllTypes[] = {
 };
 }  // namespace
 
-void UIManager::init() {
+void PanelManager::init() {
   for (UIPanelType type : kAllTypes)
     if (auto path = PanelTemplatePath(type)) _dicPanelPath[type] = *path;
   BindSceneObjects();
 }
 
-void UIManager::BindSceneObjects() {
+void PanelManager::BindSceneObjects() {
   World& world = gameObject().world();
   _tfParent = world.FindObject(kSubPanels);
   GameObject* canvas = world.FindObject(kCanvas);
@@ -54,66 +54,66 @@ void UIManager::BindSceneObjects() {
   loadingPanel_ = loading ? loading->GetComponent<LoadingPanel>() : nullptr;
 }
 
-void UIManager::ForgetLostPanels() {
+void PanelManager::ForgetLostPanels() {
   std::erase_if(_dicPanel, [](const auto& entry) { return !entry.second.object; });
   std::erase_if(_stcPanel, [](const CachedPanel& p) { return !p.object; });
 }
 
-bool UIManager::EraseHiddenPanels() {
+bool PanelManager::EraseHiddenPanels() {
   return std::erase_if(_stcPanel, [](const CachedPanel& p) { return !p.object->activeSelf(); }) > 0;
 }
 
-void UIManager::DropHiddenPanels() {
+void PanelManager::DropHiddenPanels() {
   ForgetLostPanels();
   // A push under way shows its own panel with the banner that it has just shown.
   if (EraseHiddenPanels() && _stcPanel.empty() && pushDepth_ == 0) panel_banner::Hide();
 }
 
-void UIManager::Update() { DropHiddenPanels(); }
+void PanelManager::Update() { DropHiddenPanels(); }
 
-void UIManager::CloseTop() {
+void PanelManager::CloseTop() {
   CachedPanel open = _stcPanel.back();
   _stcPanel.pop_back();
   if (open.object) open.panel->HidePanel();
   ForgetLostPanels();
 }
 
-GameObject* UIManager::PanelParent() {
+GameObject* PanelManager::PanelParent() {
   if (!_tfParent) BindSceneObjects();
-  if (!_tfParent) log::Error("UIManager: no scene object \"SubPanels\" to create panels under");
+  if (!_tfParent) log::Error("PanelManager: no scene object \"SubPanels\" to create panels under");
   return _tfParent.get();
 }
 
-TipPanel* UIManager::tipPanel() {
+TipPanel* PanelManager::tipPanel() {
   if (!tipObject_) BindSceneObjects();
   return tipObject_ ? tipPanel_ : nullptr;
 }
 
-LoadingPanel* UIManager::loadingPanel() {
+LoadingPanel* PanelManager::loadingPanel() {
   if (!loadingObject_) BindSceneObjects();
   return loadingObject_ ? loadingPanel_ : nullptr;
 }
 
-BasePanel* UIManager::GetPanel(UIPanelType type) {
+BasePanel* PanelManager::GetPanel(UIPanelType type) {
   ForgetLostPanels();
   if (auto it = _dicPanel.find(type); it != _dicPanel.end()) return it->second.panel;
   auto path = _dicPanelPath.find(type);
   if (path == _dicPanelPath.end()) {
-    log::Error(std::string("UIManager: panel type ") + PanelTypeName(type) + " has no template");
+    log::Error(std::string("PanelManager: panel type ") + PanelTypeName(type) + " has no template");
     return nullptr;
   }
   GameObject* parent = PanelParent();
   if (!parent) return nullptr;
   GameObject* object = gameObject().world().resources().Instantiate(path->second, parent);
   if (!object) {
-    log::Error("UIManager: panel " + std::string(PanelTypeName(type)) + " could not be created from \"" + path->second +
-               "\"");
+    log::Error("PanelManager: panel " + std::string(PanelTypeName(type)) + " could not be created from \"" +
+               path->second + "\"");
     return nullptr;
   }
   object->SetName(PanelTypeName(type));
   auto* panel = object->GetComponent<BasePanel>();
   if (!panel) {
-    log::Error("UIManager: template \"" + path->second + "\" has no panel component on its root");
+    log::Error("PanelManager: template \"" + path->second + "\" has no panel component on its root");
     gameObject().world().Destroy(object);
     return nullptr;
   }
@@ -122,7 +122,7 @@ BasePanel* UIManager::GetPanel(UIPanelType type) {
   return panel;
 }
 
-void UIManager::PushPanel(UIPanelType type) {
+void PanelManager::PushPanel(UIPanelType type) {
   panel_banner::Show();
   BasePanel* panel = GetPanel(type);
   ForgetLostPanels();
@@ -143,7 +143,7 @@ void UIManager::PushPanel(UIPanelType type) {
   DropHiddenPanels();
 }
 
-void UIManager::PopPanel(UIPanelType /*type*/) {
+void PanelManager::PopPanel(UIPanelType /*type*/) {
   ForgetLostPanels();
   EraseHiddenPanels();  // already hidden: nothing to close
   if (!_stcPanel.empty()) CloseTop();
@@ -151,20 +151,20 @@ void UIManager::PopPanel(UIPanelType /*type*/) {
   if (_stcPanel.empty()) panel_banner::Hide();
 }
 
-BasePanel* UIManager::TopPanel() {
+BasePanel* PanelManager::TopPanel() {
   DropHiddenPanels();
   return _stcPanel.empty() ? nullptr : _stcPanel.back().panel;
 }
 
-bool UIManager::IsOpen(UIPanelType type) {
+bool PanelManager::IsOpen(UIPanelType type) {
   BasePanel* top = TopPanel();
   return top && top->uIPanelType == type;
 }
 
-void UIManager::OpenTipPanel(const std::string& content) {
+void PanelManager::OpenTipPanel(const std::string& content) {
   TipPanel* tip = tipPanel();
   if (!tip) {
-    log::Error("UIManager: no \"Canvas/TipPanel\" in the scene; the tip \"" + content + "\" is not shown");
+    log::Error("PanelManager: no \"Canvas/TipPanel\" in the scene; the tip \"" + content + "\" is not shown");
     return;
   }
   tip->gameObject().SetActive(true);
@@ -175,17 +175,17 @@ void UIManager::OpenTipPanel(const std::string& content) {
 
 namespace dg {
 
-void UIManager::OpenLoadingPanel(std::function<void()> action) {
+void PanelManager::OpenLoadingPanel(std::function<void()> action) {
   LoadingPanel* loading = loadingPanel();
   if (!loading) {
-    log::Error("UIManager: no \"Canvas/LoadingPanel\" in the scene; the ad-wait overlay is not shown");
+    log::Error("PanelManager: no \"Canvas/LoadingPanel\" in the scene; the ad-wait overlay is not shown");
     return;
   }
   loading->SetCallBack(std::move(action));
   loading->gameObject().SetActive(true);
 }
 
-void UIManager::HideLoadingPanel() {
+void PanelManager::HideLoadingPanel() {
   if (LoadingPanel* loading = loadingPanel()) loading->Stop();
 }
 

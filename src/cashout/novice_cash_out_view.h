@@ -1,5 +1,5 @@
 #pragma once
-// SubPanelTwo: the novice panel's cash-out view. It shows the bound address and cashes
+// NoviceCashOutView: the novice panel's cash-out view. It shows the bound address and cashes
 // out the one-time novice order: 1000 dollars leave the wallet, the novice panel closes,
 // the redeem list opens, the order's "Pending" record of 1000 is appended, the novice
 // order is marked open ("process") and the list is opened once more so that it shows the
@@ -13,14 +13,14 @@ class Button;
 class GameObject;
 class Text;
 
-class SubPanelTwo final : public Component {
+class NoviceCashOutView final : public Component {
  public:
   // Assigned in the template.
   Text* EmailShow = nullptr;
   Button* Exit = nullptr;
   Button* CashOut = nullptr;
   Button* Rebind = nullptr;
-  GameObject* SubPanelOne = nullptr;
+  GameObject* bindView_ = nullptr;
 
   // Hides this view.
   void OnExit();

@@ -1,5 +1,5 @@
 #pragma once
-// BalancePanel: the withdrawal history (UIPanelType Gift). Each showing first lets the
+// WithdrawalHistoryPanel: the withdrawal history (UIPanelType Gift). Each showing first lets the
 // records advance by elapsed time, then lists every record that is not "Normal" (a failed
 // withdrawal) in the order the withdrawals were asked for: when, what ("Paypal 100") and
 // its state. The list is not updated while the panel stays open.
@@ -12,7 +12,7 @@ class GameObject;
 class RectTransform;
 class Text;
 
-class BalancePanel final : public BasePanel {
+class WithdrawalHistoryPanel final : public BasePanel {
  public:
   static constexpr const char* kRowTemplate = "Prefabs/BalanceItem";
 
