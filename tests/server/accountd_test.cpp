@@ -570,11 +570,10 @@ class FrontCapTest : public FrontTest {
 };
 
 TEST_P(FrontCapTest, OneAddressHoldsOnlyItsShareOfConnections) {
+  // Each of the three is past its handshake, so it is counted: the io threads take new
+  // connections each from its own listening socket, in no set order between them.
   std::vector<std::unique_ptr<test::TlsClient>> held;
-  for (int i = 0; i < 3; ++i) {
-    held.push_back(NewClient());
-    ASSERT_TRUE(held.back()->Connect(server_->port()));
-  }
+  for (int i = 0; i < 3; ++i) held.push_back(Connected());
   // The fourth from the same address is closed at once (nothing else would close it
   // before the 60 s deadline).
   auto fourth = NewClient();
