@@ -82,10 +82,10 @@ int GameService::LevelToPlay() const {
 const std::vector<int>* GameService::GetCurLevelInfo() {
   SetCurLevel(LevelToPlay());
   int key = LayoutKeyForLevel(_curLevel);
-  log::Info("当前关卡1 " + std::to_string(_curLevel) + " 目标关卡=" + std::to_string(key));
+  log::Info("level " + std::to_string(_curLevel) + " plays layout " + std::to_string(key));
   auto it = LevelInfo.find(key);
   if (it != LevelInfo.end()) return &it->second;
-  log::Info("当前关卡2 " + std::to_string(key));
+  log::Info("level layout " + std::to_string(key) + " is not among the levels");
   return nullptr;
 }
 

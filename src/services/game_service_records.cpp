@@ -50,7 +50,7 @@ void GameService::SetEntryAside(KeyValueStore& store, int index, const std::stri
 void GameService::ReadExchangeRecord() {
   KeyValueStore& store = host().Store();
   int count = store.GetInt(stored_key::kExchangeRecord, 0);
-  log::Info("读取本地提现记录:" + std::to_string(count));
+  log::Info("withdrawal records in the save: " + std::to_string(count));
   DateTime now = DateTime::UtcNow();
   // The list is rebuilt from the store, so a second read never doubles a record.
   ExchangeRecord.clear();
@@ -173,7 +173,7 @@ void GameService::CheckExchangeRecord(bool seeVideo) {
       int videos = std::max(r->videos, std::min(r->videos + 1, withdrawal::VideosNeeded(r->amount)));
       ExchangeRecord[i][rec::kVideos] = std::to_string(videos);
       counted = true;
-      log::Info("广告计数完成");
+      log::Info("withdrawal record " + std::to_string(i) + ": a watched video counted");
     }
     // A counted video is kept at once: a restart never forgets it.
     if (counted) WriteRecords(store);

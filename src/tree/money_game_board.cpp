@@ -217,7 +217,6 @@ void MoneyGameBoard::Update() {
 }
 
 void MoneyGameBoard::OnDisable() {
-  log::Info("OnDisable退出");
   // The engine ends this object's routines with it; a boost must not stay half on.
   if (autoRunning_) EndAutoBoost();
   if (doubleRunning_) EndDoubleBoost();
@@ -226,8 +225,6 @@ void MoneyGameBoard::OnDisable() {
 void MoneyGameBoard::OnDestroy() {
   if (Instance_ == this) Instance_ = nullptr;
 }
-
-void MoneyGameBoard::OnApplicationQuit() { log::Info("OnApplicationQuit退出"); }
 
 // ---------------------------------------------------------------- taps
 
@@ -372,7 +369,6 @@ void MoneyGameBoard::ShowCost(int cost) { SetText(_txtUpgradeStandardMoney, Form
 AnimationState* MoneyGameBoard::MakeTree() {
   const int payout = PlayerService::Instance()->CurMoneyStandard;
   const std::string path = TreeTemplatePath(payout);
-  if (payout < kLastStagePayout) log::Info("======" + path);
   GameObject* parent = TreeParent ? &TreeParent->gameObject() : &gameObject();
   GameObject* made = world().resources().Instantiate(path, parent);
   _goTree = made;

@@ -126,7 +126,6 @@ class MoneyGameBoard final : public Component {
   // A hidden tree stops its boosts (its routines end with it): the buttons come back.
   void OnDisable() override;
   void OnDestroy() override;
-  void OnApplicationQuit() override;
 
  private:
   Routine AutoGetMoney();

@@ -82,7 +82,7 @@ TEST_F(GameManagerTest, SceneStartStartsAnalyticsShowsTheMenuAndReadsRecords) {
   EXPECT_TRUE(analytics.logEnabled());
   EXPECT_EQ(Current(), State::MenuState);
   EXPECT_TRUE(menu->activeSelf());
-  EXPECT_TRUE(log.Contains("读取本地提现记录:2"));
+  EXPECT_TRUE(log.Contains("withdrawal records in the save: 2"));
   EXPECT_EQ(game().ExchangeRecord.size(), 1u);  // the failed one was dropped
   EXPECT_EQ(store().GetInt(stored_key::kExchangeRecord), 1);
   EXPECT_TRUE(panels.empty());

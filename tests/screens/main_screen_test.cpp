@@ -54,8 +54,8 @@ TEST_F(MainScreenTest, FirstLaunchShowsLevelOneAndEmptyBalancesAndPaysNothingOff
   EXPECT_EQ(PaypalText(), "0.00");
   EXPECT_EQ(DiamondText(), "0");
   EXPECT_EQ(wallet().DiamondNum(), 0);
-  EXPECT_TRUE(log.Contains("日期:"));
-  EXPECT_FALSE(log.Contains("总时间:")) << "no stamp, no time away";
+  EXPECT_TRUE(log.Contains("offline earnings: the last stamp is \"\""));
+  EXPECT_FALSE(log.Contains("offline earnings: away for")) << "no stamp, no time away";
 }
 
 TEST_F(MainScreenTest, WhatTheStoreHadToSayIsShownOnceInANoticeThePlayerCloses) {
@@ -264,7 +264,7 @@ TEST_F(MainScreenTest, AStampInTheFutureIsLoggedAndTakesNothingAway) {
   LeftAgo(-3600, 5);
   Boot();
   EXPECT_EQ(wallet().DiamondNum(), 100);
-  EXPECT_TRUE(log.Contains("总时间:-01:00:00"));
+  EXPECT_TRUE(log.Contains("offline earnings: away for -01:00:00"));
   EXPECT_TRUE(log.Contains("in the future"));
 }
 

@@ -91,7 +91,7 @@ TEST_F(ExchangeRecordsTest, VideosCountDuringTheWaitUpToHalfTheAmountAndAreStore
   }
   EXPECT_EQ(Field(0, rec::kVideos), "50");
   EXPECT_EQ(Field(0, rec::kState), "Pending");
-  EXPECT_EQ(log.Count("广告计数完成"), 60);
+  EXPECT_EQ(log.Count("withdrawal record 0: a watched video counted"), 60);
 }
 
 TEST_F(ExchangeRecordsTest, ACountedVideoIsStillThereAfterARestart) {
@@ -288,7 +288,7 @@ TEST_F(ExchangeRecordsTest, StartDropsNormalRecordsAndClosesUpTheIndices) {
   StoreRecords({a, b, c});
   LogCapture log;
   game().ReadExchangeRecord();
-  EXPECT_TRUE(log.Contains("读取本地提现记录:3"));
+  EXPECT_TRUE(log.Contains("withdrawal records in the save: 3"));
   ASSERT_EQ(game().ExchangeRecord.size(), 2u);
   EXPECT_EQ(StoredCount(), 2);
   EXPECT_EQ(Stored(0), a);

@@ -121,7 +121,7 @@ TEST_F(GameServiceTest, LayoutKeysCycleThroughEveryShippedLayout) {
     EXPECT_EQ(game().CurLevel(), c.level);
     ASSERT_NE(layout, nullptr) << "level " << c.level;
     EXPECT_EQ(*layout, game().LevelInfo.at(c.key)) << "level " << c.level;
-    EXPECT_TRUE(log.Contains("当前关卡1 " + std::to_string(c.level) + " 目标关卡=" + std::to_string(c.key)));
+    EXPECT_TRUE(log.Contains("level " + std::to_string(c.level) + " plays layout " + std::to_string(c.key)));
   }
   std::set<int> lap;  // one lap past the first pass meets every layout exactly once
   for (int level = n; level < 2 * n; ++level) lap.insert(game().LayoutKeyForLevel(level));
@@ -143,7 +143,7 @@ TEST_F(GameServiceTest, MissingLayoutIsNoneAndLogged) {
   store().SetInt(stored_key::kCurLevel, 0);
   LogCapture log;
   EXPECT_EQ(game().GetCurLevelInfo(), nullptr);
-  EXPECT_TRUE(log.Contains("当前关卡2 0"));
+  EXPECT_TRUE(log.Contains("level layout 0 is not among the levels"));
 }
 
 TEST_F(GameServiceTest, LevelListenersAreToldOnRegistrationAndEverySet) {

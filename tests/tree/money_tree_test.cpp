@@ -426,14 +426,11 @@ TEST_F(MoneyTreeTest, LastTimeIsStampedEveryThreeSecondsOfPlay) {
   EXPECT_EQ(store().GetString("LastTime").find('-'), std::string::npos);
 }
 
-TEST_F(MoneyTreeTest, HidingOrQuittingOnlyLogs) {
+TEST_F(MoneyTreeTest, HidingOrQuittingStoresNothing) {
   Build();
-  LogCapture log;
   Advance(1);
   world().SendApplicationQuit();
   Find(kTree)->SetActive(false);
-  EXPECT_TRUE(log.Contains("OnApplicationQuit退出"));
-  EXPECT_TRUE(log.Contains("OnDisable退出"));
   EXPECT_FALSE(store().HasKey("LastTime"));
 }
 
