@@ -185,10 +185,8 @@ void PaypalExchangeItem::OnRedeem() {
     PanelManager::Instance()->OpenTipPanel(exchange_order::NotEnoughTip(price.currency));
     return;
   }
-  GameService* gs = GameService::Instance();
-  gs->curExchangeType = ExchangeType::Paypal;
-  gs->curExchangeValue = _iCurParValue;
-  PanelManager::Instance()->PushPanel(UIPanelType::RedeemConfirmPanel);
+  PanelManager::Instance()->PushPanel(UIPanelType::RedeemConfirmPanel,
+                                      RedeemChoice{ExchangeType::Paypal, _iCurParValue});
 }
 
 }  // namespace dg

@@ -16,7 +16,6 @@
 #include "platform/ui/input_field.h"
 #include "platform/ui/text.h"
 #include "services/cash_out_switch.h"
-#include "services/game_service.h"
 #include "services/number_format.h"
 
 namespace dg {
@@ -44,10 +43,9 @@ void RedeemConfirmPanel::Awake() {
 }
 
 void RedeemConfirmPanel::OnEnable() {
-  GameService* gs = GameService::Instance();
-  _RedeemType = gs->curExchangeType;
+  _RedeemType = input().type;
   if (_imgRedeemType) ShowCardPicture(*_imgRedeemType, _RedeemType, kScreen);
-  _iRedeemValue = gs->curExchangeValue;
+  _iRedeemValue = input().value;
   if (_txtRedeemValue) _txtRedeemValue->SetText(NumberFormat::Shown().MoneyWhole(_iRedeemValue));
   ShowDollarsBySwitch(_txtPaypalShow);
   // "The order then waits in your cash-out list": only while there is one to go to.

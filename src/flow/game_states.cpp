@@ -47,15 +47,14 @@ void OpenOwedRewardPanel() {
       owed_rewards::ForgetPaypalOffer();
     } else {
       log::Info("rewards owed from before: the PayPal reward panel opens again");
-      game->_bPaypalVideo = paypal == owed_rewards::PaypalOffer::LevelReward;
-      PushPanel(UIPanelType::PaypalReward);
+      PushPanel(UIPanelType::PaypalReward,
+                PaypalRewardOffer{.videoAllowed = paypal == owed_rewards::PaypalOffer::LevelReward});
       return;
     }
   }
   if (int offer = owed_rewards::OwedDiamondOffer(); offer > 0) {
     log::Info("rewards owed from before: the diamond reward panel opens again");
-    game->DiamondRewardValue = offer;
-    PushPanel(UIPanelType::DiamondReward);
+    PushPanel(UIPanelType::DiamondReward, DiamondRewardOffer{.prize = offer});
   }
 }
 
@@ -131,8 +130,7 @@ void MidfieldState::FinishMoment() {
     if (GameManager* gm = GameManager::Instance()) gm->ChangeState(State::GameState);
     return;
   }
-  game->_bPaypalVideo = true;
-  PushPanel(UIPanelType::PaypalReward);
+  PushPanel(UIPanelType::PaypalReward, PaypalRewardOffer{.videoAllowed = true});
 }
 
 }  // namespace dg

@@ -36,7 +36,8 @@ void PaySkippedLevel() {
   // A kill part-way must not leave the level paid but still to play (it would pay again),
   // nor passed without its diamonds.
   saved_game::InOneCommit([game] {
-    SettleLevelDiamonds(game->_iLevelMaxDiamonds);
+    const BoardControl* board = BoardControl::Instance();
+    SettleLevelDiamonds(board ? board->LevelDiamonds() : 0);
     game->CheckExchangeRecord(true);
     ChangeGameState(State::MidfieldState);
   });

@@ -63,8 +63,9 @@ void DiamondRewardPanel::Start() { BindBalanceTexts(_txtPaypalShow, _txtDiamondS
 void DiamondRewardPanel::OnEnable() {
   GameService* game = GameService::Instance();
   // A spin's prize owed as this preset offer; a drawn offer (the diamond gift) leaves it owed.
-  showsOwedOffer_ = game->DiamondRewardValue != 0 && owed_rewards::OwedDiamondOffer() == game->DiamondRewardValue;
-  _fDiamondValue = game->GetDiamondRewardValue();
+  const int prize = input().prize;
+  showsOwedOffer_ = prize != 0 && owed_rewards::OwedDiamondOffer() == prize;
+  _fDiamondValue = prize != 0 ? prize : game->DrawDiamondReward();
   if (_txtRewardValue) _txtRewardValue->SetText(NumberFormat::Shown().Whole(_fDiamondValue));
 }
 

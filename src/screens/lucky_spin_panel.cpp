@@ -215,23 +215,19 @@ void LuckySpinPanel::PayPrize() {
 
 void LuckySpinPanel::OpenPrizePanel(const SpinPrize& prize) {
   PanelManager* ui = PanelManager::Instance();
-  GameService* game = GameService::Instance();
   switch (prize.kind) {
     case SpinPrize::Kind::PaypalPanel:
-      game->_bPaypalVideo = false;  // collected without another video
-      ui->PushPanel(UIPanelType::PaypalReward);
+      // Collected without another video.
+      ui->PushPanel(UIPanelType::PaypalReward, PaypalRewardOffer{.videoAllowed = false});
       break;
     case SpinPrize::Kind::DiamondPanel:
-      game->DiamondRewardValue = prize.amount;
-      ui->PushPanel(UIPanelType::DiamondReward);
+      ui->PushPanel(UIPanelType::DiamondReward, DiamondRewardOffer{.prize = prize.amount});
       break;
     case SpinPrize::Kind::DoubleClickUses:
-      game->RewardCount = prize.amount;
-      ui->PushPanel(UIPanelType::CongratulationDoublePanel);
+      ui->PushPanel(UIPanelType::CongratulationDoublePanel, WonBoostCharges{.charges = prize.amount});
       break;
     case SpinPrize::Kind::AutoClickUses:
-      game->RewardCount = prize.amount;
-      ui->PushPanel(UIPanelType::CongratulationAutoPanel);
+      ui->PushPanel(UIPanelType::CongratulationAutoPanel, WonBoostCharges{.charges = prize.amount});
       break;
   }
 }

@@ -78,7 +78,7 @@ void PaypalRewardPanel::HidePanel() {
 void PaypalRewardPanel::OnEnable() {
   host().Stats().Event("PayPal_impression");
   GameService* game = GameService::Instance();
-  bool needsVideo = PlayerService::Instance()->PaypalNum() > kVideoAbovePaypal && game->_bPaypalVideo;
+  bool needsVideo = PlayerService::Instance()->PaypalNum() > kVideoAbovePaypal && input().videoAllowed;
   if (_goADS) _goADS->SetActive(needsVideo);
   // Closing the panel forfeits the offer: the hint says what collects it.
   if (_txtHint) _txtHint->SetText(needsVideo ? kHintVideo : kHintClaim);
@@ -90,7 +90,7 @@ void PaypalRewardPanel::OnEnable() {
 
 void PaypalRewardPanel::OnConfirm() {
   host().Stats().Event("PayPal_click");
-  if (PlayerService::Instance()->PaypalNum() <= kVideoAbovePaypal || !GameService::Instance()->_bPaypalVideo) {
+  if (PlayerService::Instance()->PaypalNum() <= kVideoAbovePaypal || !input().videoAllowed) {
     OnGetPaypal();
     return;
   }

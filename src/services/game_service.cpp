@@ -104,8 +104,7 @@ float GameService::GetPaypalRewardValue() {
   return std::min(draw(random_), high);
 }
 
-int GameService::GetDiamondRewardValue() {
-  if (DiamondRewardValue != 0) return DiamondRewardValue;
+int GameService::DrawDiamondReward() {
   int diamonds = PlayerService::Instance() ? PlayerService::Instance()->DiamondNum() : 0;
   int low, high;  // high excluded
   if (diamonds >= 500) low = 1, high = 5;

@@ -1,8 +1,8 @@
 #pragma once
 // GameService: the game's shared progress service — the current level and its listeners,
 // the level layouts and card pictures from the data assets, the server switch, the list
-// of withdrawal records and the rules that advance them, the hand-over values through
-// which one screen tells the next what to do, and two time texts for countdowns.
+// of withdrawal records and the rules that advance them, the reward draws, and two time
+// texts for countdowns.
 //
 // Main thread only. Stored keys: services/stored_keys.h.
 #include <deque>
@@ -102,23 +102,15 @@ class GameService final : public Singleton<GameService> {
   //   saved_game::InOneCommit([&] { pay(); gs->AddExchangeRecord(t, v); });
   void AddExchangeRecord(ExchangeType type, int amount);
 
-  // ---- Hand-over values (never stored) ----
-  ExchangeType curExchangeType = ExchangeType::Paypal;  // the card being redeemed
-  int curExchangeValue = 0;                             // the amount being redeemed
-  int _iLuckySpinCount = 0;                             // lucky spins used today (loaded in init)
-  bool _bPaypalVideo = false;                           // the next PayPal reward panel may ask for a video
-  int _iLevelMaxDiamonds = 0;                           // diamond cells of the current level
-  int RewardCount = 0;                                  // boost charges won on the lucky spin
-  int DiamondRewardValue = 0;                           // fixed prize of the next diamond panel; 0: it draws one
+  int _iLuckySpinCount = 0;  // lucky spins used today (loaded in init)
 
   // ---- Reward draws ----
   // A uniformly drawn dollar offer, both ends included, by the current PayPal balance:
   // ≥900: 2–5, ≥800: 20–30, ≥500: 50–80, ≥250: 80–100, below: 280–300.
   float GetPaypalRewardValue();
-  // DiamondRewardValue when not 0; otherwise an integer drawn from [low, high) by the
-  // current diamonds: ≥500 [1,5), ≥300 [5,8), ≥250 [8,11), ≥200 [10,12), ≥150 [10,15),
+  // An integer drawn from [low, high) by the current diamonds: ≥500 [1,5), ≥300 [5,8), ≥250 [8,11), ≥200 [10,12), ≥150 [10,15),
   // ≥100 [10,20), ≥50 [15,25), below [20,30).
-  int GetDiamondRewardValue();
+  int DrawDiamondReward();
   // Makes the draws repeatable (tests).
   void SeedRandom(uint32_t seed) { random_.seed(seed); }
 

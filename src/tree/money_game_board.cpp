@@ -274,8 +274,7 @@ bool MoneyGameBoard::RewardPanelMayOpen() const {
 void MoneyGameBoard::OfferWaitingPaypalReward() {
   if (!paypalRewardWaiting_ || !RewardPanelMayOpen()) return;
   paypalRewardWaiting_ = false;
-  GameService::Instance()->_bPaypalVideo = true;
-  PanelManager::Instance()->PushPanel(UIPanelType::PaypalReward);
+  PanelManager::Instance()->PushPanel(UIPanelType::PaypalReward, PaypalRewardOffer{.videoAllowed = true});
 }
 
 void MoneyGameBoard::SetPaypalBar() {

@@ -42,8 +42,7 @@ TEST_F(VideoGateTest, LevelSkipPaysOnlyOnTheReward) {
 
 TEST_F(VideoGateTest, DiamondRewardPanelPaysAfterTheVideo) {
   PlayerService* wallet = PlayerService::Instance();
-  GameService::Instance()->DiamondRewardValue = 100;
-  PanelManager::Instance()->PushPanel(UIPanelType::DiamondReward);
+  PanelManager::Instance()->PushPanel(UIPanelType::DiamondReward, DiamondRewardOffer{.prize = 100});
   Step();
   const int before = wallet->DiamondNum();
   sdk.SetReady(AdFormat::RewardedVideo, true);

@@ -1,5 +1,7 @@
 #include "cashout/cashout_fixture.h"
 
+#include "cashout/redeem_confirm_panel.h"
+
 #include <stdexcept>
 
 #include "cashout/paypal_exchange_item.h"
@@ -28,9 +30,14 @@ CashoutTest::CashoutTest(bool withAds) {
 
 PanelManager& CashoutTest::ui() { return *PanelManager::Instance(); }
 
-void CashoutTest::Open(UIPanelType type) {
-  ui().PushPanel(type);
+void CashoutTest::Open(UIPanelType type, const PanelInput& input) {
+  ui().PushPanel(type, input);
   Step();
+}
+
+RedeemChoice CashoutTest::Chosen() {
+  auto* confirm = dynamic_cast<RedeemConfirmPanel*>(ui().GetPanel(UIPanelType::RedeemConfirmPanel));
+  return confirm ? confirm->input() : RedeemChoice{};
 }
 
 bool CashoutTest::IsOpen(UIPanelType type) { return ui().IsOpen(type); }

@@ -337,8 +337,8 @@ TEST_F(RedeemPanelTest, TappingATierNeedsItsDollars) {
     ASSERT_TRUE(Press(RowPath(200)));
     if (c.opens) {
       EXPECT_TRUE(IsOpen(UIPanelType::RedeemConfirmPanel));
-      EXPECT_EQ(GameService::Instance()->curExchangeType, ExchangeType::Paypal);
-      EXPECT_EQ(GameService::Instance()->curExchangeValue, 200);
+      EXPECT_EQ(Chosen().type, ExchangeType::Paypal);
+      EXPECT_EQ(Chosen().value, 200);
       Step();
       EXPECT_EQ(TextAt(kConfirm + "/BG/CardValue"), "$200");
     } else {
@@ -381,9 +381,7 @@ TEST_F(RedeemPanelTest, WithCashOutSwitchedOffNoDollarScreenOpensAndNoPaypalOrde
     EXPECT_FALSE(IsOpen(type)) << PanelTypeName(type);
     EXPECT_EQ(ui().TopPanel(), nullptr);
   }
-  GameService::Instance()->curExchangeType = ExchangeType::Paypal;
-  GameService::Instance()->curExchangeValue = 200;
-  Open(UIPanelType::RedeemConfirmPanel);
+  Open(UIPanelType::RedeemConfirmPanel, RedeemChoice{ExchangeType::Paypal, 200});
   TypeEmails("player@example.com", "player@example.com");
   ASSERT_TRUE(Press(kConfirm + "/BG/RedeemConfirm"));
   EXPECT_FLOAT_EQ(paypal(), 500.0f);

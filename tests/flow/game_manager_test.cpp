@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "core/game_settings.h"
@@ -31,7 +32,10 @@ constexpr double kHour = 3600.0;
 class GameManagerTest : public testing::GameTest {
  protected:
   GameManagerTest() {
-    gameHooks().pushPanel = [this](UIPanelType t) { panels.push_back(PanelTypeName(t)); };
+    gameHooks().pushPanel = [this](UIPanelType t, const PanelInput& input) {
+      panels.push_back(PanelTypeName(t));
+      inputs.push_back(input);
+    };
     settings.analytics.app_key = "0123456789abcdef01234567";
     InstallSettings(&settings);
   }
@@ -57,6 +61,7 @@ class GameManagerTest : public testing::GameTest {
   GameObject* main = nullptr;
   GameManager* manager = nullptr;
   std::vector<std::string> panels;
+  std::vector<PanelInput> inputs;  // what each opened panel was handed
 };
 
 TEST_F(GameManagerTest, AwakePublishesTheRootAndFindsBothScreens) {
@@ -213,7 +218,6 @@ TEST_F(GameManagerTest, LevelCompleteWithTheSwitchOffGoesStraightOn) {
   EXPECT_EQ(wallet.TempLevelDiamondNum, 0);
   EXPECT_EQ(diamondTold, 1);  // every diamond display told again
   EXPECT_EQ(store().GetInt(stored_key::kDiamond), 30);
-  EXPECT_FALSE(game()._bPaypalVideo);
 }
 
 TEST_F(GameManagerTest, LevelCompleteWithTheSwitchOnOpensThePaypalReward) {
@@ -225,7 +229,8 @@ TEST_F(GameManagerTest, LevelCompleteWithTheSwitchOnOpensThePaypalReward) {
   EXPECT_TRUE(panels.empty()) << "the finished board has its moment first";
   Advance(MidfieldState::kFinishMomentSeconds);
   EXPECT_EQ(panels, (std::vector<std::string>{"PaypalReward"}));
-  EXPECT_TRUE(game()._bPaypalVideo);
+  ASSERT_TRUE(std::holds_alternative<PaypalRewardOffer>(inputs[0]));
+  EXPECT_TRUE(std::get<PaypalRewardOffer>(inputs[0]).videoAllowed) << "the level's reward may ask for a video";
   EXPECT_EQ(store().GetInt(stored_key::kCurLevel), 2);  // from the default 1
   // A second completion signal while between levels changes nothing.
   manager->ChangeState(State::MidfieldState);
@@ -247,7 +252,6 @@ TEST_F(GameManagerTest, AReplayedLevelCompletesWithoutRewardOrProgress) {
   for (bool serverSwitch : {true, false}) {
     SCOPED_TRACE(serverSwitch ? "switch on" : "switch off");
     CashOutSwitch::Set(serverSwitch);
-    game()._bPaypalVideo = false;
     store().SetString(stored_key::kNoviceRewardsState, "process");
     store().SetInt(stored_key::kCurLevel, 6);
     game().ReplayLevel = 2;
@@ -260,7 +264,6 @@ TEST_F(GameManagerTest, AReplayedLevelCompletesWithoutRewardOrProgress) {
     EXPECT_EQ(store().GetInt(stored_key::kCurLevel), 6);
     EXPECT_EQ(Current(), State::GameState);
     EXPECT_TRUE(panels.empty()) << "no PayPal reward";
-    EXPECT_FALSE(game()._bPaypalVideo);
     EXPECT_EQ(game().ReplayLevel, 0) << "the next board is the player's own level";
     EXPECT_EQ(wallet.TempLevelDiamondNum, 0);
     EXPECT_EQ(diamondTold, 1);

@@ -152,7 +152,7 @@ TEST_F(BoardTest, ADiamondPaysOnceAndFliesToTheBalance) {
   store().SetInt("diamond", 10);
   wallet().SetDiamondNum(10);
   UseLayout("1-6-7-7-7-7-7-7-7-7-7-7-7-7-7-7");
-  EXPECT_EQ(game()._iLevelMaxDiamonds, 1);
+  EXPECT_EQ(board().LevelDiamonds(), 1);
   EXPECT_TRUE(Find(CellPath(2) + "/DiamondBg")->activeSelf());
   Down(1);
   Enter(2);

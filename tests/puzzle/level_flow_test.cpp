@@ -126,7 +126,7 @@ TEST_F(LevelFlowTest, HomeGivesTheLevelsDiamondsBackToTheirCells) {
   store().SetInt("curlevel", 2);
   Start();
   ASSERT_EQ(Cell(8).GridType, GridType::Diamond_GetN);
-  const int levelDiamonds = game()._iLevelMaxDiamonds;
+  const int levelDiamonds = board().LevelDiamonds();
   Drag({11, 12, 8});
   ASSERT_EQ(wallet().DiamondNum(), 11);
   ASSERT_TRUE(Press(kBoard + "/Home"));
@@ -352,7 +352,7 @@ TEST_P(ListPickTest, PlaysThePickedLevelAndKeepsProgress) {
   EXPECT_EQ(CurrentState(), State::GameState);
   ExpectBoardShowsLayout(c.picked);
   EXPECT_EQ(TextAt(kMain + "/LevelBG/LevelNum"), "LEVEL " + std::to_string(c.picked));
-  int levelDiamonds = game()._iLevelMaxDiamonds;
+  int levelDiamonds = board().LevelDiamonds();
   FinishBoard();
   EXPECT_EQ(store().GetInt("curlevel"), c.levelAfter);
   EXPECT_EQ(wallet().DiamondNum(), 10 + levelDiamonds) << "every diamond of the level pays";

@@ -25,6 +25,9 @@
 #include "services/game_service.h"
 #include "services/player_service.h"
 #include "services/stored_keys.h"
+#include "screens/diamond_reward_panel.h"
+#include "screens/paypal_reward_panel.h"
+#include "tree/congratulation_panel.h"
 
 namespace dg::testing {
 namespace {
@@ -201,7 +204,7 @@ TEST_F(LuckySpinTest, PrizeThreeTurnsTheWheelTo1215AndOpensTheFixedDiamondPanel)
   Advance(0.5);
   EXPECT_FALSE(p->gameObject().activeSelf());
   EXPECT_TRUE(panels->IsOpen(UIPanelType::DiamondReward));
-  EXPECT_EQ(game->DiamondRewardValue, 5000);
+  EXPECT_EQ(static_cast<DiamondRewardPanel*>(panels->TopPanel())->input().prize, 5000);
   EXPECT_EQ(TextAt("/Canvas/SubPanels/DiamondReward/BG/Value"), "5,000");
   EXPECT_TRUE(SpinPressable(p));
   EXPECT_TRUE(ExitShown(p));
@@ -228,7 +231,7 @@ TEST_F(LuckySpinTest, EveryPrizeLandsUnderThePointerAndPaysByTheTable) {
   struct Case {
     int id;
     UIPanelType panel;
-    int diamondValue;  // DiamondRewardValue set, or -1 when untouched
+    int diamondValue;  // the prize handed to the diamond panel, or -1 for another panel
     int autoDelta, doubleDelta, rewardCount;
   };
   const Case cases[] = {
@@ -237,12 +240,8 @@ TEST_F(LuckySpinTest, EveryPrizeLandsUnderThePointerAndPaysByTheTable) {
       {4, UIPanelType::DiamondReward, 1000, 0, 0, -1},        {5, UIPanelType::CongratulationDoublePanel, -1, 0, 1, 1},
       {6, UIPanelType::CongratulationAutoPanel, -1, 1, 0, 1}, {7, UIPanelType::CongratulationDoublePanel, -1, 0, 3, 3},
   };
-  GameService* game = GameService::Instance();
   PlayerService* wallet = PlayerService::Instance();
   for (const Case& c : cases) {
-    game->DiamondRewardValue = -1;
-    game->RewardCount = -1;
-    game->_bPaypalVideo = true;
     store().SetInt(stored_key::kSpinIndex, 0);  // no cool-down gets in the way
     const int autoBefore = wallet->AutoClick(), doubleBefore = wallet->DoubleClick();
     LuckySpinPanel* p = Open();
@@ -253,12 +252,23 @@ TEST_F(LuckySpinTest, EveryPrizeLandsUnderThePointerAndPaysByTheTable) {
     EXPECT_NEAR(std::fmod(p->_tfSpin->localEulerAngles.z, 360.0f), std::fmod(45.0f * c.id, 360.0f), 0.01f);
     EXPECT_GE(p->_tfSpin->localEulerAngles.z, 1080.0f);
     EXPECT_TRUE(panels->IsOpen(c.panel)) << "prize " << c.id;
-    EXPECT_EQ(game->DiamondRewardValue, c.diamondValue) << "prize " << c.id;
+    BasePanel* shown = panels->TopPanel();
+    if (c.diamondValue >= 0) {
+      auto* diamond = dynamic_cast<DiamondRewardPanel*>(shown);
+      ASSERT_NE(diamond, nullptr) << "prize " << c.id;
+      EXPECT_EQ(diamond->input().prize, c.diamondValue) << "prize " << c.id;
+    }
     EXPECT_EQ(wallet->AutoClick() - autoBefore, c.autoDelta) << "prize " << c.id;
     EXPECT_EQ(wallet->DoubleClick() - doubleBefore, c.doubleDelta) << "prize " << c.id;
-    EXPECT_EQ(game->RewardCount, c.rewardCount) << "prize " << c.id;
+    if (c.rewardCount >= 0) {
+      auto* congratulation = dynamic_cast<CongratulationPanel*>(shown);
+      ASSERT_NE(congratulation, nullptr) << "prize " << c.id;
+      EXPECT_EQ(congratulation->input().charges, c.rewardCount) << "prize " << c.id;
+    }
     if (c.id == 0) {
-      EXPECT_FALSE(game->_bPaypalVideo);
+      auto* paypal = dynamic_cast<PaypalRewardPanel*>(shown);
+      ASSERT_NE(paypal, nullptr);
+      EXPECT_FALSE(paypal->input().videoAllowed) << "a spin's PayPal prize needs no other video";
     }
     panels->PopPanel(c.panel);
     Advance(0.1);

@@ -10,6 +10,9 @@
 #include "flow/game_manager.h"
 #include "flow/game_states.h"
 #include "panels/panel_manager.h"
+#include "puzzle/board_control.h"
+#include "screens/diamond_reward_panel.h"
+#include "screens/paypal_reward_panel.h"
 #include "platform/engine/event_system.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/input_key.h"
@@ -40,6 +43,13 @@ class MainScreenTest : public ScreensTest {
     store().SetInt("MoneyStandard", perTap);
   }
   void ClosePanel() { panels().PopPanel(UIPanelType::PaypalReward); }
+  // The reward panels, with what their opener handed them.
+  PaypalRewardPanel& PaypalPanel() {
+    return *static_cast<PaypalRewardPanel*>(panels().GetPanel(UIPanelType::PaypalReward));
+  }
+  DiamondRewardPanel& DiamondPanel() {
+    return *static_cast<DiamondRewardPanel*>(panels().GetPanel(UIPanelType::DiamondReward));
+  }
   // The panel of `type` was asked for: it is open, or its template (another part of the
   // game) could not be loaded yet.
   bool Requested(UIPanelType type) {
@@ -302,11 +312,14 @@ TEST_F(MainScreenTest, PickedUpDiamondsShowApartUntilTheLevelIsComplete) {
 TEST_F(MainScreenTest, TappingTheAmazonGiftTwiceStartsOneCoolDown) {
   Boot();
   Play();
-  game().DiamondRewardValue = 1000;
+  // A spin's prize shown before: the gift does not offer it again.
+  panels().PushPanel(UIPanelType::DiamondReward, DiamondRewardOffer{.prize = 1000});
+  panels().PopPanel(UIPanelType::DiamondReward);
   ASSERT_TRUE(Press(kMain + "/Gift_Amazon"));
   ASSERT_TRUE(Press(kMain + "/Gift_Amazon"));
   EXPECT_EQ(OpenPanel(), "DiamondReward");
-  EXPECT_EQ(game().DiamondRewardValue, 0) << "the gift lets the panel draw its amount";
+  EXPECT_EQ(DiamondPanel().input().prize, 0) << "the gift lets the panel draw its amount";
+  EXPECT_NE(TextAt(PanelPath(UIPanelType::DiamondReward) + "/BG/Value"), "1,000");
   EXPECT_FALSE(Interactable(kMain + "/Gift_Amazon"));
   EXPECT_TRUE(Shown(kMain + "/Gift_Amazon/Time"));
   EXPECT_EQ(TextAt(kMain + "/Gift_Amazon/Time"), "02:00");
@@ -360,7 +373,7 @@ TEST_F(MainScreenTest, TheChestCoolDownRestoresTheAmazonTipWhileTheAmazonCoolDow
   std::string cardBefore = Find(kMain + "/Gift_Amazon/ExchangeType")->GetComponent<Image>()->sprite;
   ASSERT_TRUE(Press(kMain + "/Gift_Chest"));
   EXPECT_EQ(OpenPanel(), "PaypalReward");
-  EXPECT_TRUE(game()._bPaypalVideo);
+  EXPECT_TRUE(PaypalPanel().input().videoAllowed);
   EXPECT_FALSE(Interactable(kMain + "/Gift_Chest"));
   EXPECT_FALSE(Shown(kMain + "/Gift_Chest/LuckTip"));
   EXPECT_FALSE(Shown(kMain + "/Gift_Amazon/ReceiveTip"));
@@ -390,7 +403,7 @@ TEST_F(MainScreenTest, ThePaypalGiftCanBeTakenOncePerVisit) {
   Play();
   ASSERT_TRUE(Press(kMain + "/Gift_Paypal"));
   EXPECT_EQ(OpenPanel(), "PaypalReward");
-  EXPECT_TRUE(game()._bPaypalVideo);
+  EXPECT_TRUE(PaypalPanel().input().videoAllowed);
   ClosePanel();
   Advance(300);
   EXPECT_FALSE(Interactable(kMain + "/Gift_Paypal"));
@@ -443,7 +456,7 @@ TEST_P(SkipRewardTest, APaidSkipCompletesTheLevelAndCountsTheVideo) {
   Play();
   game().AddExchangeRecord(ExchangeType::Paypal, 100);
   wallet().TempLevelDiamondNum = GetParam().picked;
-  game()._iLevelMaxDiamonds = 3;
+  ASSERT_EQ(BoardControl::Instance()->LevelDiamonds(), 4) << "level 1 holds four diamonds";
   VideoReady();
   ASSERT_TRUE(Press(kMain + "/SkipLevel"));
   EXPECT_EQ(CurrentState(), State::GameState) << "nothing happens before the reward";
@@ -456,7 +469,7 @@ TEST_P(SkipRewardTest, APaidSkipCompletesTheLevelAndCountsTheVideo) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, SkipRewardTest,
-                         ::testing::Values(SkipCase{1, 12},    // 10 - 1 + all 3 of the level
+                         ::testing::Values(SkipCase{1, 13},    // 10 - 1 + all 4 of the level
                                            SkipCase{0, 10}));  // none picked up: none paid
 
 TEST_F(MainScreenTest, SkipWithoutAVideoChangesNothing) {

@@ -40,8 +40,7 @@ class RewardPanelTest : public ScreensTest {
   }
   // Opens the PayPal panel as the main screen's gifts do.
   void OpenPaypal(bool videoAllowed = true) {
-    game()._bPaypalVideo = videoAllowed;
-    panels().PushPanel(UIPanelType::PaypalReward);
+    panels().PushPanel(UIPanelType::PaypalReward, PaypalRewardOffer{.videoAllowed = videoAllowed});
   }
   int VideosShown() { return ads.Count("Show", AdFormat::RewardedVideo); }
   int LiveIcons(const std::string& pool) {
@@ -248,7 +247,6 @@ class DiamondOfferTest : public RewardPanelTest, public ::testing::WithParamInte
 TEST_P(DiamondOfferTest, TheDrawnOfferDependsOnTheDiamonds) {
   const DiamondRange& r = GetParam();
   Start(0, r.diamonds);
-  game().DiamondRewardValue = 0;
   for (int i = 0; i < 40; ++i) {
     panels().PushPanel(UIPanelType::DiamondReward);
     int offer = Diamond()._fDiamondValue;
@@ -265,8 +263,7 @@ INSTANTIATE_TEST_SUITE_P(Boundaries, DiamondOfferTest,
 TEST_F(RewardPanelTest, APresetDiamondPrizeIsPaidDoubleAfterTheVideo) {
   Start(0, 100);
   game().AddExchangeRecord(ExchangeType::Paypal, 100);
-  game().DiamondRewardValue = 2000;
-  panels().PushPanel(UIPanelType::DiamondReward);
+  panels().PushPanel(UIPanelType::DiamondReward, DiamondRewardOffer{.prize = 2000});
   EXPECT_EQ(TextAt(kDiamondPanel + "/BG/Value"), "2,000");
   VideoReady();
   ASSERT_TRUE(Press(kDiamondPanel + "/BG/Confirm"));
@@ -281,7 +278,11 @@ TEST_F(RewardPanelTest, APresetDiamondPrizeIsPaidDoubleAfterTheVideo) {
   Advance(0.2);
   EXPECT_EQ(wallet().DiamondNum(), 4100);
   EXPECT_EQ(store().GetInt("diamond"), 4100);
-  EXPECT_EQ(game().DiamondRewardValue, 2000) << "the preset is not cleared after use";
+  // The next opening without a prize draws one by the diamonds (4100: 1 to 4): the preset
+  // is not left over for it.
+  panels().PushPanel(UIPanelType::DiamondReward);
+  EXPECT_GE(Diamond()._fDiamondValue, 1);
+  EXPECT_LE(Diamond()._fDiamondValue, 4);
 }
 
 TEST_F(RewardPanelTest, TheDiamondClaimAlwaysNeedsAVideo) {
@@ -409,9 +410,9 @@ TEST_F(RewardPanelTest, TheWheelsPrizeStepClosesOnlyTheWheel) {
   ASSERT_TRUE(Press(PanelPath(UIPanelType::LuckySpin) + "/BG/Free"));
   WatchVideo();
   Advance(1.0);
-  game()._bPaypalVideo = true;
-  panels().PushPanel(UIPanelType::PaypalReward);  // the level's reward, pushed over the wheel
-  Advance(3.0);                                   // the wheel's prize moment passes
+  // The level's reward, pushed over the wheel.
+  panels().PushPanel(UIPanelType::PaypalReward, PaypalRewardOffer{.videoAllowed = true});
+  Advance(3.0);  // the wheel's prize moment passes
   EXPECT_EQ(OpenPanel(), "PaypalReward") << "the reward on top stays open";
   EXPECT_EQ(store().GetInt("OwedDiamondOffer"), 5000) << "the prize is paid as its panel owed";
   ASSERT_TRUE(Press(kPaypalPanel + "/BG/Exit"));
@@ -425,8 +426,7 @@ TEST_F(RewardPanelTest, TheWheelsPrizeStepClosesOnlyTheWheel) {
 TEST_F(RewardPanelTest, AKillWhileTheDiamondsFlyPaysThemOnceAtTheNextStart) {
   Start(0, 100);
   game().AddExchangeRecord(ExchangeType::Paypal, 100);
-  game().DiamondRewardValue = 2000;
-  panels().PushPanel(UIPanelType::DiamondReward);
+  panels().PushPanel(UIPanelType::DiamondReward, DiamondRewardOffer{.prize = 2000});
   VideoReady();
   ASSERT_TRUE(Press(kDiamondPanel + "/BG/Confirm"));
   ads.CompleteVideo();  // its reward runs on the next frame, in the child

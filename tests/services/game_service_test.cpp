@@ -35,12 +35,6 @@ TEST_F(GameServiceTest, FreshServiceValues) {
   EXPECT_TRUE(g.ExchangeRecord.empty());
   EXPECT_EQ(g._iProcessingDays, 3);
   EXPECT_EQ(g._iPendingDays, 8);
-  EXPECT_EQ(g.curExchangeType, ExchangeType::Paypal);
-  EXPECT_EQ(g.curExchangeValue, 0);
-  EXPECT_FALSE(g._bPaypalVideo);
-  EXPECT_EQ(g._iLevelMaxDiamonds, 0);
-  EXPECT_EQ(g.RewardCount, 0);
-  EXPECT_EQ(g.DiamondRewardValue, 0);
   EXPECT_EQ(g._iLuckySpinCount, 0);
 }
 
@@ -212,7 +206,7 @@ TEST_F(GameServiceTest, PaypalOfferRangeFollowsTheBalance) {
   }
 }
 
-TEST_F(GameServiceTest, DiamondOfferFollowsTheBalanceOrThePreset) {
+TEST_F(GameServiceTest, DiamondOfferFollowsTheBalance) {
   struct Case {
     int diamonds, low, high;  // high included
   } cases[] = {
@@ -223,13 +217,11 @@ TEST_F(GameServiceTest, DiamondOfferFollowsTheBalanceOrThePreset) {
   for (const Case& c : cases) {
     PlayerService::Instance()->SetDiamondNum(c.diamonds);
     std::set<int> seen;
-    for (int i = 0; i < 500; ++i) seen.insert(game().GetDiamondRewardValue());
+    for (int i = 0; i < 500; ++i) seen.insert(game().DrawDiamondReward());
     EXPECT_EQ(*seen.begin(), c.low) << "diamonds " << c.diamonds;
     EXPECT_EQ(*seen.rbegin(), c.high) << "diamonds " << c.diamonds;
     EXPECT_EQ(seen.size(), static_cast<size_t>(c.high - c.low + 1)) << "diamonds " << c.diamonds;
   }
-  game().DiamondRewardValue = 88;
-  EXPECT_EQ(game().GetDiamondRewardValue(), 88);
 }
 
 // ---------------------------------------------------------------- damaged data assets
