@@ -11,7 +11,7 @@
 #include "platform/engine/world.h"
 #include "platform/host/host.h"
 #include "platform/log/log.h"
-#include "platform/ui/button.h"
+#include "platform/engine/ui/button.h"
 
 namespace dg {
 

@@ -1,6 +1,6 @@
 #include "cashout/email_check.h"
 
-#include "platform/regex/regex.h"
+#include "platform/drivers/regex/regex.h"
 
 namespace dg {
 

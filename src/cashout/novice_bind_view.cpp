@@ -8,8 +8,8 @@
 #include "platform/engine/game_object.h"
 #include "platform/engine/resources.h"
 #include "platform/log/log.h"
-#include "platform/ui/button.h"
-#include "platform/ui/input_field.h"
+#include "platform/engine/ui/button.h"
+#include "platform/engine/ui/input_field.h"
 #include "services/bound_email.h"
 #include "services/player_service.h"
 

@@ -5,9 +5,9 @@
 #include "panels/balance_texts.h"
 #include "panels/panel_manager.h"
 #include "platform/engine/resources.h"
-#include "platform/ui/button.h"
-#include "platform/ui/find_widget.h"
-#include "platform/ui/text.h"
+#include "platform/engine/ui/button.h"
+#include "platform/engine/ui/find_widget.h"
+#include "platform/engine/ui/text.h"
 #include "services/novice_offer.h"
 
 namespace dg {

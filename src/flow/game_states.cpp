@@ -7,7 +7,7 @@
 #include "panels/panel_manager.h"
 #include "platform/engine/world.h"
 #include "platform/log/log.h"
-#include "platform/ui/canvas_group.h"
+#include "platform/engine/ui/canvas_group.h"
 #include "services/cash_out_switch.h"
 #include "services/game_service.h"
 #include "services/level_progress.h"

@@ -13,12 +13,12 @@
 #include "platform/engine/world.h"
 #include "platform/host/host.h"
 #include "platform/log/log.h"
-#include "platform/net/ping.h"
-#include "platform/ui/button.h"
-#include "platform/ui/image.h"
-#include "platform/ui/slider.h"
-#include "platform/ui/text.h"
-#include "platform/ui/ui_tweens.h"
+#include "platform/drivers/net/ping.h"
+#include "platform/engine/ui/button.h"
+#include "platform/engine/ui/image.h"
+#include "platform/engine/ui/slider.h"
+#include "platform/engine/ui/text.h"
+#include "platform/engine/ui/ui_tweens.h"
 #include "services/game_service.h"
 
 namespace dg {

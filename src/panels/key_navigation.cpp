@@ -7,8 +7,8 @@
 #include "panels/panel_manager.h"
 #include "platform/engine/event_system.h"
 #include "platform/engine/world.h"
-#include "platform/ui/button.h"
-#include "platform/ui/image.h"
+#include "platform/engine/ui/button.h"
+#include "platform/engine/ui/image.h"
 
 namespace dg {
 namespace {

@@ -3,8 +3,8 @@
 #include "core/seams.h"
 #include "panels/panel_manager.h"
 #include "platform/engine/resources.h"
-#include "platform/ui/button.h"
-#include "platform/ui/find_widget.h"
+#include "platform/engine/ui/button.h"
+#include "platform/engine/ui/find_widget.h"
 #include "services/audio_manager.h"
 #include "services/game_service.h"
 

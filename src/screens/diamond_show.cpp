@@ -3,7 +3,7 @@
 #include "panels/panel_manager.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/resources.h"
-#include "platform/ui/button.h"
+#include "platform/engine/ui/button.h"
 #include "services/cash_out_switch.h"
 
 namespace dg {

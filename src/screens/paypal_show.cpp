@@ -5,7 +5,7 @@
 #include "platform/engine/game_object.h"
 #include "platform/engine/resources.h"
 #include "platform/host/host.h"
-#include "platform/ui/button.h"
+#include "platform/engine/ui/button.h"
 #include "services/cash_out_switch.h"
 
 namespace dg {

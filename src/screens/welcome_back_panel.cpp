@@ -2,9 +2,9 @@
 
 #include "panels/panel_manager.h"
 #include "platform/log/log.h"
-#include "platform/ui/button.h"
-#include "platform/ui/find_widget.h"
-#include "platform/ui/text.h"
+#include "platform/engine/ui/button.h"
+#include "platform/engine/ui/find_widget.h"
+#include "platform/engine/ui/text.h"
 #include "screens/offline_earnings.h"
 #include "services/number_format.h"
 

@@ -3,9 +3,9 @@
 #include <string>
 
 #include "platform/engine/game_object.h"
-#include "platform/ui/button.h"
-#include "platform/ui/text.h"
-#include "platform/ui/find_widget.h"
+#include "platform/engine/ui/button.h"
+#include "platform/engine/ui/text.h"
+#include "platform/engine/ui/find_widget.h"
 #include "panels/panel_manager.h"
 #include "services/player_service.h"
 #include "tree/money_game_board.h"

@@ -5,9 +5,9 @@
 #include "panels/panel_manager.h"
 #include "platform/engine/component_data.h"
 #include "platform/log/log.h"
-#include "platform/ui/button.h"
-#include "platform/ui/find_widget.h"
-#include "platform/ui/text.h"
+#include "platform/engine/ui/button.h"
+#include "platform/engine/ui/find_widget.h"
+#include "platform/engine/ui/text.h"
 
 namespace dg {
 

@@ -4,8 +4,8 @@
 #include "ads/ads_fixture.h"
 #include "ads/interstitial_ad_count_down.h"
 #include "ads/ad_test_panel.h"
-#include "platform/ui/button.h"
-#include "platform/ui/text.h"
+#include "platform/engine/ui/button.h"
+#include "platform/engine/ui/text.h"
 
 namespace dg::testing {
 namespace {

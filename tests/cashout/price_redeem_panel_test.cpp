@@ -5,9 +5,9 @@
 #include "cashout/cashout_fixture.h"
 #include "cashout/diamond_exchange_item.h"
 #include "panels/panel_manager.h"
-#include "platform/store/key_value_store.h"
-#include "platform/ui/image.h"
-#include "platform/ui/input_field.h"
+#include "platform/drivers/store/key_value_store.h"
+#include "platform/engine/ui/image.h"
+#include "platform/engine/ui/input_field.h"
 #include "services/game_service.h"
 #include "services/stored_keys.h"
 

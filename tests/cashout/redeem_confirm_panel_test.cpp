@@ -3,9 +3,9 @@
 #include "cashout/paypal_exchange_item.h"
 #include "cashout/redeem_confirm_panel.h"
 #include "panels/panel_manager.h"
-#include "platform/store/key_value_store.h"
-#include "platform/ui/image.h"
-#include "platform/ui/input_field.h"
+#include "platform/drivers/store/key_value_store.h"
+#include "platform/engine/ui/image.h"
+#include "platform/engine/ui/input_field.h"
 #include "services/game_service.h"
 #include "services/stored_keys.h"
 

@@ -11,7 +11,7 @@
 #include "flow/game_states.h"
 #include "panels/panel_manager.h"
 #include "platform/engine/game_object.h"
-#include "platform/store/key_value_store.h"
+#include "platform/drivers/store/key_value_store.h"
 #include "screens/diamond_reward_panel.h"
 #include "screens/lucky_spin_panel.h"
 #include "screens/paypal_reward_panel.h"

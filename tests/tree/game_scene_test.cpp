@@ -9,7 +9,7 @@
 #include "flow/game_states.h"
 #include "panels/base_panel.h"
 #include "panels/panel_manager.h"
-#include "platform/store/key_value_store.h"
+#include "platform/drivers/store/key_value_store.h"
 #include "platform/time/date_time.h"
 #include "services/player_service.h"
 #include "support/game_test.h"

@@ -17,10 +17,10 @@ fail() {
 
 # A tree whose every file is allowed.
 allowed="$work/allowed"
-mkdir -p "$allowed/src/services" "$allowed/src/platform/store" "$allowed/src/platform/host" "$allowed/src/puzzle" \
+mkdir -p "$allowed/src/services" "$allowed/src/platform/drivers/store" "$allowed/src/platform/host" "$allowed/src/puzzle" \
   "$allowed/app/diamondgrove"
 echo 'void Save() { host().Store().SetInt("diamond", 1); }' > "$allowed/src/services/wallet.cpp"
-echo 'KeyValueStore::~KeyValueStore() = default;' > "$allowed/src/platform/store/key_value_store.cpp"
+echo 'KeyValueStore::~KeyValueStore() = default;' > "$allowed/src/platform/drivers/store/key_value_store.cpp"
 echo 'KeyValueStore& Host::Store() const;' > "$allowed/src/platform/host/host.h"
 echo 'void MenuManager::OnStore() { OpenShop(); }' > "$allowed/src/puzzle/menu_manager.cpp"
 echo 'auto store = KeyValueStore::Open(folder, &problem);' > "$allowed/app/diamondgrove/main.cpp"
