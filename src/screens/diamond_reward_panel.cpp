@@ -20,6 +20,7 @@
 #include "services/game_service.h"
 #include "services/owed_rewards.h"
 #include "services/player_service.h"
+#include "services/reward_draws.h"
 #include "services/saved_game.h"
 #include "services/number_format.h"
 
@@ -61,11 +62,10 @@ void DiamondRewardPanel::HidePanel() {
 void DiamondRewardPanel::Start() { BindBalanceTexts(_txtPaypalShow, _txtDiamondShow); }
 
 void DiamondRewardPanel::OnEnable() {
-  GameService* game = GameService::Instance();
   // A spin's prize owed as this preset offer; a drawn offer (the diamond gift) leaves it owed.
   const int prize = input().prize;
   showsOwedOffer_ = prize != 0 && owed_rewards::OwedDiamondOffer() == prize;
-  _fDiamondValue = prize != 0 ? prize : game->DrawDiamondReward();
+  _fDiamondValue = prize != 0 ? prize : RewardDraws::Instance()->DiamondOffer();
   if (_txtRewardValue) _txtRewardValue->SetText(NumberFormat::Shown().Whole(_fDiamondValue));
 }
 

@@ -1,15 +1,14 @@
 #pragma once
 // GameService: the game's shared progress service — the current level and its listeners,
-// the level layouts and card pictures from the data assets, the server switch, the list
-// of withdrawal records and the rules that advance them, the reward draws, and two time
-// texts for countdowns.
+// the level layouts and card pictures from the data assets, the list of withdrawal records
+// and the rules that advance them, and two time texts for countdowns. The reward panels'
+// amounts are drawn by services/reward_draws.h.
 //
 // Main thread only. Stored keys: services/stored_keys.h.
 #include <deque>
 #include <functional>
 #include <map>
 #include <optional>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -19,7 +18,6 @@
 #include "services/game_data.h"
 #include "services/withdrawal.h"
 #include "platform/time/date_time.h"
-#include "platform/random/random_seeds.h"
 
 namespace dg {
 
@@ -104,16 +102,6 @@ class GameService final : public Singleton<GameService> {
 
   int _iLuckySpinCount = 0;  // lucky spins used today (loaded in init)
 
-  // ---- Reward draws ----
-  // A uniformly drawn dollar offer, both ends included, by the current PayPal balance:
-  // ≥900: 2–5, ≥800: 20–30, ≥500: 50–80, ≥250: 80–100, below: 280–300.
-  float GetPaypalRewardValue();
-  // An integer drawn from [low, high) by the current diamonds: ≥500 [1,5), ≥300 [5,8), ≥250 [8,11), ≥200 [10,12), ≥150 [10,15),
-  // ≥100 [10,20), ≥50 [15,25), below [20,30).
-  int DrawDiamondReward();
-  // Makes the draws repeatable (tests).
-  void SeedRandom(uint32_t seed) { random_.seed(seed); }
-
   // ---- Time texts ----
   // "hh:mm:ss" (3725 → "01:02:05"), each part at least two digits.
   static std::string GetDateTimeFromTotalSeconds(float time);
@@ -143,7 +131,6 @@ class GameService final : public Singleton<GameService> {
 
   int _curLevel = 0;
   std::deque<LevelListener> LevelHandler;
-  std::mt19937 random_{RandomSeeds::Next()};
 };
 
 }  // namespace dg
