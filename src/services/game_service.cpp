@@ -20,7 +20,6 @@ void GameService::init() {
   // Made with the game service, as the draws always were: a seeded run draws the same offers.
   RewardDraws::Instance();
   ExchangeRecord.clear();
-  _iLuckySpinCount = host().Store().GetInt(stored_key::LuckySpinCountKey(DateTime::UtcNow()), 0);
   if (auto data = LoadLevelData(world().resources())) LevelData = std::move(*data);
   LoadCardPictures();
   BuildLevelInfo();

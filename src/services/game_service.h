@@ -100,8 +100,6 @@ class GameService final : public Singleton<GameService> {
   //   saved_game::InOneCommit([&] { pay(); gs->AddExchangeRecord(t, v); });
   void AddExchangeRecord(ExchangeType type, int amount);
 
-  int _iLuckySpinCount = 0;  // lucky spins used today (loaded in init)
-
   // ---- Time texts ----
   // "hh:mm:ss" (3725 → "01:02:05"), each part at least two digits.
   static std::string GetDateTimeFromTotalSeconds(float time);

@@ -10,8 +10,8 @@
 #include "platform/drivers/store/key_value_store.h"
 #include "platform/time/date_time.h"
 #include "services/balance_format.h"
-#include "services/game_service.h"
 #include "services/player_service.h"
+#include "services/spin_state.h"
 #include "services/stored_keys.h"
 
 namespace dg::owed_rewards {
@@ -58,7 +58,8 @@ std::string WritePicked(const PickedCells& picked) {
   return text;
 }
 
-void PayPrizeNow(KeyValueStore& store, const SpinPrize& prize) {
+// Inside the batch that pays it: the prize and the day's spin count commit together.
+void PayPrizeNow(const SpinPrize& prize) {
   PlayerService* wallet = PlayerService::Instance();
   switch (prize.kind) {
     case SpinPrize::Kind::PaypalPanel: OwePaypalOffer(PaypalOffer::SpinPrize); break;
@@ -68,9 +69,7 @@ void PayPrizeNow(KeyValueStore& store, const SpinPrize& prize) {
       break;
     case SpinPrize::Kind::AutoClickUses: wallet->SetAutoClick(SaturatingAdd(wallet->AutoClick(), prize.amount)); break;
   }
-  GameService* game = GameService::Instance();
-  game->_iLuckySpinCount += 1;
-  store.SetInt(stored_key::LuckySpinCountKey(DateTime::UtcNow()), game->_iLuckySpinCount);
+  spin_state::CountSpinToday();
 }
 
 }  // namespace
@@ -89,7 +88,7 @@ std::optional<SpinPrize> PaySpinPrize() {
   std::optional<SpinPrize> prize = SpinPrize::ForId(id);
   store.Batch([&](KeyValueStore& s) {
     s.DeleteKey(stored_key::kOwedSpinPrize);
-    if (prize) PayPrizeNow(s, *prize);
+    if (prize) PayPrizeNow(*prize);
   });
   if (!prize) log::Error("lucky spin: the owed prize id " + std::to_string(id) + " is not 0-7; nothing paid");
   return prize;

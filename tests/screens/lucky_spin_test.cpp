@@ -209,7 +209,25 @@ TEST_F(LuckySpinTest, PrizeThreeTurnsTheWheelTo1215AndOpensTheFixedDiamondPanel)
   EXPECT_TRUE(SpinPressable(p));
   EXPECT_TRUE(ExitShown(p));
   EXPECT_EQ(store().GetInt(stored_key::LuckySpinCountKey(DateTime::UtcNow())), 1);
-  EXPECT_EQ(game->_iLuckySpinCount, 1);
+}
+
+// The day's spins are counted under the day of the spin: a game left open past midnight
+// starts the new day from zero and leaves the old day's count as it was.
+TEST_F(LuckySpinTest, ASpinAfterMidnightCountsTowardTheNewDay) {
+  const std::string firstDay = stored_key::LuckySpinCountKey(DateTime::UtcNow());
+  LuckySpinPanel* p = Open();
+  ASSERT_NE(p, nullptr);
+  SpinToPrize(p, 5);
+  panels->PopPanel(UIPanelType::CongratulationDoublePanel);
+  ASSERT_EQ(store().GetInt(firstDay, 0), 1);
+  AdvanceWallDays(1);
+  const std::string nextDay = stored_key::LuckySpinCountKey(DateTime::UtcNow());
+  ASSERT_NE(nextDay, firstDay);
+  store().SetInt(stored_key::kSpinIndex, 0);  // no cool-down gets in the way
+  p = Open();
+  SpinToPrize(p, 5);
+  EXPECT_EQ(store().GetInt(nextDay, 0), 1) << "the new day counts from zero";
+  EXPECT_EQ(store().GetInt(firstDay, 0), 1);
 }
 
 TEST_F(LuckySpinTest, TheWheelTicksAsItsPrizesPassThePointerAndIsQuietAtRest) {

@@ -15,6 +15,7 @@
 #include "platform/time/date_time.h"
 #include "services/cash_out_switch.h"
 #include "services/player_service.h"
+#include "services/spin_state.h"
 #include "services/stored_keys.h"
 #include "support/game_test.h"
 
@@ -35,15 +36,14 @@ TEST_F(GameServiceTest, FreshServiceValues) {
   EXPECT_TRUE(g.ExchangeRecord.empty());
   EXPECT_EQ(g._iProcessingDays, 3);
   EXPECT_EQ(g._iPendingDays, 8);
-  EXPECT_EQ(g._iLuckySpinCount, 0);
 }
 
-TEST_F(GameServiceTest, LuckySpinsOfTodayAreReadAtCreation) {
+TEST_F(GameServiceTest, LuckySpinsOfTodayAreTodaysOnly) {
   DateTime now = DateTime::UtcNow();
   store().SetInt(stored_key::LuckySpinCountKey(now), 3);
   store().SetInt(stored_key::LuckySpinCountKey(now.AddDays(-1)), 9);  // yesterday's: not ours
   EXPECT_EQ(stored_key::LuckySpinCountKey(now), "2026/01/01");
-  EXPECT_EQ(game()._iLuckySpinCount, 3);
+  EXPECT_EQ(spin_state::SpinsToday(), 3);
 }
 
 TEST_F(GameServiceTest, DataAssetsAreLoaded) {
