@@ -142,7 +142,7 @@ void PaypalExchangeItem::Update() {
 void PaypalExchangeItem::UpdateProcessing(const exchange_record::Parsed& record) {
   GameService* gs = GameService::Instance();
   PlayerService* wallet = PlayerService::Instance();
-  const double left = gs->GetSubSeconds(_iRecordIndex, gs->_iProcessingDays);
+  const double left = gs->GetSubSeconds(_iRecordIndex, withdrawal::kProcessingDays);
   SetText(_txtNotCanProcessCountDown, GameService::GetDateTimeFromTotalSeconds(static_cast<float>(left)));
   const int diamonds = wallet->DiamondNum();
   if (left != 0) {
@@ -159,7 +159,7 @@ void PaypalExchangeItem::UpdatePending(const exchange_record::Parsed& record) {
   GameService* gs = GameService::Instance();
   // Update has just read the service's records through HoldsRecord: the service is there.
   // NOLINTNEXTLINE(clang-analyzer-core.NullDereference)
-  const int days = withdrawal::PendingDays(record, gs->_iPendingDays);
+  const int days = withdrawal::PendingDays(record);
   const double left = gs->GetSubSeconds(_iRecordIndex, days);
   SetText(_txtNotCanPendingCountDown, GameService::GetDateTimeFromTotalSeconds(static_cast<float>(left)));
   const int needed = withdrawal::VideosNeeded(record.amount);

@@ -67,8 +67,6 @@ class GameService final : public Singleton<GameService> {
   // The master copy while the game runs, one five-field array per record, in stored
   // order; SaveExchangeRecord brings the store up to date.
   std::vector<ExchangeRecordFields> ExchangeRecord;
-  int _iProcessingDays = 3;
-  int _iPendingDays = 8;
 
   // Writes the count and every record in one store batch.
   void SaveExchangeRecord();

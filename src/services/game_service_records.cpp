@@ -83,10 +83,9 @@ void GameService::ReadExchangeRecord() {
 
 PaypalExchangeState GameService::Advance(size_t index, const rec::Parsed& order, DateTime now, bool walletLoaded) {
   PaypalExchangeState state = order.state;
-  if (state == PaypalExchangeState::Processing && PeriodEnded(order.created, _iProcessingDays, now))
+  if (state == PaypalExchangeState::Processing && PeriodEnded(order.created, withdrawal::kProcessingDays, now))
     state = EndProcessing(index, walletLoaded);
-  if (state == PaypalExchangeState::Pending &&
-      PeriodEnded(order.created, withdrawal::PendingDays(order, _iPendingDays), now))
+  if (state == PaypalExchangeState::Pending && PeriodEnded(order.created, withdrawal::PendingDays(order), now))
     state = EndWait(index, walletLoaded);
   return state;
 }

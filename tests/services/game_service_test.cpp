@@ -34,8 +34,6 @@ TEST_F(GameServiceTest, FreshServiceValues) {
   EXPECT_TRUE(CashOutSwitch::IsOn()) << "cash-out is on until a login answer turns it off";
   EXPECT_EQ(g.CurLevel(), 0);
   EXPECT_TRUE(g.ExchangeRecord.empty());
-  EXPECT_EQ(g._iProcessingDays, 3);
-  EXPECT_EQ(g._iPendingDays, 8);
 }
 
 TEST_F(GameServiceTest, LuckySpinsOfTodayAreTodaysOnly) {
