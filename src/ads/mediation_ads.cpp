@@ -214,7 +214,7 @@ void MediationAds::loadInterstitialAd() {
   AdSdk* sdk = Sdk();
   if (!sdk) return;
   if (!callbackListener_interstitial) {
-    callbackListener_interstitial = std::make_shared<InterstitalCallback>();
+    callbackListener_interstitial = std::make_shared<InterstitialCallback>();
     sdk->SetInterstitialListener(callbackListener_interstitial);
   }
   sdk->Load(AdFormat::Interstitial, mPlacementId_interstitial_all,

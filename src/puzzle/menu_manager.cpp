@@ -28,7 +28,7 @@ void MenuManager::Awake() {
   _btnStore = FindWidget<Button>(self, "Store", kScreen);
   _btnSetting = FindWidget<Button>(self, kSettingPath, kScreen);
   if (_btnStart) _btnStart->AddListener([this] { OnStartGame(); });
-  if (_btnLevelSelect) _btnLevelSelect->AddListener([this] { OnLevelSelcet(); });
+  if (_btnLevelSelect) _btnLevelSelect->AddListener([this] { OnLevelSelect(); });
   if (_btnStore) _btnStore->AddListener([this] { OnStore(); });
   if (_btnSetting) _btnSetting->AddListener([this] { OnSetting(); });
 }
@@ -43,7 +43,7 @@ void MenuManager::OnStartGame() {
   ChangeGameState(State::GameState);
 }
 
-void MenuManager::OnLevelSelcet() {
+void MenuManager::OnLevelSelect() {
   AudioManager::Play(kClickSound);
   Push(UIPanelType::LevelSelect);
 }

@@ -20,7 +20,7 @@ class MenuManager final : public Component {
   Button* _btnSetting = nullptr;
 
   void OnStartGame();
-  void OnLevelSelcet();
+  void OnLevelSelect();
   void OnStore();
   void OnSetting();
 
