@@ -7,10 +7,10 @@
 #include "core/seams.h"
 #include "platform/log/log.h"
 #include "puzzle/board_control.h"
-#include "services/game_service.h"
 #include "services/owed_rewards.h"
 #include "services/player_service.h"
 #include "services/saved_game.h"
+#include "services/withdrawal_records.h"
 
 namespace dg::level_actions {
 namespace {
@@ -32,13 +32,13 @@ void OnSkipLevel(std::function<void()> skipReward) {
 }
 
 void PaySkippedLevel() {
-  GameService* game = GameService::Instance();
+  WithdrawalRecords* records = WithdrawalRecords::Instance();
   // A kill part-way must not leave the level paid but still to play (it would pay again),
   // nor passed without its diamonds.
-  saved_game::InOneCommit([game] {
+  saved_game::InOneCommit([records] {
     const BoardControl* board = BoardControl::Instance();
     SettleLevelDiamonds(board ? board->LevelDiamonds() : 0);
-    game->CheckExchangeRecord(true);
+    records->CheckExchangeRecord(true);
     ChangeGameState(State::MidfieldState);
   });
 }

@@ -24,6 +24,7 @@
 #include "services/saved_game.h"
 #include "services/spin_state.h"
 #include "services/stored_keys.h"
+#include "services/withdrawal_records.h"
 
 namespace dg {
 
@@ -173,7 +174,7 @@ void LuckySpinPanel::OnLuckySpinStart() {
   // prize it has won, owed until the wheel stops, commit as one.
   saved_game::InOneCommit([this] {
     spin_state::CountSpin(kFreeSpins, kCoolDownSeconds);
-    GameService::Instance()->CheckExchangeRecord(true);
+    WithdrawalRecords::Instance()->CheckExchangeRecord(true);
     owed_rewards::OweSpinPrize(_iRewardID);
   });
 

@@ -19,7 +19,6 @@ namespace dg {
 void GameService::init() {
   // Made with the game service, as the draws always were: a seeded run draws the same offers.
   RewardDraws::Instance();
-  ExchangeRecord.clear();
   if (auto data = LoadLevelData(world().resources())) LevelData = std::move(*data);
   LoadCardPictures();
   BuildLevelInfo();

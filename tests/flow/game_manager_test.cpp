@@ -20,6 +20,7 @@
 #include "services/player_service.h"
 #include "services/stored_keys.h"
 #include "support/game_test.h"
+#include "services/withdrawal_records.h"
 
 namespace dg {
 namespace {
@@ -88,7 +89,7 @@ TEST_F(GameManagerTest, SceneStartStartsAnalyticsShowsTheMenuAndReadsRecords) {
   EXPECT_EQ(Current(), State::MenuState);
   EXPECT_TRUE(menu->activeSelf());
   EXPECT_TRUE(log.Contains("withdrawal records in the save: 2"));
-  EXPECT_EQ(game().ExchangeRecord.size(), 1u);  // the failed one was dropped
+  EXPECT_EQ(records().ExchangeRecord.size(), 1u);  // the failed one was dropped
   EXPECT_EQ(store().GetInt(stored_key::kExchangeRecord), 1);
   EXPECT_TRUE(panels.empty());
 }
@@ -174,8 +175,8 @@ TEST_F(GameManagerTest, DamagedNoviceDeadlineShowsNothingAndIsKept) {
 }
 
 TEST_F(GameManagerTest, EnteringPlayNeverTouchesTheRecords) {
-  game().AddExchangeRecord(ExchangeType::Paypal, 100);
-  game().AddExchangeRecord(ExchangeType::Xbox, 50);
+  records().AddExchangeRecord(ExchangeType::Paypal, 100);
+  records().AddExchangeRecord(ExchangeType::Xbox, 50);
   BuildScene();
   std::string before0 = store().GetString(stored_key::ExchangeRecordEntry(0));
   std::string before1 = store().GetString(stored_key::ExchangeRecordEntry(1));
@@ -185,7 +186,7 @@ TEST_F(GameManagerTest, EnteringPlayNeverTouchesTheRecords) {
   EXPECT_EQ(store().GetInt(stored_key::kExchangeRecord), 2);
   EXPECT_EQ(store().GetString(stored_key::ExchangeRecordEntry(0)), before0);
   EXPECT_EQ(store().GetString(stored_key::ExchangeRecordEntry(1)), before1);
-  EXPECT_EQ(game().ExchangeRecord.size(), 2u);
+  EXPECT_EQ(records().ExchangeRecord.size(), 2u);
 }
 
 TEST_F(GameManagerTest, HomeButtonShowsTheMenuAgain) {

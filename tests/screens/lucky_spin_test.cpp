@@ -25,6 +25,7 @@
 #include "services/game_service.h"
 #include "services/player_service.h"
 #include "services/stored_keys.h"
+#include "services/withdrawal_records.h"
 #include "screens/diamond_reward_panel.h"
 #include "screens/paypal_reward_panel.h"
 #include "tree/congratulation_panel.h"
@@ -178,8 +179,7 @@ TEST_F(LuckySpinTest, ThePanelSaysWhatSpinsAreLeftToday) {
 }
 
 TEST_F(LuckySpinTest, PrizeThreeTurnsTheWheelTo1215AndOpensTheFixedDiamondPanel) {
-  GameService* game = GameService::Instance();
-  game->AddExchangeRecord(ExchangeType::Paypal, 10);  // a pending withdrawal counts the video
+  WithdrawalRecords::Instance()->AddExchangeRecord(ExchangeType::Paypal, 10);  // a pending withdrawal counts the video
   LuckySpinPanel* p = Open();
   ASSERT_NE(p, nullptr);
   p->SetRewardID(3);
@@ -190,7 +190,7 @@ TEST_F(LuckySpinTest, PrizeThreeTurnsTheWheelTo1215AndOpensTheFixedDiamondPanel)
   sdk.CompleteVideo();
   Step();
   EXPECT_EQ(store().GetInt(stored_key::kSpinIndex), 1);
-  EXPECT_EQ(game->ExchangeRecord.back()[exchange_record::kVideos], "1");
+  EXPECT_EQ(WithdrawalRecords::Instance()->ExchangeRecord.back()[exchange_record::kVideos], "1");
 
   Advance(1.5);
   const float midTurn = p->_tfSpin->localEulerAngles.z;
@@ -496,10 +496,9 @@ TEST_F(LuckySpinCrashTest, AKillWhileABoostPrizeIsPaidKeepsPrizeAndSpinCountToge
 TEST_F(LuckySpinCrashTest, AKillWhileTheSpinsVideoIsCountedLeavesTheSpinUnused) {
   store().SetInt(stored_key::kSpinIndex, 2);
   PlayerService::Instance()->SetPaypalNum(10.0f);
-  GameService* game = GameService::Instance();
-  game->ExchangeRecord = {
+  WithdrawalRecords::Instance()->ExchangeRecord = {
       exchange_record::Make(DateTime::UtcNow(), ExchangeType::Paypal, 200, PaypalExchangeState::Pending, 0)};
-  game->SaveExchangeRecord();
+  WithdrawalRecords::Instance()->SaveExchangeRecord();
   wallClock.AdvanceSeconds(8 * 86400.0);
   panels->PushPanel(UIPanelType::LuckySpin);
   auto* p = dynamic_cast<LuckySpinPanel*>(panels->GetPanel(UIPanelType::LuckySpin));

@@ -28,6 +28,7 @@
 #include "screens/welcome_back_panel.h"
 #include "services/game_service.h"
 #include "services/player_service.h"
+#include "services/withdrawal_records.h"
 
 namespace dg::testing {
 namespace {
@@ -454,7 +455,7 @@ TEST_P(SkipRewardTest, APaidSkipCompletesTheLevelAndCountsTheVideo) {
   store().SetInt("diamond", 10);
   Boot();
   Play();
-  game().AddExchangeRecord(ExchangeType::Paypal, 100);
+  records().AddExchangeRecord(ExchangeType::Paypal, 100);
   wallet().TempLevelDiamondNum = GetParam().picked;
   ASSERT_EQ(BoardControl::Instance()->LevelDiamonds(), 4) << "level 1 holds four diamonds";
   VideoReady();
@@ -463,7 +464,7 @@ TEST_P(SkipRewardTest, APaidSkipCompletesTheLevelAndCountsTheVideo) {
   WatchVideo();
   EXPECT_EQ(wallet().DiamondNum(), GetParam().expectedDiamonds);
   EXPECT_EQ(store().GetInt("curlevel"), 2) << "the level counts as completed";
-  EXPECT_EQ(game().ExchangeRecord[0][4], "1") << "the video counts toward the pending withdrawal";
+  EXPECT_EQ(records().ExchangeRecord[0][4], "1") << "the video counts toward the pending withdrawal";
   Advance(MidfieldState::kFinishMomentSeconds);
   EXPECT_EQ(OpenPanel(), "PaypalReward");
 }

@@ -18,6 +18,7 @@
 #include "screens/screens_fixture.h"
 #include "services/game_service.h"
 #include "services/player_service.h"
+#include "services/withdrawal_records.h"
 
 namespace dg::testing {
 namespace {
@@ -262,7 +263,7 @@ INSTANTIATE_TEST_SUITE_P(Boundaries, DiamondOfferTest,
 
 TEST_F(RewardPanelTest, APresetDiamondPrizeIsPaidDoubleAfterTheVideo) {
   Start(0, 100);
-  game().AddExchangeRecord(ExchangeType::Paypal, 100);
+  records().AddExchangeRecord(ExchangeType::Paypal, 100);
   panels().PushPanel(UIPanelType::DiamondReward, DiamondRewardOffer{.prize = 2000});
   EXPECT_EQ(TextAt(kDiamondPanel + "/BG/Value"), "2,000");
   VideoReady();
@@ -271,7 +272,7 @@ TEST_F(RewardPanelTest, APresetDiamondPrizeIsPaidDoubleAfterTheVideo) {
   EXPECT_EQ(OpenPanel(), "DiamondReward") << "open until the reward comes";
   WatchVideo();
   EXPECT_EQ(OpenPanel(), "");
-  EXPECT_EQ(game().ExchangeRecord[0][4], "1") << "the video counts toward the pending withdrawal";
+  EXPECT_EQ(records().ExchangeRecord[0][4], "1") << "the video counts toward the pending withdrawal";
   EXPECT_EQ(LiveIcons("Diamond"), 5);
   Advance(1.3);
   EXPECT_EQ(wallet().DiamondNum(), 100);
@@ -425,7 +426,7 @@ TEST_F(RewardPanelTest, TheWheelsPrizeStepClosesOnlyTheWheel) {
 // their icons fly pays them at the next start, once, and the video counts once.
 TEST_F(RewardPanelTest, AKillWhileTheDiamondsFlyPaysThemOnceAtTheNextStart) {
   Start(0, 100);
-  game().AddExchangeRecord(ExchangeType::Paypal, 100);
+  records().AddExchangeRecord(ExchangeType::Paypal, 100);
   panels().PushPanel(UIPanelType::DiamondReward, DiamondRewardOffer{.prize = 2000});
   VideoReady();
   ASSERT_TRUE(Press(kDiamondPanel + "/BG/Confirm"));
@@ -441,8 +442,8 @@ TEST_F(RewardPanelTest, AKillWhileTheDiamondsFlyPaysThemOnceAtTheNextStart) {
   Boot();
   EXPECT_EQ(wallet().DiamondNum(), 4100);
   EXPECT_EQ(TextAt(kMain + "/UPBG/DiamondShow/Diamond"), "4.1K");
-  ASSERT_EQ(game().ExchangeRecord.size(), 1u);
-  EXPECT_EQ(game().ExchangeRecord[0][4], "1") << "the video counted once";
+  ASSERT_EQ(records().ExchangeRecord.size(), 1u);
+  EXPECT_EQ(records().ExchangeRecord[0][4], "1") << "the video counted once";
   Play();
   Advance(2);
   EXPECT_EQ(OpenPanel(), "") << "the offer was claimed: it does not open again";

@@ -33,7 +33,6 @@ TEST_F(GameServiceTest, FreshServiceValues) {
   GameService& g = game();
   EXPECT_TRUE(CashOutSwitch::IsOn()) << "cash-out is on until a login answer turns it off";
   EXPECT_EQ(g.CurLevel(), 0);
-  EXPECT_TRUE(g.ExchangeRecord.empty());
 }
 
 TEST_F(GameServiceTest, LuckySpinsOfTodayAreTodaysOnly) {
