@@ -58,7 +58,7 @@ void OnHome() {
 
 void SettleLevelDiamonds(int kept) {
   PlayerService* wallet = PlayerService::Instance();
-  int picked = wallet->TempLevelDiamondNum;
+  int picked = wallet->PickedLevelDiamonds();
   if (picked == 0) return;
   int balance = wallet->DiamondNum();
   int change = kept - picked;
@@ -67,7 +67,7 @@ void SettleLevelDiamonds(int kept) {
   // Set before the balance changes, so every diamond display redraws with the new pending
   // part (none after a take-back). The balance and the attempt's stored cells commit as one.
   saved_game::InOneCommit([&] {
-    wallet->TempLevelDiamondNum = kept;
+    wallet->SetPickedLevelDiamonds(kept);
     wallet->SetDiamondNum(SaturatingAdd(balance, change));
     if (kept == 0) owed_rewards::ForgetLevelDiamonds();
   });
@@ -76,7 +76,7 @@ void SettleLevelDiamonds(int kept) {
 void TakeBackLevelDiamonds() { SettleLevelDiamonds(0); }
 
 int PendingLevelDiamonds(int balance) {
-  return std::clamp(PlayerService::Instance()->TempLevelDiamondNum, 0, std::max(balance, 0));
+  return std::clamp(PlayerService::Instance()->PickedLevelDiamonds(), 0, std::max(balance, 0));
 }
 
 }  // namespace dg::level_actions

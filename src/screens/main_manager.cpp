@@ -193,7 +193,7 @@ void MainManager::PayOfflineEarnings() {
   PlayerService* wallet = PlayerService::Instance();
   std::string lastTime = tree_progress::OfflineStamp();
   double away = 0;
-  int award = OfflineEarnings(lastTime, DateTime::UtcNow(), wallet->CurMoneyStandard, &away);
+  int award = OfflineEarnings(lastTime, DateTime::UtcNow(), wallet->TapPayout(), &away);
   // Credited (and stored) at once; the panel only tells, so quitting before it is closed
   // loses nothing. The stamp moves to now with the credit, in one commit: a start that quits
   // before the tree's next stamp must not pay the same time away twice.

@@ -163,7 +163,7 @@ void PickLevelDiamond(int level, int cell) {
     picked.cells.push_back(cell);
     s.SetString(stored_key::kLevelDiamondCells, WritePicked(picked));
     PlayerService* wallet = PlayerService::Instance();
-    wallet->TempLevelDiamondNum += 1;
+    wallet->SetPickedLevelDiamonds(wallet->PickedLevelDiamonds() + 1);
     wallet->AddDiamonds(1);
   });
 }
@@ -193,7 +193,7 @@ void PayOwedAtStart() {
       log::Info("rewards paid at the start: the unfinished attempt at level " + std::to_string(picked.level) +
                 " gives back " + std::to_string(back) + " picked diamonds to its cells");
       diamonds -= back;
-      PlayerService::Instance()->TempLevelDiamondNum = 0;
+      PlayerService::Instance()->SetPickedLevelDiamonds(0);
     }
     if (diamonds != s.GetInt(stored_key::kDiamond, 0)) s.SetInt(stored_key::kDiamond, diamonds);
     DeleteIfStored(s, stored_key::kOwedDiamonds);

@@ -203,7 +203,7 @@ TEST_F(GameManagerTest, LevelCompleteWithTheSwitchOffGoesStraightOn) {
   store().SetInt(stored_key::kCurLevel, 6);
   PlayerService& wallet = *PlayerService::Instance();
   wallet.SetDiamondNum(30);
-  wallet.TempLevelDiamondNum = 3;
+  wallet.SetPickedLevelDiamonds(3);
   int diamondTold = 0;
   wallet.DiamondNumAddListener([&](int) { ++diamondTold; });
   manager->ChangeState(State::GameState);
@@ -216,7 +216,7 @@ TEST_F(GameManagerTest, LevelCompleteWithTheSwitchOffGoesStraightOn) {
   Advance(MidfieldState::kFinishMomentSeconds);
   EXPECT_EQ(Current(), State::GameState);
   EXPECT_TRUE(panels.empty());
-  EXPECT_EQ(wallet.TempLevelDiamondNum, 0);
+  EXPECT_EQ(wallet.PickedLevelDiamonds(), 0);
   EXPECT_EQ(diamondTold, 1);  // every diamond display told again
   EXPECT_EQ(store().GetInt(stored_key::kDiamond), 30);
 }
@@ -257,7 +257,7 @@ TEST_F(GameManagerTest, AReplayedLevelCompletesWithoutRewardOrProgress) {
     store().SetInt(stored_key::kCurLevel, 6);
     game().ReplayLevel = 2;
     wallet.SetDiamondNum(30);
-    wallet.TempLevelDiamondNum = 3;
+    wallet.SetPickedLevelDiamonds(3);
     manager->ChangeState(State::GameState);
     diamondTold = 0;
     panels.clear();
@@ -266,7 +266,7 @@ TEST_F(GameManagerTest, AReplayedLevelCompletesWithoutRewardOrProgress) {
     EXPECT_EQ(Current(), State::GameState);
     EXPECT_TRUE(panels.empty()) << "no PayPal reward";
     EXPECT_EQ(game().ReplayLevel, 0) << "the next board is the player's own level";
-    EXPECT_EQ(wallet.TempLevelDiamondNum, 0);
+    EXPECT_EQ(wallet.PickedLevelDiamonds(), 0);
     EXPECT_EQ(diamondTold, 1);
     EXPECT_EQ(store().GetInt(stored_key::kDiamond), 30);
     // The next completion is ordinary play again.

@@ -78,7 +78,7 @@ TEST_P(SkipTest, APaidSkipTopsTheAttemptUpToTheLevelsDiamonds) {
   EXPECT_EQ(wallet().DiamondNum(), GetParam().expectedDiamonds);
   EXPECT_EQ(store().GetInt("diamond"), GetParam().expectedDiamonds);
   EXPECT_EQ(store().GetInt("curlevel"), 2) << "the skipped level counts as completed";
-  EXPECT_EQ(wallet().TempLevelDiamondNum, 0);
+  EXPECT_EQ(wallet().PickedLevelDiamonds(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, SkipTest,
@@ -107,7 +107,7 @@ TEST_F(LevelFlowTest, RestartTakesTheDiamondsBackAndRebuildsTheLevel) {
   EXPECT_EQ(Played(kClick), 1);
   EXPECT_EQ(wallet().DiamondNum(), 10);
   EXPECT_EQ(store().GetInt("diamond"), 10);
-  EXPECT_EQ(wallet().TempLevelDiamondNum, 0);
+  EXPECT_EQ(wallet().PickedLevelDiamonds(), 0);
   EXPECT_EQ(DiamondText(), "10") << "the display drops its pending part at once";
   EXPECT_TRUE(PathIds().empty());
   EXPECT_EQ(Lines(), 0);
@@ -135,7 +135,7 @@ TEST_F(LevelFlowTest, HomeGivesTheLevelsDiamondsBackToTheirCells) {
   EXPECT_TRUE(Find("/Canvas/Menu")->activeSelf());
   EXPECT_EQ(wallet().DiamondNum(), 10);
   EXPECT_EQ(store().GetInt("diamond"), 10);
-  EXPECT_EQ(wallet().TempLevelDiamondNum, 0);
+  EXPECT_EQ(wallet().PickedLevelDiamonds(), 0);
   EXPECT_EQ(DiamondText(), "10");
 
   ASSERT_TRUE(Press("/Canvas/Menu/Start"));
@@ -206,7 +206,7 @@ TEST_P(SpentDiamondsTest, LeavingALevelNeverTakesTheBalanceBelowZero) {
   EXPECT_EQ(wallet().DiamondNum(), c.expected);
   EXPECT_EQ(store().GetInt("diamond"), c.expected);
   EXPECT_GE(lowest, std::min(c.expected, 0)) << "a take-back went below 0 on the way";
-  EXPECT_EQ(wallet().TempLevelDiamondNum, 0);
+  EXPECT_EQ(wallet().PickedLevelDiamonds(), 0);
   RestartGame();
   Boot();
   EXPECT_EQ(DiamondText(), std::to_string(c.expected)) << "the next start";
@@ -357,7 +357,7 @@ TEST_P(ListPickTest, PlaysThePickedLevelAndKeepsProgress) {
   EXPECT_EQ(store().GetInt("curlevel"), c.levelAfter);
   EXPECT_EQ(wallet().DiamondNum(), 10 + levelDiamonds) << "every diamond of the level pays";
   EXPECT_EQ(store().GetInt("diamond"), 10 + levelDiamonds);
-  EXPECT_EQ(wallet().TempLevelDiamondNum, 0) << "kept, no longer pending";
+  EXPECT_EQ(wallet().PickedLevelDiamonds(), 0) << "kept, no longer pending";
   EXPECT_EQ(panels().IsOpen(UIPanelType::PaypalReward), c.rewardPanel);
   if (c.rewardPanel) GameManager::Instance()->ChangeState(State::GameState);  // the reward panel closes
   EXPECT_EQ(CurrentState(), State::GameState);

@@ -303,7 +303,7 @@ TEST_F(MainScreenTest, PickedUpDiamondsShowApartUntilTheLevelIsComplete) {
   store().SetInt("diamond", 1480);
   Boot();
   Play();
-  wallet().TempLevelDiamondNum = 20;
+  wallet().SetPickedLevelDiamonds(20);
   wallet().SetDiamondNum(1500);
   EXPECT_EQ(DiamondText(), "1.48K+20");
   GameManager::Instance()->ChangeState(State::MidfieldState);
@@ -456,7 +456,7 @@ TEST_P(SkipRewardTest, APaidSkipCompletesTheLevelAndCountsTheVideo) {
   Boot();
   Play();
   records().AddExchangeRecord(ExchangeType::Paypal, 100);
-  wallet().TempLevelDiamondNum = GetParam().picked;
+  wallet().SetPickedLevelDiamonds(GetParam().picked);
   ASSERT_EQ(BoardControl::Instance()->LevelDiamonds(), 4) << "level 1 holds four diamonds";
   VideoReady();
   ASSERT_TRUE(Press(kMain + "/SkipLevel"));
@@ -477,7 +477,7 @@ TEST_F(MainScreenTest, SkipWithoutAVideoChangesNothing) {
   store().SetInt("diamond", 10);
   Boot();
   Play();
-  wallet().TempLevelDiamondNum = 1;
+  wallet().SetPickedLevelDiamonds(1);
   ASSERT_TRUE(Press(kMain + "/SkipLevel"));
   Advance(6);
   EXPECT_EQ(wallet().DiamondNum(), 10);

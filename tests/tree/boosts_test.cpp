@@ -100,7 +100,7 @@ TEST_F(BoostTest, DoubleBoostAddsThePayoutCapturedAtItsStart) {
   EXPECT_EQ(DoubleTimer(), "119s");
 
   ASSERT_TRUE(Press(kTree + "/Upgrade"));
-  EXPECT_EQ(PlayerService::Instance()->CurMoneyStandard, 6);
+  EXPECT_EQ(PlayerService::Instance()->TapPayout(), 6);
   EXPECT_EQ(board().tempMoney(), 5) << "an upgrade does not change the captured payout";
   Tap();
   EXPECT_EQ(payments.back(), 11);
