@@ -38,6 +38,7 @@ constexpr UIPanelType kAllTypes[] = {
     UIPanelType::CongratulationDoublePanel,
     UIPanelType::Notice,
     UIPanelType::WelcomeBack,
+    UIPanelType::Statistics,
 };
 }  // namespace
 

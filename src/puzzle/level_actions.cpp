@@ -8,6 +8,7 @@
 #include "platform/log/log.h"
 #include "puzzle/board_control.h"
 #include "services/owed_rewards.h"
+#include "services/play_statistics.h"
 #include "services/player_service.h"
 #include "services/saved_game.h"
 #include "services/withdrawal_records.h"
@@ -69,6 +70,8 @@ void SettleLevelDiamonds(int kept) {
   saved_game::InOneCommit([&] {
     wallet->SetPickedLevelDiamonds(kept);
     wallet->SetDiamondNum(SaturatingAdd(balance, change));
+    // Picked diamonds taken back were not earned after all; a skip's top-up was.
+    play_statistics::CountDiamondsEarned(change);
     if (kept == 0) owed_rewards::ForgetLevelDiamonds();
   });
 }

@@ -82,6 +82,7 @@ int GameService::LevelToPlay() const {
 
 const std::vector<int>* GameService::GetCurLevelInfo() {
   SetCurLevel(LevelToPlay());
+  if (DailyDay > 0) return &DailyLayout;
   int key = LayoutKeyForLevel(_curLevel);
   log::Info("level " + std::to_string(_curLevel) + " plays layout " + std::to_string(key));
   auto it = LevelInfo.find(key);

@@ -1,6 +1,6 @@
 #pragma once
 // PlayerService: the player's wallet — the PayPal balance (dollars), diamonds and the two
-// boost counters of the money tree — plus three working values of the level and the tree.
+// boost counters of the money tree — plus working values of the level, the tree and the time played.
 //
 // Each of the four stored values is a property whose setter stores the value at once and
 // then calls every registered listener, in registration order, with the value now held
@@ -61,6 +61,8 @@ class PlayerService final : public Singleton<PlayerService> {
   // Diamond price of the next tree upgrade (stored by tree_progress under "CurUpgradeStandard").
   int UpgradeCost() const { return upgradeCost_; }
   void SetUpgradeCost(int diamonds) { upgradeCost_ = diamonds; }
+  // Seconds played since the time played was last stored (services/play_statistics.h).
+  double UnstoredPlaySeconds = 0;
 
  private:
   float dollars_ = 0.0f;

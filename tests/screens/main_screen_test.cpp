@@ -70,8 +70,9 @@ TEST_F(MainScreenTest, FirstLaunchShowsLevelOneAndEmptyBalancesAndPaysNothingOff
 }
 
 TEST_F(MainScreenTest, WhatTheStoreHadToSayIsShownOnceInANoticeThePlayerCloses) {
-  const std::string sentence = "Your saved progress could not be read, so the game has started afresh.";
-  hostServices.storeNotice = sentence;
+  const std::string sentence =
+      "Your saved progress could not be read, so the game has started afresh. The old save was kept on this device.";
+  hostServices.storeOpened = StoreStatus::StartedAfresh;  // as the store found a damaged save
   Boot();
   ASSERT_EQ(OpenPanel(), "Notice");
   EXPECT_TRUE(Shown(PanelPath(UIPanelType::Notice) + "/BG/Button"));
@@ -465,7 +466,7 @@ TEST_P(SkipRewardTest, APaidSkipCompletesTheLevelAndCountsTheVideo) {
   EXPECT_EQ(wallet().DiamondNum(), GetParam().expectedDiamonds);
   EXPECT_EQ(store().GetInt("curlevel"), 2) << "the level counts as completed";
   EXPECT_EQ(records().ExchangeRecord[0][4], "1") << "the video counts toward the pending withdrawal";
-  Advance(MidfieldState::kFinishMomentSeconds);
+  Advance(MidfieldState::kUntilRewardSeconds);
   EXPECT_EQ(OpenPanel(), "PaypalReward");
 }
 

@@ -9,9 +9,11 @@
 #include "platform/log/log.h"
 #include "platform/drivers/sdl/art_cache.h"
 #include "platform/drivers/sdl/font_library.h"
+#include "platform/drivers/sdl/frame_replay.h"
 #include "platform/engine/frame/paint_list.h"
 #include "platform/drivers/sdl/render_path.h"
 #include "platform/drivers/sdl/text_renderer.h"
+#include "platform/drivers/sdl/safe_insets.h"
 #include "platform/drivers/sdl/scene_painter.h"
 
 namespace dg {
@@ -25,6 +27,7 @@ struct Renderer::Impl {
   FontLibrary fonts;
   std::unique_ptr<TextRenderer> texts;
   std::unique_ptr<ArtCache> art;
+  std::unique_ptr<FrameReplay> replay;
   std::unique_ptr<ScenePainter> painter;
   std::string artRoot;
   Viewport viewport;
@@ -37,11 +40,15 @@ struct Renderer::Impl {
   bool noCanvas = false;  // the window's renderer has no such textures: whole frames then
   PaintList shown, next;  // the last drawn frame's commands, and this one's
   bool valid = false;     // `shown` is what the target holds
+  // A face that arrived (or failed) since the last frame: every text is drawn again, whole
+  // (a text laid out anew may even get its old texture's address back).
+  uint64_t shownFontGeneration = 0;
   Color shownBackground, shownLetterbox;
 
   ~Impl() {
     if (canvas) SDL_DestroyTexture(canvas);
     painter.reset();
+    replay.reset();
     art.reset();
     texts.reset();
     if (sdl) SDL_DestroyRenderer(sdl);
@@ -49,14 +56,18 @@ struct Renderer::Impl {
     if (window) SDL_DestroyWindow(window);
   }
 
-  Viewport CurrentViewport(Vec2 canvas) const {
-    int w = 0, h = 0;
+  // The output's pixels: the offscreen surface's, or the window's drawable.
+  void OutputSize(int& w, int& h) const {
     if (offscreen) {
       w = surface->w;
       h = surface->h;
     } else {
       SDL_GetRendererOutputSize(sdl, &w, &h);
     }
+  }
+  Viewport CurrentViewport(Vec2 canvas) const {
+    int w = 0, h = 0;
+    OutputSize(w, h);
     return Viewport::Fit(canvas, w, h);
   }
 
@@ -116,8 +127,8 @@ void SetWindowIcon(SDL_Window* window, const std::string& path) {
   SDL_FreeSurface(icon);
 }
 
-SDL_Color Bytes(Color c) {
-  return {static_cast<Uint8>(c.r * 255), static_cast<Uint8>(c.g * 255), static_cast<Uint8>(c.b * 255), 255};
+Rgba8 Bytes(Color c) {
+  return {static_cast<uint8_t>(c.r * 255), static_cast<uint8_t>(c.g * 255), static_cast<uint8_t>(c.b * 255), 255};
 }
 
 }  // namespace
@@ -150,6 +161,7 @@ std::unique_ptr<Renderer> Renderer::Create(const RendererOptions& o, std::string
   }
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
   impl->texts = std::make_unique<TextRenderer>(impl->sdl, impl->fonts);
+  impl->replay = std::make_unique<FrameReplay>(impl->sdl);
   return std::unique_ptr<Renderer>(new Renderer(std::move(impl)));
 }
 
@@ -159,11 +171,20 @@ bool Renderer::Draw(World& world, bool exact) {
     d.painter.reset();
     d.artRoot = world.assetsRoot();
     d.art = std::make_unique<ArtCache>(d.sdl, d.artRoot);
-    d.painter = std::make_unique<ScenePainter>(d.sdl, *d.art, *d.texts);
+    d.painter = std::make_unique<ScenePainter>(d.sdl, *d.art, *d.texts, *d.replay);
     d.valid = false;
   }
   d.stats = {};
+  d.fonts.RetryDue();
+  if (d.fonts.generation() != d.shownFontGeneration) d.valid = false;
+  d.shownFontGeneration = d.fonts.generation();
+  // The canvas takes the output's shape first (a phone, a tablet, a resized window), so
+  // the backgrounds and bars anchored to its edges reach the screen's edges.
+  int outputW = 0, outputH = 0;
+  d.OutputSize(outputW, outputH);
+  world.SetCanvasSize(Viewport::CanvasFor(world.DesignCanvasSize(), outputW, outputH));
   Viewport viewport = d.CurrentViewport(world.CanvasSize());
+  world.SetSafeInsets(viewport.SafeInsets(OutputSafeInsets()));
   bool whole = exact || !d.valid || !SameViewport(viewport, d.viewport) || !SameColor(background, d.shownBackground) ||
                !SameColor(letterbox, d.shownLetterbox);
   d.viewport = viewport;
@@ -177,8 +198,8 @@ bool Renderer::Draw(World& world, bool exact) {
     d.painter->Record(world, d.viewport, exact, d.stats, d.next);
     d.stats.artRasterised += made;
   }
-  const SDL_Rect& canvasClip = d.painter->canvasClip();
-  std::vector<SDL_Rect> regions;
+  const PixelRect& canvasClip = d.painter->canvasClip();
+  std::vector<PixelRect> regions;
   if (!whole) {
     regions = MergeRegions(ChangedRegions(d.shown, d.next, canvasClip), canvasClip);
     if (regions.empty()) {
@@ -195,7 +216,7 @@ bool Renderer::Draw(World& world, bool exact) {
                      d.viewport.canvas.y * d.viewport.scale};
     // The bars, or the background where the canvas fills the output (its rounded edge
     // included); the canvas itself is painted below.
-    SDL_Color clear = Bytes(canvas.x >= 0.5f || canvas.y >= 0.5f ? letterbox : background);
+    Rgba8 clear = Bytes(canvas.x >= 0.5f || canvas.y >= 0.5f ? letterbox : background);
     SDL_SetRenderDrawColor(d.sdl, clear.r, clear.g, clear.b, 255);
     SDL_RenderClear(d.sdl);
     regions.assign(1, canvasClip);
@@ -207,9 +228,9 @@ bool Renderer::Draw(World& world, bool exact) {
   d.paint.quadsOccluded = d.stats.quadsOccluded;
   d.paint.regions = static_cast<int>(regions.size());
   d.paint.outputPixels = static_cast<int64_t>(d.viewport.pixelWidth) * d.viewport.pixelHeight;
-  for (const SDL_Rect& r : regions) {
+  for (const PixelRect& r : regions) {
     d.paint.regionPixels += Area(r);
-    d.painter->Replay(d.next, r, Bytes(background), d.paint);
+    d.replay->Replay(d.next, r, Bytes(background), d.paint, exact);
   }
   d.EndTarget();
   std::swap(d.shown, d.next);
@@ -261,6 +282,8 @@ const DrawStats& Renderer::stats() const { return impl_->stats; }
 const PaintStats& Renderer::paintStats() const { return impl_->paint; }
 void Renderer::Invalidate() { impl_->valid = false; }
 
+FontLibrary& Renderer::fonts() { return impl_->fonts; }
+
 void Renderer::ToggleFullscreen() {
   if (!impl_->window) return;
   const bool full = (SDL_GetWindowFlags(impl_->window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
@@ -276,7 +299,7 @@ bool Renderer::animating() const {
 }
 
 bool Renderer::CaretRect(int& x, int& y, int& w, int& h) const {
-  SDL_Rect r;
+  PixelRect r;
   if (!impl_->painter || !impl_->painter->caret(r)) return false;
   x = r.x, y = r.y, w = r.w, h = r.h;
   return true;

@@ -8,6 +8,7 @@
 #include "platform/engine/ui/image.h"
 #include "platform/engine/ui/input_field.h"
 #include "platform/engine/ui/layout_group.h"
+#include "platform/engine/ui/safe_area_inset.h"
 #include "platform/engine/ui/scroll_rect.h"
 #include "platform/engine/ui/skeleton_animation.h"
 #include "platform/engine/ui/slider.h"
@@ -53,7 +54,7 @@ GameObject* RaycastUi(const World& world, Vec2 p) {
   return hit;
 }
 
-void InstallUi(World& world) {
+void RegisterWidgets() {
   static const bool registered = [] {
     Reg<Image>();
     Reg<Text>();
@@ -65,11 +66,12 @@ void InstallUi(World& world) {
     Reg<RectMask>();
     Reg<VerticalLayoutGroup>();
     Reg<GridLayoutGroup>();
+    Reg<SafeAreaInset>();
     Reg<SkeletonAnimation>();
     return true;
   }();
   (void)registered;
-  world.events().raycaster = [&world](Vec2 p) { return RaycastUi(world, p); };
+  World::SetPointerTargets(&RaycastUi);
 }
 
 }  // namespace dg

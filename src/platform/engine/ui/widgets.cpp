@@ -1,6 +1,7 @@
 // Field loading and small behaviours of the UI widgets.
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 #include <nlohmann/json.hpp>
 
@@ -14,6 +15,7 @@
 #include "platform/engine/ui/image.h"
 #include "platform/engine/ui/input_field.h"
 #include "platform/engine/ui/layout_group.h"
+#include "platform/engine/ui/safe_area_inset.h"
 #include "platform/engine/ui/scroll_rect.h"
 #include "platform/engine/ui/skeleton_animation.h"
 #include "platform/engine/ui/slider.h"
@@ -476,6 +478,40 @@ void GridLayoutGroup::Deserialize(const ComponentData& d) {
   d.Get("fitHeight", fitHeight);
 }
 
+// ---------------------------------------------------------------- safe area
+
+void SafeAreaInset::Update() {
+  const World::EdgeInsets& insets = world().safeInsets();
+  const float inset = edge == Edge::Top ? insets.top : insets.bottom;
+  const float delta = inset - applied_;
+  if (delta == 0) return;
+  applied_ = inset;
+  // In from the edge: down from the top, up from the bottom.
+  const float inward = edge == Edge::Top ? -delta : delta;
+  RectTransform& self = transform();
+  if (!grow) {
+    self.anchoredPosition.y += inward;
+    return;
+  }
+  // The rectangle grows by delta about its pivot; a child anchored at height a of it then
+  // moves by delta * (a - pivot): the rest of the way in is added to it.
+  self.sizeDelta.y += delta;
+  GameObject& o = gameObject();
+  for (int i = 0; i < o.childCount(); ++i) {
+    RectTransform& t = o.child(i)->transform();
+    t.anchoredPosition.y += inward - delta * (t.anchorMin.y - self.pivot.y);
+  }
+}
+
+void SafeAreaInset::Deserialize(const ComponentData& d) {
+  std::string name;
+  d.Get("edge", name);
+  if (name == "bottom") edge = Edge::Bottom;
+  else if (!name.empty() && name != "top")
+    log::Warning("SafeAreaInset: edge \"" + name + "\" is neither top nor bottom; top");
+  d.Get("grow", grow);
+}
+
 // ---------------------------------------------------------------- skeleton stand-in
 
 Motion AnimationState::MotionOf(const std::string& name) const {
@@ -524,6 +560,31 @@ void AnimationState::Update(float dt) {
       break;
     }
   }
+}
+
+bool AnimationState::Pose(Matrix& out) const {
+  constexpr float kPi = std::numbers::pi_v<float>;
+  const Motion motion = MotionOf(current_);
+  float t = std::max(0.0f, time_);
+  if (motion.shape == MotionShape::Sway) {
+    float d = std::max(0.1f, motion.seconds);
+    // Its loops' time runs on from loop to loop, so pose and swing change on the same frames.
+    float played = std::max(0.0f, played_) / d;  // periods since the sway began
+    if (played >= kSwayFullPeriods + 1) return false;
+    // Full swing, then it dies down over one more period.
+    float swing = played <= kSwayFullPeriods ? 1 : 0.5f * (1 + std::cos(kPi * (played - kSwayFullPeriods)));
+    float phase = 2 * kPi * t / d;
+    out = Matrix::TRS({}, {0, 0, 2.0f * swing * std::sin(phase)}, {1, 1 + 0.012f * swing * std::sin(2 * phase), 1});
+    return true;
+  }
+  if (motion.shape == MotionShape::Squash) {
+    float p = std::clamp(t / std::max(0.05f, motion.seconds), 0.0f, 1.0f);
+    float sy = 1 - 0.14f * std::sin(3 * kPi * p) * (1 - p);
+    float sx = 1 + (1 - sy) * 0.7f;
+    out = Matrix::TRS({}, {}, {sx, sy, 1});
+    return true;
+  }
+  return false;
 }
 
 void SkeletonAnimation::Awake() {
