@@ -200,7 +200,7 @@ void AccountClient::OnRegisterAnswer(const ReqRegister& answer) {
   } else if (debug) {
     SetUserId("testuser");
   }
-  log::Info("注册成功");
+  log::Info("AccountClient: registered");
 }
 
 std::shared_ptr<AccountClient::PendingRequest> AccountClient::Login() {
@@ -284,7 +284,7 @@ std::shared_ptr<AccountClient::PendingRequest> AccountClient::requestGet(const s
     pending->finished = true;
     return pending;
   }
-  if (IsDebug) log::Info("Get请求接口:" + path + ", " + HttpHelper::ForLog(*param));
+  if (IsDebug) log::Info("AccountClient: GET " + path + ", " + HttpHelper::ForLog(*param));
   const std::string url = apiHost + path + "?" + *param;
 
   auto onText = [path, onSuccess, onError](const std::string& body) {
@@ -294,16 +294,16 @@ std::shared_ptr<AccountClient::PendingRequest> AccountClient::requestGet(const s
     // The answer's size and code only: its text holds the player's account.
     const std::string summary =
         HttpHelper::BodySize(body) + (readable ? ", code " + std::to_string(answer.code) : std::string(", unreadable"));
-    log::Debug("Post请求接口:" + path + ", 结果:" + T::TypeName + ", " + summary);
+    log::Debug("AccountClient: the answer of " + path + " as " + T::TypeName + ": " + summary);
     if (!readable) {
       log::Error("AccountClient: the answer of " + path + " is unusable: " + why);
     } else if (answer.code != 0) {
-      if (IsDebug) log::Debug("Get请求报错：" + path + ", " + summary);
+      if (IsDebug) log::Debug("AccountClient: " + path + " refused: " + summary);
       log::Warning("AccountClient: " + path + " refused with code " + std::to_string(answer.code) +
                    (answer.msg ? " (" + *answer.msg + ")" : std::string()));
       if (onError) onError(RequestFailure{std::nullopt, answer.code});
     } else {
-      if (IsDebug) log::Debug("Get请求成功：" + path + ", " + summary);
+      if (IsDebug) log::Debug("AccountClient: " + path + " done: " + summary);
       if (onSuccess) onSuccess(answer.data);
     }
   };

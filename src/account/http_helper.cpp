@@ -72,13 +72,13 @@ Routine HttpHelper::RequestGet(std::string url, TextCallback action, ErrorCallba
     description = HttpStatusLine(response.status);
   }
   if (description) {
-    if (IsDebug) log::Error("Get网络错误：" + ForLog(url) + ", " + *description);
+    if (IsDebug) log::Error("HttpHelper: GET " + ForLog(url) + " failed: " + *description);
     if (onerror) onerror(ResponseError(NetErrorCode::NetworkError, description));
   } else if (response.status != 200) {
-    if (IsDebug) log::Error("Get请求报错：" + ForLog(url) + ", " + std::to_string(response.status));
+    if (IsDebug) log::Error("HttpHelper: GET " + ForLog(url) + " answered status " + std::to_string(response.status));
     if (onerror) onerror(ResponseError(response.status, std::nullopt));
   } else {
-    log::Debug("内容:" + BodySize(response.body));
+    log::Debug("HttpHelper: an answer of " + BodySize(response.body));
     if (action) action(response.body);
   }
 }

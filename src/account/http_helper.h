@@ -37,7 +37,7 @@ class HttpHelper {
   // carry the player's account.
   static std::string BodySize(const std::string& body);
 
-  // GET url. Status 200: logs "内容:" + the body's size (debug) and calls action(body). A transport failure
+  // GET url. Status 200: logs "HttpHelper: an answer of " + the body's size (debug) and calls action(body). A transport failure
   // or an HTTP error status (4xx, 5xx): onerror(-1, description). Any other status:
   // onerror(status, no message). Either callback may be empty: the outcome is dropped.
   static Routine RequestGet(std::string url, TextCallback action, ErrorCallback onerror);

@@ -152,7 +152,7 @@ void MediationAds::showVideo(Action reward, const Action& notReady) {
     loadVideo();
     return;
   }
-  log::Info("奖励广告 " +
+  log::Info("MediationAds: no rewarded video to show: " +
             (sdk ? sdk->StatusText(AdFormat::RewardedVideo, mPlacementId_rewardvideo_all) : std::string("no ad SDK")));
   loadVideo();
   videoShowing_ = false;
@@ -214,7 +214,7 @@ void MediationAds::loadInterstitialAd() {
   AdSdk* sdk = Sdk();
   if (!sdk) return;
   if (!callbackListener_interstitial) {
-    callbackListener_interstitial = std::make_shared<InterstitalCallback>();
+    callbackListener_interstitial = std::make_shared<InterstitialCallback>();
     sdk->SetInterstitialListener(callbackListener_interstitial);
   }
   sdk->Load(AdFormat::Interstitial, mPlacementId_interstitial_all,
@@ -228,7 +228,8 @@ void MediationAds::showInterstitialAd() {
     sdk->Show(AdFormat::Interstitial, mPlacementId_interstitial_all);
     return;
   }
-  log::Info("插屏广告 " + sdk->StatusText(AdFormat::Interstitial, mPlacementId_interstitial_all));
+  log::Info("MediationAds: no interstitial to show: " +
+            sdk->StatusText(AdFormat::Interstitial, mPlacementId_interstitial_all));
   loadInterstitialAd();
 }
 

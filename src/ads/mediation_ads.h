@@ -51,7 +51,7 @@ class MediationAds final : public IAds {
   class InitListener;
   class GetLocationListener;
   class RewardedVideoListener;
-  class InterstitalCallback;
+  class InterstitialCallback;
   class BannerCallback;
   class NativeAdListener;
 
@@ -107,7 +107,7 @@ class MediationAds final : public IAds {
   // Created and registered with the SDK on the first load of their format.
   std::shared_ptr<NativeAdListener> callbackListener_native;
   std::shared_ptr<RewardedVideoListener> callbackListener_rewardvideo;
-  std::shared_ptr<InterstitalCallback> callbackListener_interstitial;
+  std::shared_ptr<InterstitialCallback> callbackListener_interstitial;
   std::shared_ptr<BannerCallback> callbackListener_banner;
   // The reward action of the video being shown; run (and cleared) by the reward event.
   // Main thread only.

@@ -91,29 +91,31 @@ void MediationAds::RewardedVideoListener::OnReward(const std::string& p) {
 
 // ---------------------------------------------------------------- interstitial
 
-void MediationAds::InterstitalCallback::OnLoaded(const std::string& p) { Line("interstitial", "loaded", p); }
+void MediationAds::InterstitialCallback::OnLoaded(const std::string& p) { Line("interstitial", "loaded", p); }
 
-void MediationAds::InterstitalCallback::OnLoadFailed(const std::string& p, const AdError& e) {
+void MediationAds::InterstitialCallback::OnLoadFailed(const std::string& p, const AdError& e) {
   Failure("interstitial", "load failed", p, e);
   OnMainThread([] {
     if (MediationAds* ads = Existing()) ads->ReloadAfterFailure(AdFormat::Interstitial);
   });
 }
 
-void MediationAds::InterstitalCallback::OnShow(const std::string& p) { Line("interstitial", "shown", p); }
-void MediationAds::InterstitalCallback::OnClicked(const std::string& p) { Line("interstitial", "clicked", p); }
-void MediationAds::InterstitalCallback::OnVideoStart(const std::string& p) { Line("interstitial", "video started", p); }
-void MediationAds::InterstitalCallback::OnVideoEnd(const std::string& p) { Line("interstitial", "video ended", p); }
+void MediationAds::InterstitialCallback::OnShow(const std::string& p) { Line("interstitial", "shown", p); }
+void MediationAds::InterstitialCallback::OnClicked(const std::string& p) { Line("interstitial", "clicked", p); }
+void MediationAds::InterstitialCallback::OnVideoStart(const std::string& p) {
+  Line("interstitial", "video started", p);
+}
+void MediationAds::InterstitialCallback::OnVideoEnd(const std::string& p) { Line("interstitial", "video ended", p); }
 
-void MediationAds::InterstitalCallback::OnShowFailed(const std::string& p, const AdError& e) {
+void MediationAds::InterstitialCallback::OnShowFailed(const std::string& p, const AdError& e) {
   Failure("interstitial", "failed to show", p, e);
 }
 
-void MediationAds::InterstitalCallback::OnVideoPlayFailed(const std::string& p, const AdError& e) {
+void MediationAds::InterstitialCallback::OnVideoPlayFailed(const std::string& p, const AdError& e) {
   Failure("interstitial", "video failed to play", p, e);
 }
 
-void MediationAds::InterstitalCallback::OnClosed(const std::string& p) {
+void MediationAds::InterstitialCallback::OnClosed(const std::string& p) {
   Line("interstitial", "closed", p);
   OnMainThread([] {
     if (MediationAds* ads = Existing()) ads->loadInterstitialAd();

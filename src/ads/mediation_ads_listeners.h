@@ -36,7 +36,7 @@ class MediationAds::RewardedVideoListener final : public RewardedVideoEvents {
   void OnReward(const std::string& placement) override;
 };
 
-class MediationAds::InterstitalCallback final : public InterstitialEvents {
+class MediationAds::InterstitialCallback final : public InterstitialEvents {
  public:
   void OnLoaded(const std::string& placement) override;
   // Loads again 8 seconds later (game time), unless a reload already waits.

@@ -80,10 +80,7 @@ void DiamondExchangeItem::Exchange() {
     PanelManager::Instance()->OpenTipPanel("You don't have enough diamonds");
     return;
   }
-  GameService* gs = GameService::Instance();
-  gs->curExchangeType = Type;
-  gs->curExchangeValue = FaceValue(Num);
-  PanelManager::Instance()->PushPanel(UIPanelType::RedeemConfirmPanel);
+  PanelManager::Instance()->PushPanel(UIPanelType::RedeemConfirmPanel, RedeemChoice{Type, FaceValue(Num)});
 }
 
 }  // namespace dg

@@ -4,10 +4,10 @@
 
 #include "cashout/cashout_enums.h"
 #include "services/balance_format.h"
-#include "services/game_service.h"
 #include "services/novice_offer.h"
 #include "services/player_service.h"
 #include "services/saved_game.h"
+#include "services/withdrawal_records.h"
 
 namespace dg::exchange_order {
 
@@ -30,7 +30,7 @@ void Debit(const Amount& price) {
 }
 
 void Record(ExchangeType type, int value) {
-  GameService::Instance()->AddExchangeRecord(type, value);
+  WithdrawalRecords::Instance()->AddExchangeRecord(type, value);
   if (value == kNoviceRedeemValue) novice_offer::MarkOrderPlaced();
 }
 

@@ -102,9 +102,6 @@ void NoviceRedeemPanel::OnCashOut() {
     PanelManager::Instance()->OpenTipPanel(exchange_order::NotEnoughTip(price.currency));
     return;
   }
-  GameService* gs = GameService::Instance();
-  gs->curExchangeType = ExchangeType::Paypal;
-  gs->curExchangeValue = kNoviceRedeemValue;
   const bool bound = bound_email::Bound();
   if (bindView_) bindView_->SetActive(!bound);
   if (cashOutView_) cashOutView_->SetActive(bound);

@@ -17,6 +17,7 @@
 #include "services/player_service.h"
 #include "services/withdrawal.h"
 #include "services/number_format.h"
+#include "services/withdrawal_records.h"
 
 namespace dg {
 
@@ -82,7 +83,7 @@ void PaypalExchangeItem::Start() {
 void PaypalExchangeItem::OnEnable() { MatchRecord(); }
 
 void PaypalExchangeItem::MatchRecord() {
-  const auto& records = GameService::Instance()->ExchangeRecord;
+  const auto& records = WithdrawalRecords::Instance()->ExchangeRecord;
   for (size_t i = 0; i < records.size(); ++i) {
     auto r = rec::Parse(records[i]);
     if (!r || r->type != ExchangeType::Paypal || r->amount != _iCurParValue) continue;
@@ -116,7 +117,7 @@ void PaypalExchangeItem::ChangeState(PaypalExchangeState state) {
 }
 
 bool PaypalExchangeItem::HoldsRecord(exchange_record::Parsed* out) const {
-  const auto& records = GameService::Instance()->ExchangeRecord;
+  const auto& records = WithdrawalRecords::Instance()->ExchangeRecord;
   if (_iRecordIndex < 0 || static_cast<size_t>(_iRecordIndex) >= records.size()) return false;
   auto r = rec::Parse(records[static_cast<size_t>(_iRecordIndex)]);
   if (!r || r->type != ExchangeType::Paypal || r->amount != _iCurParValue) return false;
@@ -140,9 +141,9 @@ void PaypalExchangeItem::Update() {
 }
 
 void PaypalExchangeItem::UpdateProcessing(const exchange_record::Parsed& record) {
-  GameService* gs = GameService::Instance();
+  WithdrawalRecords* records = WithdrawalRecords::Instance();
   PlayerService* wallet = PlayerService::Instance();
-  const double left = gs->GetSubSeconds(_iRecordIndex, gs->_iProcessingDays);
+  const double left = records->GetSubSeconds(_iRecordIndex, withdrawal::kProcessingDays);
   SetText(_txtNotCanProcessCountDown, GameService::GetDateTimeFromTotalSeconds(static_cast<float>(left)));
   const int diamonds = wallet->DiamondNum();
   if (left != 0) {
@@ -152,15 +153,15 @@ void PaypalExchangeItem::UpdateProcessing(const exchange_record::Parsed& record)
     return;
   }
   // Diamonds taken and "Pending", or failed with the dollars back: one batch either way.
-  EndStep(gs->EndProcessing(static_cast<size_t>(_iRecordIndex)));
+  EndStep(records->EndProcessing(static_cast<size_t>(_iRecordIndex)));
 }
 
 void PaypalExchangeItem::UpdatePending(const exchange_record::Parsed& record) {
-  GameService* gs = GameService::Instance();
+  WithdrawalRecords* records = WithdrawalRecords::Instance();
   // Update has just read the service's records through HoldsRecord: the service is there.
   // NOLINTNEXTLINE(clang-analyzer-core.NullDereference)
-  const int days = withdrawal::PendingDays(record, gs->_iPendingDays);
-  const double left = gs->GetSubSeconds(_iRecordIndex, days);
+  const int days = withdrawal::PendingDays(record);
+  const double left = records->GetSubSeconds(_iRecordIndex, days);
   SetText(_txtNotCanPendingCountDown, GameService::GetDateTimeFromTotalSeconds(static_cast<float>(left)));
   const int needed = withdrawal::VideosNeeded(record.amount);
   if (left != 0) {
@@ -169,7 +170,7 @@ void PaypalExchangeItem::UpdatePending(const exchange_record::Parsed& record) {
     return;
   }
   // Decided by the same rule as the records service uses, whichever screen is open.
-  EndStep(gs->EndWait(static_cast<size_t>(_iRecordIndex)));
+  EndStep(records->EndWait(static_cast<size_t>(_iRecordIndex)));
 }
 
 void PaypalExchangeItem::EndStep(PaypalExchangeState next) {
@@ -185,10 +186,8 @@ void PaypalExchangeItem::OnRedeem() {
     PanelManager::Instance()->OpenTipPanel(exchange_order::NotEnoughTip(price.currency));
     return;
   }
-  GameService* gs = GameService::Instance();
-  gs->curExchangeType = ExchangeType::Paypal;
-  gs->curExchangeValue = _iCurParValue;
-  PanelManager::Instance()->PushPanel(UIPanelType::RedeemConfirmPanel);
+  PanelManager::Instance()->PushPanel(UIPanelType::RedeemConfirmPanel,
+                                      RedeemChoice{ExchangeType::Paypal, _iCurParValue});
 }
 
 }  // namespace dg

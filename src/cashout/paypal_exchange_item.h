@@ -3,7 +3,7 @@
 // dollar value. A row without an open order can be tapped to start one (the confirmation
 // follows); a row with an order shows its progress — a countdown, a bar and what the
 // player must do — and decides the order itself when its time is over, while the list is
-// on screen, by the same rules as the records service (GameService::EndProcessing and
+// on screen, by the same rules as the records service (WithdrawalRecords::EndProcessing and
 // EndWait): "Processing" needs the diamonds at the deadline (then they are taken and the
 // order waits for videos), "Pending" needs half as many watched videos as dollars (the
 // novice row, value 1000, decides after one day; the others after eight). A failed order
@@ -36,7 +36,7 @@ class PaypalExchangeItem final : public Component {
   PaypalExchangeState State = PaypalExchangeState::Normal;
   // The tier's value in dollars, set on each row in the template; the novice row carries 1000.
   int _iCurParValue = 0;
-  // Index in GameService::ExchangeRecord of the record shown; -1 when none.
+  // Index in WithdrawalRecords::ExchangeRecord of the record shown; -1 when none.
   int _iRecordIndex = -1;
 
   Button* _btnRedeem = nullptr;

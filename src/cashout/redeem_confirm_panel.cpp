@@ -17,7 +17,6 @@
 #include "platform/engine/ui/text.h"
 #include "services/bound_email.h"
 #include "services/cash_out_switch.h"
-#include "services/game_service.h"
 #include "services/number_format.h"
 
 namespace dg {
@@ -45,10 +44,9 @@ void RedeemConfirmPanel::Awake() {
 }
 
 void RedeemConfirmPanel::OnEnable() {
-  GameService* gs = GameService::Instance();
-  _RedeemType = gs->curExchangeType;
+  _RedeemType = input().type;
   if (_imgRedeemType) ShowCardPicture(*_imgRedeemType, _RedeemType, kScreen);
-  _iRedeemValue = gs->curExchangeValue;
+  _iRedeemValue = input().value;
   if (_txtRedeemValue) _txtRedeemValue->SetText(NumberFormat::Shown().MoneyWhole(_iRedeemValue));
   ShowDollarsBySwitch(_txtPaypalShow);
   // An address the player bound is not asked for again: it fills the empty inputs (what the

@@ -9,7 +9,8 @@
 // Each failed check shows its tip and changes nothing; the inputs keep what they hold,
 // also from one opening to the next. An address the player bound (services/bound_email.h)
 // fills the inputs that are empty when the panel opens.
-#include "panels/base_panel.h"
+#include "panels/panel_inputs.h"
+#include "panels/panel_with_input.h"
 #include "services/exchange_type.h"
 
 namespace dg {
@@ -19,7 +20,7 @@ class Image;
 class InputField;
 class Text;
 
-class RedeemConfirmPanel final : public BasePanel {
+class RedeemConfirmPanel final : public PanelWithInput<RedeemChoice> {
  public:
   Text* _txtRedeemValue = nullptr;             // "BG/CardValue"
   Image* _imgRedeemType = nullptr;             // "BG/CardType"
@@ -29,7 +30,7 @@ class RedeemConfirmPanel final : public BasePanel {
   Button* _btnExit = nullptr;                  // "BG/Exit"
   Text* _txtPaypalShow = nullptr;              // "PaypalShow/Paypal"
   Text* _txtDiamondShow = nullptr;             // "DiamondShow/Diamond"
-  // The withdrawal being confirmed, taken from GameService at each opening.
+  // The withdrawal being confirmed, as the list handed it over at this opening.
   ExchangeType _RedeemType = ExchangeType::Paypal;
   int _iRedeemValue = 0;
 

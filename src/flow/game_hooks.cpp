@@ -9,9 +9,9 @@ GameHooks& gameHooks() {
   return hooks;
 }
 
-void PushPanel(UIPanelType type) {
+void PushPanel(UIPanelType type, const PanelInput& input) {
   if (gameHooks().pushPanel) {
-    gameHooks().pushPanel(type);
+    gameHooks().pushPanel(type, input);
     return;
   }
   log::Warning(std::string("gameHooks().pushPanel is not wired: panel ") + PanelTypeName(type) + " not opened");

@@ -7,18 +7,20 @@
 #include <functional>
 #include <string>
 
+#include "panels/panel_inputs.h"
 #include "panels/ui_panel_type.h"
 
 namespace dg {
 
 struct GameHooks {
-  // Opens a modal panel: PanelManager::Instance()->PushPanel(type). Wired by the panel manager.
-  std::function<void(UIPanelType)> pushPanel;
+  // Opens a modal panel with what it is handed: PanelManager::Instance()->PushPanel(type,
+  // input). Wired by the panel manager.
+  std::function<void(UIPanelType, const PanelInput&)> pushPanel;
 };
 
 GameHooks& gameHooks();
 
 // The hook, doing nothing (with a warning) when unwired.
-void PushPanel(UIPanelType type);
+void PushPanel(UIPanelType type, const PanelInput& input = {});
 
 }  // namespace dg

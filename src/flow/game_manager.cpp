@@ -10,9 +10,9 @@
 #include "platform/engine/resources.h"
 #include "platform/host/host.h"
 #include "platform/log/log.h"
-#include "services/game_service.h"
 #include "services/owed_rewards.h"
 #include "services/play_statistics.h"
+#include "services/withdrawal_records.h"
 
 namespace dg {
 
@@ -47,7 +47,7 @@ void GameManager::Start() {
   // A reward a kill left unpaid is paid before anything else moves money, and before the
   // main screen loads the balances.
   owed_rewards::PayOwedAtStart();
-  if (GameService* game = GameService::Instance()) game->ReadExchangeRecord();
+  if (WithdrawalRecords* records = WithdrawalRecords::Instance()) records->ReadExchangeRecord();
 }
 
 void GameManager::Update() {

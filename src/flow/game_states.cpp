@@ -50,15 +50,14 @@ void OpenOwedRewardPanel() {
       owed_rewards::ForgetPaypalOffer();
     } else {
       log::Info("rewards owed from before: the PayPal reward panel opens again");
-      game->_bPaypalVideo = paypal == owed_rewards::PaypalOffer::LevelReward;
-      PushPanel(UIPanelType::PaypalReward);
+      PushPanel(UIPanelType::PaypalReward,
+                PaypalRewardOffer{.videoAllowed = paypal == owed_rewards::PaypalOffer::LevelReward});
       return;
     }
   }
   if (int offer = owed_rewards::OwedDiamondOffer(); offer > 0) {
     log::Info("rewards owed from before: the diamond reward panel opens again");
-    game->DiamondRewardValue = offer;
-    PushPanel(UIPanelType::DiamondReward);
+    PushPanel(UIPanelType::DiamondReward, DiamondRewardOffer{.prize = offer});
   }
 }
 
@@ -113,12 +112,12 @@ void MidfieldState::EnterState() {
     // goes on at the player's own level.
     finish_.kind = LevelFinish::Kind::Replay;
     finish_.level = game->ReplayLevel;
-    finish_.diamonds = wallet->TempLevelDiamondNum;
+    finish_.diamonds = wallet->PickedLevelDiamonds();
     game->ReplayLevel = 0;
     level_progress::FinishReplay(*wallet, finish_.level, stars);
   } else {
     finish_.level = level_progress::StoredLevel();
-    finish_.diamonds = wallet ? wallet->TempLevelDiamondNum : 0;
+    finish_.diamonds = wallet ? wallet->PickedLevelDiamonds() : 0;
     // Without the services the game is quitting: only the level advances.
     level_progress::FinishLevel(game ? wallet : nullptr, game && CashOutSwitch::IsOn(), stars);
   }
@@ -191,8 +190,7 @@ void MidfieldState::LeaveBanner(bool toMenu) {
     gm->ChangeState(State::GameState);
     return;
   }
-  game->_bPaypalVideo = true;
-  PushPanel(UIPanelType::PaypalReward);
+  PushPanel(UIPanelType::PaypalReward, PaypalRewardOffer{.videoAllowed = true});
 }
 
 }  // namespace dg

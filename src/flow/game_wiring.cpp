@@ -137,8 +137,8 @@ void WireGameHooks() {
   EventSystem::keyRouter = [](InputKey key) { KeyNavigation::OnKey(key); };
 
   GameHooks& g = gameHooks();
-  g.pushPanel = [](UIPanelType type) {
-    if (PanelManager* manager = PanelManager::Instance()) manager->PushPanel(type);
+  g.pushPanel = [](UIPanelType type, const PanelInput& input) {
+    if (PanelManager* manager = PanelManager::Instance()) manager->PushPanel(type, input);
   };
 }
 

@@ -91,7 +91,7 @@ Routine LoadingScene::CheckNetwork() {
   _iCounter = 0;
   examinations_ = 1;
   bool finished = ping->done();
-  log::Info(std::string("开始尝试连接... : ") + (finished ? "True" : "False"));
+  log::Info(std::string("LoadingScene: checking the network (answered at once: ") + (finished ? "yes" : "no") + ")");
   for (;;) {
     if (finished) {
       co_await NextFrame{};
@@ -112,7 +112,7 @@ Routine LoadingScene::CheckNetwork() {
 void LoadingScene::OnReached() {
   if (Tip404) Tip404->SetActive(false);
   if (LoadingPanel) LoadingPanel->SetActive(false);
-  log::Info("连接成功...");
+  log::Info("LoadingScene: the network is reachable");
   AccountClient* sdk = AccountClient::Instance();
   if (!sdk) return;
   // Both actions check that this scene still exists: the account component survives it.
@@ -131,7 +131,10 @@ void LoadingScene::OnReached() {
 }
 
 void LoadingScene::OnNoNetwork(int replyTimeMs) {
-  log::Info("连接失败 ... " + std::to_string(replyTimeMs));
+  log::Info("LoadingScene: no network (" +
+            (replyTimeMs < 0 ? std::string("no answer to the ping")
+                             : "ping answered in " + std::to_string(replyTimeMs) + " ms") +
+            ")");
   StopAllRoutines();
   if (StartOffline()) return;
   ShowRetryScreen(kNoNetworkMessage, kNoNetworkPicture, "Status:NoNetwork");

@@ -17,6 +17,9 @@ class BasePanel : public Component {
   // Part of the panel contract; nothing calls it.
   virtual void TransitionAnimation() {}
   virtual void HidePanel() { gameObject().SetActive(false); }
+  // Drops what the last opener handed over (panels/panel_with_input.h); the manager calls
+  // it before every opening.
+  virtual void ForgetInput() {}
 };
 
 }  // namespace dg

@@ -1,5 +1,10 @@
 #include "panels/panel_manager.h"
 
+#include <type_traits>
+#include <variant>
+
+#include "panels/panel_with_input.h"
+
 #include "panels/loading_panel.h"
 #include "panels/panel_banner.h"
 #include "panels/tip_panel.h"
@@ -123,9 +128,45 @@ BasePanel* PanelManager::GetPanel(UIPanelType type) {
   return panel;
 }
 
-void PanelManager::PushPanel(UIPanelType type) {
+const PanelInput*& PanelInputOfCreation() {
+  static const PanelInput* creation = nullptr;
+  return creation;
+}
+
+namespace {
+// Whether `panel` takes the input (every panel takes none, std::monostate); with `give`
+// it receives it.
+bool HandOver(BasePanel& panel, const PanelInput& input, bool give) {
+  return std::visit(
+      [&panel, give]<class Input>(const Input& value) {
+        if constexpr (std::is_same_v<Input, std::monostate>) {
+          return true;
+        } else {
+          auto* receiver = dynamic_cast<PanelWithInput<Input>*>(&panel);
+          if (receiver && give) receiver->Receive(value);
+          return receiver != nullptr;
+        }
+      },
+      input);
+}
+}  // namespace
+
+void PanelManager::PushPanel(UIPanelType type, const PanelInput& input) {
+  ForgetLostPanels();
+  const bool created = !_dicPanel.contains(type);
+  BasePanel* panel = nullptr;
+  {
+    CreatingWith creation(input);
+    panel = GetPanel(type);
+  }
+  if (panel && !HandOver(*panel, input, /*give=*/false)) {
+    log::Error(std::string("PanelManager: panel ") + PanelTypeName(type) +
+               " does not take what its opener hands over; it stays closed");
+    // Made just now, it showed itself: it is not left up without being open.
+    if (created) panel->gameObject().SetActive(false);
+    return;
+  }
   panel_banner::Show();
-  BasePanel* panel = GetPanel(type);
   ForgetLostPanels();
   EraseHiddenPanels();
   if (!panel) {
@@ -138,7 +179,10 @@ void PanelManager::PushPanel(UIPanelType type) {
   ++pushDepth_;
   while (!_stcPanel.empty()) CloseTop();
   _stcPanel.push_back(_dicPanel[type]);
-  _stcPanel.back().panel->OpenPanel();
+  BasePanel* opening = _stcPanel.back().panel;
+  opening->ForgetInput();
+  HandOver(*opening, input, /*give=*/true);
+  opening->OpenPanel();
   --pushDepth_;
   // A panel with nothing to show hides itself as it opens: it is not left open behind the banner.
   DropHiddenPanels();

@@ -23,6 +23,7 @@
 
 #include "core/singleton.h"
 #include "panels/base_panel.h"
+#include "panels/panel_inputs.h"
 #include "panels/ui_panel_type.h"
 #include "platform/engine/game_object.h"
 
@@ -38,8 +39,11 @@ class PanelManager final : public Singleton<PanelManager> {
   // a template (ExchangeRecord), a template that cannot be loaded or one without a
   // BasePanel component.
   BasePanel* GetPanel(UIPanelType type);
-  // Shows the banner, closes the open panel (if any) and opens the panel of `type`.
-  void PushPanel(UIPanelType type);
+  // Shows the banner, closes the open panel (if any) and opens the panel of `type`, handing
+  // it `input` as it opens (panels/panel_inputs.h lists what each panel takes; without one a
+  // panel shows its default). A panel of `type` that takes no such input stays closed, with
+  // an error line.
+  void PushPanel(UIPanelType type, const PanelInput& input = {});
   // Closes the open panel, whatever its type, then hides the banner. `type` names the
   // panel the caller means to close; it is not consulted.
   void PopPanel(UIPanelType type);

@@ -105,7 +105,6 @@ bool BoardControl::LevelMovedOn() const {
 
 void BoardControl::InitChessBoard() {
   GameService* game = GameService::Instance();
-  game->_iLevelMaxDiamonds = 0;
   CurNumberPoint = 0;
   ObstaclesCount = 0;
   _iMaxProcessCount = 0;
@@ -138,7 +137,6 @@ void BoardControl::InitChessBoard() {
       _aryBoardItems[j]->SetBoardItem(layout.cells[j].type, layout.cells[j].numberPoint);
     _iMaxProcessCount = layout.maxProcessCount;
     ObstaclesCount = layout.obstaclesCount;
-    game->_iLevelMaxDiamonds = layout.diamonds;
     layout_ = std::move(layout);
     for (BoardItem* item : _aryBoardItems)
       if (item->GridType == GridType::Number && item->NumberPoint == 1) startCell_ = item;

@@ -71,6 +71,8 @@ class BoardControl final : public Component {
 
   // The scene's board; nullptr outside the game scene.
   static BoardControl* Instance() { return Instance_; }
+  // The diamond cells of the level on the board (0 while it has none).
+  int LevelDiamonds() const { return layout_.diamonds; }
 
   // The 16 cells in level-value order (set in the template).
   std::vector<BoardItem*> _aryBoardItems;

@@ -7,11 +7,11 @@
 #include "core/seams.h"
 #include "platform/log/log.h"
 #include "puzzle/board_control.h"
-#include "services/game_service.h"
 #include "services/owed_rewards.h"
 #include "services/play_statistics.h"
 #include "services/player_service.h"
 #include "services/saved_game.h"
+#include "services/withdrawal_records.h"
 
 namespace dg::level_actions {
 namespace {
@@ -33,12 +33,13 @@ void OnSkipLevel(std::function<void()> skipReward) {
 }
 
 void PaySkippedLevel() {
-  GameService* game = GameService::Instance();
+  WithdrawalRecords* records = WithdrawalRecords::Instance();
   // A kill part-way must not leave the level paid but still to play (it would pay again),
   // nor passed without its diamonds.
-  saved_game::InOneCommit([game] {
-    SettleLevelDiamonds(game->_iLevelMaxDiamonds);
-    game->CheckExchangeRecord(true);
+  saved_game::InOneCommit([records] {
+    const BoardControl* board = BoardControl::Instance();
+    SettleLevelDiamonds(board ? board->LevelDiamonds() : 0);
+    records->CheckExchangeRecord(true);
     ChangeGameState(State::MidfieldState);
   });
 }
@@ -58,7 +59,7 @@ void OnHome() {
 
 void SettleLevelDiamonds(int kept) {
   PlayerService* wallet = PlayerService::Instance();
-  int picked = wallet->TempLevelDiamondNum;
+  int picked = wallet->PickedLevelDiamonds();
   if (picked == 0) return;
   int balance = wallet->DiamondNum();
   int change = kept - picked;
@@ -67,7 +68,7 @@ void SettleLevelDiamonds(int kept) {
   // Set before the balance changes, so every diamond display redraws with the new pending
   // part (none after a take-back). The balance and the attempt's stored cells commit as one.
   saved_game::InOneCommit([&] {
-    wallet->TempLevelDiamondNum = kept;
+    wallet->SetPickedLevelDiamonds(kept);
     wallet->SetDiamondNum(SaturatingAdd(balance, change));
     // Picked diamonds taken back were not earned after all; a skip's top-up was.
     play_statistics::CountDiamondsEarned(change);
@@ -78,7 +79,7 @@ void SettleLevelDiamonds(int kept) {
 void TakeBackLevelDiamonds() { SettleLevelDiamonds(0); }
 
 int PendingLevelDiamonds(int balance) {
-  return std::clamp(PlayerService::Instance()->TempLevelDiamondNum, 0, std::max(balance, 0));
+  return std::clamp(PlayerService::Instance()->PickedLevelDiamonds(), 0, std::max(balance, 0));
 }
 
 }  // namespace dg::level_actions

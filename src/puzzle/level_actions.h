@@ -3,7 +3,7 @@
 // "SkipLevel", "GameBoard/Restart" and "GameBoard/Home" buttons. The button handler plays
 // the click sound first; these do the rest.
 //
-// Diamonds picked up during the attempt (PlayerService::TempLevelDiamondNum) are already
+// Diamonds picked up during the attempt (PlayerService::PickedLevelDiamonds) are already
 // in the balance: restart and home take them back and give the level its diamonds again;
 // a paid skip (the main screen's reward action) tops them up to the level's total.
 #include <functional>
@@ -24,7 +24,7 @@ void OnRestart();
 void OnHome();
 
 // The attempt's picked-up diamonds become `kept`: the balance moves by the difference and
-// TempLevelDiamondNum becomes `kept`. Nothing happens when none was picked up. A take-back
+// PickedLevelDiamonds becomes `kept`. Nothing happens when none was picked up. A take-back
 // never lowers the balance below 0: diamonds spent since they were picked up stay spent.
 void SettleLevelDiamonds(int kept);
 // SettleLevelDiamonds(0): restart and home keep nothing of the attempt.

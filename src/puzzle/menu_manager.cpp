@@ -56,7 +56,7 @@ void MenuManager::Awake() {
   dailyLine_ = FindWidget<Text>(self, "Daily/Streak", kScreen);
   if (_btnDaily) _btnDaily->AddListener([this] { OnDaily(); });
   if (_btnStart) _btnStart->AddListener([this] { OnStartGame(); });
-  if (_btnLevelSelect) _btnLevelSelect->AddListener([this] { OnLevelSelcet(); });
+  if (_btnLevelSelect) _btnLevelSelect->AddListener([this] { OnLevelSelect(); });
   if (_btnStore) _btnStore->AddListener([this] { OnStore(); });
   if (_btnSetting) _btnSetting->AddListener([this] { OnSetting(); });
 }
@@ -109,7 +109,7 @@ void MenuManager::ShowDailyStanding() {
   else dailyLine_->SetText(kDailyTexts.fresh);
 }
 
-void MenuManager::OnLevelSelcet() {
+void MenuManager::OnLevelSelect() {
   AudioManager::Play(kClickSound);
   Push(UIPanelType::LevelSelect);
 }

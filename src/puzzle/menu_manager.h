@@ -24,7 +24,7 @@ class MenuManager final : public Component {
   Button* _btnDaily = nullptr;
 
   void OnStartGame();
-  void OnLevelSelcet();
+  void OnLevelSelect();
   void OnStore();
   void OnSetting();
   // Plays today's daily puzzle, unless it is done today.

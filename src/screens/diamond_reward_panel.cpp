@@ -17,11 +17,12 @@
 #include "platform/engine/ui/find_widget.h"
 #include "platform/engine/ui/text.h"
 #include "screens/fly_to_counter.h"
-#include "services/game_service.h"
 #include "services/owed_rewards.h"
 #include "services/player_service.h"
+#include "services/reward_draws.h"
 #include "services/saved_game.h"
 #include "services/number_format.h"
+#include "services/withdrawal_records.h"
 
 namespace dg {
 
@@ -61,10 +62,10 @@ void DiamondRewardPanel::HidePanel() {
 void DiamondRewardPanel::Start() { BindBalanceTexts(_txtPaypalShow, _txtDiamondShow); }
 
 void DiamondRewardPanel::OnEnable() {
-  GameService* game = GameService::Instance();
   // A spin's prize owed as this preset offer; a drawn offer (the diamond gift) leaves it owed.
-  showsOwedOffer_ = game->DiamondRewardValue != 0 && owed_rewards::OwedDiamondOffer() == game->DiamondRewardValue;
-  _fDiamondValue = game->GetDiamondRewardValue();
+  const int prize = input().prize;
+  showsOwedOffer_ = prize != 0 && owed_rewards::OwedDiamondOffer() == prize;
+  _fDiamondValue = prize != 0 ? prize : RewardDraws::Instance()->DiamondOffer();
   if (_txtRewardValue) _txtRewardValue->SetText(NumberFormat::Shown().Whole(_fDiamondValue));
 }
 
@@ -76,7 +77,7 @@ void DiamondRewardPanel::OnGetDiamond() {
       static_cast<int>(std::clamp<int64_t>(doubled, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
   // The watched video counted and what it earns owed until the icons land, as one commit.
   saved_game::InOneCommit([this, payout] {
-    GameService::Instance()->CheckExchangeRecord(true);
+    WithdrawalRecords::Instance()->CheckExchangeRecord(true);
     owed_rewards::ClaimDiamonds(payout, showsOwedOffer_);
   });
   FlyToCounter::Start(world(), kIconTemplate, DiamondParent, transform().position(), DiamondTarget,

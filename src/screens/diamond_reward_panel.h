@@ -1,11 +1,12 @@
 #pragma once
-// DiamondRewardPanel: offers an amount of diamonds — a preset prize
-// (GameService::DiamondRewardValue) or one drawn by the current count — always behind a
+// DiamondRewardPanel: offers an amount of diamonds — a preset prize the opener hands over
+// (DiamondRewardOffer) or one drawn by the current count — always behind a
 // rewarded video, and pays double. Five icons fly to the main screen's diamond counter and
 // the diamonds are credited when they land. The watched video also counts toward the
 // pending withdrawals. What it earns is owed from that commit until the icons land
 // (services/owed_rewards.h); a preset prize is owed as an offer until the panel closes.
-#include "panels/base_panel.h"
+#include "panels/panel_inputs.h"
+#include "panels/panel_with_input.h"
 
 namespace dg {
 
@@ -14,7 +15,7 @@ class GameObject;
 class RectTransform;
 class Text;
 
-class DiamondRewardPanel final : public BasePanel {
+class DiamondRewardPanel final : public PanelWithInput<DiamondRewardOffer> {
  public:
   // The claim pays this many times the offer.
   static constexpr int kPayoutFactor = 2;

@@ -24,6 +24,7 @@
 #include "services/saved_game.h"
 #include "services/spin_state.h"
 #include "services/stored_keys.h"
+#include "services/withdrawal_records.h"
 
 namespace dg {
 
@@ -176,7 +177,7 @@ void LuckySpinPanel::OnLuckySpinStart() {
   // prize it has won, owed until the wheel stops, commit as one.
   saved_game::InOneCommit([this] {
     spin_state::CountSpin(kFreeSpins, kCoolDownSeconds);
-    GameService::Instance()->CheckExchangeRecord(true);
+    WithdrawalRecords::Instance()->CheckExchangeRecord(true);
     owed_rewards::OweSpinPrize(_iRewardID);
   });
 
@@ -218,23 +219,19 @@ void LuckySpinPanel::PayPrize() {
 
 void LuckySpinPanel::OpenPrizePanel(const SpinPrize& prize) {
   PanelManager* ui = PanelManager::Instance();
-  GameService* game = GameService::Instance();
   switch (prize.kind) {
     case SpinPrize::Kind::PaypalPanel:
-      game->_bPaypalVideo = false;  // collected without another video
-      ui->PushPanel(UIPanelType::PaypalReward);
+      // Collected without another video.
+      ui->PushPanel(UIPanelType::PaypalReward, PaypalRewardOffer{.videoAllowed = false});
       break;
     case SpinPrize::Kind::DiamondPanel:
-      game->DiamondRewardValue = prize.amount;
-      ui->PushPanel(UIPanelType::DiamondReward);
+      ui->PushPanel(UIPanelType::DiamondReward, DiamondRewardOffer{.prize = prize.amount});
       break;
     case SpinPrize::Kind::DoubleClickUses:
-      game->RewardCount = prize.amount;
-      ui->PushPanel(UIPanelType::CongratulationDoublePanel);
+      ui->PushPanel(UIPanelType::CongratulationDoublePanel, WonBoostCharges{.charges = prize.amount});
       break;
     case SpinPrize::Kind::AutoClickUses:
-      game->RewardCount = prize.amount;
-      ui->PushPanel(UIPanelType::CongratulationAutoPanel);
+      ui->PushPanel(UIPanelType::CongratulationAutoPanel, WonBoostCharges{.charges = prize.amount});
       break;
   }
 }

@@ -53,7 +53,7 @@ void SetActive(Component* c, bool active) {
   if (c) c->gameObject().SetActive(active);
 }
 
-void Push(UIPanelType type) { PanelManager::Instance()->PushPanel(type); }
+void Push(UIPanelType type, const PanelInput& input = {}) { PanelManager::Instance()->PushPanel(type, input); }
 
 }  // namespace
 
@@ -104,23 +104,20 @@ void MainManager::ConnectGiftButtons() {
       PlayClick();
       // The cool-down starts in the click itself: the button is off before the panel opens.
       StartRoutine(AmazonCoolDown());
-      GameService::Instance()->DiamondRewardValue = 0;
-      Push(UIPanelType::DiamondReward);
+      Push(UIPanelType::DiamondReward, DiamondRewardOffer{.prize = 0});  // drawn by the diamonds
     });
   if (_btnGift_Paypal)
     _btnGift_Paypal->AddListener([this] {
       PlayClick();
       // Once per visit of the game scene.
       _btnGift_Paypal->SetInteractable(false);
-      GameService::Instance()->_bPaypalVideo = true;
-      Push(UIPanelType::PaypalReward);
+      Push(UIPanelType::PaypalReward, PaypalRewardOffer{.videoAllowed = true});
     });
   if (_btnGift_Chest)
     _btnGift_Chest->AddListener([this] {
       PlayClick();
       StartRoutine(ChestCoolDown());
-      GameService::Instance()->_bPaypalVideo = true;
-      Push(UIPanelType::PaypalReward);
+      Push(UIPanelType::PaypalReward, PaypalRewardOffer{.videoAllowed = true});
     });
 }
 
@@ -198,7 +195,7 @@ void MainManager::PayOfflineEarnings() {
   PlayerService* wallet = PlayerService::Instance();
   std::string lastTime = tree_progress::OfflineStamp();
   double away = 0;
-  int award = OfflineEarnings(lastTime, DateTime::UtcNow(), wallet->CurMoneyStandard, &away);
+  int award = OfflineEarnings(lastTime, DateTime::UtcNow(), wallet->TapPayout(), &away);
   // Credited (and stored) at once; the panel only tells, so quitting before it is closed
   // loses nothing. The stamp moves to now with the credit, in one commit: a start that quits
   // before the tree's next stamp must not pay the same time away twice.

@@ -39,7 +39,7 @@ std::string FormatTimeAway(double seconds) {
 
 int OfflineEarnings(const std::string& lastTimeText, DateTime now, int perTap, double* awaySeconds) {
   if (awaySeconds) *awaySeconds = 0;
-  log::Info("日期:" + lastTimeText);
+  log::Info("offline earnings: the last stamp is \"" + lastTimeText + "\"");
   if (lastTimeText.empty()) return 0;
   auto last = DateTime::ParseStoredText(lastTimeText);
   if (!last) {
@@ -48,7 +48,7 @@ int OfflineEarnings(const std::string& lastTimeText, DateTime now, int perTap, d
     return 0;
   }
   double elapsed = now.Seconds() - last->Seconds();
-  log::Info("总时间:" + FormatTimeSpan(elapsed));
+  log::Info("offline earnings: away for " + FormatTimeSpan(elapsed));
   if (elapsed < 0) {
     log::Warning("offline earnings: stored \"LastTime\" " + lastTimeText + " lies " + FormatTimeSpan(-elapsed) +
                  " in the future (the device clock was set back?); nothing is paid");

@@ -10,7 +10,7 @@ namespace dg {
 // The diamonds for `lastTimeText` (the stored stamp; empty on a first launch) at `now`
 // with `perTap` diamonds per tap: seconds ÷ 10 × perTap in single precision, taken to the
 // nearest integer with halves to even (15 s at 1 → 2, 25 s at 1 → 2), capped at the
-// largest int. Logs "日期:" with the stamp and "总时间:" with the time away.
+// largest int. Logs the stamp and the time away.
 //
 // Pays 0 when there is no stamp, when it cannot be read, and when it lies in the future:
 // a device clock set back must not take diamonds away. Each of those is logged.

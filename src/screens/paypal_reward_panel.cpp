@@ -19,9 +19,9 @@
 #include "screens/fly_to_counter.h"
 #include "services/balance_format.h"
 #include "services/cash_out_switch.h"
-#include "services/game_service.h"
 #include "services/owed_rewards.h"
 #include "services/player_service.h"
+#include "services/reward_draws.h"
 
 namespace dg {
 
@@ -77,20 +77,19 @@ void PaypalRewardPanel::HidePanel() {
 
 void PaypalRewardPanel::OnEnable() {
   host().Stats().Event("PayPal_impression");
-  GameService* game = GameService::Instance();
-  bool needsVideo = PlayerService::Instance()->PaypalNum() > kVideoAbovePaypal && game->_bPaypalVideo;
+  bool needsVideo = PlayerService::Instance()->PaypalNum() > kVideoAbovePaypal && input().videoAllowed;
   if (_goADS) _goADS->SetActive(needsVideo);
   // Closing the panel forfeits the offer: the hint says what collects it.
   if (_txtHint) _txtHint->SetText(needsVideo ? kHintVideo : kHintClaim);
   // The level's reward or a spin's prize waiting to be shown: this showing is it.
   showsOwedOffer_ = owed_rewards::OwedPaypalOffer() != owed_rewards::PaypalOffer::None;
-  _fPaypalValue = game->GetPaypalRewardValue();
+  _fPaypalValue = RewardDraws::Instance()->PaypalOffer();
   if (_txtRewardValue) _txtRewardValue->SetText(FormatPaypal(_fPaypalValue));
 }
 
 void PaypalRewardPanel::OnConfirm() {
   host().Stats().Event("PayPal_click");
-  if (PlayerService::Instance()->PaypalNum() <= kVideoAbovePaypal || !GameService::Instance()->_bPaypalVideo) {
+  if (PlayerService::Instance()->PaypalNum() <= kVideoAbovePaypal || !input().videoAllowed) {
     OnGetPaypal();
     return;
   }

@@ -1,7 +1,7 @@
 #pragma once
 // PaypalRewardPanel: offers an amount of PayPal dollars, drawn by the current balance at
 // every opening. Claiming pays it as shown — behind a rewarded video once the balance is
-// above 40 dollars and the opener allowed a video (GameService::_bPaypalVideo). Five icons
+// above 40 dollars and the opener allowed a video (PaypalRewardOffer). Five icons
 // fly to the main screen's PayPal counter and the balance grows when they land; the claimed
 // dollars are owed until then, and the level's reward or a spin's prize is owed as an offer
 // until the panel closes (services/owed_rewards.h).
@@ -10,7 +10,8 @@
 // closes, returns the game to play (GameManager::ChangeState(GameState)); closing it
 // without claiming pays nothing, and the hint under the offer says how it is collected.
 // With the cash-out switch off the panel never opens.
-#include "panels/base_panel.h"
+#include "panels/panel_inputs.h"
+#include "panels/panel_with_input.h"
 
 namespace dg {
 
@@ -19,9 +20,9 @@ class GameObject;
 class RectTransform;
 class Text;
 
-class PaypalRewardPanel final : public BasePanel {
+class PaypalRewardPanel final : public PanelWithInput<PaypalRewardOffer> {
  public:
-  // Above this balance (and with _bPaypalVideo) the claim plays a video first.
+  // Above this balance (and when the opener allowed it) the claim plays a video first.
   static constexpr float kVideoAbovePaypal = 40.0f;
   static constexpr float kExitDelaySeconds = 3.0f;
   static constexpr const char* kIconTemplate = "Prefabs/Paypal";

@@ -12,7 +12,7 @@
 #include "platform/engine/ui/text.h"
 #include "screens/balance_item.h"
 #include "services/exchange_record.h"
-#include "services/game_service.h"
+#include "services/withdrawal_records.h"
 
 namespace dg {
 
@@ -43,11 +43,11 @@ void WithdrawalHistoryPanel::Start() {
 
 void WithdrawalHistoryPanel::OnEnable() {
   ClearRows();
-  GameService* game = GameService::Instance();
-  game->CheckExchangeRecord(false);
+  WithdrawalRecords* records = WithdrawalRecords::Instance();
+  records->CheckExchangeRecord(false);
   namespace rec = exchange_record;
   int shown = 0;
-  for (const ExchangeRecordFields& fields : game->ExchangeRecord) {
+  for (const ExchangeRecordFields& fields : records->ExchangeRecord) {
     if (fields.size() < static_cast<size_t>(rec::kFieldCount)) continue;  // never written so; nothing to show
     if (fields[rec::kState] == kFailedState) continue;
     AddRow(fields[rec::kCreated], fields[rec::kType] + " " + fields[rec::kAmount], fields[rec::kState]);

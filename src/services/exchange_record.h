@@ -12,7 +12,7 @@
 
 namespace dg {
 
-// The fields as the progress service keeps them (ExchangeRecord holds one per record).
+// The fields as WithdrawalRecords keeps them (its ExchangeRecord holds one per record).
 using ExchangeRecordFields = std::vector<std::string>;
 
 namespace exchange_record {

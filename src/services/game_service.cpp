@@ -11,13 +11,14 @@
 #include "platform/drivers/store/key_value_store.h"
 #include "platform/time/date_time.h"
 #include "services/player_service.h"
+#include "services/reward_draws.h"
 #include "services/stored_keys.h"
 
 namespace dg {
 
 void GameService::init() {
-  ExchangeRecord.clear();
-  _iLuckySpinCount = host().Store().GetInt(stored_key::LuckySpinCountKey(DateTime::UtcNow()), 0);
+  // Made with the game service, as the draws always were: a seeded run draws the same offers.
+  RewardDraws::Instance();
   if (auto data = LoadLevelData(world().resources())) LevelData = std::move(*data);
   LoadCardPictures();
   BuildLevelInfo();
@@ -83,41 +84,11 @@ const std::vector<int>* GameService::GetCurLevelInfo() {
   SetCurLevel(LevelToPlay());
   if (DailyDay > 0) return &DailyLayout;
   int key = LayoutKeyForLevel(_curLevel);
-  log::Info("当前关卡1 " + std::to_string(_curLevel) + " 目标关卡=" + std::to_string(key));
+  log::Info("level " + std::to_string(_curLevel) + " plays layout " + std::to_string(key));
   auto it = LevelInfo.find(key);
   if (it != LevelInfo.end()) return &it->second;
-  log::Info("当前关卡2 " + std::to_string(key));
+  log::Info("level layout " + std::to_string(key) + " is not among the levels");
   return nullptr;
-}
-
-// ---------------------------------------------------------------- reward draws
-
-float GameService::GetPaypalRewardValue() {
-  float balance = PlayerService::Instance() ? PlayerService::Instance()->PaypalNum() : 0.0f;
-  float low, high;
-  if (balance >= 900) low = 2, high = 5;
-  else if (balance >= 800) low = 20, high = 30;
-  else if (balance >= 500) low = 50, high = 80;
-  else if (balance >= 250) low = 80, high = 100;
-  else low = 280, high = 300;
-  // Both ends included: the distribution's upper end is open, so widen it by one step.
-  std::uniform_real_distribution<float> draw(low, std::nextafter(high, std::numeric_limits<float>::max()));
-  return std::min(draw(random_), high);
-}
-
-int GameService::GetDiamondRewardValue() {
-  if (DiamondRewardValue != 0) return DiamondRewardValue;
-  int diamonds = PlayerService::Instance() ? PlayerService::Instance()->DiamondNum() : 0;
-  int low, high;  // high excluded
-  if (diamonds >= 500) low = 1, high = 5;
-  else if (diamonds >= 300) low = 5, high = 8;
-  else if (diamonds >= 250) low = 8, high = 11;
-  else if (diamonds >= 200) low = 10, high = 12;
-  else if (diamonds >= 150) low = 10, high = 15;
-  else if (diamonds >= 100) low = 10, high = 20;
-  else if (diamonds >= 50) low = 15, high = 25;
-  else low = 20, high = 30;
-  return std::uniform_int_distribution<int>(low, high - 1)(random_);
 }
 
 // ---------------------------------------------------------------- time texts

@@ -24,7 +24,7 @@ void MarkLessonDone() { Store().SetInt(stored_key::kLessonDone, 1); }
 
 void KeepLevelDiamonds(PlayerService& wallet) {
   saved_game::InOneCommit([&] {
-    wallet.TempLevelDiamondNum = 0;
+    wallet.SetPickedLevelDiamonds(0);
     wallet.SetDiamondNum(wallet.DiamondNum());  // stored again; every display refreshed
     owed_rewards::ForgetLevelDiamonds();
   });

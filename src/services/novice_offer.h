@@ -3,7 +3,7 @@
 // play until the deadline stored under "NoviceRewards", as long as no novice order has
 // been made ("NoviceRewardsState" empty). The clock starts at the first entry into play.
 // The order's state moves from empty to "process" when it is placed, then to "success" or
-// "fail" when the server settles it (game_service_records.cpp). Main thread only.
+// "fail" when the server settles it (withdrawal_records.cpp). Main thread only.
 
 namespace dg::novice_offer {
 

@@ -10,9 +10,9 @@
 #include "platform/drivers/store/key_value_store.h"
 #include "platform/time/date_time.h"
 #include "services/balance_format.h"
-#include "services/game_service.h"
 #include "services/play_statistics.h"
 #include "services/player_service.h"
+#include "services/spin_state.h"
 #include "services/stored_keys.h"
 
 namespace dg::owed_rewards {
@@ -59,7 +59,8 @@ std::string WritePicked(const PickedCells& picked) {
   return text;
 }
 
-void PayPrizeNow(KeyValueStore& store, const SpinPrize& prize) {
+// Inside the batch that pays it: the prize and the day's spin count commit together.
+void PayPrizeNow(const SpinPrize& prize) {
   PlayerService* wallet = PlayerService::Instance();
   switch (prize.kind) {
     case SpinPrize::Kind::PaypalPanel: OwePaypalOffer(PaypalOffer::SpinPrize); break;
@@ -69,9 +70,7 @@ void PayPrizeNow(KeyValueStore& store, const SpinPrize& prize) {
       break;
     case SpinPrize::Kind::AutoClickUses: wallet->SetAutoClick(SaturatingAdd(wallet->AutoClick(), prize.amount)); break;
   }
-  GameService* game = GameService::Instance();
-  game->_iLuckySpinCount += 1;
-  store.SetInt(stored_key::LuckySpinCountKey(DateTime::UtcNow()), game->_iLuckySpinCount);
+  spin_state::CountSpinToday();
 }
 
 }  // namespace
@@ -90,7 +89,7 @@ std::optional<SpinPrize> PaySpinPrize() {
   std::optional<SpinPrize> prize = SpinPrize::ForId(id);
   store.Batch([&](KeyValueStore& s) {
     s.DeleteKey(stored_key::kOwedSpinPrize);
-    if (prize) PayPrizeNow(s, *prize);
+    if (prize) PayPrizeNow(*prize);
   });
   if (!prize) log::Error("lucky spin: the owed prize id " + std::to_string(id) + " is not 0-7; nothing paid");
   return prize;
@@ -165,7 +164,7 @@ void PickLevelDiamond(int level, int cell) {
     picked.cells.push_back(cell);
     s.SetString(stored_key::kLevelDiamondCells, WritePicked(picked));
     PlayerService* wallet = PlayerService::Instance();
-    wallet->TempLevelDiamondNum += 1;
+    wallet->SetPickedLevelDiamonds(wallet->PickedLevelDiamonds() + 1);
     wallet->AddDiamonds(1);
   });
 }
@@ -217,7 +216,7 @@ void PayOwedAtStart() {
       log::Info("rewards paid at the start: the unfinished attempt at level " + std::to_string(picked.level) +
                 " gives back " + std::to_string(back) + " picked diamonds to its cells");
       diamonds -= back;
-      PlayerService::Instance()->TempLevelDiamondNum = 0;
+      PlayerService::Instance()->SetPickedLevelDiamonds(0);
     }
     if (diamonds != s.GetInt(stored_key::kDiamond, 0)) s.SetInt(stored_key::kDiamond, diamonds);
     DeleteIfStored(s, stored_key::kOwedDiamonds);

@@ -51,12 +51,16 @@ class PlayerService final : public Singleton<PlayerService> {
   // instead of overflowing. Every game-side change by an amount goes through here.
   void AddDiamonds(int delta);
 
-  // Diamonds picked up on the board in the current level (already in DiamondNum).
-  int TempLevelDiamondNum = 0;
-  // Diamonds paid per tap of the money tree (stored by the tree under "MoneyStandard").
-  int CurMoneyStandard = 0;
-  // Diamond price of the next tree upgrade (stored by the tree under "CurUpgradeStandard").
-  int CurUpgradeStandard = 0;
+  // Diamonds picked up on the board in the current level (already in DiamondNum). Not
+  // stored here: the picked cells are (services/owed_rewards.h).
+  int PickedLevelDiamonds() const { return pickedLevelDiamonds_; }
+  void SetPickedLevelDiamonds(int diamonds) { pickedLevelDiamonds_ = diamonds; }
+  // Diamonds paid per tap of the money tree (stored by tree_progress under "MoneyStandard").
+  int TapPayout() const { return tapPayout_; }
+  void SetTapPayout(int diamonds) { tapPayout_ = diamonds; }
+  // Diamond price of the next tree upgrade (stored by tree_progress under "CurUpgradeStandard").
+  int UpgradeCost() const { return upgradeCost_; }
+  void SetUpgradeCost(int diamonds) { upgradeCost_ = diamonds; }
   // Seconds played since the time played was last stored (services/play_statistics.h).
   double UnstoredPlaySeconds = 0;
 
@@ -65,6 +69,9 @@ class PlayerService final : public Singleton<PlayerService> {
   int diamonds_ = 0;
   int autoEarnCharges_ = 0;
   int doubleEarnCharges_ = 0;
+  int pickedLevelDiamonds_ = 0;
+  int tapPayout_ = 0;
+  int upgradeCost_ = 0;
   // Deques: a listener that registers another listener leaves the running one in place.
   std::deque<FloatListener> dollarsListeners_;
   std::deque<IntListener> diamondsListeners_;

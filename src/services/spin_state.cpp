@@ -32,4 +32,8 @@ int CountSpin(int freeSpins, double coolDownSeconds) {
   return n;
 }
 
+int SpinsToday() { return Store().GetInt(stored_key::LuckySpinCountKey(DateTime::UtcNow()), 0); }
+
+void CountSpinToday() { Store().SetInt(stored_key::LuckySpinCountKey(DateTime::UtcNow()), SpinsToday() + 1); }
+
 }  // namespace dg::spin_state

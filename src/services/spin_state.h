@@ -1,7 +1,8 @@
 #pragma once
-// The lucky spin's stored state: the spins used since the last cool-down ("SpinIndex") and
-// the end of the cool-down running now ("SpinCoolingTime", empty when none runs). Keys,
-// types and defaults: services/stored_keys.h. Main thread only.
+// The lucky spin's stored state: the spins used since the last cool-down ("SpinIndex"), the
+// end of the cool-down running now ("SpinCoolingTime", empty when none runs) and the spins
+// of each UTC day (under the day, "yyyy/MM/dd"). Keys, types and defaults:
+// services/stored_keys.h. Main thread only.
 #include <string>
 
 namespace dg::spin_state {
@@ -17,5 +18,12 @@ void EndCoolDown();
 // of `coolDownSeconds` from now and the count stays at `freeSpins`. Call inside the commit
 // that owes the spin's prize. Returns the stored count.
 int CountSpin(int freeSpins, double coolDownSeconds);
+
+// Spins whose prize was paid today (UTC), 0 when none is stored.
+int SpinsToday();
+// Counts one more spin today, read from the store at the moment of the spin: a game left
+// running past midnight counts the new day from zero. Call inside the commit that pays the
+// spin's prize.
+void CountSpinToday();
 
 }  // namespace dg::spin_state

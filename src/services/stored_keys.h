@@ -59,7 +59,7 @@ inline constexpr char kMoveHelpOutOfOrder[] = "MoveHelpOutOfOrder";
 inline constexpr char kTreeLessonDone[] = "TreeLessonDone";
 inline constexpr char kUpgradeLessonDone[] = "UpgradeLessonDone";
 
-// ---- Withdrawal records (GameService) ----
+// ---- Withdrawal records (withdrawal_records.h) ----
 // int: the number of records n; the records are under ExchangeRecordEntry(0 … n-1).
 inline constexpr char kExchangeRecord[] = "ExchangeRecord";
 // int: how many damaged entries were set aside under ExchangeRecordAside(0 … m-1).
@@ -84,7 +84,7 @@ inline constexpr char kEmail[] = "Email";  // text, default empty
 // The player's own values, which logs name only by a digest (KeyValueStore::KeepValueOutOfLog).
 inline constexpr const char* kPlayersOwn[] = {kEmail};
 
-// ---- Lucky spin (spin_state.h; the day's count: GameService) ----
+// ---- Lucky spin (spin_state.h) ----
 inline constexpr char kSpinCoolingTime[] = "SpinCoolingTime";  // stored date-time text, UTC, or empty
 inline constexpr char kSpinIndex[] = "SpinIndex";              // int, default 0
 // int: lucky spins used on that UTC day; the key is the day's short date text.

@@ -25,9 +25,9 @@ void StorePaypalStage(int stage) { Store().SetInt(stored_key::kPaypalIndex, stag
 void BuyUpgrade(PlayerService& wallet, int price, int payout, int nextCost) {
   saved_game::InOneCommit([&] {
     wallet.AddDiamonds(-price);
-    wallet.CurMoneyStandard = payout;
+    wallet.SetTapPayout(payout);
     Store().SetInt(stored_key::kMoneyStandard, payout);
-    wallet.CurUpgradeStandard = nextCost;
+    wallet.SetUpgradeCost(nextCost);
     Store().SetInt(stored_key::kCurUpgradeStandard, nextCost);
   });
 }

@@ -20,9 +20,7 @@ PaypalExchangeState EndOfWait(const exchange_record::Parsed& order) {
   return order.videos >= VideosNeeded(order.amount) ? PaypalExchangeState::Success : PaypalExchangeState::Normal;
 }
 
-int PendingDays(const exchange_record::Parsed& order, int pendingDays) {
-  return IsNovice(order) ? kNovicePendingDays : pendingDays;
-}
+int PendingDays(const exchange_record::Parsed& order) { return IsNovice(order) ? kNovicePendingDays : kPendingDays; }
 
 PaypalExchangeState EndOfProcessing(const exchange_record::Parsed& order, int diamonds) {
   return diamonds >= order.amount ? PaypalExchangeState::Pending : PaypalExchangeState::Normal;

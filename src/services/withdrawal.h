@@ -34,9 +34,14 @@ inline constexpr int VideosNeeded(int amount) { return amount / 2; }
 // it was placed, whichever screen is open then and also when the game was closed.
 inline constexpr int kNovicePendingDays = 1;
 
-// Days an order waits for its videos, counted from its creation: kNovicePendingDays for the
-// novice order, `pendingDays` (the progress service's setting) for every other.
-int PendingDays(const exchange_record::Parsed& order, int pendingDays);
+// Days an order stays in "Processing", counted from its creation.
+inline constexpr int kProcessingDays = 3;
+// Days an order waits for its videos, counted from its creation.
+inline constexpr int kPendingDays = 8;
+
+// Days an order waits for its videos: kNovicePendingDays for the novice order, kPendingDays
+// for every other.
+int PendingDays(const exchange_record::Parsed& order);
 
 // How an order in "Processing" leaves it once its processing period is over, for every type
 // alike: with at least its amount in diamonds the player pays them and the order waits on

@@ -8,7 +8,6 @@
 #include "platform/engine/ui/button.h"
 #include "platform/engine/ui/find_widget.h"
 #include "platform/engine/ui/text.h"
-#include "services/game_service.h"
 
 namespace dg {
 
@@ -21,7 +20,7 @@ void CongratulationPanel::Awake() {
 }
 
 void CongratulationPanel::OnEnable() {
-  if (_txtRewardCount) _txtRewardCount->SetText("x" + std::to_string(GameService::Instance()->RewardCount));
+  if (_txtRewardCount) _txtRewardCount->SetText("x" + std::to_string(input().charges));
 }
 
 void CongratulationPanel::Hide() { PanelManager::Instance()->PopPanel(uIPanelType); }

@@ -193,7 +193,7 @@ void MoneyGameBoard::LoadTreeState() {
                  std::to_string(kDefaultPayout));
     payout = kDefaultPayout;
   }
-  wallet->CurMoneyStandard = payout;
+  wallet->SetTapPayout(payout);
   ShowPayout(payout);
 
   int cost = tree_progress::StoredCost(kDefaultCost);
@@ -203,7 +203,7 @@ void MoneyGameBoard::LoadTreeState() {
                  " is not a price; using the cost for payout " + std::to_string(payout) + ", " + std::to_string(rule));
     cost = rule;
   }
-  wallet->CurUpgradeStandard = cost;
+  wallet->SetUpgradeCost(cost);
   ShowCost(cost);
 }
 
@@ -217,7 +217,6 @@ void MoneyGameBoard::Update() {
 }
 
 void MoneyGameBoard::OnDisable() {
-  log::Info("OnDisable退出");
   // The engine ends this object's routines with it; a boost must not stay half on.
   if (autoRunning_) EndAutoBoost();
   if (doubleRunning_) EndDoubleBoost();
@@ -226,8 +225,6 @@ void MoneyGameBoard::OnDisable() {
 void MoneyGameBoard::OnDestroy() {
   if (Instance_ == this) Instance_ = nullptr;
 }
-
-void MoneyGameBoard::OnApplicationQuit() { log::Info("OnApplicationQuit退出"); }
 
 // ---------------------------------------------------------------- taps
 
@@ -277,8 +274,7 @@ bool MoneyGameBoard::RewardPanelMayOpen() const {
 void MoneyGameBoard::OfferWaitingPaypalReward() {
   if (!paypalRewardWaiting_ || !RewardPanelMayOpen()) return;
   paypalRewardWaiting_ = false;
-  GameService::Instance()->_bPaypalVideo = true;
-  PanelManager::Instance()->PushPanel(UIPanelType::PaypalReward);
+  PanelManager::Instance()->PushPanel(UIPanelType::PaypalReward, PaypalRewardOffer{.videoAllowed = true});
 }
 
 void MoneyGameBoard::SetPaypalBar() {
@@ -298,7 +294,7 @@ void MoneyGameBoard::MoneyUp() {
     _mechaArmatureComp->AddAnimation(0, "idle", true, 0);
   }
   PlayerService* wallet = PlayerService::Instance();
-  int amount = SaturatingAdd(wallet->CurMoneyStandard, _tempMoney);
+  int amount = SaturatingAdd(wallet->TapPayout(), _tempMoney);
   wallet->AddDiamonds(amount);
   FloatAmount(amount);
 }
@@ -325,14 +321,14 @@ void MoneyGameBoard::FloatAmount(int amount) {
 
 void MoneyGameBoard::TouchUpgrade() {
   PlayerService* wallet = PlayerService::Instance();
-  if (wallet->DiamondNum() < wallet->CurUpgradeStandard) {
+  if (wallet->DiamondNum() < wallet->UpgradeCost()) {
     PanelManager::Instance()->OpenTipPanel(kNotEnoughMoney);
     return;
   }
-  const int before = wallet->CurMoneyStandard;
+  const int before = wallet->TapPayout();
   const int after = before + 1;
-  const int cost = NextUpgradeCost(after, wallet->CurUpgradeStandard);
-  tree_progress::BuyUpgrade(*wallet, wallet->CurUpgradeStandard, after, cost);
+  const int cost = NextUpgradeCost(after, wallet->UpgradeCost());
+  tree_progress::BuyUpgrade(*wallet, wallet->UpgradeCost(), after, cost);
   AudioManager::Play(kClipUpgrade);
   if (before / 10 != after / 10) ChangeTree();
   ShowPayout(after);
@@ -370,9 +366,8 @@ void MoneyGameBoard::ShowPayout(int payout) {
 void MoneyGameBoard::ShowCost(int cost) { SetText(_txtUpgradeStandardMoney, FormatUpgradeCost(cost)); }
 
 AnimationState* MoneyGameBoard::MakeTree() {
-  const int payout = PlayerService::Instance()->CurMoneyStandard;
+  const int payout = PlayerService::Instance()->TapPayout();
   const std::string path = TreeTemplatePath(payout);
-  if (payout < kLastStagePayout) log::Info("======" + path);
   GameObject* parent = TreeParent ? &TreeParent->gameObject() : &gameObject();
   GameObject* made = world().resources().Instantiate(path, parent);
   _goTree = made;
@@ -479,7 +474,7 @@ Routine MoneyGameBoard::DoubleGetMoneyTime() {
     rainbowFill_->SetPosesPerSecond(kDecorationPosesPerSecond);
   }
   SetShown(doubleBadge_, true);
-  _tempMoney = PlayerService::Instance()->CurMoneyStandard;
+  _tempMoney = PlayerService::Instance()->TapPayout();
   int i = kDoubleSeconds;
   SetText(_txtRainbowTime, std::to_string(i) + "s");
   co_await WaitSeconds{1};

@@ -1,7 +1,7 @@
 #pragma once
 // MoneyGameBoard: the money tree on the game screen ("Main/MoneyTree").
 //
-// A tap on "GetMoney" pays CurMoneyStandard diamonds (plus the captured payout while the
+// A tap on "GetMoney" pays PlayerService::TapPayout diamonds (plus the captured payout while the
 // double boost runs), plays the tree's "tap" animation and floats "$<amount>" up from
 // TreePos. "Upgrade" buys +1 payout; every tenth payout the tree is replaced by the next
 // of twenty stages ("Prefabs/FrondTree/tree1" … "tree20"). While the server switch is on,
@@ -129,7 +129,6 @@ class MoneyGameBoard final : public Component {
   // A hidden tree stops its boosts (its routines end with it): the buttons come back.
   void OnDisable() override;
   void OnDestroy() override;
-  void OnApplicationQuit() override;
 
  private:
   Routine AutoGetMoney();

@@ -40,7 +40,7 @@ std::optional<lessons_seen::Step> TreeLesson::DueStep() const {
   if (!board || !board->RewardPanelMayOpen()) return std::nullopt;
   if (!lessons_seen::Shown(Step::TapTheTree)) return Step::TapTheTree;
   const PlayerService* wallet = PlayerService::Instance();
-  if (!lessons_seen::Shown(Step::Upgrade) && wallet->DiamondNum() >= wallet->CurUpgradeStandard) return Step::Upgrade;
+  if (!lessons_seen::Shown(Step::Upgrade) && wallet->DiamondNum() >= wallet->UpgradeCost()) return Step::Upgrade;
   return std::nullopt;
 }
 

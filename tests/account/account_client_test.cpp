@@ -40,9 +40,9 @@ std::string Param(const std::string& url, const std::string& key) {
   return {};
 }
 
-class TarnSdkServerTest : public testing::GameTest {
+class AccountClientServerTest : public testing::GameTest {
  protected:
-  TarnSdkServerTest() {
+  AccountClientServerTest() {
     settings_.account.base_url = server_.BaseUrl();
     settings_.account.app_key = test::ReferenceServer::kAppKey;
     settings_.account.secret = test::ReferenceServer::kSecret;
@@ -111,7 +111,7 @@ class TarnSdkServerTest : public testing::GameTest {
   std::optional<AccountClient::LoginFailure> failure_;
 };
 
-TEST_F(TarnSdkServerTest, FirstLaunchRegistersThenLogsInWithTheNewUserId) {
+TEST_F(AccountClientServerTest, FirstLaunchRegistersThenLogsInWithTheNewUserId) {
   LogCapture log;
   AccountClient* sdk = Launch();
   EXPECT_EQ(logins_, 1);
@@ -141,13 +141,13 @@ TEST_F(TarnSdkServerTest, FirstLaunchRegistersThenLogsInWithTheNewUserId) {
   EXPECT_TRUE(sdk->LoginCertify);
   EXPECT_EQ(sdk->versionResult, 0);
   EXPECT_TRUE(CashOutSwitch::IsOn());
-  EXPECT_TRUE(log.Contains("注册成功"));
+  EXPECT_TRUE(log.Contains("AccountClient: registered"));
   EXPECT_TRUE(log.Contains("EntrySwitch:True"));
   // Each answer is logged by its record, size and code, at debug level — never its text,
   // which holds the player's account.
-  for (const char* answer : {"/api_v2/auth/register, 结果:ReqRegister, ", "/api_v2/auth/login, 结果:ReqLogin, ",
-                             "/api_v2/h5/userinfo, 结果:RespUserInfo, "}) {
-    EXPECT_EQ(log.LevelOf(std::string("Post请求接口:") + answer), LogLevel::Debug) << answer;
+  for (const char* answer : {"/api_v2/auth/register as ReqRegister: ", "/api_v2/auth/login as ReqLogin: ",
+                             "/api_v2/h5/userinfo as RespUserInfo: "}) {
+    EXPECT_EQ(log.LevelOf(std::string("AccountClient: the answer of ") + answer), LogLevel::Debug) << answer;
   }
   const std::string invitationCode = server_.store().Find(uid)->invitationCode;
   ASSERT_FALSE(invitationCode.empty());
@@ -156,13 +156,13 @@ TEST_F(TarnSdkServerTest, FirstLaunchRegistersThenLogsInWithTheNewUserId) {
     EXPECT_EQ(line.find(test::ReferenceServer::kAppKey), std::string::npos) << "the app key was logged: " << line;
     EXPECT_EQ(line.find(invitationCode), std::string::npos) << "an answer was logged whole: " << line;
     EXPECT_EQ(line.find("{\"code\""), std::string::npos) << "an answer was logged whole: " << line;
-    if (line.find("结果:") != std::string::npos) {
+    if (line.find("AccountClient: the answer of ") != std::string::npos) {
       EXPECT_NE(line.find(" bytes, code 0"), std::string::npos) << line;
     }
   }
 }
 
-TEST_F(TarnSdkServerTest, LaterLaunchesSendNoRegistration) {
+TEST_F(AccountClientServerTest, LaterLaunchesSendNoRegistration) {
   Launch();
   const std::string uid = store().GetString(stored_key::kPomeloUserId);
   RestartGame();
@@ -176,7 +176,7 @@ TEST_F(TarnSdkServerTest, LaterLaunchesSendNoRegistration) {
   EXPECT_EQ(server_.store().Find(uid)->logins, 2);
 }
 
-TEST_F(TarnSdkServerTest, TheCashOutSwitchFollowsTheServer) {
+TEST_F(AccountClientServerTest, TheCashOutSwitchFollowsTheServer) {
   struct Case {
     bool cashOut;
     bool switchOn;
@@ -194,7 +194,7 @@ TEST_F(TarnSdkServerTest, TheCashOutSwitchFollowsTheServer) {
   }
 }
 
-TEST_F(TarnSdkServerTest, ABlackListedAccountSendsNoUserInfoRequest) {
+TEST_F(AccountClientServerTest, ABlackListedAccountSendsNoUserInfoRequest) {
   Launch();
   const std::string uid = store().GetString(stored_key::kPomeloUserId);
   ASSERT_TRUE(server_.store().SetBlackListed(uid, true));
@@ -216,7 +216,7 @@ TEST_F(TarnSdkServerTest, ABlackListedAccountSendsNoUserInfoRequest) {
   EXPECT_EQ(Urls("/api_v2/h5/userinfo").size(), sent);
 }
 
-TEST_F(TarnSdkServerTest, ForcedVersionsCompareAsText) {
+TEST_F(AccountClientServerTest, ForcedVersionsCompareAsText) {
   struct Case {
     const char* force;
     int versionResult;
@@ -232,7 +232,7 @@ TEST_F(TarnSdkServerTest, ForcedVersionsCompareAsText) {
   }
 }
 
-TEST_F(TarnSdkServerTest, ARefusedUserInfoCallsTheErrorCallbackWithNoRecord) {
+TEST_F(AccountClientServerTest, ARefusedUserInfoCallsTheErrorCallbackWithNoRecord) {
   AccountClient* sdk = Launch();
   ASSERT_TRUE(sdk->UserInfoLoaded);
   const RespUserInfo loaded = sdk->UserInfo;
@@ -252,7 +252,7 @@ TEST_F(TarnSdkServerTest, ARefusedUserInfoCallsTheErrorCallbackWithNoRecord) {
   EXPECT_EQ(sdk->UserInfo.invitation_code, loaded.invitation_code);
 }
 
-TEST_F(TarnSdkServerTest, AFailedUserInfoRequestHandsOverTheHttpFailure) {
+TEST_F(AccountClientServerTest, AFailedUserInfoRequestHandsOverTheHttpFailure) {
   AccountClient* sdk = Launch();
   StopServer();
   std::optional<ResponseError> reported;
@@ -268,7 +268,7 @@ TEST_F(TarnSdkServerTest, AFailedUserInfoRequestHandsOverTheHttpFailure) {
   EXPECT_TRUE(reported->errMsg().has_value());
 }
 
-TEST_F(TarnSdkServerTest, AnUnreachableServerNeverCallsTheLoginActionButSaysTheLoginFailed) {
+TEST_F(AccountClientServerTest, AnUnreachableServerNeverCallsTheLoginActionButSaysTheLoginFailed) {
   StopServer();
   LogCapture log;
   AccountClient* sdk = Launch();
@@ -286,7 +286,7 @@ TEST_F(TarnSdkServerTest, AnUnreachableServerNeverCallsTheLoginActionButSaysTheL
   EXPECT_FALSE(log.Contains("EntrySwitch:"));
 }
 
-TEST_F(TarnSdkServerTest, AWrongSecretIsRefusedAndReportedAsAFailedLogin) {
+TEST_F(AccountClientServerTest, AWrongSecretIsRefusedAndReportedAsAFailedLogin) {
   settings_.account.secret = "WrongSecret1";
   AccountClient* sdk = Launch();
   EXPECT_EQ(logins_, 0);
@@ -295,7 +295,7 @@ TEST_F(TarnSdkServerTest, AWrongSecretIsRefusedAndReportedAsAFailedLogin) {
   EXPECT_FALSE(store().HasKey(stored_key::kPomeloUserId));
 }
 
-TEST_F(TarnSdkServerTest, AnAccountTheServerDoesNotKnowIsRegisteredAnewAndTheProgressStays) {
+TEST_F(AccountClientServerTest, AnAccountTheServerDoesNotKnowIsRegisteredAnewAndTheProgressStays) {
   // The install's stored account is gone from the server: the server answers its login
   // with "unknown uid". The game registers a new account and logs in with it.
   store().SetString(stored_key::kPomeloUserId, "u-lost");
@@ -334,7 +334,7 @@ TEST_F(TarnSdkServerTest, AnAccountTheServerDoesNotKnowIsRegisteredAnewAndThePro
   EXPECT_EQ(Param(Urls("/api_v2/auth/login").back(), "uid"), uid);
 }
 
-TEST_F(TarnSdkServerTest, AFailedLoginSaysWhy) {
+TEST_F(AccountClientServerTest, AFailedLoginSaysWhy) {
   struct Case {
     const char* name;
     std::function<void()> arrange;
@@ -366,9 +366,9 @@ TEST_F(TarnSdkServerTest, AFailedLoginSaysWhy) {
 
 constexpr char kBase[] = "https://127.0.0.1:9/";
 
-class TarnSdkScriptedTest : public testing::GameTest {
+class AccountClientScriptedTest : public testing::GameTest {
  protected:
-  TarnSdkScriptedTest() {
+  AccountClientScriptedTest() {
     settings_.account.base_url = kBase;
     settings_.account.app_key = "12345678901234";
     settings_.account.secret = "AbCdEf123456";
@@ -413,7 +413,7 @@ class TarnSdkScriptedTest : public testing::GameTest {
   std::optional<AccountClient::LoginFailure> failure_;
 };
 
-TEST_F(TarnSdkScriptedTest, ABareSuccessfulLoginSwitchesCashOutOnAndSetsNoUserId) {
+TEST_F(AccountClientScriptedTest, ABareSuccessfulLoginSwitchesCashOutOnAndSetsNoUserId) {
   Answer("/api_v2/auth/register", FakeHttpClient::Ok(R"({"code":0})"));
   Answer("/api_v2/auth/login", FakeHttpClient::Ok(R"({"code":0})"));
   Answer("/api_v2/h5/userinfo", FakeHttpClient::Ok(R"({"code":0})"));
@@ -426,7 +426,7 @@ TEST_F(TarnSdkScriptedTest, ABareSuccessfulLoginSwitchesCashOutOnAndSetsNoUserId
   EXPECT_TRUE(store().HasKey(stored_key::kRegisterTime));
 }
 
-TEST_F(TarnSdkScriptedTest, ALoginUserIdIsKeptForTheNextLaunchButNotUsedInThisOne) {
+TEST_F(AccountClientScriptedTest, ALoginUserIdIsKeptForTheNextLaunchButNotUsedInThisOne) {
   Answer("/api_v2/auth/register", FakeHttpClient::Ok(R"({"code":1500,"msg":"server error"})"));
   Answer("/api_v2/auth/login", FakeHttpClient::Ok(R"({"code":0,"data":{"uid":"u-from-login"}})"));
   Answer("/api_v2/h5/userinfo", FakeHttpClient::Ok(R"({"code":0,"data":{"invitation_code":"X"}})"));
@@ -441,7 +441,7 @@ TEST_F(TarnSdkScriptedTest, ALoginUserIdIsKeptForTheNextLaunchButNotUsedInThisOn
   EXPECT_EQ(sdk->UserInfo.invitation_code, "X");
 }
 
-TEST_F(TarnSdkScriptedTest, AnswersThatAreNoEnvelopeEndTheRequestWithALogLine) {
+TEST_F(AccountClientScriptedTest, AnswersThatAreNoEnvelopeEndTheRequestWithALogLine) {
   struct Case {
     const char* name;
     HttpResponse login;
@@ -473,7 +473,7 @@ TEST_F(TarnSdkScriptedTest, AnswersThatAreNoEnvelopeEndTheRequestWithALogLine) {
   }
 }
 
-TEST_F(TarnSdkScriptedTest, AnUnknownUidRegistersAnewOnlyOncePerLaunch) {
+TEST_F(AccountClientScriptedTest, AnUnknownUidRegistersAnewOnlyOncePerLaunch) {
   struct Case {
     const char* name;
     HttpResponse registration;
@@ -508,7 +508,7 @@ TEST_F(TarnSdkScriptedTest, AnUnknownUidRegistersAnewOnlyOncePerLaunch) {
   }
 }
 
-TEST_F(TarnSdkScriptedTest, DebugGivesTheTestUserWhenRegistrationNamesNone) {
+TEST_F(AccountClientScriptedTest, DebugGivesTheTestUserWhenRegistrationNamesNone) {
   Answer("/api_v2/auth/register", FakeHttpClient::Ok(R"({"code":0,"data":{}})"));
   Answer("/api_v2/auth/login", FakeHttpClient::Ok(R"({"code":0})"));
   Answer("/api_v2/h5/userinfo", FakeHttpClient::Ok(R"({"code":0})"));
@@ -520,7 +520,7 @@ TEST_F(TarnSdkScriptedTest, DebugGivesTheTestUserWhenRegistrationNamesNone) {
   EXPECT_EQ(Param(Urls("/api_v2/auth/login").at(0), "uid"), "testuser");
 }
 
-TEST_F(TarnSdkScriptedTest, OneFlowAtATimeAndEachRunForgetsTheUserIdFirst) {
+TEST_F(AccountClientScriptedTest, OneFlowAtATimeAndEachRunForgetsTheUserIdFirst) {
   fake_.SetAutoComplete(false);
   Answer("/api_v2/auth/login", FakeHttpClient::Ok(R"({"code":0})"));
   store().SetString(stored_key::kPomeloUserId, "u1");
@@ -541,7 +541,7 @@ TEST_F(TarnSdkScriptedTest, OneFlowAtATimeAndEachRunForgetsTheUserIdFirst) {
   EXPECT_EQ(sdk->UserId(), "u1");
 }
 
-TEST_F(TarnSdkScriptedTest, DebugLogsPathsParametersAndTheSizeAndCodeOfResults) {
+TEST_F(AccountClientScriptedTest, DebugLogsPathsParametersAndTheSizeAndCodeOfResults) {
   Answer("/api_v2/auth/login", FakeHttpClient::Ok(R"({"code":0})"));
   Answer("/api_v2/h5/userinfo", FakeHttpClient::Ok(R"({"code":7})"));
   store().SetString(stored_key::kPomeloUserId, "u1");
@@ -549,17 +549,17 @@ TEST_F(TarnSdkScriptedTest, DebugLogsPathsParametersAndTheSizeAndCodeOfResults) 
   LogCapture log;
   Launch();
   AccountClient::IsDebug = false;
-  EXPECT_TRUE(log.Contains("Get请求接口:/api_v2/auth/login, timestamp="));
+  EXPECT_TRUE(log.Contains("AccountClient: GET /api_v2/auth/login, timestamp="));
   // The parameters are shown with the app key hidden.
   EXPECT_TRUE(log.Contains("&app_key=<hidden>&")) << ::testing::PrintToString(log.Lines());
   for (const std::string& line : log.Lines()) {
     EXPECT_EQ(line.find(settings_.account.app_key), std::string::npos) << "the app key was logged: " << line;
   }
   const std::pair<const char*, const char*> answers[] = {
-      {"Get请求成功：/api_v2/auth/login, 10 bytes, code 0",
-       "Post请求接口:/api_v2/auth/login, 结果:ReqLogin, 10 bytes, code 0"},
-      {"Get请求报错：/api_v2/h5/userinfo, 10 bytes, code 7",
-       "Post请求接口:/api_v2/h5/userinfo, 结果:RespUserInfo, 10 bytes, code 7"},
+      {"AccountClient: /api_v2/auth/login done: 10 bytes, code 0",
+       "AccountClient: the answer of /api_v2/auth/login as ReqLogin: 10 bytes, code 0"},
+      {"AccountClient: /api_v2/h5/userinfo refused: 10 bytes, code 7",
+       "AccountClient: the answer of /api_v2/h5/userinfo as RespUserInfo: 10 bytes, code 7"},
   };
   for (const auto& [outcome, answer] : answers) {
     EXPECT_EQ(log.LevelOf(outcome), LogLevel::Debug) << outcome;
@@ -567,7 +567,7 @@ TEST_F(TarnSdkScriptedTest, DebugLogsPathsParametersAndTheSizeAndCodeOfResults) 
   }
 }
 
-TEST_F(TarnSdkScriptedTest, InstanceFindsTheComponentInTheSceneOrMakesOneKeptAcrossLoads) {
+TEST_F(AccountClientScriptedTest, InstanceFindsTheComponentInTheSceneOrMakesOneKeptAcrossLoads) {
   AccountClient* made = AccountClient::Instance();
   ASSERT_NE(made, nullptr);
   EXPECT_EQ(made->gameObject().name(), "TarnSDK");
@@ -583,7 +583,7 @@ TEST_F(TarnSdkScriptedTest, InstanceFindsTheComponentInTheSceneOrMakesOneKeptAcr
 
 // The version a request carries is the program's own, as the build defines it, unless the
 // settings name another.
-TEST_F(TarnSdkScriptedTest, TheRequestsCarryTheProgramsVersionUnlessTheSettingsNameOne) {
+TEST_F(AccountClientScriptedTest, TheRequestsCarryTheProgramsVersionUnlessTheSettingsNameOne) {
   hostServices.version = "3.2.1";
   for (const char* configured : {"", "1.0"}) {
     SCOPED_TRACE(configured);

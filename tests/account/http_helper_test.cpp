@@ -186,8 +186,8 @@ TEST_F(HttpHelperTest, GetLogsTheSizeOfTheBodyAtDebugLevelNeverItsText) {
   EXPECT_EQ(ok.body, "hello");
   EXPECT_EQ(empty.texts, 1);
   EXPECT_EQ(empty.body, "");
-  EXPECT_EQ(log.LevelOf("内容:5 bytes"), LogLevel::Debug);
-  EXPECT_EQ(log.LevelOf("内容:0 bytes"), LogLevel::Debug);
+  EXPECT_EQ(log.LevelOf("HttpHelper: an answer of 5 bytes"), LogLevel::Debug);
+  EXPECT_EQ(log.LevelOf("HttpHelper: an answer of 0 bytes"), LogLevel::Debug);
   for (const std::string& line : log.Lines()) EXPECT_EQ(line.find("hello"), std::string::npos) << line;
 }
 
@@ -242,8 +242,8 @@ TEST_F(HttpHelperTest, DebugLogsFailuresWithTheUrl) {
   Run(HttpHelper::RequestGet(Url("/missing"), nullptr, get404.Error()), [&] { return get404.Reported(); });
   Run(HttpHelper::RequestGet(Url("/nothing"), nullptr, get204.Error()), [&] { return get204.Reported(); });
   HttpHelper::IsDebug = false;
-  EXPECT_TRUE(log.Contains("Get网络错误：" + Url("/missing") + ", HTTP/1.1 404 Not Found"));
-  EXPECT_TRUE(log.Contains("Get请求报错：" + Url("/nothing") + ", 204"));
+  EXPECT_TRUE(log.Contains("HttpHelper: GET " + Url("/missing") + " failed: HTTP/1.1 404 Not Found"));
+  EXPECT_TRUE(log.Contains("HttpHelper: GET " + Url("/nothing") + " answered status 204"));
 }
 
 TEST(HttpHelperForLog, HidesTheAppKeyOnly) {

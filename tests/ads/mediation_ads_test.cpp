@@ -313,7 +313,7 @@ TEST_F(MediationAdsTest, NotReadyRunsTheNotReadyActionAtOnceAndTheRetryStillPays
   ads->showVideo(reward.Action(world()), [&] { notReadyRanInside = !returned; });
   returned = true;
   EXPECT_TRUE(notReadyRanInside);
-  EXPECT_TRUE(log.Contains("奖励广告 no fill yet"));
+  EXPECT_TRUE(log.Contains("MediationAds: no rewarded video to show: no fill yet"));
   EXPECT_EQ(sdk.Count("Load", AdFormat::RewardedVideo), loads + 1);
   EXPECT_FALSE(VideoShowing());
   EXPECT_TRUE(OverlayShowing());
@@ -492,7 +492,7 @@ TEST_F(MediationAdsTest, InterstitialShowsWhenReadyAndReloadsAfterClosing) {
   ads->showInterstitialAd();
   EXPECT_EQ(sdk.Count("Show", AdFormat::Interstitial), 0);
   EXPECT_EQ(sdk.Count("Load", AdFormat::Interstitial), loads + 1);
-  EXPECT_TRUE(log.Contains("插屏广告 "));
+  EXPECT_TRUE(log.Contains("MediationAds: no interstitial to show: "));
 
   sdk.SetReady(AdFormat::Interstitial, true);
   ads->showInterstitialAd();

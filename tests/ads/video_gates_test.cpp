@@ -7,6 +7,7 @@
 #include "platform/engine/event_system.h"
 #include "services/game_service.h"
 #include "services/player_service.h"
+#include "services/withdrawal_records.h"
 
 namespace dg::testing {
 namespace {
@@ -18,11 +19,11 @@ class VideoGateTest : public AdsTest {
     ads = MediationAds::Instance();
   }
   // The video count of the last withdrawal record: every paid video counts one.
-  std::string CountedVideos() { return GameService::Instance()->ExchangeRecord.back()[exchange_record::kVideos]; }
+  std::string CountedVideos() { return WithdrawalRecords::Instance()->ExchangeRecord.back()[exchange_record::kVideos]; }
 };
 
 TEST_F(VideoGateTest, LevelSkipPaysOnlyOnTheReward) {
-  GameService::Instance()->AddExchangeRecord(ExchangeType::Paypal, 10);
+  WithdrawalRecords::Instance()->AddExchangeRecord(ExchangeType::Paypal, 10);
   sdk.SetReady(AdFormat::RewardedVideo, true);
   ASSERT_TRUE(Press("Canvas/Menu/Start"));
   Step();
@@ -42,8 +43,7 @@ TEST_F(VideoGateTest, LevelSkipPaysOnlyOnTheReward) {
 
 TEST_F(VideoGateTest, DiamondRewardPanelPaysAfterTheVideo) {
   PlayerService* wallet = PlayerService::Instance();
-  GameService::Instance()->DiamondRewardValue = 100;
-  PanelManager::Instance()->PushPanel(UIPanelType::DiamondReward);
+  PanelManager::Instance()->PushPanel(UIPanelType::DiamondReward, DiamondRewardOffer{.prize = 100});
   Step();
   const int before = wallet->DiamondNum();
   sdk.SetReady(AdFormat::RewardedVideo, true);

@@ -1,5 +1,7 @@
 #include "cashout/cashout_fixture.h"
 
+#include "cashout/redeem_confirm_panel.h"
+
 #include <stdexcept>
 
 #include "cashout/paypal_exchange_item.h"
@@ -14,6 +16,7 @@
 #include "services/game_service.h"
 #include "services/player_service.h"
 #include "services/stored_keys.h"
+#include "services/withdrawal_records.h"
 
 namespace dg::testing {
 CashoutTest::CashoutTest(bool withAds) {
@@ -28,9 +31,14 @@ CashoutTest::CashoutTest(bool withAds) {
 
 PanelManager& CashoutTest::ui() { return *PanelManager::Instance(); }
 
-void CashoutTest::Open(UIPanelType type) {
-  ui().PushPanel(type);
+void CashoutTest::Open(UIPanelType type, const PanelInput& input) {
+  ui().PushPanel(type, input);
   Step();
+}
+
+RedeemChoice CashoutTest::Chosen() {
+  auto* confirm = dynamic_cast<RedeemConfirmPanel*>(ui().GetPanel(UIPanelType::RedeemConfirmPanel));
+  return confirm ? confirm->input() : RedeemChoice{};
 }
 
 bool CashoutTest::IsOpen(UIPanelType type) { return ui().IsOpen(type); }
@@ -68,9 +76,9 @@ void CashoutTest::SetPaypal(float dollars) { PlayerService::Instance()->SetPaypa
 void CashoutTest::SetDiamonds(int n) { PlayerService::Instance()->SetDiamondNum(n); }
 
 void CashoutTest::AddRecord(ExchangeType type, int amount, PaypalExchangeState state, int videos) {
-  GameService* gs = GameService::Instance();
-  gs->ExchangeRecord.push_back(exchange_record::Make(DateTime::UtcNow(), type, amount, state, videos));
-  gs->SaveExchangeRecord();
+  WithdrawalRecords* records = WithdrawalRecords::Instance();
+  records->ExchangeRecord.push_back(exchange_record::Make(DateTime::UtcNow(), type, amount, state, videos));
+  records->SaveExchangeRecord();
 }
 
 std::vector<ExchangeRecordFields> CashoutTest::StoredRecords() {
@@ -81,7 +89,7 @@ std::vector<ExchangeRecordFields> CashoutTest::StoredRecords() {
   return out;
 }
 
-std::vector<ExchangeRecordFields>& CashoutTest::Records() { return GameService::Instance()->ExchangeRecord; }
+std::vector<ExchangeRecordFields>& CashoutTest::Records() { return WithdrawalRecords::Instance()->ExchangeRecord; }
 
 void CashoutTest::TypeEmails(const std::string& first, const std::string& second) {
   Find(kConfirm + "/BG/EmailInputField1")->GetComponent<InputField>()->SetText(first);

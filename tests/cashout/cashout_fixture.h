@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "panels/panel_inputs.h"
 #include "panels/ui_panel_type.h"
 #include "platform/ads/scripted_ad_sdk.h"
 #include "services/exchange_record.h"
@@ -41,8 +42,10 @@ class CashoutTest : public GameTest {
   static inline const std::string kCards = kPrize + "/BG/Scroll View/Viewport/Content/";
 
   PanelManager& ui();
-  // Opens the panel through the manager and runs one frame.
-  void Open(UIPanelType type);
+  // Opens the panel through the manager, handing it `input`, and runs one frame.
+  void Open(UIPanelType type, const PanelInput& input = {});
+  // What the redeem confirmation was handed when it last opened.
+  RedeemChoice Chosen();
   bool IsOpen(UIPanelType type);
 
   // The row of the redeem list at its name ("PaypalExchangeItem (2)"), the list open.

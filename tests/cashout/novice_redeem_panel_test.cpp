@@ -135,10 +135,6 @@ TEST_F(NoviceRedeemTest, CashOutLeadsToBindingOrToTheBoundAddress) {
     if (c.two) {
       EXPECT_EQ(TextAt(kTwo + "/Card/EmailBox/EmailShow"), c.email);
     }
-    if (c.one || c.two) {
-      EXPECT_EQ(GameService::Instance()->curExchangeType, ExchangeType::Paypal);
-      EXPECT_EQ(GameService::Instance()->curExchangeValue, 1000);
-    }
     Find(kOne)->SetActive(false);
     Find(kTwo)->SetActive(false);
     ui().PopPanel(UIPanelType::NoviceRedeem);

@@ -39,8 +39,8 @@ TEST_F(PrizeRedeemTest, CardOfFiftyDollarsNeedsAThousandDiamonds) {
     ASSERT_TRUE(Press(kCards + "Amazon 50"));
     if (c.opens) {
       EXPECT_TRUE(IsOpen(UIPanelType::RedeemConfirmPanel));
-      EXPECT_EQ(GameService::Instance()->curExchangeType, ExchangeType::Amazon);
-      EXPECT_EQ(GameService::Instance()->curExchangeValue, 50);
+      EXPECT_EQ(Chosen().type, ExchangeType::Amazon);
+      EXPECT_EQ(Chosen().value, 50);
     } else {
       EXPECT_EQ(Tip(), "You don't have enough diamonds");
       EXPECT_TRUE(IsOpen(UIPanelType::PrizeRedeem));

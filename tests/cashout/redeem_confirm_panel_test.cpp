@@ -17,11 +17,7 @@ namespace rec = exchange_record;
 class RedeemConfirmTest : public CashoutTest {
  protected:
   // Hands a choice to the confirmation as the lists do, and opens it.
-  void Choose(ExchangeType type, int value) {
-    GameService::Instance()->curExchangeType = type;
-    GameService::Instance()->curExchangeValue = value;
-    Open(UIPanelType::RedeemConfirmPanel);
-  }
+  void Choose(ExchangeType type, int value) { Open(UIPanelType::RedeemConfirmPanel, RedeemChoice{type, value}); }
   void Confirm() { ASSERT_TRUE(Press(kConfirm + "/BG/RedeemConfirm")); }
   // Nothing was charged or recorded.
   void ExpectUnchanged(float dollars, int gems) {

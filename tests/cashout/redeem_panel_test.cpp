@@ -8,6 +8,7 @@
 #include "services/cash_out_switch.h"
 #include "services/game_service.h"
 #include "services/stored_keys.h"
+#include "services/withdrawal_records.h"
 
 namespace dg::testing {
 namespace {
@@ -95,10 +96,10 @@ class OrderEndingTest : public RedeemPanelTest, public ::testing::WithParamInter
         Step();
         ui().PopPanel(UIPanelType::Redeem);
         break;
-      case DecidedBy::CheckAfterAVideo: GameService::Instance()->CheckExchangeRecord(true); break;
+      case DecidedBy::CheckAfterAVideo: WithdrawalRecords::Instance()->CheckExchangeRecord(true); break;
       case DecidedBy::NextStart:
         RestartGame();
-        GameService::Instance()->ReadExchangeRecord();
+        WithdrawalRecords::Instance()->ReadExchangeRecord();
         break;
     }
   }
@@ -270,7 +271,7 @@ TEST_F(RedeemPanelTest, OddTierNeedsHalfItsValueInVideosRoundedDown) {
   EXPECT_EQ(TextAt("Holder/PaypalExchangeItem/NotCan/Pending/Tip"),
             "You Must Watch <color=red>12</color> Videos To activate Order");
   EXPECT_EQ(TextAt("Holder/PaypalExchangeItem/Can/Denomination"), "$25");
-  GameService::Instance()->ExchangeRecord[0][exchange_record::kVideos] = "12";
+  WithdrawalRecords::Instance()->ExchangeRecord[0][exchange_record::kVideos] = "12";
   AdvanceWallDays(8);
   Step();
   EXPECT_EQ(row->State, State::Success) << "12 videos are enough for 25 dollars";
@@ -313,7 +314,7 @@ TEST_F(RedeemPanelTest, RowFollowsWhatTheRecordServiceDecided) {
   AddRecord(ExchangeType::Paypal, 200, State::Pending, 10);
   Open(UIPanelType::Redeem);
   AdvanceWallDays(8);
-  GameService::Instance()->CheckExchangeRecord(false);  // fails it and refunds
+  WithdrawalRecords::Instance()->CheckExchangeRecord(false);  // fails it and refunds
   EXPECT_FLOAT_EQ(paypal(), 200.0f);
   Step();
   Step();
@@ -337,8 +338,8 @@ TEST_F(RedeemPanelTest, TappingATierNeedsItsDollars) {
     ASSERT_TRUE(Press(RowPath(200)));
     if (c.opens) {
       EXPECT_TRUE(IsOpen(UIPanelType::RedeemConfirmPanel));
-      EXPECT_EQ(GameService::Instance()->curExchangeType, ExchangeType::Paypal);
-      EXPECT_EQ(GameService::Instance()->curExchangeValue, 200);
+      EXPECT_EQ(Chosen().type, ExchangeType::Paypal);
+      EXPECT_EQ(Chosen().value, 200);
       Step();
       EXPECT_EQ(TextAt(kConfirm + "/BG/CardValue"), "$200");
     } else {
@@ -381,9 +382,7 @@ TEST_F(RedeemPanelTest, WithCashOutSwitchedOffNoDollarScreenOpensAndNoPaypalOrde
     EXPECT_FALSE(IsOpen(type)) << PanelTypeName(type);
     EXPECT_EQ(ui().TopPanel(), nullptr);
   }
-  GameService::Instance()->curExchangeType = ExchangeType::Paypal;
-  GameService::Instance()->curExchangeValue = 200;
-  Open(UIPanelType::RedeemConfirmPanel);
+  Open(UIPanelType::RedeemConfirmPanel, RedeemChoice{ExchangeType::Paypal, 200});
   TypeEmails("player@example.com", "player@example.com");
   ASSERT_TRUE(Press(kConfirm + "/BG/RedeemConfirm"));
   EXPECT_FLOAT_EQ(paypal(), 500.0f);

@@ -126,7 +126,7 @@ TEST(SaveLedger, AStateKeepsBalancesRecordsAndTheNoviceOrderSound) {
 
 // A run's log as the game writes it: a prefix, other lines between, two lines per commit.
 std::string RunLog(const std::vector<std::string>& commitLines) {
-  std::string log = "[12:00:00.000] [info] 读取本地提现记录:0\n";
+  std::string log = "[12:00:00.000] [info] withdrawal records in the save: 0\n";
   for (const std::string& line : commitLines) log += "[12:00:00.001] [debug] store: " + line + "\n";
   return log;
 }

@@ -172,7 +172,7 @@ TEST_F(GameBinaryTest, AnAccountServerThatIsDownIsNotANetworkThatIsGone) {
                                        "app_key = \"12345678901234\"\nsecret = \"AbCdEf123456\"\n";
   RunResult r = Play(
       "wait 1.5\n"
-      "expect log \"连接成功...\"\n"
+      "expect log \"LoadingScene: the network is reachable\"\n"
       "expect text /Canvas/State \"Status:LoginFailed\"\n"
       "expect active /Canvas/Tip404 true\n",
       "--settings '" + (dir_ / "down.toml").string() + "'");

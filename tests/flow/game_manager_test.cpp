@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "core/game_settings.h"
@@ -19,6 +20,7 @@
 #include "services/player_service.h"
 #include "services/stored_keys.h"
 #include "support/game_test.h"
+#include "services/withdrawal_records.h"
 
 namespace dg {
 namespace {
@@ -31,7 +33,10 @@ constexpr double kHour = 3600.0;
 class GameManagerTest : public testing::GameTest {
  protected:
   GameManagerTest() {
-    gameHooks().pushPanel = [this](UIPanelType t) { panels.push_back(PanelTypeName(t)); };
+    gameHooks().pushPanel = [this](UIPanelType t, const PanelInput& input) {
+      panels.push_back(PanelTypeName(t));
+      inputs.push_back(input);
+    };
     settings.analytics.app_key = "0123456789abcdef01234567";
     InstallSettings(&settings);
   }
@@ -57,6 +62,7 @@ class GameManagerTest : public testing::GameTest {
   GameObject* main = nullptr;
   GameManager* manager = nullptr;
   std::vector<std::string> panels;
+  std::vector<PanelInput> inputs;  // what each opened panel was handed
 };
 
 TEST_F(GameManagerTest, AwakePublishesTheRootAndFindsBothScreens) {
@@ -82,8 +88,8 @@ TEST_F(GameManagerTest, SceneStartStartsAnalyticsShowsTheMenuAndReadsRecords) {
   EXPECT_TRUE(analytics.logEnabled());
   EXPECT_EQ(Current(), State::MenuState);
   EXPECT_TRUE(menu->activeSelf());
-  EXPECT_TRUE(log.Contains("读取本地提现记录:2"));
-  EXPECT_EQ(game().ExchangeRecord.size(), 1u);  // the failed one was dropped
+  EXPECT_TRUE(log.Contains("withdrawal records in the save: 2"));
+  EXPECT_EQ(records().ExchangeRecord.size(), 1u);  // the failed one was dropped
   EXPECT_EQ(store().GetInt(stored_key::kExchangeRecord), 1);
   EXPECT_TRUE(panels.empty());
 }
@@ -169,8 +175,8 @@ TEST_F(GameManagerTest, DamagedNoviceDeadlineShowsNothingAndIsKept) {
 }
 
 TEST_F(GameManagerTest, EnteringPlayNeverTouchesTheRecords) {
-  game().AddExchangeRecord(ExchangeType::Paypal, 100);
-  game().AddExchangeRecord(ExchangeType::Xbox, 50);
+  records().AddExchangeRecord(ExchangeType::Paypal, 100);
+  records().AddExchangeRecord(ExchangeType::Xbox, 50);
   BuildScene();
   std::string before0 = store().GetString(stored_key::ExchangeRecordEntry(0));
   std::string before1 = store().GetString(stored_key::ExchangeRecordEntry(1));
@@ -180,7 +186,7 @@ TEST_F(GameManagerTest, EnteringPlayNeverTouchesTheRecords) {
   EXPECT_EQ(store().GetInt(stored_key::kExchangeRecord), 2);
   EXPECT_EQ(store().GetString(stored_key::ExchangeRecordEntry(0)), before0);
   EXPECT_EQ(store().GetString(stored_key::ExchangeRecordEntry(1)), before1);
-  EXPECT_EQ(game().ExchangeRecord.size(), 2u);
+  EXPECT_EQ(records().ExchangeRecord.size(), 2u);
 }
 
 TEST_F(GameManagerTest, HomeButtonShowsTheMenuAgain) {
@@ -197,7 +203,7 @@ TEST_F(GameManagerTest, LevelCompleteWithTheSwitchOffGoesStraightOn) {
   store().SetInt(stored_key::kCurLevel, 6);
   PlayerService& wallet = *PlayerService::Instance();
   wallet.SetDiamondNum(30);
-  wallet.TempLevelDiamondNum = 3;
+  wallet.SetPickedLevelDiamonds(3);
   int diamondTold = 0;
   wallet.DiamondNumAddListener([&](int) { ++diamondTold; });
   manager->ChangeState(State::GameState);
@@ -210,10 +216,9 @@ TEST_F(GameManagerTest, LevelCompleteWithTheSwitchOffGoesStraightOn) {
   Advance(MidfieldState::kUntilRewardSeconds);
   EXPECT_EQ(Current(), State::GameState);
   EXPECT_EQ(panels, (std::vector<std::string>{"Midfield"})) << "the level-complete banner, no reward";
-  EXPECT_EQ(wallet.TempLevelDiamondNum, 0);
+  EXPECT_EQ(wallet.PickedLevelDiamonds(), 0);
   EXPECT_EQ(diamondTold, 1);  // every diamond display told again
   EXPECT_EQ(store().GetInt(stored_key::kDiamond), 30);
-  EXPECT_FALSE(game()._bPaypalVideo);
 }
 
 TEST_F(GameManagerTest, LevelCompleteWithTheSwitchOnOpensThePaypalReward) {
@@ -226,7 +231,8 @@ TEST_F(GameManagerTest, LevelCompleteWithTheSwitchOnOpensThePaypalReward) {
   Advance(MidfieldState::kUntilRewardSeconds);
   // The banner first (this scene has no panel for it, so it gives way at once), then the reward.
   EXPECT_EQ(panels, (std::vector<std::string>{"Midfield", "PaypalReward"}));
-  EXPECT_TRUE(game()._bPaypalVideo);
+  ASSERT_TRUE(std::holds_alternative<PaypalRewardOffer>(inputs[1]));
+  EXPECT_TRUE(std::get<PaypalRewardOffer>(inputs[1]).videoAllowed) << "the level's reward may ask for a video";
   EXPECT_EQ(store().GetInt(stored_key::kCurLevel), 2);  // from the default 1
   // A second completion signal while between levels changes nothing.
   manager->ChangeState(State::MidfieldState);
@@ -248,12 +254,11 @@ TEST_F(GameManagerTest, AReplayedLevelCompletesWithoutRewardOrProgress) {
   for (bool serverSwitch : {true, false}) {
     SCOPED_TRACE(serverSwitch ? "switch on" : "switch off");
     CashOutSwitch::Set(serverSwitch);
-    game()._bPaypalVideo = false;
     store().SetString(stored_key::kNoviceRewardsState, "process");
     store().SetInt(stored_key::kCurLevel, 6);
     game().ReplayLevel = 2;
     wallet.SetDiamondNum(30);
-    wallet.TempLevelDiamondNum = 3;
+    wallet.SetPickedLevelDiamonds(3);
     manager->ChangeState(State::GameState);
     diamondTold = 0;
     panels.clear();
@@ -262,9 +267,8 @@ TEST_F(GameManagerTest, AReplayedLevelCompletesWithoutRewardOrProgress) {
     Advance(MidfieldState::kFinishMomentSeconds);
     EXPECT_EQ(Current(), State::GameState);
     EXPECT_EQ(panels, (std::vector<std::string>{"Midfield"})) << "the banner, no PayPal reward";
-    EXPECT_FALSE(game()._bPaypalVideo);
     EXPECT_EQ(game().ReplayLevel, 0) << "the next board is the player's own level";
-    EXPECT_EQ(wallet.TempLevelDiamondNum, 0);
+    EXPECT_EQ(wallet.PickedLevelDiamonds(), 0);
     EXPECT_EQ(diamondTold, 1);
     EXPECT_EQ(store().GetInt(stored_key::kDiamond), 30);
     // The next completion is ordinary play again.

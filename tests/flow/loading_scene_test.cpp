@@ -131,10 +131,10 @@ TEST_F(LoadingSceneTest, AnImmediateReplyStartsTheLoginAfterOneFrameAndTheSlider
   http_.SetAutoComplete(false);
   LogCapture log;
   StartUp();
-  EXPECT_TRUE(log.Contains("开始尝试连接... : True"));
+  EXPECT_TRUE(log.Contains("LoadingScene: checking the network (answered at once: yes)"));
   EXPECT_TRUE(http_.Requests().empty());
   Step();
-  EXPECT_TRUE(log.Contains("连接成功..."));
+  EXPECT_TRUE(log.Contains("LoadingScene: the network is reachable"));
   EXPECT_EQ(Requests("/api_v2/auth/register"), 1) << "the account service did not start one frame after the reply";
   EXPECT_FALSE(Shown("Canvas/Tip404"));
   EXPECT_FALSE(Shown("Canvas/LoadingPanel"));
@@ -166,7 +166,7 @@ TEST_F(LoadingSceneTest, ACompletedLoginFillsTheSliderInTwoSecondsAndLoadsTheGam
 TEST_F(LoadingSceneTest, NoReplyMeansSevenLooksThenTheRetryScreen) {
   LogCapture log;
   StartUp();
-  EXPECT_TRUE(log.Contains("开始尝试连接... : False"));
+  EXPECT_TRUE(log.Contains("LoadingScene: checking the network (answered at once: no)"));
   Advance(6.5);
   EXPECT_FALSE(Shown("Canvas/Tip404"));
   Advance(0.6);
@@ -176,7 +176,7 @@ TEST_F(LoadingSceneTest, NoReplyMeansSevenLooksThenTheRetryScreen) {
   EXPECT_FALSE(Shown("Canvas/LoadingPanel"));
   EXPECT_EQ(TextAt("Canvas/State"), "Status:NoNetwork");
   EXPECT_EQ(TextAt("Canvas/Tip404/Message"), LoadingScene::kNoNetworkMessage);
-  EXPECT_TRUE(log.Contains("连接失败 ... -1"));
+  EXPECT_TRUE(log.Contains("LoadingScene: no network (no answer to the ping)"));
   // Nothing more happens until the player asks.
   ping_.ReplyNow();
   Advance(10);

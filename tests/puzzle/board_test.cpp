@@ -152,13 +152,13 @@ TEST_F(BoardTest, ADiamondPaysOnceAndFliesToTheBalance) {
   store().SetInt("diamond", 10);
   wallet().SetDiamondNum(10);
   UseLayout("1-6-7-7-7-7-7-7-7-7-7-7-7-7-7-7");
-  EXPECT_EQ(game()._iLevelMaxDiamonds, 1);
+  EXPECT_EQ(board().LevelDiamonds(), 1);
   EXPECT_TRUE(Find(CellPath(2) + "/DiamondBg")->activeSelf());
   Down(1);
   Enter(2);
   EXPECT_EQ(wallet().DiamondNum(), 11);
   EXPECT_EQ(store().GetInt("diamond"), 11) << "paid at once and stored";
-  EXPECT_EQ(wallet().TempLevelDiamondNum, 1);
+  EXPECT_EQ(wallet().PickedLevelDiamonds(), 1);
   EXPECT_EQ(Cell(2).GridType, GridType::Diamond_GetY);
   EXPECT_FALSE(Find(CellPath(2) + "/DiamondBg/Diamond")->activeSelf()) << "the icon is gone";
   EXPECT_TRUE(Find(CellPath(2) + "/DiamondBg")->activeSelf()) << "its background stays";
@@ -178,7 +178,7 @@ TEST_F(BoardTest, ADiamondPaysOnceAndFliesToTheBalance) {
   Enter(2);
   EXPECT_EQ(PathIds(), (std::vector<int>{1, 2}));
   EXPECT_EQ(wallet().DiamondNum(), 11) << "re-entered: nothing more";
-  EXPECT_EQ(wallet().TempLevelDiamondNum, 1);
+  EXPECT_EQ(wallet().PickedLevelDiamonds(), 1);
   EXPECT_EQ(pool->childCount(), 0);
 }
 

@@ -88,7 +88,7 @@ TEST_P(SkipTest, APaidSkipTopsTheAttemptUpToTheLevelsDiamonds) {
   EXPECT_EQ(wallet().DiamondNum(), GetParam().expectedDiamonds);
   EXPECT_EQ(store().GetInt("diamond"), GetParam().expectedDiamonds);
   EXPECT_EQ(store().GetInt("curlevel"), 2) << "the skipped level counts as completed";
-  EXPECT_EQ(wallet().TempLevelDiamondNum, 0);
+  EXPECT_EQ(wallet().PickedLevelDiamonds(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, SkipTest,
@@ -119,7 +119,7 @@ TEST_F(LevelFlowTest, RestartTakesTheDiamondsBackAndRebuildsTheLevel) {
   EXPECT_EQ(store().GetInt("DiamondsEarned"), 0) << "diamonds taken back were not earned";
   EXPECT_EQ(wallet().DiamondNum(), 10);
   EXPECT_EQ(store().GetInt("diamond"), 10);
-  EXPECT_EQ(wallet().TempLevelDiamondNum, 0);
+  EXPECT_EQ(wallet().PickedLevelDiamonds(), 0);
   EXPECT_EQ(DiamondText(), "10") << "the display drops its pending part at once";
   EXPECT_TRUE(PathIds().empty());
   EXPECT_EQ(Lines(), 0);
@@ -138,7 +138,7 @@ TEST_F(LevelFlowTest, HomeGivesTheLevelsDiamondsBackToTheirCells) {
   store().SetInt("curlevel", 2);
   Start();
   ASSERT_EQ(Cell(8).GridType, GridType::Diamond_GetN);
-  const int levelDiamonds = game()._iLevelMaxDiamonds;
+  const int levelDiamonds = board().LevelDiamonds();
   Drag({11, 12, 8});
   ASSERT_EQ(wallet().DiamondNum(), 11);
   ASSERT_TRUE(Press(kBoard + "/Home"));
@@ -147,7 +147,7 @@ TEST_F(LevelFlowTest, HomeGivesTheLevelsDiamondsBackToTheirCells) {
   EXPECT_TRUE(Find("/Canvas/Menu")->activeSelf());
   EXPECT_EQ(wallet().DiamondNum(), 10);
   EXPECT_EQ(store().GetInt("diamond"), 10);
-  EXPECT_EQ(wallet().TempLevelDiamondNum, 0);
+  EXPECT_EQ(wallet().PickedLevelDiamonds(), 0);
   EXPECT_EQ(DiamondText(), "10");
 
   ASSERT_TRUE(Press("/Canvas/Menu/Start"));
@@ -218,7 +218,7 @@ TEST_P(SpentDiamondsTest, LeavingALevelNeverTakesTheBalanceBelowZero) {
   EXPECT_EQ(wallet().DiamondNum(), c.expected);
   EXPECT_EQ(store().GetInt("diamond"), c.expected);
   EXPECT_GE(lowest, std::min(c.expected, 0)) << "a take-back went below 0 on the way";
-  EXPECT_EQ(wallet().TempLevelDiamondNum, 0);
+  EXPECT_EQ(wallet().PickedLevelDiamonds(), 0);
   RestartGame();
   Boot();
   EXPECT_EQ(DiamondText(), std::to_string(c.expected)) << "the next start";
@@ -510,13 +510,13 @@ TEST_P(ListPickTest, PlaysThePickedLevelAndKeepsProgress) {
   EXPECT_EQ(CurrentState(), State::GameState);
   ExpectBoardShowsLayout(c.picked);
   EXPECT_EQ(TextAt(kMain + "/LevelBG/LevelNum"), "LEVEL " + std::to_string(c.picked));
-  int levelDiamonds = game()._iLevelMaxDiamonds;
+  int levelDiamonds = board().LevelDiamonds();
   FinishBoard();
   if (c.picked < 3) PressNext();  // a replay's banner waits for NEXT
   EXPECT_EQ(store().GetInt("curlevel"), c.levelAfter);
   EXPECT_EQ(wallet().DiamondNum(), 10 + levelDiamonds) << "every diamond of the level pays";
   EXPECT_EQ(store().GetInt("diamond"), 10 + levelDiamonds);
-  EXPECT_EQ(wallet().TempLevelDiamondNum, 0) << "kept, no longer pending";
+  EXPECT_EQ(wallet().PickedLevelDiamonds(), 0) << "kept, no longer pending";
   EXPECT_EQ(panels().IsOpen(UIPanelType::PaypalReward), c.rewardPanel);
   if (c.rewardPanel) GameManager::Instance()->ChangeState(State::GameState);  // the reward panel closes
   EXPECT_EQ(CurrentState(), State::GameState);

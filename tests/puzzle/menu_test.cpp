@@ -253,14 +253,14 @@ TEST_F(MenuTest, TheLevelCompletePanelSettlesTheDiamondsAndSlidesInAndOut) {
   Boot();
   Play();
   wallet().SetDiamondNum(150);
-  wallet().TempLevelDiamondNum = 20;
+  wallet().SetPickedLevelDiamonds(20);
   wallet().SetDiamondNum(170);
   ASSERT_EQ(TextAt(kMain + "/UPBG/DiamondShow/Diamond"), "150+20");
   panels().PushPanel(UIPanelType::Midfield);
   GameObject* panel = Find(Panel(UIPanelType::Midfield));
   auto* midfield = panel->GetComponent<BetweenLevelsPanel>();
   ASSERT_NE(midfield, nullptr);
-  EXPECT_EQ(wallet().TempLevelDiamondNum, 0);
+  EXPECT_EQ(wallet().PickedLevelDiamonds(), 0);
   EXPECT_EQ(TextAt(kMain + "/UPBG/DiamondShow/Diamond"), "170") << "the pending part is settled";
   Vec3 origin = midfield->_v3OriginPos;
   EXPECT_GT(origin.y, 900) << "it waits above the screen";

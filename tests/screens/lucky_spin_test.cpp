@@ -25,6 +25,10 @@
 #include "services/game_service.h"
 #include "services/player_service.h"
 #include "services/stored_keys.h"
+#include "services/withdrawal_records.h"
+#include "screens/diamond_reward_panel.h"
+#include "screens/paypal_reward_panel.h"
+#include "tree/congratulation_panel.h"
 
 namespace dg::testing {
 namespace {
@@ -176,8 +180,7 @@ TEST_F(LuckySpinTest, ThePanelSaysWhatSpinsAreLeftToday) {
 }
 
 TEST_F(LuckySpinTest, PrizeThreeTurnsTheWheelTo1215AndOpensTheFixedDiamondPanel) {
-  GameService* game = GameService::Instance();
-  game->AddExchangeRecord(ExchangeType::Paypal, 10);  // a pending withdrawal counts the video
+  WithdrawalRecords::Instance()->AddExchangeRecord(ExchangeType::Paypal, 10);  // a pending withdrawal counts the video
   LuckySpinPanel* p = Open();
   ASSERT_NE(p, nullptr);
   p->SetRewardID(3);
@@ -188,7 +191,7 @@ TEST_F(LuckySpinTest, PrizeThreeTurnsTheWheelTo1215AndOpensTheFixedDiamondPanel)
   sdk.CompleteVideo();
   Step();
   EXPECT_EQ(store().GetInt(stored_key::kSpinIndex), 1);
-  EXPECT_EQ(game->ExchangeRecord.back()[exchange_record::kVideos], "1");
+  EXPECT_EQ(WithdrawalRecords::Instance()->ExchangeRecord.back()[exchange_record::kVideos], "1");
 
   Advance(1.5);
   const float midTurn = p->_tfSpin->localEulerAngles.z;
@@ -202,12 +205,30 @@ TEST_F(LuckySpinTest, PrizeThreeTurnsTheWheelTo1215AndOpensTheFixedDiamondPanel)
   Advance(0.5);
   EXPECT_FALSE(p->gameObject().activeSelf());
   EXPECT_TRUE(panels->IsOpen(UIPanelType::DiamondReward));
-  EXPECT_EQ(game->DiamondRewardValue, 5000);
+  EXPECT_EQ(static_cast<DiamondRewardPanel*>(panels->TopPanel())->input().prize, 5000);
   EXPECT_EQ(TextAt("/Canvas/SubPanels/DiamondReward/BG/Value"), "5,000");
   EXPECT_TRUE(SpinPressable(p));
   EXPECT_TRUE(ExitShown(p));
   EXPECT_EQ(store().GetInt(stored_key::LuckySpinCountKey(DateTime::UtcNow())), 1);
-  EXPECT_EQ(game->_iLuckySpinCount, 1);
+}
+
+// The day's spins are counted under the day of the spin: a game left open past midnight
+// starts the new day from zero and leaves the old day's count as it was.
+TEST_F(LuckySpinTest, ASpinAfterMidnightCountsTowardTheNewDay) {
+  const std::string firstDay = stored_key::LuckySpinCountKey(DateTime::UtcNow());
+  LuckySpinPanel* p = Open();
+  ASSERT_NE(p, nullptr);
+  SpinToPrize(p, 5);
+  panels->PopPanel(UIPanelType::CongratulationDoublePanel);
+  ASSERT_EQ(store().GetInt(firstDay, 0), 1);
+  AdvanceWallDays(1);
+  const std::string nextDay = stored_key::LuckySpinCountKey(DateTime::UtcNow());
+  ASSERT_NE(nextDay, firstDay);
+  store().SetInt(stored_key::kSpinIndex, 0);  // no cool-down gets in the way
+  p = Open();
+  SpinToPrize(p, 5);
+  EXPECT_EQ(store().GetInt(nextDay, 0), 1) << "the new day counts from zero";
+  EXPECT_EQ(store().GetInt(firstDay, 0), 1);
 }
 
 TEST_F(LuckySpinTest, TheWheelTicksAsItsPrizesPassThePointerAndIsQuietAtRest) {
@@ -229,7 +250,7 @@ TEST_F(LuckySpinTest, EveryPrizeLandsUnderThePointerAndPaysByTheTable) {
   struct Case {
     int id;
     UIPanelType panel;
-    int diamondValue;  // DiamondRewardValue set, or -1 when untouched
+    int diamondValue;  // the prize handed to the diamond panel, or -1 for another panel
     int autoDelta, doubleDelta, rewardCount;
   };
   const Case cases[] = {
@@ -238,12 +259,8 @@ TEST_F(LuckySpinTest, EveryPrizeLandsUnderThePointerAndPaysByTheTable) {
       {4, UIPanelType::DiamondReward, 1000, 0, 0, -1},        {5, UIPanelType::CongratulationDoublePanel, -1, 0, 1, 1},
       {6, UIPanelType::CongratulationAutoPanel, -1, 1, 0, 1}, {7, UIPanelType::CongratulationDoublePanel, -1, 0, 3, 3},
   };
-  GameService* game = GameService::Instance();
   PlayerService* wallet = PlayerService::Instance();
   for (const Case& c : cases) {
-    game->DiamondRewardValue = -1;
-    game->RewardCount = -1;
-    game->_bPaypalVideo = true;
     store().SetInt(stored_key::kSpinIndex, 0);  // no cool-down gets in the way
     const int autoBefore = wallet->AutoClick(), doubleBefore = wallet->DoubleClick();
     LuckySpinPanel* p = Open();
@@ -254,12 +271,23 @@ TEST_F(LuckySpinTest, EveryPrizeLandsUnderThePointerAndPaysByTheTable) {
     EXPECT_NEAR(std::fmod(p->_tfSpin->localEulerAngles.z, 360.0f), std::fmod(45.0f * c.id, 360.0f), 0.01f);
     EXPECT_GE(p->_tfSpin->localEulerAngles.z, 1080.0f);
     EXPECT_TRUE(panels->IsOpen(c.panel)) << "prize " << c.id;
-    EXPECT_EQ(game->DiamondRewardValue, c.diamondValue) << "prize " << c.id;
+    BasePanel* shown = panels->TopPanel();
+    if (c.diamondValue >= 0) {
+      auto* diamond = dynamic_cast<DiamondRewardPanel*>(shown);
+      ASSERT_NE(diamond, nullptr) << "prize " << c.id;
+      EXPECT_EQ(diamond->input().prize, c.diamondValue) << "prize " << c.id;
+    }
     EXPECT_EQ(wallet->AutoClick() - autoBefore, c.autoDelta) << "prize " << c.id;
     EXPECT_EQ(wallet->DoubleClick() - doubleBefore, c.doubleDelta) << "prize " << c.id;
-    EXPECT_EQ(game->RewardCount, c.rewardCount) << "prize " << c.id;
+    if (c.rewardCount >= 0) {
+      auto* congratulation = dynamic_cast<CongratulationPanel*>(shown);
+      ASSERT_NE(congratulation, nullptr) << "prize " << c.id;
+      EXPECT_EQ(congratulation->input().charges, c.rewardCount) << "prize " << c.id;
+    }
     if (c.id == 0) {
-      EXPECT_FALSE(game->_bPaypalVideo);
+      auto* paypal = dynamic_cast<PaypalRewardPanel*>(shown);
+      ASSERT_NE(paypal, nullptr);
+      EXPECT_FALSE(paypal->input().videoAllowed) << "a spin's PayPal prize needs no other video";
     }
     panels->PopPanel(c.panel);
     Advance(0.1);
@@ -469,10 +497,9 @@ TEST_F(LuckySpinCrashTest, AKillWhileABoostPrizeIsPaidKeepsPrizeAndSpinCountToge
 TEST_F(LuckySpinCrashTest, AKillWhileTheSpinsVideoIsCountedLeavesTheSpinUnused) {
   store().SetInt(stored_key::kSpinIndex, 2);
   PlayerService::Instance()->SetPaypalNum(10.0f);
-  GameService* game = GameService::Instance();
-  game->ExchangeRecord = {
+  WithdrawalRecords::Instance()->ExchangeRecord = {
       exchange_record::Make(DateTime::UtcNow(), ExchangeType::Paypal, 200, PaypalExchangeState::Pending, 0)};
-  game->SaveExchangeRecord();
+  WithdrawalRecords::Instance()->SaveExchangeRecord();
   wallClock.AdvanceSeconds(8 * 86400.0);
   panels->PushPanel(UIPanelType::LuckySpin);
   auto* p = dynamic_cast<LuckySpinPanel*>(panels->GetPanel(UIPanelType::LuckySpin));

@@ -10,6 +10,9 @@
 #include "flow/game_manager.h"
 #include "flow/game_states.h"
 #include "panels/panel_manager.h"
+#include "puzzle/board_control.h"
+#include "screens/diamond_reward_panel.h"
+#include "screens/paypal_reward_panel.h"
 #include "platform/engine/event_system.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/input_key.h"
@@ -25,6 +28,7 @@
 #include "screens/welcome_back_panel.h"
 #include "services/game_service.h"
 #include "services/player_service.h"
+#include "services/withdrawal_records.h"
 
 namespace dg::testing {
 namespace {
@@ -40,6 +44,13 @@ class MainScreenTest : public ScreensTest {
     store().SetInt("MoneyStandard", perTap);
   }
   void ClosePanel() { panels().PopPanel(UIPanelType::PaypalReward); }
+  // The reward panels, with what their opener handed them.
+  PaypalRewardPanel& PaypalPanel() {
+    return *static_cast<PaypalRewardPanel*>(panels().GetPanel(UIPanelType::PaypalReward));
+  }
+  DiamondRewardPanel& DiamondPanel() {
+    return *static_cast<DiamondRewardPanel*>(panels().GetPanel(UIPanelType::DiamondReward));
+  }
   // The panel of `type` was asked for: it is open, or its template (another part of the
   // game) could not be loaded yet.
   bool Requested(UIPanelType type) {
@@ -54,8 +65,8 @@ TEST_F(MainScreenTest, FirstLaunchShowsLevelOneAndEmptyBalancesAndPaysNothingOff
   EXPECT_EQ(PaypalText(), "0.00");
   EXPECT_EQ(DiamondText(), "0");
   EXPECT_EQ(wallet().DiamondNum(), 0);
-  EXPECT_TRUE(log.Contains("日期:"));
-  EXPECT_FALSE(log.Contains("总时间:")) << "no stamp, no time away";
+  EXPECT_TRUE(log.Contains("offline earnings: the last stamp is \"\""));
+  EXPECT_FALSE(log.Contains("offline earnings: away for")) << "no stamp, no time away";
 }
 
 TEST_F(MainScreenTest, WhatTheStoreHadToSayIsShownOnceInANoticeThePlayerCloses) {
@@ -265,7 +276,7 @@ TEST_F(MainScreenTest, AStampInTheFutureIsLoggedAndTakesNothingAway) {
   LeftAgo(-3600, 5);
   Boot();
   EXPECT_EQ(wallet().DiamondNum(), 100);
-  EXPECT_TRUE(log.Contains("总时间:-01:00:00"));
+  EXPECT_TRUE(log.Contains("offline earnings: away for -01:00:00"));
   EXPECT_TRUE(log.Contains("in the future"));
 }
 
@@ -293,7 +304,7 @@ TEST_F(MainScreenTest, PickedUpDiamondsShowApartUntilTheLevelIsComplete) {
   store().SetInt("diamond", 1480);
   Boot();
   Play();
-  wallet().TempLevelDiamondNum = 20;
+  wallet().SetPickedLevelDiamonds(20);
   wallet().SetDiamondNum(1500);
   EXPECT_EQ(DiamondText(), "1.48K+20");
   GameManager::Instance()->ChangeState(State::MidfieldState);
@@ -303,11 +314,14 @@ TEST_F(MainScreenTest, PickedUpDiamondsShowApartUntilTheLevelIsComplete) {
 TEST_F(MainScreenTest, TappingTheAmazonGiftTwiceStartsOneCoolDown) {
   Boot();
   Play();
-  game().DiamondRewardValue = 1000;
+  // A spin's prize shown before: the gift does not offer it again.
+  panels().PushPanel(UIPanelType::DiamondReward, DiamondRewardOffer{.prize = 1000});
+  panels().PopPanel(UIPanelType::DiamondReward);
   ASSERT_TRUE(Press(kMain + "/Gift_Amazon"));
   ASSERT_TRUE(Press(kMain + "/Gift_Amazon"));
   EXPECT_EQ(OpenPanel(), "DiamondReward");
-  EXPECT_EQ(game().DiamondRewardValue, 0) << "the gift lets the panel draw its amount";
+  EXPECT_EQ(DiamondPanel().input().prize, 0) << "the gift lets the panel draw its amount";
+  EXPECT_NE(TextAt(PanelPath(UIPanelType::DiamondReward) + "/BG/Value"), "1,000");
   EXPECT_FALSE(Interactable(kMain + "/Gift_Amazon"));
   EXPECT_TRUE(Shown(kMain + "/Gift_Amazon/Time"));
   EXPECT_EQ(TextAt(kMain + "/Gift_Amazon/Time"), "02:00");
@@ -361,7 +375,7 @@ TEST_F(MainScreenTest, TheChestCoolDownRestoresTheAmazonTipWhileTheAmazonCoolDow
   std::string cardBefore = Find(kMain + "/Gift_Amazon/ExchangeType")->GetComponent<Image>()->sprite;
   ASSERT_TRUE(Press(kMain + "/Gift_Chest"));
   EXPECT_EQ(OpenPanel(), "PaypalReward");
-  EXPECT_TRUE(game()._bPaypalVideo);
+  EXPECT_TRUE(PaypalPanel().input().videoAllowed);
   EXPECT_FALSE(Interactable(kMain + "/Gift_Chest"));
   EXPECT_FALSE(Shown(kMain + "/Gift_Chest/LuckTip"));
   EXPECT_FALSE(Shown(kMain + "/Gift_Amazon/ReceiveTip"));
@@ -391,7 +405,7 @@ TEST_F(MainScreenTest, ThePaypalGiftCanBeTakenOncePerVisit) {
   Play();
   ASSERT_TRUE(Press(kMain + "/Gift_Paypal"));
   EXPECT_EQ(OpenPanel(), "PaypalReward");
-  EXPECT_TRUE(game()._bPaypalVideo);
+  EXPECT_TRUE(PaypalPanel().input().videoAllowed);
   ClosePanel();
   Advance(300);
   EXPECT_FALSE(Interactable(kMain + "/Gift_Paypal"));
@@ -442,29 +456,29 @@ TEST_P(SkipRewardTest, APaidSkipCompletesTheLevelAndCountsTheVideo) {
   store().SetInt("diamond", 10);
   Boot();
   Play();
-  game().AddExchangeRecord(ExchangeType::Paypal, 100);
-  wallet().TempLevelDiamondNum = GetParam().picked;
-  game()._iLevelMaxDiamonds = 3;
+  records().AddExchangeRecord(ExchangeType::Paypal, 100);
+  wallet().SetPickedLevelDiamonds(GetParam().picked);
+  ASSERT_EQ(BoardControl::Instance()->LevelDiamonds(), 4) << "level 1 holds four diamonds";
   VideoReady();
   ASSERT_TRUE(Press(kMain + "/SkipLevel"));
   EXPECT_EQ(CurrentState(), State::GameState) << "nothing happens before the reward";
   WatchVideo();
   EXPECT_EQ(wallet().DiamondNum(), GetParam().expectedDiamonds);
   EXPECT_EQ(store().GetInt("curlevel"), 2) << "the level counts as completed";
-  EXPECT_EQ(game().ExchangeRecord[0][4], "1") << "the video counts toward the pending withdrawal";
+  EXPECT_EQ(records().ExchangeRecord[0][4], "1") << "the video counts toward the pending withdrawal";
   Advance(MidfieldState::kUntilRewardSeconds);
   EXPECT_EQ(OpenPanel(), "PaypalReward");
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, SkipRewardTest,
-                         ::testing::Values(SkipCase{1, 12},    // 10 - 1 + all 3 of the level
+                         ::testing::Values(SkipCase{1, 13},    // 10 - 1 + all 4 of the level
                                            SkipCase{0, 10}));  // none picked up: none paid
 
 TEST_F(MainScreenTest, SkipWithoutAVideoChangesNothing) {
   store().SetInt("diamond", 10);
   Boot();
   Play();
-  wallet().TempLevelDiamondNum = 1;
+  wallet().SetPickedLevelDiamonds(1);
   ASSERT_TRUE(Press(kMain + "/SkipLevel"));
   Advance(6);
   EXPECT_EQ(wallet().DiamondNum(), 10);

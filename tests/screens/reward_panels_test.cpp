@@ -18,6 +18,7 @@
 #include "screens/screens_fixture.h"
 #include "services/game_service.h"
 #include "services/player_service.h"
+#include "services/withdrawal_records.h"
 
 namespace dg::testing {
 namespace {
@@ -40,8 +41,7 @@ class RewardPanelTest : public ScreensTest {
   }
   // Opens the PayPal panel as the main screen's gifts do.
   void OpenPaypal(bool videoAllowed = true) {
-    game()._bPaypalVideo = videoAllowed;
-    panels().PushPanel(UIPanelType::PaypalReward);
+    panels().PushPanel(UIPanelType::PaypalReward, PaypalRewardOffer{.videoAllowed = videoAllowed});
   }
   int VideosShown() { return ads.Count("Show", AdFormat::RewardedVideo); }
   int LiveIcons(const std::string& pool) {
@@ -248,7 +248,6 @@ class DiamondOfferTest : public RewardPanelTest, public ::testing::WithParamInte
 TEST_P(DiamondOfferTest, TheDrawnOfferDependsOnTheDiamonds) {
   const DiamondRange& r = GetParam();
   Start(0, r.diamonds);
-  game().DiamondRewardValue = 0;
   for (int i = 0; i < 40; ++i) {
     panels().PushPanel(UIPanelType::DiamondReward);
     int offer = Diamond()._fDiamondValue;
@@ -264,9 +263,8 @@ INSTANTIATE_TEST_SUITE_P(Boundaries, DiamondOfferTest,
 
 TEST_F(RewardPanelTest, APresetDiamondPrizeIsPaidDoubleAfterTheVideo) {
   Start(0, 100);
-  game().AddExchangeRecord(ExchangeType::Paypal, 100);
-  game().DiamondRewardValue = 2000;
-  panels().PushPanel(UIPanelType::DiamondReward);
+  records().AddExchangeRecord(ExchangeType::Paypal, 100);
+  panels().PushPanel(UIPanelType::DiamondReward, DiamondRewardOffer{.prize = 2000});
   EXPECT_EQ(TextAt(kDiamondPanel + "/BG/Value"), "2,000");
   VideoReady();
   ASSERT_TRUE(Press(kDiamondPanel + "/BG/Confirm"));
@@ -274,14 +272,18 @@ TEST_F(RewardPanelTest, APresetDiamondPrizeIsPaidDoubleAfterTheVideo) {
   EXPECT_EQ(OpenPanel(), "DiamondReward") << "open until the reward comes";
   WatchVideo();
   EXPECT_EQ(OpenPanel(), "");
-  EXPECT_EQ(game().ExchangeRecord[0][4], "1") << "the video counts toward the pending withdrawal";
+  EXPECT_EQ(records().ExchangeRecord[0][4], "1") << "the video counts toward the pending withdrawal";
   EXPECT_EQ(LiveIcons("Diamond"), 5);
   Advance(1.3);
   EXPECT_EQ(wallet().DiamondNum(), 100);
   Advance(0.2);
   EXPECT_EQ(wallet().DiamondNum(), 4100);
   EXPECT_EQ(store().GetInt("diamond"), 4100);
-  EXPECT_EQ(game().DiamondRewardValue, 2000) << "the preset is not cleared after use";
+  // The next opening without a prize draws one by the diamonds (4100: 1 to 4): the preset
+  // is not left over for it.
+  panels().PushPanel(UIPanelType::DiamondReward);
+  EXPECT_GE(Diamond()._fDiamondValue, 1);
+  EXPECT_LE(Diamond()._fDiamondValue, 4);
 }
 
 TEST_F(RewardPanelTest, TheDiamondClaimAlwaysNeedsAVideo) {
@@ -409,9 +411,9 @@ TEST_F(RewardPanelTest, TheWheelsPrizeStepClosesOnlyTheWheel) {
   ASSERT_TRUE(Press(PanelPath(UIPanelType::LuckySpin) + "/BG/Free"));
   WatchVideo();
   Advance(1.0);
-  game()._bPaypalVideo = true;
-  panels().PushPanel(UIPanelType::PaypalReward);  // the level's reward, pushed over the wheel
-  Advance(3.0);                                   // the wheel's prize moment passes
+  // The level's reward, pushed over the wheel.
+  panels().PushPanel(UIPanelType::PaypalReward, PaypalRewardOffer{.videoAllowed = true});
+  Advance(3.0);  // the wheel's prize moment passes
   EXPECT_EQ(OpenPanel(), "PaypalReward") << "the reward on top stays open";
   EXPECT_EQ(store().GetInt("OwedDiamondOffer"), 5000) << "the prize is paid as its panel owed";
   ASSERT_TRUE(Press(kPaypalPanel + "/BG/Exit"));
@@ -424,9 +426,8 @@ TEST_F(RewardPanelTest, TheWheelsPrizeStepClosesOnlyTheWheel) {
 // their icons fly pays them at the next start, once, and the video counts once.
 TEST_F(RewardPanelTest, AKillWhileTheDiamondsFlyPaysThemOnceAtTheNextStart) {
   Start(0, 100);
-  game().AddExchangeRecord(ExchangeType::Paypal, 100);
-  game().DiamondRewardValue = 2000;
-  panels().PushPanel(UIPanelType::DiamondReward);
+  records().AddExchangeRecord(ExchangeType::Paypal, 100);
+  panels().PushPanel(UIPanelType::DiamondReward, DiamondRewardOffer{.prize = 2000});
   VideoReady();
   ASSERT_TRUE(Press(kDiamondPanel + "/BG/Confirm"));
   ads.CompleteVideo();  // its reward runs on the next frame, in the child
@@ -441,8 +442,8 @@ TEST_F(RewardPanelTest, AKillWhileTheDiamondsFlyPaysThemOnceAtTheNextStart) {
   Boot();
   EXPECT_EQ(wallet().DiamondNum(), 4100);
   EXPECT_EQ(TextAt(kMain + "/UPBG/DiamondShow/Diamond"), "4.1K");
-  ASSERT_EQ(game().ExchangeRecord.size(), 1u);
-  EXPECT_EQ(game().ExchangeRecord[0][4], "1") << "the video counted once";
+  ASSERT_EQ(records().ExchangeRecord.size(), 1u);
+  EXPECT_EQ(records().ExchangeRecord[0][4], "1") << "the video counted once";
   Play();
   Advance(2);
   EXPECT_EQ(OpenPanel(), "") << "the offer was claimed: it does not open again";

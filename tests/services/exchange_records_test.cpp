@@ -18,6 +18,7 @@
 #include "services/stored_keys.h"
 #include "support/game_test.h"
 #include "support/killed_child.h"
+#include "services/withdrawal_records.h"
 
 namespace dg {
 namespace {
@@ -33,10 +34,10 @@ class ExchangeRecordsTest : public testing::GameTest {
  protected:
   void Decide(DecidedBy by) {
     if (by == DecidedBy::CheckInPlay) {
-      GameService::Instance()->CheckExchangeRecord(false);
+      WithdrawalRecords::Instance()->CheckExchangeRecord(false);
     } else {
       RestartGame();  // the wallet has not loaded the balances yet: the store holds them
-      GameService::Instance()->ReadExchangeRecord();
+      WithdrawalRecords::Instance()->ReadExchangeRecord();
     }
   }
   GameService& game() { return *GameService::Instance(); }
@@ -55,7 +56,7 @@ class ExchangeRecordsTest : public testing::GameTest {
   std::string Stored(int i) { return store().GetString(stored_key::ExchangeRecordEntry(i)); }
   int StoredCount() { return store().GetInt(stored_key::kExchangeRecord, -1); }
   std::string Field(size_t record, int field) {
-    return game().ExchangeRecord.at(record).at(static_cast<size_t>(field));
+    return records().ExchangeRecord.at(record).at(static_cast<size_t>(field));
   }
   std::string NoviceState() { return store().GetString(stored_key::kNoviceRewardsState); }
 };
@@ -63,17 +64,18 @@ class ExchangeRecordsTest : public testing::GameTest {
 // ---------------------------------------------------------------- format and save
 
 TEST_F(ExchangeRecordsTest, NewRecordIsStoredAtOnceInItsTextForm) {
-  game().AddExchangeRecord(ExchangeType::Paypal, 1000);
+  records().AddExchangeRecord(ExchangeType::Paypal, 1000);
   EXPECT_EQ(StoredCount(), 1);
   EXPECT_EQ(Stored(0), "2026/01/01 00:00:00-Paypal-1000-Pending-0");
-  ASSERT_EQ(game().ExchangeRecord.size(), 1u);
-  EXPECT_EQ(game().ExchangeRecord[0], (ExchangeRecordFields{"2026/01/01 00:00:00", "Paypal", "1000", "Pending", "0"}));
+  ASSERT_EQ(records().ExchangeRecord.size(), 1u);
+  EXPECT_EQ(records().ExchangeRecord[0],
+            (ExchangeRecordFields{"2026/01/01 00:00:00", "Paypal", "1000", "Pending", "0"}));
 }
 
 TEST_F(ExchangeRecordsTest, SaveWritesTheCountAndEveryEntry) {
-  game().ExchangeRecord = {rec::Make(Now(), ExchangeType::Amazon, 50, PaypalExchangeState::Pending, 0),
-                           rec::Make(Now(), ExchangeType::Paypal, 200, PaypalExchangeState::Success, 100)};
-  game().SaveExchangeRecord();
+  records().ExchangeRecord = {rec::Make(Now(), ExchangeType::Amazon, 50, PaypalExchangeState::Pending, 0),
+                              rec::Make(Now(), ExchangeType::Paypal, 200, PaypalExchangeState::Success, 100)};
+  records().SaveExchangeRecord();
   EXPECT_EQ(StoredCount(), 2);
   EXPECT_EQ(Stored(0), "2026/01/01 00:00:00-Amazon-50-Pending-0");
   EXPECT_EQ(Stored(1), "2026/01/01 00:00:00-Paypal-200-Success-100");
@@ -82,29 +84,29 @@ TEST_F(ExchangeRecordsTest, SaveWritesTheCountAndEveryEntry) {
 // ---------------------------------------------------------------- the 100-dollar PayPal withdrawal
 
 TEST_F(ExchangeRecordsTest, VideosCountDuringTheWaitUpToHalfTheAmountAndAreStoredAtOnce) {
-  game().AddExchangeRecord(ExchangeType::Paypal, 100);
+  records().AddExchangeRecord(ExchangeType::Paypal, 100);
   LogCapture log;
   for (int i = 1; i <= 60; ++i) {
     AdvanceWall(kDay / 10);  // 6 days in all: the wait is not over
-    game().CheckExchangeRecord(true);
+    records().CheckExchangeRecord(true);
     ASSERT_EQ(Stored(0), "2026/01/01 00:00:00-Paypal-100-Pending-" + std::to_string(std::min(i, 50))) << i;
   }
   EXPECT_EQ(Field(0, rec::kVideos), "50");
   EXPECT_EQ(Field(0, rec::kState), "Pending");
-  EXPECT_EQ(log.Count("广告计数完成"), 60);
+  EXPECT_EQ(log.Count("withdrawal record 0: a watched video counted"), 60);
 }
 
 TEST_F(ExchangeRecordsTest, ACountedVideoIsStillThereAfterARestart) {
-  game().AddExchangeRecord(ExchangeType::Paypal, 200);
-  game().AddExchangeRecord(ExchangeType::Steam, 50);
-  game().CheckExchangeRecord(true);
+  records().AddExchangeRecord(ExchangeType::Paypal, 200);
+  records().AddExchangeRecord(ExchangeType::Steam, 50);
+  records().CheckExchangeRecord(true);
   RestartGame();
-  GameService::Instance()->ReadExchangeRecord();
+  WithdrawalRecords::Instance()->ReadExchangeRecord();
   EXPECT_EQ(Field(0, rec::kVideos), "1");
   EXPECT_EQ(Field(1, rec::kVideos), "1");
-  GameService::Instance()->CheckExchangeRecord(true);
+  WithdrawalRecords::Instance()->CheckExchangeRecord(true);
   RestartGame();
-  GameService::Instance()->ReadExchangeRecord();
+  WithdrawalRecords::Instance()->ReadExchangeRecord();
   EXPECT_EQ(Field(0, rec::kVideos), "2");
 }
 
@@ -142,7 +144,7 @@ TEST_P(OrderEndingTest, OneRuleWhereverTheWaitEnds) {
   wallet().SetDiamondNum(5);
   wallet().SetPaypalNum(20.0f);  // what was left after paying the order
   StoreRecords({Text(Now(), c.type, c.amount, PaypalExchangeState::Pending, c.videos)});
-  game().ReadExchangeRecord();
+  records().ReadExchangeRecord();
   AdvanceWall(8 * kDay + 60);
   Decide(by);
   EXPECT_EQ(Field(0, rec::kState), c.state);
@@ -175,51 +177,51 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(ExchangeRecordsTest, AFailedNoviceWithdrawalGivesItsDollarsBackOnce) {
   wallet().SetPaypalNum(3.0f);
   StoreRecords({Text(Now(), ExchangeType::Paypal, 1000, PaypalExchangeState::Pending, 499)});
-  game().ReadExchangeRecord();
+  records().ReadExchangeRecord();
   AdvanceWall(8 * kDay);
-  game().CheckExchangeRecord(true);
+  records().CheckExchangeRecord(true);
   EXPECT_EQ(Field(0, rec::kState), "Normal");
   EXPECT_EQ(NoviceState(), "fail");
   EXPECT_EQ(wallet().DiamondNum(), 0) << "the novice order charged no diamonds";
   EXPECT_FLOAT_EQ(wallet().PaypalNum(), 1003.0f) << "the 1000 dollars it took come back";
-  game().CheckExchangeRecord(true);
-  game().ReadExchangeRecord();
+  records().CheckExchangeRecord(true);
+  records().ReadExchangeRecord();
   EXPECT_FLOAT_EQ(wallet().PaypalNum(), 1003.0f) << "and only once";
 }
 
 TEST_F(ExchangeRecordsTest, NoviceWithdrawalSucceedsWithEnoughVideos) {
   StoreRecords({Text(Now(), ExchangeType::Paypal, 1000, PaypalExchangeState::Pending, 500)});
-  game().ReadExchangeRecord();
+  records().ReadExchangeRecord();
   AdvanceWall(8 * kDay);
-  game().CheckExchangeRecord(false);
+  records().CheckExchangeRecord(false);
   EXPECT_EQ(Field(0, rec::kState), "Success");
   EXPECT_EQ(NoviceState(), "success");
   EXPECT_EQ(wallet().DiamondNum(), 0);
 }
 
 TEST_F(ExchangeRecordsTest, WaitEndsExactlyAtEightDays) {
-  game().AddExchangeRecord(ExchangeType::Amazon, 50);
+  records().AddExchangeRecord(ExchangeType::Amazon, 50);
   AdvanceWall(8 * kDay - 1);
-  game().CheckExchangeRecord(false);
+  records().CheckExchangeRecord(false);
   EXPECT_EQ(Field(0, rec::kState), "Pending");
   AdvanceWall(1);
-  game().CheckExchangeRecord(false);
+  records().CheckExchangeRecord(false);
   EXPECT_EQ(Field(0, rec::kState), "Success");
 }
 
 TEST_F(ExchangeRecordsTest, GiftCardSucceedsWhateverItsVideos) {
-  game().AddExchangeRecord(ExchangeType::Amazon, 100);
+  records().AddExchangeRecord(ExchangeType::Amazon, 100);
   AdvanceWall(8 * kDay);
-  game().CheckExchangeRecord(false);
+  records().CheckExchangeRecord(false);
   EXPECT_EQ(Field(0, rec::kState), "Success");
   EXPECT_EQ(Field(0, rec::kVideos), "0");
   EXPECT_EQ(Stored(0), "2026/01/01 00:00:00-Amazon-100-Success-0");
 }
 
 TEST_F(ExchangeRecordsTest, CheckWithoutAVideoNeverCountsOne) {
-  game().AddExchangeRecord(ExchangeType::Paypal, 100);
-  game().AddExchangeRecord(ExchangeType::Steam, 50);
-  for (int i = 0; i < 5; ++i) game().CheckExchangeRecord(false);
+  records().AddExchangeRecord(ExchangeType::Paypal, 100);
+  records().AddExchangeRecord(ExchangeType::Steam, 50);
+  for (int i = 0; i < 5; ++i) records().CheckExchangeRecord(false);
   EXPECT_EQ(Field(0, rec::kVideos), "0");
   EXPECT_EQ(Field(1, rec::kVideos), "0");
 }
@@ -229,8 +231,8 @@ TEST_F(ExchangeRecordsTest, AVideoCountsForEveryPendingRecordButNotFinishedOnes)
                 Text(Now(), ExchangeType::Paypal, 300, PaypalExchangeState::Success, 7),
                 Text(Now(), ExchangeType::Xbox, 50, PaypalExchangeState::Pending, 0),
                 Text(Now(), ExchangeType::Paypal, 200, PaypalExchangeState::Processing, 4)});
-  game().ReadExchangeRecord();
-  game().CheckExchangeRecord(true);
+  records().ReadExchangeRecord();
+  records().CheckExchangeRecord(true);
   EXPECT_EQ(Field(0, rec::kVideos), "4");
   EXPECT_EQ(Field(1, rec::kVideos), "7");
   EXPECT_EQ(Field(2, rec::kVideos), "1");
@@ -243,9 +245,9 @@ TEST_F(ExchangeRecordsTest, ProcessingPaypalWithoutDiamondsFailsAndRefundsTheMon
   wallet().SetDiamondNum(199);
   wallet().SetPaypalNum(1.0f);
   StoreRecords({Text(Now(), ExchangeType::Paypal, 200, PaypalExchangeState::Processing, 0)});
-  game().ReadExchangeRecord();
+  records().ReadExchangeRecord();
   AdvanceWall(3 * kDay);
-  game().CheckExchangeRecord(false);
+  records().CheckExchangeRecord(false);
   EXPECT_EQ(Field(0, rec::kState), "Normal");
   EXPECT_EQ(wallet().DiamondNum(), 199);
   EXPECT_FLOAT_EQ(wallet().PaypalNum(), 201.0f);
@@ -256,9 +258,9 @@ TEST_F(ExchangeRecordsTest, ProcessingTakesTheDiamondsAndGoesOnWaiting) {
   wallet().SetDiamondNum(250);
   StoreRecords({Text(Now(), ExchangeType::Paypal, 200, PaypalExchangeState::Processing, 0),
                 Text(Now(), ExchangeType::Apple, 50, PaypalExchangeState::Processing, 0)});
-  game().ReadExchangeRecord();
+  records().ReadExchangeRecord();
   AdvanceWall(3 * kDay);
-  game().CheckExchangeRecord(true);
+  records().CheckExchangeRecord(true);
   EXPECT_EQ(Field(0, rec::kState), "Pending");
   EXPECT_EQ(Field(1, rec::kState), "Pending");
   EXPECT_EQ(wallet().DiamondNum(), 0);  // 200 for the PayPal one, 50 for the card
@@ -272,9 +274,9 @@ TEST_F(ExchangeRecordsTest, ProcessingTakesTheDiamondsAndGoesOnWaiting) {
 TEST_F(ExchangeRecordsTest, ProcessingPastBothPeriodsEndsInOneCheck) {
   wallet().SetDiamondNum(100);
   StoreRecords({Text(Now(), ExchangeType::Paypal, 100, PaypalExchangeState::Processing, 50)});
-  game().ReadExchangeRecord();
+  records().ReadExchangeRecord();
   AdvanceWall(9 * kDay);
-  game().CheckExchangeRecord(false);
+  records().CheckExchangeRecord(false);
   EXPECT_EQ(Field(0, rec::kState), "Success");
   EXPECT_EQ(wallet().DiamondNum(), 0);
 }
@@ -287,9 +289,9 @@ TEST_F(ExchangeRecordsTest, StartDropsNormalRecordsAndClosesUpTheIndices) {
   std::string c = Text(Now(), ExchangeType::Amazon, 50, PaypalExchangeState::Success, 0);
   StoreRecords({a, b, c});
   LogCapture log;
-  game().ReadExchangeRecord();
-  EXPECT_TRUE(log.Contains("读取本地提现记录:3"));
-  ASSERT_EQ(game().ExchangeRecord.size(), 2u);
+  records().ReadExchangeRecord();
+  EXPECT_TRUE(log.Contains("withdrawal records in the save: 3"));
+  ASSERT_EQ(records().ExchangeRecord.size(), 2u);
   EXPECT_EQ(StoredCount(), 2);
   EXPECT_EQ(Stored(0), a);
   EXPECT_EQ(Stored(1), c);
@@ -299,13 +301,13 @@ TEST_F(ExchangeRecordsTest, OrderFailedAtStartIsListedUntilTheStartAfter) {
   const std::string later = Text(Now().AddDays(1), ExchangeType::Amazon, 50, PaypalExchangeState::Pending, 0);
   StoreRecords({Text(Now(), ExchangeType::Paypal, 100, PaypalExchangeState::Pending, 0), later});
   AdvanceWall(8 * kDay + 60);
-  game().ReadExchangeRecord();
-  ASSERT_EQ(game().ExchangeRecord.size(), 2u);
+  records().ReadExchangeRecord();
+  ASSERT_EQ(records().ExchangeRecord.size(), 2u);
   EXPECT_EQ(Field(0, rec::kState), "Normal");
   EXPECT_EQ(Field(1, rec::kState), "Pending");
   EXPECT_FLOAT_EQ(store().GetFloat(stored_key::kPaypal), 100.0f);
-  game().ReadExchangeRecord();
-  ASSERT_EQ(game().ExchangeRecord.size(), 1u);
+  records().ReadExchangeRecord();
+  ASSERT_EQ(records().ExchangeRecord.size(), 1u);
   EXPECT_EQ(StoredCount(), 1);
   EXPECT_EQ(Stored(0), later);
   EXPECT_FLOAT_EQ(store().GetFloat(stored_key::kPaypal), 100.0f);
@@ -333,10 +335,10 @@ TEST_P(ProcessingEndTest, OneRuleWhereverTheProcessingPeriodEnds) {
   wallet().SetDiamondNum(c.diamonds);
   wallet().SetPaypalNum(20.0f);
   StoreRecords({Text(Now(), c.type, c.amount, PaypalExchangeState::Processing, 50)});
-  game().ReadExchangeRecord();
+  records().ReadExchangeRecord();
   AdvanceWallDays(c.days);
   Decide(by);
-  ASSERT_EQ(game().ExchangeRecord.size(), 1u) << "a decided order stays listed until the start after";
+  ASSERT_EQ(records().ExchangeRecord.size(), 1u) << "a decided order stays listed until the start after";
   EXPECT_EQ(Field(0, rec::kState), c.state);
   EXPECT_EQ(Stored(0), Text(DateTime::FromCivil(2026, 1, 1), c.type, c.amount, *ParsePaypalExchangeState(c.state), 50));
   EXPECT_EQ(store().GetInt(stored_key::kDiamond), c.diamondsAfter);
@@ -359,19 +361,19 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(ExchangeRecordsTest, ReadingTwiceNeverDoublesARecord) {
   StoreRecords({Text(Now(), ExchangeType::Paypal, 100, PaypalExchangeState::Pending, 0)});
-  game().ReadExchangeRecord();
-  game().ReadExchangeRecord();
-  EXPECT_EQ(game().ExchangeRecord.size(), 1u);
+  records().ReadExchangeRecord();
+  records().ReadExchangeRecord();
+  EXPECT_EQ(records().ExchangeRecord.size(), 1u);
   EXPECT_EQ(StoredCount(), 1);
 }
 
 TEST_F(ExchangeRecordsTest, RecordsSurviveARestart) {
-  game().AddExchangeRecord(ExchangeType::Google, 50);
-  game().AddExchangeRecord(ExchangeType::Paypal, 100);
+  records().AddExchangeRecord(ExchangeType::Google, 50);
+  records().AddExchangeRecord(ExchangeType::Paypal, 100);
   RestartGame();
-  GameService::Instance()->ReadExchangeRecord();
-  ASSERT_EQ(GameService::Instance()->ExchangeRecord.size(), 2u);
-  EXPECT_EQ(GameService::Instance()->ExchangeRecord[0][rec::kType], "Google");
+  WithdrawalRecords::Instance()->ReadExchangeRecord();
+  ASSERT_EQ(WithdrawalRecords::Instance()->ExchangeRecord.size(), 2u);
+  EXPECT_EQ(WithdrawalRecords::Instance()->ExchangeRecord[0][rec::kType], "Google");
 }
 
 // ---------------------------------------------------------------- malformed entries
@@ -394,9 +396,9 @@ TEST_F(ExchangeRecordsTest, MalformedEntriesAreKeptAsideAndNeverShiftOthers) {
   for (const char* entry : bad) {
     StoreRecords({first, entry, last});
     LogCapture log;
-    game().ReadExchangeRecord();
-    ASSERT_EQ(game().ExchangeRecord.size(), 2u) << entry;
-    EXPECT_EQ(rec::Join(game().ExchangeRecord[1]), last) << entry;
+    records().ReadExchangeRecord();
+    ASSERT_EQ(records().ExchangeRecord.size(), 2u) << entry;
+    EXPECT_EQ(rec::Join(records().ExchangeRecord[1]), last) << entry;
     EXPECT_EQ(StoredCount(), 2) << entry;
     EXPECT_EQ(Stored(0), first);
     EXPECT_EQ(Stored(1), last) << entry;
@@ -405,46 +407,46 @@ TEST_F(ExchangeRecordsTest, MalformedEntriesAreKeptAsideAndNeverShiftOthers) {
     EXPECT_TRUE(log.Contains("\"ExchangeRecord1\" is not a well-formed record")) << entry;
     ++aside;
     // The next start finds nothing to set aside again.
-    game().ReadExchangeRecord();
+    records().ReadExchangeRecord();
     EXPECT_EQ(store().GetInt(stored_key::kExchangeRecordAside), aside);
   }
 }
 
 TEST_F(ExchangeRecordsTest, MalformedRecordInTheListIsLeftAloneByChecks) {
-  game().AddExchangeRecord(ExchangeType::Paypal, 100);
-  game().ExchangeRecord.push_back({"broken"});
-  game().AddExchangeRecord(ExchangeType::Paypal, 100);
-  game().CheckExchangeRecord(true);
+  records().AddExchangeRecord(ExchangeType::Paypal, 100);
+  records().ExchangeRecord.push_back({"broken"});
+  records().AddExchangeRecord(ExchangeType::Paypal, 100);
+  records().CheckExchangeRecord(true);
   EXPECT_EQ(Field(0, rec::kVideos), "1");
-  EXPECT_EQ(game().ExchangeRecord[1], (ExchangeRecordFields{"broken"}));
+  EXPECT_EQ(records().ExchangeRecord[1], (ExchangeRecordFields{"broken"}));
   EXPECT_EQ(Field(2, rec::kVideos), "1");
 }
 
 TEST_F(ExchangeRecordsTest, CountLargerThanTheEntriesSkipsTheMissingOnes) {
   StoreRecords({Text(Now(), ExchangeType::Paypal, 100, PaypalExchangeState::Pending, 0)});
   store().SetInt(stored_key::kExchangeRecord, 3);
-  game().ReadExchangeRecord();
-  EXPECT_EQ(game().ExchangeRecord.size(), 1u);
+  records().ReadExchangeRecord();
+  EXPECT_EQ(records().ExchangeRecord.size(), 1u);
   EXPECT_EQ(StoredCount(), 1);
 }
 
 // ---------------------------------------------------------------- GetSubSeconds
 
 TEST_F(ExchangeRecordsTest, SecondsLeftUntilARecordIsSoManyDaysOld) {
-  game().AddExchangeRecord(ExchangeType::Paypal, 100);
-  EXPECT_DOUBLE_EQ(game().GetSubSeconds(0, 1), kDay);
+  records().AddExchangeRecord(ExchangeType::Paypal, 100);
+  EXPECT_DOUBLE_EQ(records().GetSubSeconds(0, 1), kDay);
   AdvanceWall(100);
-  EXPECT_DOUBLE_EQ(game().GetSubSeconds(0, 1), kDay - 100);
-  EXPECT_DOUBLE_EQ(game().GetSubSeconds(0, 8), 8 * kDay - 100);
+  EXPECT_DOUBLE_EQ(records().GetSubSeconds(0, 1), kDay - 100);
+  EXPECT_DOUBLE_EQ(records().GetSubSeconds(0, 8), 8 * kDay - 100);
   AdvanceWall(kDay);
-  EXPECT_DOUBLE_EQ(game().GetSubSeconds(0, 1), 0);
-  EXPECT_DOUBLE_EQ(game().GetSubSeconds(0, 0), 0);
+  EXPECT_DOUBLE_EQ(records().GetSubSeconds(0, 1), 0);
+  EXPECT_DOUBLE_EQ(records().GetSubSeconds(0, 0), 0);
 }
 
 TEST_F(ExchangeRecordsTest, SecondsLeftOfAMissingRecordIsZeroAndLogged) {
   LogCapture log;
-  EXPECT_DOUBLE_EQ(game().GetSubSeconds(0, 8), 0);
-  EXPECT_DOUBLE_EQ(game().GetSubSeconds(-1, 8), 0);
+  EXPECT_DOUBLE_EQ(records().GetSubSeconds(0, 8), 0);
+  EXPECT_DOUBLE_EQ(records().GetSubSeconds(-1, 8), 0);
   EXPECT_TRUE(log.Contains("no withdrawal record at index 0"));
 }
 
@@ -481,13 +483,13 @@ TEST(ExchangeRecordText, EveryTypeAndStateNameReadsBack) {
 
 // The child of a crash test: the game's services on their own store in `folder`, then
 // round(n) for n = 0, 1, …, each finished round reported, until the parent kills it.
-[[noreturn]] void RoundsUntilKilled(const std::string& folder, int reportFd, void (*round)(GameService&, int n)) {
+[[noreturn]] void RoundsUntilKilled(const std::string& folder, int reportFd, void (*round)(WithdrawalRecords&, int n)) {
   auto kv = KeyValueStore::Open(folder);
   Host h;
   h.store = kv.get();
   ScopedHost scoped(h);
   World world;
-  GameService* g = GameService::Instance();
+  WithdrawalRecords* g = WithdrawalRecords::Instance();
   for (int n = 0;; ++n) {
     round(*g, n);
     if (write(reportFd, &n, sizeof n) != sizeof n) _exit(2);
@@ -497,7 +499,7 @@ TEST(ExchangeRecordText, EveryTypeAndStateNameReadsBack) {
 // The child saves ever-changing lists until it is killed. Every save of round n writes
 // n % 7 + 1 records, each carrying n as its video count; a save that was cut short would
 // leave a count that disagrees with the entries, or entries from two rounds.
-void SaveRound(GameService& g, int n) {
+void SaveRound(WithdrawalRecords& g, int n) {
   const DateTime created = DateTime::FromCivil(2026, 1, 1);
   g.ExchangeRecord.clear();
   for (int k = 0; k <= n % 7; ++k)
@@ -538,7 +540,7 @@ TEST(ExchangeRecordCrash, KilledDuringSavesCountAlwaysMatchesEntries) {
 // killed, the store must show the record's state and the balances from the same moment.
 DateTime RefundRoundBase() { return DateTime::FromCivil(2025, 12, 1); }
 
-void FailRound(GameService& g, int n) {
+void FailRound(WithdrawalRecords& g, int n) {
   const DateTime created = RefundRoundBase().AddSeconds(n);
   g.ExchangeRecord = {rec::Make(created, ExchangeType::Paypal, 10, PaypalExchangeState::Pending, 0)};
   g.SaveExchangeRecord();

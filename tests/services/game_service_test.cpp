@@ -15,6 +15,7 @@
 #include "platform/time/date_time.h"
 #include "services/cash_out_switch.h"
 #include "services/player_service.h"
+#include "services/spin_state.h"
 #include "services/stored_keys.h"
 #include "support/game_test.h"
 
@@ -32,24 +33,14 @@ TEST_F(GameServiceTest, FreshServiceValues) {
   GameService& g = game();
   EXPECT_TRUE(CashOutSwitch::IsOn()) << "cash-out is on until a login answer turns it off";
   EXPECT_EQ(g.CurLevel(), 0);
-  EXPECT_TRUE(g.ExchangeRecord.empty());
-  EXPECT_EQ(g._iProcessingDays, 3);
-  EXPECT_EQ(g._iPendingDays, 8);
-  EXPECT_EQ(g.curExchangeType, ExchangeType::Paypal);
-  EXPECT_EQ(g.curExchangeValue, 0);
-  EXPECT_FALSE(g._bPaypalVideo);
-  EXPECT_EQ(g._iLevelMaxDiamonds, 0);
-  EXPECT_EQ(g.RewardCount, 0);
-  EXPECT_EQ(g.DiamondRewardValue, 0);
-  EXPECT_EQ(g._iLuckySpinCount, 0);
 }
 
-TEST_F(GameServiceTest, LuckySpinsOfTodayAreReadAtCreation) {
+TEST_F(GameServiceTest, LuckySpinsOfTodayAreTodaysOnly) {
   DateTime now = DateTime::UtcNow();
   store().SetInt(stored_key::LuckySpinCountKey(now), 3);
   store().SetInt(stored_key::LuckySpinCountKey(now.AddDays(-1)), 9);  // yesterday's: not ours
   EXPECT_EQ(stored_key::LuckySpinCountKey(now), "2026/01/01");
-  EXPECT_EQ(game()._iLuckySpinCount, 3);
+  EXPECT_EQ(spin_state::SpinsToday(), 3);
 }
 
 TEST_F(GameServiceTest, DataAssetsAreLoaded) {
@@ -121,7 +112,7 @@ TEST_F(GameServiceTest, LayoutKeysCycleThroughEveryShippedLayout) {
     EXPECT_EQ(game().CurLevel(), c.level);
     ASSERT_NE(layout, nullptr) << "level " << c.level;
     EXPECT_EQ(*layout, game().LevelInfo.at(c.key)) << "level " << c.level;
-    EXPECT_TRUE(log.Contains("当前关卡1 " + std::to_string(c.level) + " 目标关卡=" + std::to_string(c.key)));
+    EXPECT_TRUE(log.Contains("level " + std::to_string(c.level) + " plays layout " + std::to_string(c.key)));
   }
   std::set<int> lap;  // one lap past the first pass meets every layout exactly once
   for (int level = n; level < 2 * n; ++level) lap.insert(game().LayoutKeyForLevel(level));
@@ -143,7 +134,7 @@ TEST_F(GameServiceTest, MissingLayoutIsNoneAndLogged) {
   store().SetInt(stored_key::kCurLevel, 0);
   LogCapture log;
   EXPECT_EQ(game().GetCurLevelInfo(), nullptr);
-  EXPECT_TRUE(log.Contains("当前关卡2 0"));
+  EXPECT_TRUE(log.Contains("level layout 0 is not among the levels"));
 }
 
 TEST_F(GameServiceTest, LevelListenersAreToldOnRegistrationAndEverySet) {
@@ -184,52 +175,6 @@ TEST(GameServiceTimeTexts, FullAndCountDownForms) {
     EXPECT_EQ(GameService::GetDateTimeFromTotalSeconds(c.seconds), c.full) << c.seconds;
     EXPECT_EQ(GameService::GetCountDownTimeFromTotalSeconds(c.seconds), c.countdown) << c.seconds;
   }
-}
-
-// ---------------------------------------------------------------- reward draws
-
-TEST_F(GameServiceTest, PaypalOfferRangeFollowsTheBalance) {
-  struct Case {
-    float balance, low, high;
-  } cases[] = {
-      {0, 280, 300}, {249.99f, 280, 300}, {250, 80, 100}, {499, 80, 100}, {500, 50, 80},
-      {799, 50, 80}, {800, 20, 30},       {899, 20, 30},  {900, 2, 5},    {5000, 2, 5},
-  };
-  game().SeedRandom(7);
-  for (const Case& c : cases) {
-    PlayerService::Instance()->SetPaypalNum(c.balance);
-    float lowest = c.high, highest = c.low;
-    for (int i = 0; i < 2000; ++i) {
-      float v = game().GetPaypalRewardValue();
-      ASSERT_GE(v, c.low) << "balance " << c.balance;
-      ASSERT_LE(v, c.high) << "balance " << c.balance;
-      lowest = std::min(lowest, v);
-      highest = std::max(highest, v);
-    }
-    // The draw spreads over the whole range.
-    EXPECT_LT(lowest, c.low + (c.high - c.low) * 0.05f);
-    EXPECT_GT(highest, c.high - (c.high - c.low) * 0.05f);
-  }
-}
-
-TEST_F(GameServiceTest, DiamondOfferFollowsTheBalanceOrThePreset) {
-  struct Case {
-    int diamonds, low, high;  // high included
-  } cases[] = {
-      {0, 20, 29},   {49, 20, 29}, {50, 15, 24}, {99, 15, 24}, {100, 10, 19}, {150, 10, 14},  {200, 10, 11},
-      {249, 10, 11}, {250, 8, 10}, {300, 5, 7},  {499, 5, 7},  {500, 1, 4},   {100000, 1, 4},
-  };
-  game().SeedRandom(11);
-  for (const Case& c : cases) {
-    PlayerService::Instance()->SetDiamondNum(c.diamonds);
-    std::set<int> seen;
-    for (int i = 0; i < 500; ++i) seen.insert(game().GetDiamondRewardValue());
-    EXPECT_EQ(*seen.begin(), c.low) << "diamonds " << c.diamonds;
-    EXPECT_EQ(*seen.rbegin(), c.high) << "diamonds " << c.diamonds;
-    EXPECT_EQ(seen.size(), static_cast<size_t>(c.high - c.low + 1)) << "diamonds " << c.diamonds;
-  }
-  game().DiamondRewardValue = 88;
-  EXPECT_EQ(game().GetDiamondRewardValue(), 88);
 }
 
 // ---------------------------------------------------------------- damaged data assets

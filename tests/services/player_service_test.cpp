@@ -79,9 +79,9 @@ TEST_F(PlayerServiceTest, WorkingValuesNeitherStoreNorNotify) {
   int told = 0;
   wallet.DiamondNumAddListener([&](int) { ++told; });
   told = 0;
-  wallet.TempLevelDiamondNum = 4;
-  wallet.CurMoneyStandard = 3;
-  wallet.CurUpgradeStandard = 18;
+  wallet.SetPickedLevelDiamonds(4);
+  wallet.SetTapPayout(3);
+  wallet.SetUpgradeCost(18);
   EXPECT_EQ(told, 0);
   EXPECT_TRUE(store().Keys().empty());
 }

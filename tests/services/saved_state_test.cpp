@@ -82,8 +82,8 @@ TEST_F(SavedStateTest, WritesKeepTheKeysAndFormatsOlderBuildsRead) {
   EXPECT_EQ(store().GetInt("diamond", -1), 70);
   EXPECT_EQ(store().GetInt("MoneyStandard", -1), 3);
   EXPECT_EQ(store().GetInt("CurUpgradeStandard", -1), 14);
-  EXPECT_EQ(wallet.CurMoneyStandard, 3);
-  EXPECT_EQ(wallet.CurUpgradeStandard, 14);
+  EXPECT_EQ(wallet.TapPayout(), 3);
+  EXPECT_EQ(wallet.UpgradeCost(), 14);
 
   tree_progress::StorePaypalStage(-1);
   EXPECT_EQ(store().GetInt("PaypalIndex", 0), -1);

@@ -30,6 +30,7 @@
 #include "platform/host/host.h"
 #include "platform/drivers/store/key_value_store.h"
 #include "platform/time/wall_clock.h"
+#include "services/withdrawal_records.h"
 #include "support/temp_folder.h"
 
 namespace dg {
@@ -114,6 +115,8 @@ class GameTest : public ::testing::Test {
 
   KeyValueStore& store() { return *store_; }
   World& world() { return *world_; }
+  // The player's withdrawal orders (created on first use, as the game does).
+  WithdrawalRecords& records() { return *WithdrawalRecords::Instance(); }
 
   TempFolder dataFolder{"dg-game"};
   RecordingAudio audio{kAudioClipCount};

@@ -100,7 +100,7 @@ TEST_F(BoostTest, DoubleBoostAddsThePayoutCapturedAtItsStart) {
   EXPECT_EQ(DoubleTimer(), "119s");
 
   ASSERT_TRUE(Press(kTree + "/Upgrade"));
-  EXPECT_EQ(PlayerService::Instance()->CurMoneyStandard, 6);
+  EXPECT_EQ(PlayerService::Instance()->TapPayout(), 6);
   EXPECT_EQ(board().tempMoney(), 5) << "an upgrade does not change the captured payout";
   Tap();
   EXPECT_EQ(payments.back(), 11);
@@ -295,8 +295,7 @@ TEST_F(BoostTest, CongratulationPanelsReadTheUsesWonAndCloseThemselves) {
                                CongratulationCase{UIPanelType::CongratulationAutoPanel, "CongratulationAutoPanel",
                                                   "Art/Tree/offer_auto.svg", "Free auto-tap boosts won"}}) {
     const std::string panel = std::string("/Canvas/SubPanels/") + c.path;
-    GameService::Instance()->RewardCount = 3;
-    PanelManager::Instance()->PushPanel(c.type);
+    PanelManager::Instance()->PushPanel(c.type, WonBoostCharges{.charges = 3});
     ASSERT_TRUE(IsOpen(static_cast<int>(c.type))) << c.path;
     EXPECT_EQ(TextAt(panel + "/BG/Count"), "x3");
     EXPECT_EQ(Find(panel + "/BG/Art")->GetComponent<Image>()->sprite, c.art);
@@ -305,9 +304,11 @@ TEST_F(BoostTest, CongratulationPanelsReadTheUsesWonAndCloseThemselves) {
     EXPECT_FALSE(IsOpen(static_cast<int>(c.type)));
     EXPECT_FALSE(Find(panel)->activeSelf());
 
-    GameService::Instance()->RewardCount = 1;
-    PanelManager::Instance()->PushPanel(c.type);
+    PanelManager::Instance()->PushPanel(c.type, WonBoostCharges{.charges = 1});
     EXPECT_EQ(TextAt(panel + "/BG/Count"), "x1") << "the text is read at every showing";
+    PanelManager::Instance()->PopPanel(c.type);
+    PanelManager::Instance()->PushPanel(c.type, PaypalRewardOffer{.videoAllowed = true});
+    EXPECT_FALSE(IsOpen(static_cast<int>(c.type))) << "a panel handed what it does not take stays closed";
     PanelManager::Instance()->PopPanel(c.type);
   }
 }

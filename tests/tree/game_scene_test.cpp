@@ -116,7 +116,7 @@ TEST_F(TreeInGameSceneTest, OfflineEarningsUseTheStoredPayout) {
   store().SetString("LastTime", DateTime::UtcNow().AddSeconds(-95).ToStoredText());
   LoadScene(1);
   ASSERT_NE(MoneyGameBoard::Instance(), nullptr);
-  EXPECT_EQ(PlayerService::Instance()->CurMoneyStandard, 7);
+  EXPECT_EQ(PlayerService::Instance()->TapPayout(), 7);
   EXPECT_EQ(PlayerService::Instance()->DiamondNum(), 166);
   EXPECT_EQ(TextAt(kTree + "/Upgrade/MoneyStandard"), "7");
   EXPECT_EQ(TextAt(kTree + "/Upgrade/UpgradeNeedMoney"), "81");
@@ -133,9 +133,9 @@ TEST_F(TreeInGameSceneTest, WhatTheTreeStoresIsThereAtTheNextStart) {
 
   RestartGame();
   LoadScene(1);
-  EXPECT_EQ(PlayerService::Instance()->CurMoneyStandard, 5);
+  EXPECT_EQ(PlayerService::Instance()->TapPayout(), 5);
   EXPECT_EQ(TextAt(kTree + "/Upgrade/UpgradeNeedMoney"),
-            MoneyGameBoard::FormatUpgradeCost(PlayerService::Instance()->CurUpgradeStandard));
+            MoneyGameBoard::FormatUpgradeCost(PlayerService::Instance()->UpgradeCost()));
   EXPECT_EQ(TextAt(kTree + "/AutoClick/Badge/Count"), "2");
   EXPECT_FALSE(MoneyGameBoard::Instance()->autoBoostRunning());
   // No wall time passed, so at most the half second since the last stamp is paid.

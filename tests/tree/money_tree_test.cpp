@@ -58,8 +58,8 @@ TEST_F(MoneyTreeTest, FreshInstallShowsPayoutTwoCostTwelveAndTheFirstTree) {
   EXPECT_EQ(TextAt(kTree + "/ClickDouble/Badge/Count"), "3");
   EXPECT_EQ(store().GetInt("AutoClick", -1), 3);
   EXPECT_EQ(store().GetInt("DoubleClick", -1), 3);
-  EXPECT_EQ(PlayerService::Instance()->CurMoneyStandard, 2);
-  EXPECT_EQ(PlayerService::Instance()->CurUpgradeStandard, 12);
+  EXPECT_EQ(PlayerService::Instance()->TapPayout(), 2);
+  EXPECT_EQ(PlayerService::Instance()->UpgradeCost(), 12);
   EXPECT_EQ(TreeStage(), 1);
   ASSERT_NE(board().treeAnimation(), nullptr);
   EXPECT_EQ(board().treeAnimation()->current(), "idle");
@@ -128,10 +128,10 @@ TEST_P(UpgradeTableTest, AnUpgradeRaisesThePayoutAndSetsTheNextCostAndTree) {
 
   const int expectedCost = c.costAfterEntry >= 0 ? UpgradeCost(c.costAfterEntry) : c.cost + c.costAfterPlus;
   EXPECT_EQ(diamonds(), 100000 - c.cost);
-  EXPECT_EQ(PlayerService::Instance()->CurMoneyStandard, c.payout + 1);
+  EXPECT_EQ(PlayerService::Instance()->TapPayout(), c.payout + 1);
   EXPECT_EQ(store().GetInt("MoneyStandard"), c.payout + 1);
   EXPECT_EQ(TextAt(kTree + "/Upgrade/MoneyStandard"), std::to_string(c.payout + 1));
-  EXPECT_EQ(PlayerService::Instance()->CurUpgradeStandard, expectedCost);
+  EXPECT_EQ(PlayerService::Instance()->UpgradeCost(), expectedCost);
   EXPECT_EQ(store().GetInt("CurUpgradeStandard"), expectedCost);
   EXPECT_EQ(TextAt(kTree + "/Upgrade/UpgradeNeedMoney"), MoneyGameBoard::FormatUpgradeCost(expectedCost));
   EXPECT_EQ(TreeStage(), c.stageAfter);
@@ -177,8 +177,8 @@ TEST_F(MoneyTreeCrashTest, AKillDuringAnUpgradeLosesNeitherTheDiamondsNorTheUpgr
     disk = OnDisk();
     EXPECT_EQ(disk->GetInt("diamond", -1), 5000 - c.cost);
     EXPECT_EQ(disk->GetInt("MoneyStandard", -1), c.payout + 1);
-    EXPECT_EQ(disk->GetInt("CurUpgradeStandard", -1), PlayerService::Instance()->CurUpgradeStandard);
-    EXPECT_NE(PlayerService::Instance()->CurUpgradeStandard, c.cost);
+    EXPECT_EQ(disk->GetInt("CurUpgradeStandard", -1), PlayerService::Instance()->UpgradeCost());
+    EXPECT_NE(PlayerService::Instance()->UpgradeCost(), c.cost);
   }
 }
 
@@ -198,11 +198,11 @@ TEST_F(MoneyTreeCrashTest, ADeviceFullAtAnyWriteOfAnUpgradeLeavesItWholeOrAbsent
       board().TouchUpgrade();
       struck = disk_faults::Struck();
       EXPECT_EQ(diamonds(), 5000 - 12);
-      EXPECT_EQ(PlayerService::Instance()->CurMoneyStandard, 3);
+      EXPECT_EQ(PlayerService::Instance()->TapPayout(), 3);
       auto disk = OnDisk();
       const bool upgraded = disk->GetInt("MoneyStandard", -1) == 3;
       EXPECT_EQ(disk->GetInt("diamond", -1), upgraded ? 5000 - 12 : 5000);
-      EXPECT_EQ(disk->GetInt("CurUpgradeStandard", -1), upgraded ? PlayerService::Instance()->CurUpgradeStandard : 12);
+      EXPECT_EQ(disk->GetInt("CurUpgradeStandard", -1), upgraded ? PlayerService::Instance()->UpgradeCost() : 12);
       if (struck) {
         EXPECT_FALSE(upgraded) << "the file took the upgrade while it was full";
       }
@@ -211,7 +211,7 @@ TEST_F(MoneyTreeCrashTest, ADeviceFullAtAnyWriteOfAnUpgradeLeavesItWholeOrAbsent
     auto disk = OnDisk();
     EXPECT_EQ(disk->GetInt("diamond", -1), diamonds());
     EXPECT_EQ(disk->GetInt("MoneyStandard", -1), 3);
-    EXPECT_EQ(disk->GetInt("CurUpgradeStandard", -1), PlayerService::Instance()->CurUpgradeStandard);
+    EXPECT_EQ(disk->GetInt("CurUpgradeStandard", -1), PlayerService::Instance()->UpgradeCost());
     if (!struck) break;  // the upgrade wrote less than nth times: every write has been tried
   }
 }
@@ -239,8 +239,8 @@ TEST_F(MoneyTreeTest, UpgradingWithoutEnoughDiamondsShowsTheTipAndChangesNothing
   ASSERT_TRUE(Press(kTree + "/Upgrade"));
   EXPECT_EQ(Tip(), "You don't have enough diamonds");
   EXPECT_EQ(diamonds(), 11);
-  EXPECT_EQ(PlayerService::Instance()->CurMoneyStandard, 2);
-  EXPECT_EQ(PlayerService::Instance()->CurUpgradeStandard, 12);
+  EXPECT_EQ(PlayerService::Instance()->TapPayout(), 2);
+  EXPECT_EQ(PlayerService::Instance()->UpgradeCost(), 12);
   EXPECT_FALSE(store().HasKey("MoneyStandard"));
   EXPECT_FALSE(store().HasKey("CurUpgradeStandard"));
   EXPECT_EQ(TextAt(kTree + "/Upgrade/MoneyStandard"), "2");
@@ -249,7 +249,7 @@ TEST_F(MoneyTreeTest, UpgradingWithoutEnoughDiamondsShowsTheTipAndChangesNothing
   SetDiamonds(12);  // exactly the cost is enough
   ASSERT_TRUE(Press(kTree + "/Upgrade"));
   EXPECT_EQ(diamonds(), 0);
-  EXPECT_EQ(PlayerService::Instance()->CurMoneyStandard, 3);
+  EXPECT_EQ(PlayerService::Instance()->TapPayout(), 3);
 }
 
 TEST(UpgradeCostText, BelowAThousandPlainThenCompactWithoutAThousandOfAUnit) {
@@ -327,8 +327,8 @@ TEST_F(MoneyTreeTest, DamagedStoredValuesFallBackWithALogLine) {
   store().SetInt("CurUpgradeStandard", -100);
   store().SetInt("PaypalIndex", 9);
   Build();
-  EXPECT_EQ(PlayerService::Instance()->CurMoneyStandard, 2);
-  EXPECT_EQ(PlayerService::Instance()->CurUpgradeStandard, 12);
+  EXPECT_EQ(PlayerService::Instance()->TapPayout(), 2);
+  EXPECT_EQ(PlayerService::Instance()->UpgradeCost(), 12);
   EXPECT_EQ(board().paypalIndex(), 0);
   EXPECT_TRUE(log.Contains("\"MoneyStandard\""));
   EXPECT_TRUE(log.Contains("\"CurUpgradeStandard\""));
@@ -426,14 +426,11 @@ TEST_F(MoneyTreeTest, LastTimeIsStampedEveryThreeSecondsOfPlay) {
   EXPECT_EQ(store().GetString("LastTime").find('-'), std::string::npos);
 }
 
-TEST_F(MoneyTreeTest, HidingOrQuittingOnlyLogs) {
+TEST_F(MoneyTreeTest, HidingOrQuittingStoresNothing) {
   Build();
-  LogCapture log;
   Advance(1);
   world().SendApplicationQuit();
   Find(kTree)->SetActive(false);
-  EXPECT_TRUE(log.Contains("OnApplicationQuit退出"));
-  EXPECT_TRUE(log.Contains("OnDisable退出"));
   EXPECT_FALSE(store().HasKey("LastTime"));
 }
 

@@ -37,4 +37,4 @@ while select.select([s], [], [], 1.0)[0]:
 print("ICMP echo requests get no reply in this namespace")
 PY
   exec "$0" "$@"
-' "$here/run_e2e.sh" "$1" "$2" "$3" "$here/startup_check.dgs" "连接成功..."
+' "$here/run_e2e.sh" "$1" "$2" "$3" "$here/startup_check.dgs" "LoadingScene: the network is reachable"

@@ -1,6 +1,5 @@
-// The withdrawal records: how they are saved, loaded at game start and advanced by
-// elapsed days and watched videos. How an order ends is decided by services/withdrawal.h,
-// here and on the redeem list alike.
+#include "services/withdrawal_records.h"
+
 #include <algorithm>
 #include <vector>
 
@@ -8,7 +7,6 @@
 #include "platform/log/log.h"
 #include "platform/drivers/store/key_value_store.h"
 #include "platform/time/date_time.h"
-#include "services/game_service.h"
 #include "services/player_service.h"
 #include "services/stored_keys.h"
 #include "services/withdrawal.h"
@@ -27,18 +25,19 @@ void SetState(ExchangeRecordFields& fields, PaypalExchangeState state) {
 
 }  // namespace
 
-void GameService::WriteRecords(KeyValueStore& store) {
+void WithdrawalRecords::WriteRecords(KeyValueStore& store) {
   store.SetInt(stored_key::kExchangeRecord, static_cast<int>(ExchangeRecord.size()));
   for (size_t i = 0; i < ExchangeRecord.size(); ++i)
     store.SetString(stored_key::ExchangeRecordEntry(static_cast<int>(i)), rec::Join(ExchangeRecord[i]));
 }
 
-void GameService::SaveExchangeRecord() {
+void WithdrawalRecords::SaveExchangeRecord() {
   // The count and the entries commit as one: a crash never leaves them disagreeing.
   host().Store().Batch([this](KeyValueStore& store) { WriteRecords(store); });
 }
 
-void GameService::SetEntryAside(KeyValueStore& store, int index, const std::string& text, const std::string& problem) {
+void WithdrawalRecords::SetEntryAside(KeyValueStore& store, int index, const std::string& text,
+                                      const std::string& problem) {
   int aside = store.GetInt(stored_key::kExchangeRecordAside, 0);
   std::string asideKey = stored_key::ExchangeRecordAside(aside);
   store.SetString(asideKey, text);
@@ -47,10 +46,10 @@ void GameService::SetEntryAside(KeyValueStore& store, int index, const std::stri
              problem + "): left out of the list and kept under \"" + asideKey + "\"");
 }
 
-void GameService::ReadExchangeRecord() {
+void WithdrawalRecords::ReadExchangeRecord() {
   KeyValueStore& store = host().Store();
   int count = store.GetInt(stored_key::kExchangeRecord, 0);
-  log::Info("读取本地提现记录:" + std::to_string(count));
+  log::Info("withdrawal records in the save: " + std::to_string(count));
   DateTime now = DateTime::UtcNow();
   // The list is rebuilt from the store, so a second read never doubles a record.
   ExchangeRecord.clear();
@@ -81,17 +80,17 @@ void GameService::ReadExchangeRecord() {
   });
 }
 
-PaypalExchangeState GameService::Advance(size_t index, const rec::Parsed& order, DateTime now, bool walletLoaded) {
+PaypalExchangeState WithdrawalRecords::Advance(size_t index, const rec::Parsed& order, DateTime now,
+                                               bool walletLoaded) {
   PaypalExchangeState state = order.state;
-  if (state == PaypalExchangeState::Processing && PeriodEnded(order.created, _iProcessingDays, now))
+  if (state == PaypalExchangeState::Processing && PeriodEnded(order.created, withdrawal::kProcessingDays, now))
     state = EndProcessing(index, walletLoaded);
-  if (state == PaypalExchangeState::Pending &&
-      PeriodEnded(order.created, withdrawal::PendingDays(order, _iPendingDays), now))
+  if (state == PaypalExchangeState::Pending && PeriodEnded(order.created, withdrawal::PendingDays(order), now))
     state = EndWait(index, walletLoaded);
   return state;
 }
 
-void GameService::Credit(const withdrawal::Amount& amount, bool walletLoaded) {
+void WithdrawalRecords::Credit(const withdrawal::Amount& amount, bool walletLoaded) {
   PlayerService* wallet = PlayerService::Instance();
   if (!wallet) return;  // the game is quitting
   KeyValueStore& store = host().Store();
@@ -106,7 +105,7 @@ void GameService::Credit(const withdrawal::Amount& amount, bool walletLoaded) {
   }
 }
 
-void GameService::FailOrder(size_t index, const rec::Parsed& order, bool walletLoaded) {
+void WithdrawalRecords::FailOrder(size_t index, const rec::Parsed& order, bool walletLoaded) {
   // The failed state and what it gives back commit together: never twice, never lost.
   host().Store().Batch([&](KeyValueStore& s) {
     SetState(ExchangeRecord[index], PaypalExchangeState::Normal);
@@ -116,7 +115,7 @@ void GameService::FailOrder(size_t index, const rec::Parsed& order, bool walletL
   });
 }
 
-PaypalExchangeState GameService::EndWait(size_t index, bool walletLoaded) {
+PaypalExchangeState WithdrawalRecords::EndWait(size_t index, bool walletLoaded) {
   auto order = index < ExchangeRecord.size() ? rec::Parse(ExchangeRecord[index]) : std::nullopt;
   if (!order) return PaypalExchangeState::Normal;
   const PaypalExchangeState outcome = withdrawal::EndOfWait(*order);
@@ -132,7 +131,7 @@ PaypalExchangeState GameService::EndWait(size_t index, bool walletLoaded) {
   return outcome;
 }
 
-PaypalExchangeState GameService::EndProcessing(size_t index, bool walletLoaded) {
+PaypalExchangeState WithdrawalRecords::EndProcessing(size_t index, bool walletLoaded) {
   PlayerService* wallet = PlayerService::Instance();
   auto order = index < ExchangeRecord.size() ? rec::Parse(ExchangeRecord[index]) : std::nullopt;
   if (!order || !wallet) return PaypalExchangeState::Processing;
@@ -150,7 +149,7 @@ PaypalExchangeState GameService::EndProcessing(size_t index, bool walletLoaded) 
   return PaypalExchangeState::Pending;
 }
 
-void GameService::CheckExchangeRecord(bool seeVideo) {
+void WithdrawalRecords::CheckExchangeRecord(bool seeVideo) {
   if (!PlayerService::Instance()) return;  // the game is quitting
   DateTime now = DateTime::UtcNow();
   // One batch for the whole check: every state change with its balance change, and each
@@ -173,14 +172,14 @@ void GameService::CheckExchangeRecord(bool seeVideo) {
       int videos = std::max(r->videos, std::min(r->videos + 1, withdrawal::VideosNeeded(r->amount)));
       ExchangeRecord[i][rec::kVideos] = std::to_string(videos);
       counted = true;
-      log::Info("广告计数完成");
+      log::Info("withdrawal record " + std::to_string(i) + ": a watched video counted");
     }
     // A counted video is kept at once: a restart never forgets it.
     if (counted) WriteRecords(store);
   });
 }
 
-double GameService::GetSubSeconds(int targetIndex, int days) const {
+double WithdrawalRecords::GetSubSeconds(int targetIndex, int days) const {
   if (targetIndex < 0 || static_cast<size_t>(targetIndex) >= ExchangeRecord.size()) {
     log::Error("GetSubSeconds: no withdrawal record at index " + std::to_string(targetIndex) + " (there are " +
                std::to_string(ExchangeRecord.size()) + ")");
@@ -196,7 +195,7 @@ double GameService::GetSubSeconds(int targetIndex, int days) const {
   return left > 0 ? left : 0;
 }
 
-void GameService::AddExchangeRecord(ExchangeType type, int amount) {
+void WithdrawalRecords::AddExchangeRecord(ExchangeType type, int amount) {
   ExchangeRecord.push_back(rec::Make(DateTime::UtcNow(), type, amount, PaypalExchangeState::Pending, 0));
   SaveExchangeRecord();
 }
