@@ -1,5 +1,7 @@
 #include "screens/settings_panel.h"
 
+#include <string>
+
 #include "panels/balance_texts.h"
 #include "panels/panel_manager.h"
 #include "platform/engine/game_object.h"
@@ -8,7 +10,9 @@
 #include "platform/engine/ui/find_widget.h"
 #include "platform/engine/ui/image.h"
 #include "platform/engine/ui/text.h"
+#include "platform/engine/world.h"
 #include "services/cash_out_switch.h"
+#include "services/display_settings.h"
 
 namespace dg {
 
@@ -18,6 +22,15 @@ constexpr const char* kOnFace = "Art/button_green.svg";
 constexpr const char* kOffFace = "Art/button_grey.svg";
 
 using sound_switches::Switch;
+
+// A setting's button: a green face when on, grey when off, and its "State" text (ON or
+// OFF unless told).
+void ShowButton(Button* button, bool on, const std::string& state = "") {
+  if (!button) return;
+  if (auto* face = button->gameObject().GetComponent<Image>()) face->sprite = on ? kOnFace : kOffFace;
+  if (GameObject* stateObject = button->gameObject().Find("State"))
+    if (auto* text = stateObject->GetComponent<Text>()) text->SetText(!state.empty() ? state : on ? "ON" : "OFF");
+}
 }  // namespace
 
 void SettingsPanel::Awake() {
@@ -29,6 +42,9 @@ void SettingsPanel::Awake() {
   _btnSound = FindWidget<Button>(self, "BG/Sound", kScreen);
   _btnMusic = FindWidget<Button>(self, "BG/Music", kScreen);
   _btnVibration = FindWidget<Button>(self, "BG/Vibration", kScreen);
+  _btnTextSize = FindWidget<Button>(self, "BG/TextSize", kScreen);
+  _btnReducedMotion = FindWidget<Button>(self, "BG/ReducedMotion", kScreen);
+  _btnHighContrast = FindWidget<Button>(self, "BG/HighContrast", kScreen);
 }
 
 void SettingsPanel::Start() {
@@ -46,6 +62,22 @@ void SettingsPanel::Start() {
       ShowSwitch(button, which);
     });
   }
+  World& world = gameObject().world();
+  if (_btnTextSize)
+    _btnTextSize->AddListener([this, &world] {
+      display_settings::NextTextSize(world);
+      ShowDisplaySettings();
+    });
+  if (_btnReducedMotion)
+    _btnReducedMotion->AddListener([this, &world] {
+      display_settings::SetReducedMotion(world, !display_settings::ReducedMotion());
+      ShowDisplaySettings();
+    });
+  if (_btnHighContrast)
+    _btnHighContrast->AddListener([this, &world] {
+      display_settings::SetHighContrast(world, !display_settings::HighContrast());
+      ShowDisplaySettings();
+    });
   BindBalanceTexts(_txtPaypalShow, _txtDiamondShow);
   ShowSwitches();
 }
@@ -62,14 +94,15 @@ void SettingsPanel::ShowSwitches() {
   ShowSwitch(_btnSound, Switch::Sound);
   ShowSwitch(_btnMusic, Switch::Music);
   ShowSwitch(_btnVibration, Switch::Vibration);
+  ShowDisplaySettings();
 }
 
-void SettingsPanel::ShowSwitch(Button* button, Switch which) {
-  if (!button) return;
-  const bool on = sound_switches::IsOn(which);
-  if (auto* face = button->gameObject().GetComponent<Image>()) face->sprite = on ? kOnFace : kOffFace;
-  if (GameObject* state = button->gameObject().Find("State"))
-    if (auto* text = state->GetComponent<Text>()) text->SetText(on ? "ON" : "OFF");
+void SettingsPanel::ShowSwitch(Button* button, Switch which) { ShowButton(button, sound_switches::IsOn(which)); }
+
+void SettingsPanel::ShowDisplaySettings() {
+  ShowButton(_btnTextSize, true, std::to_string(display_settings::TextSizePercent()) + "%");
+  ShowButton(_btnReducedMotion, display_settings::ReducedMotion());
+  ShowButton(_btnHighContrast, display_settings::HighContrast());
 }
 
 }  // namespace dg

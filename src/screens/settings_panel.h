@@ -7,6 +7,9 @@
 // with it off the panel shows nothing that concerns dollars (the balances box, the dollar
 // display and the history are hidden). "Balance" is a plain box holding the balances:
 // nothing is wired to it.
+// Below the sound switches, the display settings (services/display_settings.h):
+// "BG/TextSize" steps through 100%, 125% and 150% (its "State" says which), and
+// "BG/ReducedMotion" and "BG/HighContrast" are switches like the three above, off at first.
 #include "panels/base_panel.h"
 #include "services/sound_switches.h"
 
@@ -25,6 +28,9 @@ class SettingsPanel final : public BasePanel {
   Button* _btnSound = nullptr;
   Button* _btnMusic = nullptr;
   Button* _btnVibration = nullptr;
+  Button* _btnTextSize = nullptr;
+  Button* _btnReducedMotion = nullptr;
+  Button* _btnHighContrast = nullptr;
 
   // Finds the widgets.
   void Awake() override;
@@ -35,6 +41,7 @@ class SettingsPanel final : public BasePanel {
 
  private:
   void ShowSwitch(Button* button, sound_switches::Switch which);
+  void ShowDisplaySettings();
   void ShowSwitches();
 };
 
