@@ -46,7 +46,8 @@ fi
 
 # The runs: a name (the reference folder) and the script under tests/scripts.
 runs=(demo:demo screens.panels:screens/panels screens.welcome_back:screens/welcome_back
-      screens.settings_switches:screens/settings_switches tree.money_tree:tree/money_tree
+      screens.settings_switches:screens/settings_switches screens.display_settings:screens/display_settings
+      tree.money_tree:tree/money_tree
       puzzle.level1:puzzle/level1 puzzle.level_list:puzzle/level_list puzzle.hint_lesson:puzzle/hint_lesson)
 # Areas (in reference pixels) no two runs draw alike: the history's withdrawal time.
 declare -A ignore=([demo/demo_14_history]="--ignore 38,148,84,18")

@@ -587,14 +587,20 @@ void ScenePainter::PaintText(const Text& text, const Rect& rect, const Matrix& m
   const float scale = world_ ? std::max(1.0f, world_->presentation().textScale) : 1.0f;
   const TextBlock* block = nullptr;
   std::string key;
-  // Larger text grows only as far as its box holds it: tried at the asked size, then a
-  // tenth smaller at a time, down to the text's own size (which is drawn as it comes).
+  // Larger text grows only as far as its box holds it, in as many lines as at its own size:
+  // tried at the asked size, then a tenth smaller at a time, down to its own size (which
+  // is drawn as it comes).
   const int boxWidth = static_cast<int>(std::lround(rect.width * PixelScaleX(m)));
   const int boxHeight = static_cast<int>(std::lround(rect.height * k));
+  int ownLines = 0;
+  if (scale > 1) {
+    const TextBlock* own = TextBlockAt(text, ownPx, wrapWidth, h, key);
+    ownLines = own ? own->lines : 0;
+  }
   for (int px = static_cast<int>(std::lround(text.fontSize * scale * k));; px = std::max(ownPx, px * 9 / 10)) {
     block = TextBlockAt(text, px, wrapWidth, h, key);
     if (px <= ownPx || !block) break;
-    if (block->width <= boxWidth && block->height <= boxHeight) break;
+    if (block->width <= boxWidth && block->height <= boxHeight && block->lines <= ownLines) break;
   }
   if (!block) return;
   // The block in the object's local units, placed by the alignment.
