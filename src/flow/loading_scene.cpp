@@ -19,6 +19,7 @@
 #include "platform/engine/ui/slider.h"
 #include "platform/engine/ui/text.h"
 #include "platform/engine/ui/ui_tweens.h"
+#include "panels/status_contrast.h"
 #include "services/display_settings.h"
 #include "services/game_service.h"
 
@@ -58,11 +59,10 @@ void LoadingScene::Awake() {
 void LoadingScene::Start() {
   if (host().keepScreenAwake) host().keepScreenAwake();
   display_settings::Apply(gameObject().world());
-  // High contrast: the status in near-black with a white halo, which reads on the light
-  // hill behind it and on any darker part of the picture alike.
-  if (State && display_settings::HighContrast()) {
-    State->color = Color{0.06f, 0.06f, 0.06f, 1};
-    State->outlineColor = Color::White();
+  if (State) {
+    StatusContrast contrast;
+    contrast.Keep(*State);
+    contrast.Show(*State);
   }
   if (!LoadingSlider) {
     log::Error("LoadingScene: LoadingSlider is not set; checking the network at once");
