@@ -1,12 +1,21 @@
 #include "puzzle/menu_manager.h"
 
+#include <string>
+
 #include "core/seams.h"
 #include "panels/panel_manager.h"
 #include "platform/engine/resources.h"
 #include "platform/engine/ui/button.h"
 #include "platform/engine/ui/find_widget.h"
 #include "services/audio_manager.h"
+#include "platform/log/log.h"
+#include "platform/time/date_time.h"
+#include "platform/engine/ui/text.h"
+#include "puzzle/daily_layout.h"
+#include "puzzle/level_generator.h"
+#include "services/daily_puzzle.h"
 #include "services/game_service.h"
+#include "services/placeholders.h"
 
 namespace dg {
 
@@ -14,6 +23,22 @@ namespace {
 
 constexpr int kClickSound = 1;
 constexpr const char* kScreen = "MenuManager";
+
+// The daily button's line, whole sentences with their placeholder.
+struct DailyTexts {
+  const char* fresh = "A new puzzle every day";
+  const char* keepOne = "Keep your streak: 1 day";
+  const char* keepMany = "Keep your streak: {days} days";
+  const char* doneOne = "Done today. Streak: 1 day";
+  const char* doneMany = "Done today. Streak: {days} days";
+};
+constexpr DailyTexts kDailyTexts;
+
+std::string WithDays(const char* one, const char* many, int days) {
+  return placeholders::ForCount(one, many, "days", days);
+}
+
+int Today() { return daily_puzzle::DayNumber(DateTime::UtcNow()); }
 
 void Push(UIPanelType type) {
   if (PanelManager* ui = PanelManager::Instance()) ui->PushPanel(type);
@@ -27,6 +52,9 @@ void MenuManager::Awake() {
   _btnLevelSelect = FindWidget<Button>(self, "Level Select", kScreen);
   _btnStore = FindWidget<Button>(self, "Store", kScreen);
   _btnSetting = FindWidget<Button>(self, kSettingPath, kScreen);
+  _btnDaily = FindWidget<Button>(self, "Daily", kScreen);
+  dailyLine_ = FindWidget<Text>(self, "Daily/Streak", kScreen);
+  if (_btnDaily) _btnDaily->AddListener([this] { OnDaily(); });
   if (_btnStart) _btnStart->AddListener([this] { OnStartGame(); });
   if (_btnLevelSelect) _btnLevelSelect->AddListener([this] { OnLevelSelcet(); });
   if (_btnStore) _btnStore->AddListener([this] { OnStore(); });
@@ -38,9 +66,47 @@ void MenuManager::Start() {
   if (_btnSetting) _btnSetting->gameObject().SetActive(true);
 }
 
+void MenuManager::OnEnable() { ShowDailyStanding(); }
+
+void MenuManager::Update() {
+  // A new UTC day while the menu is up (midnight, or a player back the next day).
+  if (Today() != shownDay_) ShowDailyStanding();
+}
+
 void MenuManager::OnStartGame() {
   AudioManager::Play(kClickSound);
+  // Start plays the levels, also after a daily puzzle left for the menu.
+  if (GameService* game = GameService::Instance()) game->DailyDay = 0;
   ChangeGameState(State::GameState);
+}
+
+void MenuManager::OnDaily() {
+  AudioManager::Play(kClickSound);
+  GameService* game = GameService::Instance();
+  const int today = Today();
+  if (!game || daily_puzzle::DoneOn(today)) {
+    ShowDailyStanding();
+    return;
+  }
+  if (game->DailyDay != today) {
+    game->DailyDay = today;
+    game->DailyLayout = daily_layout::ForDay(today);
+    game->ReplayLevel = 0;
+    log::Info("daily puzzle: day " + std::to_string(today) + " " + levelgen::LevelInfoText(game->DailyLayout));
+  }
+  ChangeGameState(State::GameState);
+}
+
+void MenuManager::ShowDailyStanding() {
+  const int today = Today();
+  shownDay_ = today;
+  const bool done = daily_puzzle::DoneOn(today);
+  const int streak = daily_puzzle::CurrentStreak(today);
+  if (_btnDaily) _btnDaily->SetInteractable(!done);
+  if (!dailyLine_) return;
+  if (done) dailyLine_->SetText(WithDays(kDailyTexts.doneOne, kDailyTexts.doneMany, streak));
+  else if (streak > 0) dailyLine_->SetText(WithDays(kDailyTexts.keepOne, kDailyTexts.keepMany, streak));
+  else dailyLine_->SetText(kDailyTexts.fresh);
 }
 
 void MenuManager::OnLevelSelcet() {

@@ -75,8 +75,11 @@ bool LuckySpinPanel::Spinning() const { return tween && tween->IsPlaying(); }
 
 std::string LuckySpinPanel::SpinsLeftText(int spinIndex) {
   const int quick = std::max(0, kFreeSpins - spinIndex);
-  if (quick == 0) return "Spins left today: no limit, one a minute";
-  return "Spins left today: no limit, " + std::to_string(quick) + " without a wait";
+  if (quick == 0) return "One spin a minute";
+  if (quick == 1) return "1 spin, then one a minute";
+  std::string line = "{count} spins, then one a minute";
+  line.replace(line.find("{count}"), std::string_view("{count}").size(), std::to_string(quick));
+  return line;
 }
 
 void LuckySpinPanel::OnEnable() {

@@ -186,8 +186,10 @@ void MainManager::ShowBalances() {
   });
   wallet->LoadBalances();
   GameService* game = GameService::Instance();
-  game->LevelAddListener([this, alive](int level) {
-    if (alive && _txtLevelNum) _txtLevelNum->SetText("LEVEL " + std::to_string(level));
+  game->LevelAddListener([this, alive, game](int level) {
+    if (!alive || !_txtLevelNum) return;
+    // The daily puzzle is no level of the list: the heading names it.
+    _txtLevelNum->SetText(game->DailyDay > 0 ? std::string("DAILY PUZZLE") : "LEVEL " + std::to_string(level));
   });
   game->SetCurLevel(level_progress::StoredLevel());
 }

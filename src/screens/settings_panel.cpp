@@ -23,13 +23,12 @@ constexpr const char* kOffFace = "Art/button_grey.svg";
 
 using sound_switches::Switch;
 
-// A setting's button: a green face when on, grey when off, and its "State" text (ON or
-// OFF unless told).
-void ShowButton(Button* button, bool on, const std::string& state = "") {
+// A setting's button: its "State" text, and a green face when `green`, else grey.
+void ShowButton(Button* button, bool green, const std::string& state) {
   if (!button) return;
-  if (auto* face = button->gameObject().GetComponent<Image>()) face->sprite = on ? kOnFace : kOffFace;
+  if (auto* face = button->gameObject().GetComponent<Image>()) face->sprite = green ? kOnFace : kOffFace;
   if (GameObject* stateObject = button->gameObject().Find("State"))
-    if (auto* text = stateObject->GetComponent<Text>()) text->SetText(!state.empty() ? state : on ? "ON" : "OFF");
+    if (auto* text = stateObject->GetComponent<Text>()) text->SetText(state);
 }
 }  // namespace
 
@@ -45,12 +44,14 @@ void SettingsPanel::Awake() {
   _btnTextSize = FindWidget<Button>(self, "BG/TextSize", kScreen);
   _btnReducedMotion = FindWidget<Button>(self, "BG/ReducedMotion", kScreen);
   _btnHighContrast = FindWidget<Button>(self, "BG/HighContrast", kScreen);
+  _btnStatistics = FindWidget<Button>(self, "BG/Statistics", kScreen);
 }
 
 void SettingsPanel::Start() {
   // The history replaces this panel: closing it returns to the screen beneath.
   if (_btnGift) _btnGift->AddListener([] { PanelManager::Instance()->PushPanel(UIPanelType::Gift); });
   if (_btnExit) _btnExit->AddListener([] { PanelManager::Instance()->PopPanel(UIPanelType::Set); });
+  if (_btnStatistics) _btnStatistics->AddListener([] { PanelManager::Instance()->PushPanel(UIPanelType::Statistics); });
   for (const auto& entry : {std::pair{_btnSound, Switch::Sound}, std::pair{_btnMusic, Switch::Music},
                             std::pair{_btnVibration, Switch::Vibration}}) {
     // Plain copies: a lambda may not capture a structured binding in every compiler we build with.
@@ -91,18 +92,26 @@ void SettingsPanel::OnEnable() {
 }
 
 void SettingsPanel::ShowSwitches() {
+  if (GameObject* line = gameObject().Find("BG/NoSound")) line->SetActive(!sound_switches::HasSoundDevice());
   ShowSwitch(_btnSound, Switch::Sound);
   ShowSwitch(_btnMusic, Switch::Music);
   ShowSwitch(_btnVibration, Switch::Vibration);
   ShowDisplaySettings();
 }
 
-void SettingsPanel::ShowSwitch(Button* button, Switch which) { ShowButton(button, sound_switches::IsOn(which)); }
+void SettingsPanel::ShowSwitch(Button* button, Switch which) {
+  // Without a sound device the sound and music switches keep the player's choice for a
+  // later start, but their faces are grey: nothing is heard either way.
+  const bool on = sound_switches::IsOn(which);
+  const bool heard = which == Switch::Vibration || sound_switches::HasSoundDevice();
+  ShowButton(button, on && heard, on ? "ON" : "OFF");
+}
 
 void SettingsPanel::ShowDisplaySettings() {
   ShowButton(_btnTextSize, true, std::to_string(display_settings::TextSizePercent()) + "%");
-  ShowButton(_btnReducedMotion, display_settings::ReducedMotion());
-  ShowButton(_btnHighContrast, display_settings::HighContrast());
+  const bool still = display_settings::ReducedMotion(), contrast = display_settings::HighContrast();
+  ShowButton(_btnReducedMotion, still, still ? "ON" : "OFF");
+  ShowButton(_btnHighContrast, contrast, contrast ? "ON" : "OFF");
 }
 
 }  // namespace dg

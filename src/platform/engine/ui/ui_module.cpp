@@ -8,6 +8,7 @@
 #include "platform/engine/ui/image.h"
 #include "platform/engine/ui/input_field.h"
 #include "platform/engine/ui/layout_group.h"
+#include "platform/engine/ui/safe_area_inset.h"
 #include "platform/engine/ui/scroll_rect.h"
 #include "platform/engine/ui/skeleton_animation.h"
 #include "platform/engine/ui/slider.h"
@@ -65,6 +66,7 @@ void InstallUi(World& world) {
     Reg<RectMask>();
     Reg<VerticalLayoutGroup>();
     Reg<GridLayoutGroup>();
+    Reg<SafeAreaInset>();
     Reg<SkeletonAnimation>();
     return true;
   }();
