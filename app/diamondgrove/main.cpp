@@ -32,6 +32,7 @@
 #include "platform/audio/recording_audio.h"
 #include "platform/audio/sdl_haptics.h"
 #include "platform/engine/resources.h"
+#include "platform/engine/ui/ui_module.h"
 #include "platform/engine/world.h"
 #include "platform/host/host.h"
 #include "platform/log/log.h"
@@ -44,6 +45,7 @@
 #include "platform/drivers/settings/settings_search.h"
 #include "platform/drivers/store/key_value_store.h"
 #include "platform/time/wall_clock.h"
+#include "services/store_notice.h"
 #include "services/stored_keys.h"
 
 #ifdef DG_EMBEDDED_ACCOUNT_SERVER
@@ -231,8 +233,9 @@ int Run(const Options& o, const std::string& assetsRoot) {
   if (o.headless) haptics = std::make_unique<RecordingHaptics>();
   else haptics = std::make_unique<SdlHaptics>();
 
-  std::string problem;
-  std::unique_ptr<KeyValueStore> store = KeyValueStore::Open(dataFolder, &problem);
+  StoreStatus storeOpened = StoreStatus::Sound;
+  std::unique_ptr<KeyValueStore> store = KeyValueStore::Open(dataFolder, &storeOpened);
+  const std::string problem = store_notice::Sentence(storeOpened);
   if (!problem.empty()) log::Error("store: " + problem);
   if (store->heldByAnotherGame()) {
     // A second window on the same data folder: the player's game is open already. Playing
@@ -253,7 +256,7 @@ int Run(const Options& o, const std::string& assetsRoot) {
 
   Host host;
   host.store = store.get();
-  host.storeNotice = problem;
+  host.storeOpened = storeOpened;
   host.audio = &audio;
   host.haptics = haptics.get();
   host.analytics = &analytics;
@@ -275,6 +278,7 @@ int Run(const Options& o, const std::string& assetsRoot) {
   ManualWallClock manualClock(startMillis);
   if (o.headless) clock::SetWall(&manualClock);
 
+  RegisterWidgets();
   RegisterGameComponents();
   WireGameHooks();
   RegisterSampleComponents();

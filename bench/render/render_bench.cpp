@@ -25,6 +25,7 @@
 #include "platform/engine/ui/scroll_rect.h"
 #include "platform/engine/ui/slider.h"
 #include "platform/engine/ui/text.h"
+#include "platform/engine/ui/ui_module.h"
 
 namespace {
 
@@ -119,6 +120,7 @@ void BuildBusyScreen(World& world) {
 
 void BM_OffscreenFrame200Widgets(benchmark::State& state) {
   SdlSession sdl(true);
+  RegisterWidgets();
   World world;
   BuildBusyScreen(world);
   world.Step(1.0f / 60);
@@ -141,6 +143,7 @@ BENCHMARK(BM_OffscreenFrame200Widgets)->Unit(benchmark::kMillisecond)->Repetitio
 
 void BM_OffscreenSampleScene(benchmark::State& state) {
   SdlSession sdl(true);
+  RegisterWidgets();
   RegisterSampleComponents();
   World world;
   world.LoadScene(kSampleScene);

@@ -43,6 +43,7 @@
 #include "platform/analytics/recording_analytics.h"
 #include "platform/audio/recording_audio.h"
 #include "platform/engine/event_system.h"
+#include "platform/engine/ui/ui_module.h"
 #include "platform/engine/world.h"
 #include "platform/host/host.h"
 #include "platform/log/log.h"
@@ -75,6 +76,7 @@ class GameScreen {
     ads_.InstallInto(host_);
     InstallSettings(&settings_);
     scoped_ = std::make_unique<ScopedHost>(host_);
+    RegisterWidgets();
     RegisterGameComponents();
     WireGameHooks();
     std::string error;

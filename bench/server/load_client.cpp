@@ -4,7 +4,7 @@
 //   accountd_load --port P --ca CERT [--ports P2,P3...] [--call login|register|fixed]
 //                 [--mode keepalive|new|resume] [--connections N] [--seconds S]
 //                 [--uids FILE] [--slow N] [--app-key K] [--secret S] [--verify no]
-//                 [--from ADDRESS] [--requests N] [--acknowledged FILE]
+//                 [--from ADDRESS] [--requests N] [--acknowledged FILE] [--groups LIST]
 // login: logs in as the accounts listed in FILE (one uid a line), each connection walking
 // the list from its own place; register: opens accounts; fixed: `GET /healthz`, the front's
 // fixed answer without the service or the store (the upper bound of the TLS stack).
@@ -16,8 +16,13 @@
 // balancer); --requests N: each connection stops after N requests, answered or not, even
 // before --seconds are up. --acknowledged FILE: the uid of every login answered with code 0,
 // a line each, so that a drill can check each one's effect is in the database afterwards.
+// --groups: the key-exchange groups offered, the first choice first (default X25519:P-256,
+// what a usual client offers; a host whose OpenSSL configuration puts P-384 first would
+// make every client's handshake cost that instead).
 // Prints one line: call= mode= connections= slow= requests= errors= seconds= per_second=
-// p50_ms= p99_ms=
+// p50_ms= p99_ms= max_ms= longest_gap_ms= (the longest time between two answers of any of
+// the connections: how long the server stopped answering at all) answer_bytes= (the last
+// answer's body).
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -58,6 +63,7 @@ struct Options {
   int slow = 0;
   bool verify = true;  // --verify no: skip checking the server's certificate
   std::string from = "127.0.0.1";
+  std::string groups = "X25519:P-256";
   long requests = -1;  // each connection's most; negative: as many as the seconds allow
   std::string appKey = "12345678901234";
   std::string secret = "AbCdEf123456";
@@ -66,6 +72,8 @@ struct Options {
 
 struct Tally {
   std::vector<float> latenciesMs;
+  std::vector<int64_t> answeredAtUs;  // since the run's start
+  size_t answerBytes = 0;
   long errors = 0;
   std::vector<std::string> acknowledged;  // the uids of the logins answered with code 0
 };
@@ -106,16 +114,20 @@ bool Closes(const dg::test::RawAnswer& answer) {
   return head.find("\r\nconnection: close\r\n") != std::string::npos;
 }
 
-bool Answered(const std::optional<dg::test::RawAnswer>& answer) {
-  if (answer && answer->status == 200 && answer->body.find("\"code\":0") != std::string::npos) return true;
+bool Answered(const std::optional<dg::test::RawAnswer>& answer, Tally& tally) {
+  if (answer && answer->status == 200 && answer->body.find("\"code\":0") != std::string::npos) {
+    tally.answerBytes = answer->body.size();
+    return true;
+  }
   TellFirst(answer ? answer->head.substr(0, answer->head.find('\r')) + " " + answer->body.substr(0, 200)
                    : std::string("no answer (the connection closed)"));
   return false;
 }
 
-void RunConnection(const Options& options, const std::vector<std::string>& uids, int index, Clock::time_point end,
-                   Tally& tally) {
+void RunConnection(const Options& options, const std::vector<std::string>& uids, int index, Clock::time_point begin,
+                   Clock::time_point end, Tally& tally) {
   dg::test::TlsClient client(options.verify ? options.ca : std::string());
+  if (!client.OfferGroups(options.groups)) TellFirst("unknown key-exchange groups " + options.groups);
   const int port = options.ports[static_cast<size_t>(index) % options.ports.size()];
   const bool keepAlive = options.mode == "keepalive";
   SSL_SESSION* session = nullptr;
@@ -138,14 +150,16 @@ void RunConnection(const Options& options, const std::vector<std::string>& uids,
       }
     }
     const auto answer = client.Send(request) ? client.Read() : std::nullopt;
-    const bool ok = Answered(answer);
-    const auto took = std::chrono::duration<float, std::milli>(Clock::now() - start).count();
+    const bool ok = Answered(answer, tally);
+    const auto answeredAt = Clock::now();
+    const auto took = std::chrono::duration<float, std::milli>(answeredAt - start).count();
     if (!ok) {
       ++tally.errors;
       connected = false;
       continue;
     }
     tally.latenciesMs.push_back(took);
+    tally.answeredAtUs.push_back(std::chrono::duration_cast<std::chrono::microseconds>(answeredAt - begin).count());
     if (!uid.empty() && !options.acknowledgedPath.empty()) tally.acknowledged.push_back(uid);
     if (keepAlive && Closes(*answer)) {
       client.Close();
@@ -205,7 +219,7 @@ int Usage() {
   std::cerr << "usage: accountd_load --port P --ca CERT [--ports P,P...] [--call login|register|fixed]\n"
                "                     [--mode keepalive|new|resume] [--connections N] [--seconds S]\n"
                "                     [--uids FILE] [--slow N] [--app-key K] [--secret S] [--verify no]\n"
-               "                     [--from ADDRESS] [--requests N] [--acknowledged FILE]\n";
+               "                     [--from ADDRESS] [--requests N] [--acknowledged FILE] [--groups LIST]\n";
   return 2;
 }
 
@@ -236,6 +250,7 @@ int main(int argc, char** argv) {
   if (args.count("secret")) options.secret = args["secret"];
   if (args.count("verify")) options.verify = args["verify"] != "no";
   if (args.count("from")) options.from = args["from"];
+  if (args.count("groups")) options.groups = args["groups"];
   if (args.count("acknowledged")) options.acknowledgedPath = args["acknowledged"];
   if (args.count("requests")) options.requests = std::max(0L, std::atol(args["requests"].c_str()));
   if (options.call != "login" && options.call != "register" && options.call != "fixed") return Usage();
@@ -259,19 +274,27 @@ int main(int argc, char** argv) {
   const auto start = Clock::now();
   const auto end = start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(options.seconds));
   for (int i = 0; i < options.connections; ++i) {
-    threads.emplace_back(RunConnection, std::cref(options), std::cref(uids), i, end,
+    threads.emplace_back(RunConnection, std::cref(options), std::cref(uids), i, start, end,
                          std::ref(tallies[static_cast<size_t>(i)]));
   }
   for (auto& thread : threads) thread.join();
   const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
 
   std::vector<float> all;
+  std::vector<int64_t> answeredAt;
   long errors = 0;
+  size_t answerBytes = 0;
   for (const Tally& tally : tallies) {
     all.insert(all.end(), tally.latenciesMs.begin(), tally.latenciesMs.end());
+    answeredAt.insert(answeredAt.end(), tally.answeredAtUs.begin(), tally.answeredAtUs.end());
     errors += tally.errors;
+    answerBytes = std::max(answerBytes, tally.answerBytes);
   }
   std::sort(all.begin(), all.end());
+  std::sort(answeredAt.begin(), answeredAt.end());
+  int64_t longestGapUs = 0;
+  for (size_t i = 1; i < answeredAt.size(); ++i)
+    longestGapUs = std::max(longestGapUs, answeredAt[i] - answeredAt[i - 1]);
   if (!options.acknowledgedPath.empty()) {
     std::ofstream file(options.acknowledgedPath);
     for (const Tally& tally : tallies) {
@@ -289,8 +312,9 @@ int main(int argc, char** argv) {
   };
   std::printf(
       "call=%s mode=%s connections=%d slow=%zu requests=%zu errors=%ld seconds=%.2f per_second=%.0f "
-      "p50_ms=%.2f p99_ms=%.2f\n",
+      "p50_ms=%.2f p99_ms=%.2f max_ms=%.2f longest_gap_ms=%.2f answer_bytes=%zu\n",
       options.call.c_str(), options.mode.c_str(), options.connections, slow->size(), all.size(), errors, elapsed,
-      static_cast<double>(all.size()) / elapsed, percentile(0.50), percentile(0.99));
+      static_cast<double>(all.size()) / elapsed, percentile(0.50), percentile(0.99),
+      all.empty() ? 0.0 : static_cast<double>(all.back()), static_cast<double>(longestGapUs) / 1000.0, answerBytes);
   return 0;
 }

@@ -25,6 +25,7 @@
 #include "platform/audio/recording_audio.h"
 #include "platform/engine/event_system.h"
 #include "platform/engine/resources.h"
+#include "platform/engine/ui/ui_module.h"
 #include "platform/engine/world.h"
 #include "platform/host/host.h"
 #include "platform/log/log.h"
@@ -53,6 +54,7 @@ class TreeScreen {
     host_.analytics = &analytics_;
     host_.ads = &ads_;
     scoped_ = std::make_unique<ScopedHost>(host_);
+    RegisterWidgets();
     RegisterGameComponents();
     WireGameHooks();
     world_ = std::make_unique<World>();

@@ -6,6 +6,7 @@
 #include <boost/asio.hpp>
 #include <boost/asio/ssl.hpp>
 #include <boost/asio/thread_pool.hpp>
+#include <sys/socket.h>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 #include <boost/beast/ssl.hpp>
@@ -107,25 +108,36 @@ std::string Compose(int status, const std::string& body, bool keepAlive, bool wi
   return out;
 }
 
-// How many connections each client address holds.
+// How many connections each client address holds, over every event loop (a client's
+// connections land on any of them), so its cap holds for the instance as a whole. Split
+// into shards by address, so two loops meet on one lock only when their clients happen to
+// share a shard, and only as a connection opens or closes.
 class AddressCounts {
  public:
   bool Enter(const std::string& address, int cap) {
-    std::lock_guard lock(mutex_);
-    int& count = counts_[address];  // cap >= 1, so a refused address always has an entry already
+    Shard& shard = ShardOf(address);
+    std::lock_guard lock(shard.mutex);
+    int& count = shard.counts[address];  // cap >= 1, so a refused address always has an entry already
     if (count >= cap) return false;
     ++count;
     return true;
   }
   void Leave(const std::string& address) {
-    std::lock_guard lock(mutex_);
-    const auto it = counts_.find(address);
-    if (it != counts_.end() && --it->second <= 0) counts_.erase(it);
+    Shard& shard = ShardOf(address);
+    std::lock_guard lock(shard.mutex);
+    const auto it = shard.counts.find(address);
+    if (it != shard.counts.end() && --it->second <= 0) shard.counts.erase(it);
   }
 
  private:
-  std::mutex mutex_;
-  std::unordered_map<std::string, int> counts_;
+  static constexpr size_t kShards = 64;
+  struct alignas(64) Shard {  // a cache line each, so shards do not share one
+    std::mutex mutex;
+    std::unordered_map<std::string, int> counts;
+  };
+  Shard& ShardOf(const std::string& address) { return shards_[std::hash<std::string>{}(address) % kShards]; }
+
+  std::array<Shard, kShards> shards_;
 };
 
 // Registrations per client address: a token bucket each, `burst` deep, refilled at
@@ -190,14 +202,47 @@ class RegistrationAllowance {
 };
 
 class Session;
+struct FrontState;
+
+// One io thread's event loop: its own listening socket on the shared port (the system
+// spreads new connections over the loops' sockets), the connections it accepted, which it
+// alone serves, and the store threads its requests go to. Nothing on a request's way is
+// shared with another loop but the store itself.
+struct EventLoop {
+  EventLoop(FrontState& front, size_t storeThreads)
+      : front(front), io(1), acceptor(io), retry(io), store(storeThreads) {}
+
+  FrontState& front;
+  // Before the io context: a session the context's end destroys leaves this registry.
+  std::mutex sessionsMutex;
+  std::unordered_map<Session*, std::weak_ptr<Session>> sessions;
+  asio::io_context io;  // run by one thread: a connection's handlers never run at once
+  tcp::acceptor acceptor;
+  asio::steady_timer retry;  // paces accepting again after a failed accept (descriptors run out)
+  // Where the service runs: off the io thread, so a login waiting on the database does not
+  // hold up the handshakes and requests of other connections.
+  asio::thread_pool store;
+  std::thread thread;
+
+  // Runs `work` on a store thread (which counts itself busy while at the database).
+  template <typename Work>
+  void OnStoreThread(Work&& work) {
+    asio::post(store, std::forward<Work>(work));
+  }
+  void Accept();
+  void OnAccept(const beast::error_code& error, tcp::socket socket);
+  // Takes the connections the system has completed and not yet handed over (at the stop),
+  // so none of them is reset with the listening socket.
+  void AdmitPending();
+};
 
 // The machine's own address, as a monitor on the same host connects from it. Other addresses
 // of 127.0.0.0/8 are clients like any other (tests, and a balancer's clients, use them), so
 // they read the metrics only when "metrics_from" lists them.
 bool IsThisMachine(const std::string& address) { return address == "127.0.0.1" || address == "::1"; }
 
-// What every connection shares: the settings, the service, the TLS context, the limits,
-// the metrics and the registry the drain walks.
+// What every connection shares: the settings, the service, the TLS context, the limits
+// and the metrics; and the event loops.
 struct FrontState {
   FrontState(const ServerSettings& s, AccountService& service, const WallClock& clock)
       : settings(s),
@@ -205,8 +250,6 @@ struct FrontState {
         clock(clock),
         allowance(s.registerBurst, s.registerPerMinute, clock),
         readiness(service.store(), clock, metrics),
-        acceptor(asio::make_strand(io)),
-        retry(acceptor.get_executor()),
         maxConnectionsPerAddress(s.maxConnectionsPerAddress),
         keepAliveRequests(s.keepAliveRequests),
         keepAliveMillis(s.keepAliveSeconds * 1000) {}
@@ -215,25 +258,16 @@ struct FrontState {
   const ServerSettings& settings;
   AccountService& service;
   const WallClock& clock;
-  asio::io_context io;
   asio::ssl::context tls{asio::ssl::context::tls_server};
   AddressCounts counts;
   RegistrationAllowance allowance;
   FrontMetrics metrics;
   Readiness readiness;
-  tcp::acceptor acceptor;
-  asio::steady_timer retry;  // paces accepting again after a failed accept (descriptors run out)
-  std::vector<std::thread> threads;
-  // Where the service runs: off the io threads, so a login waiting on the database does not
-  // hold up the handshakes and requests of other connections.
-  std::optional<asio::thread_pool> store;
   // Leaving: /readyz fails and every answer closes its connection, while all is still
   // served. Draining (once stopped): no new connections either.
   std::atomic<bool> leaving{false};
   std::atomic<bool> draining{false};
   std::atomic<size_t> inProgress{0};
-  std::mutex sessionsMutex;
-  std::unordered_map<Session*, std::weak_ptr<Session>> sessions;
   // The limits a reload may change.
   std::atomic<int> maxConnectionsPerAddress;
   std::atomic<int64_t> keepAliveRequests;
@@ -271,18 +305,11 @@ struct FrontState {
            std::find(settings.metricsFrom.begin(), settings.metricsFrom.end(), address) != settings.metricsFrom.end();
   }
   void Refused(RefusedBecause cause, const std::string& why);
-  // Runs `work` on a store thread (which counts itself busy while at the database).
-  template <typename Work>
-  void OnStoreThread(Work&& work) {
-    asio::post(*store, std::forward<Work>(work));
-  }
-  void Accept();
-  void OnAccept(const beast::error_code& error, tcp::socket socket);
-  // A connection the system has handed over: served, unless its address holds its share.
-  void Admit(tcp::socket socket);
-  // Takes the connections the system has completed and not yet handed over (at the stop),
-  // so none of them is reset with the listening socket.
-  void AdmitPending();
+  // A connection the system has handed `loop`: served there, unless its address holds its share.
+  void Admit(EventLoop& loop, tcp::socket socket);
+
+  // Last: their connections' ends touch everything above.
+  std::vector<std::unique_ptr<EventLoop>> loops;
 };
 
 void FrontState::Refused(RefusedBecause cause, const std::string& why) {
@@ -298,18 +325,20 @@ void FrontState::Refused(RefusedBecause cause, const std::string& why) {
                " in the last second; the latest " + why);
 }
 
-// One client connection, its handlers run one at a time on its own strand. It lives as
+// One client connection, served by the event loop that accepted it (its handlers run on
+// the loop's one thread, one at a time). It lives as
 // long as an operation of it is pending. One from a trusted balancer begins with the PROXY
 // header naming its client: the client's address is `address_` from then on.
 class Session : public std::enable_shared_from_this<Session> {
  public:
-  Session(FrontState& front, tcp::socket socket, std::string address, bool counted)
-      : front_(front),
-        stream_(std::move(socket), front.tls),
+  Session(EventLoop& loop, tcp::socket socket, std::string address, bool counted)
+      : front_(loop.front),
+        loop_(loop),
+        stream_(std::move(socket), loop.front.tls),
         peer_(address),
         address_(std::move(address)),
         counted_(counted),
-        openedAtMillis_(front.clock.NowUnixMillis()) {
+        openedAtMillis_(loop.front.clock.NowUnixMillis()) {
     front_.metrics.ConnectionOpened();
   }
 
@@ -317,14 +346,14 @@ class Session : public std::enable_shared_from_this<Session> {
     if (inRequest_) --front_.inProgress;
     if (counted_) front_.counts.Leave(address_);
     front_.metrics.ConnectionClosed();
-    std::lock_guard lock(front_.sessionsMutex);
-    front_.sessions.erase(this);
+    std::lock_guard lock(loop_.sessionsMutex);
+    loop_.sessions.erase(this);
   }
 
   void Begin() {
     {
-      std::lock_guard lock(front_.sessionsMutex);
-      front_.sessions.emplace(this, weak_from_this());
+      std::lock_guard lock(loop_.sessionsMutex);
+      loop_.sessions.emplace(this, weak_from_this());
     }
     asio::dispatch(stream_.get_executor(), [self = shared_from_this()] {
       // The balancer's header and the handshake share the handshake's deadline.
@@ -334,7 +363,7 @@ class Session : public std::enable_shared_from_this<Session> {
     });
   }
 
-  // Runs on the strand once the server stops. A connection on its way to its first request
+  // Runs on the connection's loop once the server stops. A connection on its way to its first request
   // (its balancer's header, its handshake, or waiting right after) is served; one kept alive
   // after an answer is closed unless its next request has begun to arrive; one in the middle
   // of a request gets its answer and is closed after it.
@@ -347,8 +376,8 @@ class Session : public std::enable_shared_from_this<Session> {
 
   beast::tcp_stream& Lowest() { return beast::get_lowest_layer(stream_); }
   asio::any_io_executor Executor() { return stream_.get_executor(); }
-  // This connection's strand, counted as work until the answer posted to it has run.
-  auto TrackedStrand() { return asio::prefer(Executor(), asio::execution::outstanding_work.tracked); }
+  // This connection's loop, counted as work until the answer posted to it has run.
+  auto TrackedLoop() { return asio::prefer(Executor(), asio::execution::outstanding_work.tracked); }
 
  private:
   enum class State { ProxyHeader, Handshake, Waiting, Reading, Answering };
@@ -484,22 +513,22 @@ class Session : public std::enable_shared_from_this<Session> {
     }
     // The service (and its database) works on a thread of its own, so this io thread goes on
     // with other connections' handshakes meanwhile; the answer is written back on this
-    // connection's strand, which counts as work until then, so the io threads wait for it.
-    front_.OnStoreThread([self = shared_from_this(), strand = TrackedStrand(), path, query = std::string(query),
-                          keepAlive, head]() mutable {
-      ServiceAnswer answer = self->Serve(path, query);
-      asio::post(strand, [self = std::move(self), answer = std::move(answer), keepAlive, head] {
-        self->outcome_ = static_cast<int>(answer.code);
-        self->Write(answer.httpStatus, answer.body, keepAlive, !head);
-      });
-    });
+    // connection's loop, which counts it as work until then, so the loop waits for it.
+    loop_.OnStoreThread(
+        [self = shared_from_this(), loop = TrackedLoop(), path, query = std::string(query), keepAlive, head]() mutable {
+          ServiceAnswer answer = self->Serve(path, query);
+          asio::post(loop, [self = std::move(self), answer = std::move(answer), keepAlive, head] {
+            self->outcome_ = static_cast<int>(answer.code);
+            self->Write(answer.httpStatus, answer.body, keepAlive, !head);
+          });
+        });
   }
 
   // 200 while the database answered within the last second and the instance is not leaving.
   void AnswerReadiness(bool keepAlive, bool head) {
     route_ = "readyz";
-    auto answer = [self = shared_from_this(), strand = TrackedStrand(), keepAlive, head](bool ready) mutable {
-      asio::post(strand, [self = std::move(self), ready, keepAlive, head] {
+    auto answer = [self = shared_from_this(), loop = TrackedLoop(), keepAlive, head](bool ready) mutable {
+      asio::post(loop, [self = std::move(self), ready, keepAlive, head] {
         const bool leaving = self->front_.leaving;
         const bool serving = ready && !leaving;
         const std::string why = leaving ? "draining" : "database unavailable";
@@ -510,7 +539,7 @@ class Session : public std::enable_shared_from_this<Session> {
     };
     if (front_.leaving) return answer(false);
     front_.readiness.Ask(std::move(answer),
-                         [this](std::function<void()> work) { front_.OnStoreThread(std::move(work)); });
+                         [this](std::function<void()> work) { loop_.OnStoreThread(std::move(work)); });
   }
 
   // The service's answer; a failure inside it is a server error, never an exception out.
@@ -579,6 +608,7 @@ class Session : public std::enable_shared_from_this<Session> {
   }
 
   FrontState& front_;
+  EventLoop& loop_;
   beast::ssl_stream<beast::tcp_stream> stream_;
   const std::string peer_;  // the connection's other end: the client, or its balancer
   std::string address_;     // the client's: the peer's, or the one its balancer named
@@ -601,50 +631,82 @@ class Session : public std::enable_shared_from_this<Session> {
   int outcome_ = -1;
 };
 
-void FrontState::Accept() {
-  acceptor.async_accept(asio::make_strand(io), [this](const beast::error_code& error, tcp::socket socket) {
-    OnAccept(error, std::move(socket));
-  });
+void EventLoop::Accept() {
+  acceptor.async_accept(
+      io, [this](const beast::error_code& error, tcp::socket socket) { OnAccept(error, std::move(socket)); });
 }
 
-void FrontState::OnAccept(const beast::error_code& error, tcp::socket socket) {
+void EventLoop::OnAccept(const beast::error_code& error, tcp::socket socket) {
   if (!acceptor.is_open() || error == asio::error::operation_aborted) return;
   if (error) {
     // Out of descriptors, most likely: try again shortly instead of spinning on the error.
-    Refused(RefusedBecause::AcceptFailed, "could not be accepted: " + error.message());
+    front.Refused(RefusedBecause::AcceptFailed, "could not be accepted: " + error.message());
     retry.expires_after(std::chrono::milliseconds(50));
     retry.async_wait([this](const beast::error_code& waited) {
       if (!waited) Accept();
     });
     return;
   }
-  Admit(std::move(socket));
+  front.Admit(*this, std::move(socket));
   Accept();
 }
 
-void FrontState::Admit(tcp::socket socket) {
+void FrontState::Admit(EventLoop& loop, tcp::socket socket) {
   beast::error_code ignored;
   const std::string peer = socket.remote_endpoint(ignored).address().to_string();
   const std::string address = CanonicalAddress(peer).value_or(peer);
   // A balancer's connection is counted as its client's once its header names the client.
   if (FromTrustedProxy(address)) {
-    std::make_shared<Session>(*this, std::move(socket), address, false)->Begin();
+    std::make_shared<Session>(loop, std::move(socket), address, false)->Begin();
   } else if (counts.Enter(address, maxConnectionsPerAddress.load())) {
-    std::make_shared<Session>(*this, std::move(socket), address, true)->Begin();
+    std::make_shared<Session>(loop, std::move(socket), address, true)->Begin();
   } else {
     socket.close(ignored);  // this address holds its share already
     Refused(RefusedBecause::PerAddressLimit, "from " + address + ", which holds max_connections_per_address already");
   }
 }
 
-void FrontState::AdmitPending() {
+void EventLoop::AdmitPending() {
   beast::error_code failed;
   acceptor.non_blocking(true, failed);
   while (!failed) {
-    tcp::socket socket(asio::make_strand(io));
+    tcp::socket socket(io);
     acceptor.accept(socket, failed);
-    if (!failed) Admit(std::move(socket));
+    if (!failed) front.Admit(*this, std::move(socket));
   }
+}
+
+// The key-exchange groups of "tls_groups", in the server's order: with them, a client's
+// first offer of a group outside the list (P-384, which some hosts' configuration puts
+// first) is answered with a request for one of the server's instead.
+bool SetKeyExchangeGroups(SSL_CTX* context, const ServerSettings& settings, std::string* error) {
+  if (SSL_CTX_set1_groups_list(context, settings.tlsGroups.c_str()) == 1) return true;
+  if (error != nullptr) *error = "tls_groups \"" + settings.tlsGroups + "\" names a group this OpenSSL does not know";
+  return false;
+}
+
+// Whether `endpoint` is free: bound here without sharing, so another program listening on
+// it already is told as before, instead of quietly sharing its connections with it.
+bool PortIsFree(const tcp::endpoint& endpoint, beast::error_code& failed) {
+  tcp::acceptor probe(asio::system_executor{});
+  probe.open(endpoint.protocol(), failed);
+  if (!failed) probe.set_option(asio::socket_base::reuse_address(true), failed);
+  if (!failed) probe.bind(endpoint, failed);
+  beast::error_code ignored;
+  probe.close(ignored);
+  return !failed;
+}
+
+// One loop's listening socket on `endpoint`, shared with the other loops' (SO_REUSEPORT):
+// the system hands each new connection to one of them.
+bool Listen(tcp::acceptor& acceptor, const tcp::endpoint& endpoint, beast::error_code& failed) {
+  using ReusePort = asio::detail::socket_option::boolean<SOL_SOCKET, SO_REUSEPORT>;
+  acceptor.open(endpoint.protocol(), failed);
+  if (!failed) acceptor.set_option(asio::socket_base::reuse_address(true), failed);
+  if (!failed) acceptor.set_option(ReusePort(true), failed);
+  if (!failed) acceptor.bind(endpoint, failed);
+  if (!failed) acceptor.listen(asio::socket_base::max_listen_connections, failed);
+  return !failed;
 }
 
 // The server's certificate chain and key, checked against each other; nullptr with `error`.
@@ -731,30 +793,37 @@ bool HttpsServer::Start(std::string* error) {
     // not the two that would otherwise follow every handshake in packets of their own.
     SSL_CTX_set_num_tickets(native, 0);
     std::string why;
+    if (!SetKeyExchangeGroups(native, settings_, &why)) return fail(why);
     if (!settings_.ticketKeyPath.empty() && !LoadTicketKey(native, settings_.ticketKeyPath, &why)) return fail(why);
     SSL_CTX_set_client_hello_cb(native, TakeReloadedCertificate, front_.get());
 
     const std::string where = settings_.address + ":" + std::to_string(settings_.port);
     const asio::ip::address address = asio::ip::make_address(settings_.address, failed);
     if (failed) return fail("cannot listen on " + where + ": not an IP address");
-    tcp::acceptor& acceptor = front_->acceptor;
-    const tcp::endpoint endpoint(address, static_cast<unsigned short>(settings_.port));
-    acceptor.open(endpoint.protocol(), failed);
-    if (!failed) acceptor.set_option(asio::socket_base::reuse_address(true), failed);
-    if (!failed) acceptor.bind(endpoint, failed);
-    if (!failed) acceptor.listen(asio::socket_base::max_listen_connections, failed);
-    if (failed) return fail("cannot listen on " + where + ": " + failed.message());
-    port_ = acceptor.local_endpoint().port();
-
-    asio::dispatch(acceptor.get_executor(), [front = front_.get()] { front->Accept(); });
-    const int threads = IoThreadsOf(settings_);
+    tcp::endpoint endpoint(address, static_cast<unsigned short>(settings_.port));
+    if (settings_.port != 0 && !PortIsFree(endpoint, failed)) {
+      return fail("cannot listen on " + where + ": " + failed.message());
+    }
+    const int loops = IoThreadsOf(settings_);
+    // The store threads are shared out among the loops, one each at least.
     const int storeThreads = StoreThreadsOf(settings_);
-    front_->store.emplace(static_cast<size_t>(storeThreads));
-    for (int i = 0; i < threads; ++i) {
-      front_->threads.emplace_back([front = front_.get()] {
+    int storeThreadsInAll = 0;
+    for (int i = 0; i < loops; ++i) {
+      const int share = std::max(1, storeThreads / loops + (i < storeThreads % loops ? 1 : 0));
+      storeThreadsInAll += share;
+      auto& loop = front_->loops.emplace_back(std::make_unique<EventLoop>(*front_, static_cast<size_t>(share)));
+      // The first socket takes the port (any free one for port 0), the others share it.
+      if (!Listen(loop->acceptor, endpoint, failed)) return fail("cannot listen on " + where + ": " + failed.message());
+      endpoint.port(loop->acceptor.local_endpoint().port());
+    }
+    port_ = endpoint.port();
+
+    for (auto& loop : front_->loops) {
+      loop->Accept();
+      loop->thread = std::thread([loop = loop.get()] {
         for (;;) {
           try {
-            front->io.run();
+            loop->io.run();
             return;
           } catch (const std::exception& e) {
             log::Error(std::string("accountd: a connection failed inside the server: ") + e.what());
@@ -763,7 +832,8 @@ bool HttpsServer::Start(std::string* error) {
       });
     }
     log::Info("accountd: serving https://" + settings_.address + ":" + std::to_string(port_) + " on " +
-              std::to_string(threads) + " io threads and " + std::to_string(storeThreads) + " store threads");
+              std::to_string(loops) + " io threads (an event loop and a listening socket each) and " +
+              std::to_string(storeThreadsInAll) + " store threads");
     return true;
   } catch (const std::exception& e) {
     return fail(std::string("cannot start the HTTPS front: ") + e.what());
@@ -776,37 +846,41 @@ void HttpsServer::BeginDrain() {
 }
 
 void HttpsServer::Stop() {
-  if (!front_ || front_->threads.empty()) return;
+  if (!front_ || front_->loops.empty() || !front_->loops.front()->thread.joinable()) return;
   Front& front = *front_;
   front.leaving = true;
   front.draining = true;
-  asio::post(front.acceptor.get_executor(), [&front] {
-    beast::error_code ignored;
-    front.AdmitPending();
-    front.acceptor.close(ignored);
-    front.retry.cancel();
-  });
-  std::vector<std::shared_ptr<Session>> open;
-  {
-    std::lock_guard lock(front.sessionsMutex);
-    for (auto& [raw, weak] : front.sessions) {
-      if (auto session = weak.lock()) open.push_back(std::move(session));
-    }
+  for (auto& loop : front.loops) {
+    asio::post(loop->io, [loop = loop.get()] {
+      beast::error_code ignored;
+      loop->AdmitPending();
+      loop->acceptor.close(ignored);
+      loop->retry.cancel();
+    });
   }
-  // Outside the lock: the last owner of a session may be this thread, and its end takes the lock.
-  for (auto& session : open) asio::post(session->Executor(), [session] { session->Drain(); });
-  open.clear();
-  // The threads return once no connection is left: every one that is still reading or
-  // writing has its deadline.
-  for (std::thread& thread : front.threads) thread.join();
-  front.threads.clear();
+  for (auto& loop : front.loops) {
+    std::vector<std::shared_ptr<Session>> open;
+    {
+      std::lock_guard lock(loop->sessionsMutex);
+      for (auto& [raw, weak] : loop->sessions) {
+        if (auto session = weak.lock()) open.push_back(std::move(session));
+      }
+    }
+    // Outside the lock: the last owner of a session may be this thread, and its end takes the lock.
+    for (auto& session : open) asio::post(session->Executor(), [session] { session->Drain(); });
+  }
+  // A loop's thread returns once no connection of it is left: every one that is still
+  // reading or writing has its deadline.
+  for (auto& loop : front.loops) loop->thread.join();
   // Every request handed to the service has been answered by now.
-  if (front.store) front.store->join();
-  // A handler the threads left unrun (a drain posted to a session that was ending as they
-  // ran out of work) runs here, while every part of the front a session's end touches still
-  // exists; left to the io context's own end, it would end its session after them.
-  front.io.restart();
-  front.io.poll();
+  for (auto& loop : front.loops) loop->store.join();
+  // A handler a loop left unrun (a drain posted to a session that was ending as it ran out
+  // of work) runs here, while every part of the front a session's end touches still exists;
+  // left to the io context's own end, it would end its session after them.
+  for (auto& loop : front.loops) {
+    loop->io.restart();
+    loop->io.poll();
+  }
   log::Info("accountd: stopped serving");
 }
 

@@ -142,6 +142,7 @@ std::optional<ServerSettings> LoadServerSettings(const std::string& path, std::s
       AddressListKey("trusted_proxies", settings.trustedProxies, "the balancers in front"),
       AddressListKey("metrics_from", settings.metricsFrom, "besides loopback, who may read /metrics"),
       TextKey("tls_ticket_key_file", settings.ticketKeyPath),
+      TextKey("tls_groups", settings.tlsGroups, NotEmpty()),
       TextKey("address", settings.address, NotEmpty()),
       IntegerKey("io_threads", settings.ioThreads, 0, 1024),
       IntegerKey("store_threads", settings.storeThreads, 0, 1024),

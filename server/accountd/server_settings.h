@@ -68,6 +68,11 @@ struct ServerSettings {
   // "tls_ticket_key_file": 80 bytes every instance behind one balancer shares, so a
   // session resumes on any of them. Absent: each instance makes its own key.
   std::string ticketKeyPath;
+  // "tls_groups": the key-exchange groups the server agrees to, in its order of preference,
+  // as OpenSSL names them ("X25519:P-256"). The server's own choice, so a handshake costs
+  // the same on every host whatever its OpenSSL configuration puts first: X25519 is many
+  // times cheaper than P-384. A client that offers none of them gets no handshake.
+  std::string tlsGroups = "X25519:P-256";
 
   // The database pool (PostgreSQL). "database_pool_max": connections at most; absent or 0:
   // one a store thread. "database_idle_seconds": an idle connection is closed after that

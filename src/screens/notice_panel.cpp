@@ -1,15 +1,12 @@
 #include "screens/notice_panel.h"
 
-#include <utility>
-
 #include "panels/panel_manager.h"
 #include "platform/engine/resources.h"
-#include "platform/host/host.h"
 #include "platform/log/log.h"
-#include "platform/drivers/store/key_value_store.h"
 #include "platform/engine/ui/button.h"
 #include "platform/engine/ui/find_widget.h"
 #include "platform/engine/ui/text.h"
+#include "services/store_notice.h"
 
 namespace dg {
 
@@ -25,10 +22,7 @@ void NoticePanel::Show(const std::string& sentence) {
 }
 
 void NoticePanel::ShowStoreNotice() {
-  std::string sentence = std::exchange(host().storeNotice, std::string());
-  // The store's own word when writing fails during play (the device filled up): once per
-  // outage, and only while it still holds.
-  if (sentence.empty() && host().store) sentence = host().store->TakeNotice();
+  const std::string sentence = store_notice::Take();
   if (!sentence.empty()) Show(sentence);
 }
 

@@ -19,9 +19,10 @@ class NoticePanel final : public BasePanel {
 
   // Opens the notice with `sentence` through the panel manager.
   static void Show(const std::string& sentence);
-  // Shows what the store had to tell the player (host().storeNotice at open, else what it
-  // says when writes start failing during play), if anything. The sentence is taken, so
-  // each is shown once, however often the game scene starts.
+  // Shows what the store had to tell the player (host().storeOpened at open, else what it
+  // says when writes start failing during play), in the words of services/store_notice.h,
+  // if anything. The sentence is taken, so each is shown once, however often the game
+  // scene starts.
   static void ShowStoreNotice();
 
   // Sets the sentence.

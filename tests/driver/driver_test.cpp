@@ -13,6 +13,7 @@
 #include "platform/drivers/store/key_value_store.h"
 #include "platform/time/wall_clock.h"
 #include "platform/engine/ui/input_field.h"
+#include "platform/engine/ui/ui_module.h"
 #include "support/temp_folder.h"
 
 namespace dg {
@@ -24,6 +25,7 @@ class DriverTest : public ::testing::Test {
  protected:
   void SetUp() override {
     store_ = KeyValueStore::Open((dir_ / "data").string());
+    RegisterWidgets();
     RegisterSampleComponents();
     world_.LoadScene(kSampleScene);
     hooks_.clock = &clock_;

@@ -245,9 +245,9 @@ TEST_F(GameBinaryTest, AWriteProtectedSaveMovesIntoANewOneAndThePlayerIsToldOnce
                          "expect active /Canvas/SubPanels/Notice false\n",
                      "--scene 1");
   ASSERT_EQ(r.exitCode, 0) << r.output;
-  std::string problem;
-  auto save = dg::KeyValueStore::Open((dir_ / "data").string(), &problem);
-  EXPECT_EQ(problem, "");
+  dg::StoreStatus status = dg::StoreStatus::Sound;
+  auto save = dg::KeyValueStore::Open((dir_ / "data").string(), &status);
+  EXPECT_EQ(status, dg::StoreStatus::Sound);
   EXPECT_EQ(save->GetInt("diamond"), 4321);
   EXPECT_TRUE(save->healthy());
   save.reset();

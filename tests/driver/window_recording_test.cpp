@@ -22,6 +22,7 @@
 #include "platform/time/wall_clock.h"
 #include "platform/engine/ui/input_field.h"
 #include "platform/engine/ui/text.h"
+#include "platform/engine/ui/ui_module.h"
 #include "support/temp_folder.h"
 
 namespace dg {
@@ -48,6 +49,7 @@ std::string TextAt(World& world, const std::string& path) {
 class WindowRecordingTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    RegisterWidgets();
     RegisterSampleComponents();
     std::string error;
     renderer_ = Renderer::Create(RendererOptions{}, &error);

@@ -25,6 +25,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using dg::KeyValueStore;
+using dg::StoreStatus;
 
 std::string ReadBytes(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -114,10 +115,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   WriteBytes(dir / "player.db", save.file);
   if (!save.wal.empty()) WriteBytes(dir / "player.db-wal", save.wal);
 
-  std::string problem;
-  auto store = KeyValueStore::Open(dir.string(), &problem);
+  StoreStatus status = StoreStatus::Sound;
+  auto store = KeyValueStore::Open(dir.string(), &status);
   dg::fuzz::Require(store != nullptr, "the store always opens");
-  dg::fuzz::Require(SetAside(dir) == 0 || !problem.empty(), "a save set aside is told to the player");
+  dg::fuzz::Require(SetAside(dir) == 0 || status != StoreStatus::Sound, "a save set aside is told to the player");
   // The player plays on: one write, one batch.
   store->SetInt("diamond", 4321);
   store->Batch([](KeyValueStore& s) {
@@ -127,16 +128,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const bool acknowledged = store->healthy() && !store->path().empty();
   // The device here always takes writes: a save that opened without a word to the player
   // and then refuses them would promise the player a save that never comes.
-  dg::fuzz::Require(!problem.empty() || acknowledged, "a save that opened without a notice takes writes");
+  dg::fuzz::Require(status != StoreStatus::Sound || acknowledged, "a save that opened without a notice takes writes");
   store.reset();
 
   const int asideBefore = SetAside(dir);
-  store = KeyValueStore::Open(dir.string(), &problem);
+  store = KeyValueStore::Open(dir.string(), &status);
   dg::fuzz::Require(store != nullptr, "the store always opens again");
   if (!acknowledged) return 0;
   const bool readBack = store->GetInt("diamond") == 4321 && store->GetInt("curlevel") == 8 &&
                         store->GetString("ExchangeRecord0") == "2026/01/03 00:00:00-Paypal-300-Pending-0";
-  dg::fuzz::Require(readBack || (SetAside(dir) > asideBefore && !problem.empty()),
+  dg::fuzz::Require(readBack || (SetAside(dir) > asideBefore && status != StoreStatus::Sound),
                     "what the store acknowledged is read back, or the file is set aside and the player told");
   return 0;
 }

@@ -7,10 +7,11 @@
 #include "fuzz_support.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/resources.h"
+#include "platform/engine/ui/ui_module.h"
 #include "platform/engine/world.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const bool quiet = (dg::fuzz::QuietLog(), true);
+  static const bool quiet = (dg::fuzz::QuietLog(), dg::RegisterWidgets(), true);
   (void)quiet;
   static dg::World world;  // the repository's assets, so "template" can name real ones
   // Parsed as the loader parses asset files: comments allowed, no exceptions.

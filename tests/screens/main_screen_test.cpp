@@ -59,8 +59,9 @@ TEST_F(MainScreenTest, FirstLaunchShowsLevelOneAndEmptyBalancesAndPaysNothingOff
 }
 
 TEST_F(MainScreenTest, WhatTheStoreHadToSayIsShownOnceInANoticeThePlayerCloses) {
-  const std::string sentence = "Your saved progress could not be read, so the game has started afresh.";
-  hostServices.storeNotice = sentence;
+  const std::string sentence =
+      "Your saved progress could not be read, so the game has started afresh. The old save was kept on this device.";
+  hostServices.storeOpened = StoreStatus::StartedAfresh;  // as the store found a damaged save
   Boot();
   ASSERT_EQ(OpenPanel(), "Notice");
   EXPECT_TRUE(Shown(PanelPath(UIPanelType::Notice) + "/BG/Button"));

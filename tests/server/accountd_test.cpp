@@ -552,6 +552,16 @@ TEST_P(FrontAddressTest, ListensOnlyOnTheConfiguredAddress) {
     EXPECT_FALSE(other.Start(&error)) << address;
     EXPECT_NE(error.find(std::string("cannot listen on ") + address), std::string::npos) << error;
   }
+
+  // The io threads share their port among themselves only: a second server started on a
+  // port that one serves already fails, as the first keeps every connection.
+  ServerSettings samePort = settings_;
+  samePort.port = server_->port();
+  samePort.ioThreads = 4;
+  HttpsServer second(samePort, *service_, &clock_);
+  std::string error;
+  EXPECT_FALSE(second.Start(&error));
+  EXPECT_NE(error.find("cannot listen on 127.0.0.2:" + std::to_string(server_->port())), std::string::npos) << error;
 }
 
 class FrontCapTest : public FrontTest {
@@ -560,11 +570,10 @@ class FrontCapTest : public FrontTest {
 };
 
 TEST_P(FrontCapTest, OneAddressHoldsOnlyItsShareOfConnections) {
+  // Each of the three is past its handshake, so it is counted: the io threads take new
+  // connections each from its own listening socket, in no set order between them.
   std::vector<std::unique_ptr<test::TlsClient>> held;
-  for (int i = 0; i < 3; ++i) {
-    held.push_back(NewClient());
-    ASSERT_TRUE(held.back()->Connect(server_->port()));
-  }
+  for (int i = 0; i < 3; ++i) held.push_back(Connected());
   // The fourth from the same address is closed at once (nothing else would close it
   // before the 60 s deadline).
   auto fourth = NewClient();
@@ -1270,6 +1279,47 @@ TEST_P(FrontTest, InstancesSharingATicketKeyFileResumeEachOthersSessions) {
   HttpsServer missing(shared, *service_, &clock_);
   EXPECT_FALSE(missing.Start(&error));
   EXPECT_NE(error.find("missing.key"), std::string::npos) << error;
+}
+
+// The server, not the host's OpenSSL configuration, picks the key exchange: a client whose
+// first choice is a costly group the server does not list is asked for one it does.
+TEST_P(FrontTest, TheServerChoosesTheKeyExchangeGroupWhateverTheClientOffersFirst) {
+  ServerSettings onlyP384 = settings_;
+  onlyP384.tlsGroups = "P-384";
+  HttpsServer overridden(onlyP384, *service_, &clock_);
+  std::string error;
+  ASSERT_TRUE(overridden.Start(&error)) << error;
+  struct Case {
+    const char* name;
+    int port;
+    const char* offered;  // the client's groups, its first choice first
+    const char* agreed;   // empty: no handshake
+  };
+  for (const Case& c : {
+           Case{"the server's first choice", server_->port(), "X25519:P-256", "x25519"},
+           Case{"a costly first offer", server_->port(), "P-384:X25519:P-256", "x25519"},
+           Case{"only P-256 of the server's", server_->port(), "P-384:P-256", "secp256r1"},
+           Case{"none of the server's", server_->port(), "P-384:P-521", ""},
+           Case{"the settings' groups", overridden.port(), "X25519:P-384", "secp384r1"},
+       }) {
+    auto client = NewClient();
+    ASSERT_TRUE(client->OfferGroups(c.offered)) << c.name;
+    ASSERT_TRUE(client->Connect(c.port)) << c.name;
+    const bool shook = client->Handshake();
+    EXPECT_EQ(shook, *c.agreed != '\0') << c.name;
+    if (!shook) continue;
+    EXPECT_EQ(client->AgreedGroup(), c.agreed) << c.name;
+    ASSERT_TRUE(client->Send(Request("/healthz"))) << c.name;
+    const auto answer = client->Read();
+    ASSERT_TRUE(answer.has_value()) << c.name;
+    EXPECT_EQ(answer->status, 200) << c.name;
+  }
+
+  ServerSettings unknown = settings_;
+  unknown.tlsGroups = "X25519:no-such-group";
+  HttpsServer refused(unknown, *service_, &clock_);
+  EXPECT_FALSE(refused.Start(&error));
+  EXPECT_NE(error.find("tls_groups"), std::string::npos) << error;
 }
 
 INSTANTIATE_TEST_SUITE_P(Sqlite, FrontTest, ::testing::Values(Engine::Sqlite), EngineName);

@@ -83,6 +83,15 @@ bool TlsClient::Handshake(SSL_SESSION* resume) {
   return SSL_connect(ssl_) == 1;
 }
 
+bool TlsClient::OfferGroups(const std::string& groups) {
+  return SSL_CTX_set1_groups_list(context_, groups.c_str()) == 1;
+}
+
+std::string TlsClient::AgreedGroup() const {
+  const char* name = ssl_ != nullptr ? SSL_group_to_name(ssl_, SSL_get_negotiated_group(ssl_)) : nullptr;
+  return name != nullptr ? name : "";
+}
+
 bool TlsClient::Resumed() const { return ssl_ != nullptr && SSL_session_reused(ssl_) == 1; }
 
 SSL_SESSION* TlsClient::TakeSession() const { return ssl_ != nullptr ? SSL_get1_session(ssl_) : nullptr; }

@@ -26,12 +26,17 @@ class TlsClient {
   TlsClient(const TlsClient&) = delete;
   TlsClient& operator=(const TlsClient&) = delete;
 
+  // The key-exchange groups the client offers from now on, its first choice first (it sends
+  // a key share for that one only); false when OpenSSL knows none of them.
+  bool OfferGroups(const std::string& groups);
   // A TCP connection to `to`:port from `from` (loopback addresses). False if refused.
   bool Connect(int port, const std::string& from = "127.0.0.1", const std::string& to = "127.0.0.1");
   // The TLS handshake on the connection, resuming `resume` when given. False if it failed.
   bool Handshake(SSL_SESSION* resume = nullptr);
   // True when the last handshake resumed a session instead of a full one.
   bool Resumed() const;
+  // The key-exchange group the last handshake agreed on (OpenSSL's name), empty if none.
+  std::string AgreedGroup() const;
   // The session to resume later (the caller frees it with SSL_SESSION_free).
   SSL_SESSION* TakeSession() const;
   // How many session tickets the server has handed over on this connection so far (they

@@ -14,6 +14,7 @@
 #include "platform/engine/resources.h"
 #include "platform/engine/ui/button.h"
 #include "platform/engine/ui/text.h"
+#include "platform/engine/ui/ui_module.h"
 #include "services/player_service.h"
 
 namespace dg::testing {
@@ -27,6 +28,7 @@ void Stretch(GameObject* o) {
 GameTest::GameTest() {
   // The game is put together as its main does; the hooks as wired are what each test
   // starts from and what it leaves behind.
+  RegisterWidgets();
   RegisterGameComponents();
   WireGameHooks();
   savedHooks_ = gameHooks();

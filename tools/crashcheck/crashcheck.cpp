@@ -31,6 +31,7 @@
 #include "platform/drivers/store/key_value_store.h"
 #include "kill_run.h"
 #include "save_ledger.h"
+#include "services/store_notice.h"
 #include "services/stored_keys.h"
 
 namespace {
@@ -71,9 +72,10 @@ bool ReadState(const std::string& path, Snapshot* state) {
 }
 
 std::unique_ptr<dg::KeyValueStore> Open(const std::string& data, std::vector<std::string>* problems) {
-  std::string problem;
-  auto store = dg::KeyValueStore::Open(data, &problem);
-  if (!problem.empty()) problems->push_back("the start tells the player: " + problem);
+  dg::StoreStatus status = dg::StoreStatus::Sound;
+  auto store = dg::KeyValueStore::Open(data, &status);
+  if (status != dg::StoreStatus::Sound)
+    problems->push_back("the start tells the player: " + dg::store_notice::Sentence(status));
   std::error_code ec;
   for (const auto& entry : std::filesystem::directory_iterator(data, ec))
     if (entry.path().filename().string().find(".damaged-") != std::string::npos)

@@ -89,7 +89,8 @@ class EventSystem {
   bool primaryHeld() const { return primaryHeld_; }
   void SetPrimaryHeld(bool held) { primaryHeld_ = held; }
 
-  // The topmost object whose graphic takes raycasts at `canvasPos` (set by the UI layer).
+  // The topmost object whose graphic takes raycasts at `canvasPos` (the World sets it to
+  // the widgets' raycast, World::SetPointerTargets).
   std::function<GameObject*(Vec2)> raycaster;
   GameObject* Raycast(Vec2 canvasPos) const { return raycaster ? raycaster(canvasPos) : nullptr; }
 

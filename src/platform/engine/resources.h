@@ -36,7 +36,7 @@ class ComponentRegistry {
   void Register(const std::string& typeName, Factory factory);
   // Registers T, made by its default constructor, under `typeName`. Every program
   // registers its types in one explicit list before it loads a template naming them (the
-  // engine's widgets: InstallUi; the game's: RegisterGameComponents).
+  // engine's widgets: RegisterWidgets; the game's: RegisterGameComponents).
   template <class T>
   void Register(const std::string& typeName) {
     Register(typeName, [] { return std::make_unique<T>(); });

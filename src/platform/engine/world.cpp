@@ -8,11 +8,11 @@
 #include "platform/engine/resources.h"
 #include "platform/engine/tween.h"
 #include "platform/log/log.h"
-#include "platform/engine/ui/ui_module.h"
 
 namespace dg {
 namespace {
 World* g_current = nullptr;
+World::PointerTargets g_pointerTargets = nullptr;
 constexpr double kTimeEpsilon = 1e-6;  // fixed 1/60 steps do not sum exactly
 
 // Starts and Updates run in execution order, ties in hierarchy order (a stable sort).
@@ -34,8 +34,10 @@ World::World(std::string assetsRoot)
       previous_(g_current) {
   g_current = this;
   resources_ = std::make_unique<Resources>(*this, assetsRoot_);
-  InstallUi(*this);
+  events_->raycaster = [this](Vec2 p) { return g_pointerTargets ? g_pointerTargets(*this, p) : nullptr; };
 }
+
+void World::SetPointerTargets(PointerTargets find) { g_pointerTargets = find; }
 
 World::~World() {
   // Tear the scene down with its lifecycle calls, the kept objects last.

@@ -51,6 +51,12 @@ class World {
   static World& Current();
   static bool HasCurrent();
 
+  // How every World finds the object the pointer touches at a canvas position (nullptr:
+  // none): the widgets' raycast, which RegisterWidgets installs. Until then the pointer
+  // touches nothing.
+  using PointerTargets = GameObject* (*)(const World& world, Vec2 canvasPos);
+  static void SetPointerTargets(PointerTargets find);
+
   // ---- Objects ----
   GameObject* CreateObject(std::string name, GameObject* parent = nullptr);
   // Marks the object (and its subtree) for removal at the end of the frame; OnDisable and

@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 
+#include "platform/drivers/store/store_status.h"
 #include "platform/host/app_identity.h"
 
 namespace dg {
@@ -27,10 +28,9 @@ struct Host {
   Ping* ping = nullptr;
   AdSdk* ads = nullptr;
 
-  // What the player must be told about their save, as the store put it when it opened
-  // (the save was damaged and set aside; progress cannot be kept). The game shows it once,
-  // taking it from here. Empty when all is well.
-  std::string storeNotice;
+  // How the store found the player's save when it opened (the save was damaged and set
+  // aside; progress cannot be kept). The game tells the player once, taking it from here.
+  StoreStatus storeOpened = StoreStatus::Sound;
 
   // The program's identity as it gave it at start (empty names until then).
   AppIdentity app;

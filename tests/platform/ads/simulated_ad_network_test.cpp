@@ -14,6 +14,7 @@
 #include "platform/engine/ui/button.h"
 #include "platform/engine/ui/image.h"
 #include "platform/engine/ui/text.h"
+#include "platform/engine/ui/ui_module.h"
 
 namespace dg {
 namespace {
@@ -307,6 +308,7 @@ TEST_F(SimulatedNetworkTest, AListenerMayLoadAgainFromItsOwnEvent) {
 class SimulatedViewTest : public SimulatedNetworkTest {
  protected:
   SimulatedViewTest() {
+    RegisterWidgets();
     Make(MakeSettings(1.0, 1.0, 15.0));
     net->SetViewHost(&world);
   }

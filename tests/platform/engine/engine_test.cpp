@@ -4,8 +4,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cmath>
 #include <functional>
 #include <memory>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -17,6 +19,7 @@
 #include "platform/engine/ui/skeleton_animation.h"
 #include "platform/engine/ui/image.h"
 #include "platform/engine/ui/text.h"
+#include "platform/engine/ui/ui_module.h"
 
 #include <nlohmann/json.hpp>
 
@@ -56,6 +59,7 @@ class Probe : public Component {
 class EngineTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    RegisterWidgets();
     ComponentRegistry::Instance().Register<Probe>("Probe");
     g_calls.clear();
   }
@@ -363,6 +367,41 @@ TEST_F(EngineTest, InstancesOfInstancesAddTheirComponentsAndSkipUnknownTypes) {
   ASSERT_NE(last, nullptr);
   EXPECT_EQ(last->target, cell->Find("Mask"));
   EXPECT_TRUE(log.Contains("Prefabs/Test/Outer: unknown component type \"NoSuchComponent\""));
+}
+
+// The stand-in's pose as the drawing applies it, in the engine's own time: a squash
+// squashes and is back at rest when it ends; a sway rocks, then comes to rest.
+TEST(SkeletonPose, ASquashBouncesBackAndASwayComesToRest) {
+  auto turn = [](const Matrix& m) {
+    Vec3 x = m.ApplyVector({1, 0, 0});
+    return std::atan2(x.y, x.x) * 180.0f / std::numbers::pi_v<float>;
+  };
+  AnimationState squash;
+  squash.SetMotion("press", {MotionShape::Squash, 0.5f});
+  squash.SetAnimation(0, "press", false);
+  Matrix m;
+  squash.Update(0.5f / 6);  // the deepest squash of its first bounce
+  ASSERT_TRUE(squash.Pose(m));
+  EXPECT_LT(m.ApplyVector({0, 1, 0}).y, 0.95f) << "squashed";
+  EXPECT_GT(m.ApplyVector({1, 0, 0}).x, 1.03f) << "and wider";
+  squash.Update(0.5f);
+  ASSERT_TRUE(squash.Pose(m));
+  EXPECT_NEAR(m.ApplyVector({0, 1, 0}).y, 1.0f, 1e-4f) << "back at rest at its end";
+  EXPECT_NEAR(m.ApplyVector({1, 0, 0}).x, 1.0f, 1e-4f);
+
+  AnimationState sway;
+  sway.SetMotion("rest", {MotionShape::Sway, 2.0f});
+  sway.SetAnimation(0, "rest", true);
+  sway.Update(0.5f);  // a quarter period: the full swing one way
+  ASSERT_TRUE(sway.Pose(m));
+  EXPECT_NEAR(turn(m), 2.0f, 0.01f);
+  for (int i = 0; i < 6; ++i) sway.Update(1.0f);  // three and a quarter periods in: dying down
+  ASSERT_TRUE(sway.Pose(m));
+  EXPECT_LT(std::abs(turn(m)), 2.0f);
+  sway.Update(1.5f);  // four periods: at rest, and it stays so
+  EXPECT_FALSE(sway.Pose(m));
+  sway.Update(10.0f);
+  EXPECT_FALSE(sway.Pose(m));
 }
 
 TEST_F(EngineTest, ASkeletonsMotionsComeFromItsTemplate) {

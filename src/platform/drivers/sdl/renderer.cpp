@@ -9,6 +9,7 @@
 #include "platform/log/log.h"
 #include "platform/drivers/sdl/art_cache.h"
 #include "platform/drivers/sdl/font_library.h"
+#include "platform/drivers/sdl/frame_replay.h"
 #include "platform/engine/frame/paint_list.h"
 #include "platform/drivers/sdl/render_path.h"
 #include "platform/drivers/sdl/text_renderer.h"
@@ -26,6 +27,7 @@ struct Renderer::Impl {
   FontLibrary fonts;
   std::unique_ptr<TextRenderer> texts;
   std::unique_ptr<ArtCache> art;
+  std::unique_ptr<FrameReplay> replay;
   std::unique_ptr<ScenePainter> painter;
   std::string artRoot;
   Viewport viewport;
@@ -46,6 +48,7 @@ struct Renderer::Impl {
   ~Impl() {
     if (canvas) SDL_DestroyTexture(canvas);
     painter.reset();
+    replay.reset();
     art.reset();
     texts.reset();
     if (sdl) SDL_DestroyRenderer(sdl);
@@ -124,8 +127,8 @@ void SetWindowIcon(SDL_Window* window, const std::string& path) {
   SDL_FreeSurface(icon);
 }
 
-SDL_Color Bytes(Color c) {
-  return {static_cast<Uint8>(c.r * 255), static_cast<Uint8>(c.g * 255), static_cast<Uint8>(c.b * 255), 255};
+Rgba8 Bytes(Color c) {
+  return {static_cast<uint8_t>(c.r * 255), static_cast<uint8_t>(c.g * 255), static_cast<uint8_t>(c.b * 255), 255};
 }
 
 }  // namespace
@@ -158,6 +161,7 @@ std::unique_ptr<Renderer> Renderer::Create(const RendererOptions& o, std::string
   }
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
   impl->texts = std::make_unique<TextRenderer>(impl->sdl, impl->fonts);
+  impl->replay = std::make_unique<FrameReplay>(impl->sdl);
   return std::unique_ptr<Renderer>(new Renderer(std::move(impl)));
 }
 
@@ -167,7 +171,7 @@ bool Renderer::Draw(World& world, bool exact) {
     d.painter.reset();
     d.artRoot = world.assetsRoot();
     d.art = std::make_unique<ArtCache>(d.sdl, d.artRoot);
-    d.painter = std::make_unique<ScenePainter>(d.sdl, *d.art, *d.texts);
+    d.painter = std::make_unique<ScenePainter>(d.sdl, *d.art, *d.texts, *d.replay);
     d.valid = false;
   }
   d.stats = {};
@@ -194,8 +198,8 @@ bool Renderer::Draw(World& world, bool exact) {
     d.painter->Record(world, d.viewport, exact, d.stats, d.next);
     d.stats.artRasterised += made;
   }
-  const SDL_Rect& canvasClip = d.painter->canvasClip();
-  std::vector<SDL_Rect> regions;
+  const PixelRect& canvasClip = d.painter->canvasClip();
+  std::vector<PixelRect> regions;
   if (!whole) {
     regions = MergeRegions(ChangedRegions(d.shown, d.next, canvasClip), canvasClip);
     if (regions.empty()) {
@@ -212,7 +216,7 @@ bool Renderer::Draw(World& world, bool exact) {
                      d.viewport.canvas.y * d.viewport.scale};
     // The bars, or the background where the canvas fills the output (its rounded edge
     // included); the canvas itself is painted below.
-    SDL_Color clear = Bytes(canvas.x >= 0.5f || canvas.y >= 0.5f ? letterbox : background);
+    Rgba8 clear = Bytes(canvas.x >= 0.5f || canvas.y >= 0.5f ? letterbox : background);
     SDL_SetRenderDrawColor(d.sdl, clear.r, clear.g, clear.b, 255);
     SDL_RenderClear(d.sdl);
     regions.assign(1, canvasClip);
@@ -224,9 +228,9 @@ bool Renderer::Draw(World& world, bool exact) {
   d.paint.quadsOccluded = d.stats.quadsOccluded;
   d.paint.regions = static_cast<int>(regions.size());
   d.paint.outputPixels = static_cast<int64_t>(d.viewport.pixelWidth) * d.viewport.pixelHeight;
-  for (const SDL_Rect& r : regions) {
+  for (const PixelRect& r : regions) {
     d.paint.regionPixels += Area(r);
-    d.painter->Replay(d.next, r, Bytes(background), d.paint);
+    d.replay->Replay(d.next, r, Bytes(background), d.paint, exact);
   }
   d.EndTarget();
   std::swap(d.shown, d.next);
@@ -295,7 +299,7 @@ bool Renderer::animating() const {
 }
 
 bool Renderer::CaretRect(int& x, int& y, int& w, int& h) const {
-  SDL_Rect r;
+  PixelRect r;
   if (!impl_->painter || !impl_->painter->caret(r)) return false;
   x = r.x, y = r.y, w = r.w, h = r.h;
   return true;

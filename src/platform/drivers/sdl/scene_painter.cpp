@@ -14,6 +14,7 @@
 #include "platform/engine/tween.h"
 #include "platform/engine/world.h"
 #include "platform/drivers/sdl/art_cache.h"
+#include "platform/drivers/sdl/frame_replay.h"
 #include "platform/drivers/sdl/text_renderer.h"
 #include "platform/engine/ui/button.h"
 #include "platform/engine/ui/canvas_group.h"
@@ -36,52 +37,19 @@ const Color kDisabledTint{0.62f, 0.62f, 0.62f, 0.75f};
 
 Color Multiply(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
 
-Uint8 Byte(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); }
+uint8_t Byte(float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); }
 
-SDL_Color ToSdl(Color c) { return {Byte(c.r), Byte(c.g), Byte(c.b), Byte(c.a)}; }
+Rgba8 Bytes(Color c) { return {Byte(c.r), Byte(c.g), Byte(c.b), Byte(c.a)}; }
 
 Matrix ScaleAboutPivot(float sx, float sy) { return Matrix::TRS({}, {}, {sx, sy, 1}); }
-
-// A sway rocks at full swing for this many periods after it starts (a tap starts it
-// again), then dies down over one more period and stands still: a screen nobody touches
-// comes to rest, and a resting screen draws no frames.
-constexpr float kSwayFullPeriods = 3;
-
-// The skeleton stand-in's motion at its animation's present time, applied to its object's
-// subtree about the pivot: a sway rocks gently, a squash squashes quickly and bounces back.
-bool SkeletonMotion(const AnimationState& s, Matrix& out) {
-  const Motion motion = s.MotionOf(s.current());
-  float t = std::max(0.0f, s.time());
-  if (motion.shape == MotionShape::Sway) {
-    float d = std::max(0.1f, motion.seconds);
-    // Its loops' time runs on from loop to loop, so pose and swing change on the same frames.
-    float played = std::max(0.0f, s.played()) / d;  // periods since the sway began
-    if (played >= kSwayFullPeriods + 1) return false;
-    float swing = played <= kSwayFullPeriods ? 1 : 0.5f * (1 + std::cos(kPi * (played - kSwayFullPeriods)));
-    float phase = 2 * kPi * t / d;
-    out = Matrix::TRS({}, {0, 0, 2.0f * swing * std::sin(phase)}, {1, 1 + 0.012f * swing * std::sin(2 * phase), 1});
-    return true;
-  }
-  if (motion.shape == MotionShape::Squash) {
-    float p = std::clamp(t / std::max(0.05f, motion.seconds), 0.0f, 1.0f);
-    float sy = 1 - 0.14f * std::sin(3 * kPi * p) * (1 - p);
-    float sx = 1 + (1 - sy) * 0.7f;
-    out = ScaleAboutPivot(sx, sy);
-    return true;
-  }
-  return false;
-}
 
 int HAlign(TextAnchor a) { return static_cast<int>(a) % 3; }
 int VAlign(TextAnchor a) { return static_cast<int>(a) / 3; }  // 0 upper, 1 middle, 2 lower
 
 }  // namespace
 
-ScenePainter::ScenePainter(SDL_Renderer* renderer, ArtCache& art, TextRenderer& texts)
-    : renderer_(renderer), art_(art), texts_(texts) {
-  SDL_RendererInfo info{};
-  software_ = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
-}
+ScenePainter::ScenePainter(SDL_Renderer* renderer, ArtCache& art, TextRenderer& texts, FrameReplay& replay)
+    : renderer_(renderer), art_(art), texts_(texts), replay_(replay), software_(replay.software()) {}
 
 Vec2 ScenePainter::ToPixel(const Matrix& m, Vec2 local) const {
   Vec3 w = m.Apply({local.x, local.y, 0});
@@ -189,7 +157,7 @@ void ScenePainter::PaintObject(GameObject& o, const Matrix& parent, const Rect& 
     }
   }
   if (o.childCount() == 0) return;
-  SDL_Rect savedClip = clip_;
+  PixelRect savedClip = clip_;
   if (masks) {
     // Children are clipped to this object's rectangle (its bounds on screen).
     Vec2 corners[4] = {ToPixel(m, rect.min()), ToPixel(m, {rect.x, rect.y + rect.height}), ToPixel(m, rect.max()),
@@ -197,8 +165,8 @@ void ScenePainter::PaintObject(GameObject& o, const Matrix& parent, const Rect& 
     float x0 = corners[0].x, x1 = x0, y0 = corners[0].y, y1 = y0;
     for (auto& p : corners)
       x0 = std::min(x0, p.x), x1 = std::max(x1, p.x), y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
-    SDL_Rect own{static_cast<int>(std::lround(x0)), static_cast<int>(std::lround(y0)),
-                 static_cast<int>(std::lround(x1 - x0)), static_cast<int>(std::lround(y1 - y0))};
+    PixelRect own{static_cast<int>(std::lround(x0)), static_cast<int>(std::lround(y0)),
+                  static_cast<int>(std::lround(x1 - x0)), static_cast<int>(std::lround(y1 - y0))};
     clip_ = IntersectRects(clip_, own);
     if (clip_.w <= 0 || clip_.h <= 0) {
       clip_ = savedClip;
@@ -215,7 +183,7 @@ bool ScenePainter::PaintTurnedAhead(GameObject& o, const Matrix& parent, const R
   const float angle = t.localEulerAngles.z;
   t.localEulerAngles.z = 0;
   PaintList* outer = list_;
-  const SDL_Rect outerClip = clip_;
+  const PixelRect outerClip = clip_;
   const int outerMoving = moving_;
   const DrawStats counted = *stats_;
   layer_.Clear();
@@ -240,7 +208,7 @@ bool ScenePainter::PaintTurnedAhead(GameObject& o, const Matrix& parent, const R
     x0 = std::min(x0, c.bounds.x), y0 = std::min(y0, c.bounds.y);
     x1 = std::max(x1, c.bounds.x + c.bounds.w), y1 = std::max(y1, c.bounds.y + c.bounds.h);
   }
-  const SDL_Rect box = layer_.commands().empty() ? SDL_Rect{} : SDL_Rect{x0, y0, x1 - x0, y1 - y0};
+  const PixelRect box = layer_.commands().empty() ? PixelRect{} : PixelRect{x0, y0, x1 - x0, y1 - y0};
   if (Area(box) == 0) return false;
   TurnedTrack& track = turned_[&o];
   track.seenAt = paintCount_;
@@ -280,7 +248,7 @@ bool ScenePainter::PaintTurnedAhead(GameObject& o, const Matrix& parent, const R
   return true;
 }
 
-SDL_Surface* ScenePainter::Compose(const PaintList& layer, const SDL_Rect& box) {
+SDL_Surface* ScenePainter::Compose(const PaintList& layer, const PixelRect& box) {
   int w = 0, h = 0;
   if (SDL_GetRendererOutputSize(renderer_, &w, &h) != 0) return nullptr;
   SDL_Texture* target = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
@@ -293,8 +261,9 @@ SDL_Surface* ScenePainter::Compose(const PaintList& layer, const SDL_Rect& box) 
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
     SDL_RenderClear(renderer_);
     PaintStats ignored;
-    Replay(layer, box, {0, 0, 0, 0}, ignored, false);
-    ok = SDL_RenderReadPixels(renderer_, &box, SDL_PIXELFORMAT_ARGB8888, out->pixels, out->pitch) == 0;
+    replay_.Replay(layer, box, {0, 0, 0, 0}, ignored, exact_, false);
+    const SDL_Rect read = ToSdl(box);
+    ok = SDL_RenderReadPixels(renderer_, &read, SDL_PIXELFORMAT_ARGB8888, out->pixels, out->pitch) == 0;
   }
   SDL_SetRenderTarget(renderer_, saved);
   SDL_DestroyTexture(target);
@@ -309,7 +278,7 @@ bool ScenePainter::Pose(const AnimationState& s, Matrix& out) {
   // Reduced motion: the skeleton keeps its rest pose.
   if (world_ && world_->presentation().reducedMotion) return false;
   // Screenshots show the pose at this very time.
-  if (exact_ || !world_) return SkeletonMotion(s, out);
+  if (exact_ || !world_) return s.Pose(out);
   // A tree swaying or squashing is a decoration: it takes a new pose on the decorations'
   // steps of the world's clock only, but a squash starting (a tap) shows in its own frame.
   auto step = static_cast<int64_t>(std::floor(world_->time() * kDecorationPosesPerSecond));
@@ -320,7 +289,7 @@ bool ScenePainter::Pose(const AnimationState& s, Matrix& out) {
   if (again) {
     track.step = step;
     track.animation = s.current();
-    track.moves = SkeletonMotion(s, track.motion);
+    track.moves = s.Pose(track.motion);
   }
   track.time = s.time();
   track.seenAt = paintCount_;
@@ -419,7 +388,7 @@ void ScenePainter::Filled(const Image& image, const Source& source, const Rect& 
   const Raster* raster = source.raster;
   int tw = raster ? raster->width : 0, th = raster ? raster->height : 0;
   Rect part = r;
-  SDL_Rect src{0, 0, tw, th};
+  PixelRect src{0, 0, tw, th};
   if (image.fillMethod == Image::FillMethod::Horizontal) {
     part.width = r.width * f;
     src.w = std::max(1, static_cast<int>(std::lround(tw * f)));
@@ -439,7 +408,7 @@ void ScenePainter::Filled(const Image& image, const Source& source, const Rect& 
   Quad(source, raster ? &src : nullptr, part, m, color);
 }
 
-void ScenePainter::Quad(const Source& source, const SDL_Rect* src, const Rect& local, const Matrix& m, Color color) {
+void ScenePainter::Quad(const Source& source, const PixelRect* src, const Rect& local, const Matrix& m, Color color) {
   Vec3 ax = m.ApplyVector({1, 0, 0}), ay = m.ApplyVector({0, 1, 0});
   float w = local.width * std::hypot(ax.x, ax.y) * viewport_.scale;
   float h = local.height * std::hypot(ay.x, ay.y) * viewport_.scale;
@@ -452,13 +421,13 @@ void ScenePainter::Quad(const Source& source, const SDL_Rect* src, const Rect& l
   float reach = turned ? std::hypot(w, h) / 2 : 0;
   float hx = turned ? reach : w / 2, hy = turned ? reach : h / 2;
   if (c.x + hx < clip_.x || c.x - hx > clip_.x + clip_.w || c.y + hy < clip_.y || c.y - hy > clip_.y + clip_.h) return;
-  SDL_FRect dst{std::round(c.x - w / 2), std::round(c.y - h / 2), std::round(w), std::round(h)};
+  PixelRectF dst{std::round(c.x - w / 2), std::round(c.y - h / 2), std::round(w), std::round(h)};
   if (dst.w < 1) dst.w = 1;
   if (dst.h < 1) dst.h = 1;
   PaintCommand cmd;
   cmd.clip = clip_;
   cmd.moving = moving_ > 0;
-  cmd.color = ToSdl(color);
+  cmd.color = Bytes(color);
   cmd.content = source.content;
   cmd.dst = dst;
   // Only what is drawn at full alpha from opaque texels (or a plain shape) hides what is
@@ -482,7 +451,7 @@ void ScenePainter::Quad(const Source& source, const SDL_Rect* src, const Rect& l
     } else {
       cmd.kind = PaintCommand::Kind::CopyEx;
       cmd.angle = angle;
-      cmd.flip = mirrored ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE;
+      cmd.mirrored = mirrored;
     }
     list_->Add(cmd);
     return;
@@ -492,10 +461,10 @@ void ScenePainter::Quad(const Source& source, const SDL_Rect* src, const Rect& l
     list_->Add(cmd);
     return;
   }
-  SDL_Color sc = cmd.color;
+  const Rgba8 sc = cmd.color;
   Vec2 p[4] = {ToPixel(m, local.min()), ToPixel(m, {local.x, local.y + local.height}), ToPixel(m, local.max()),
                ToPixel(m, {local.x + local.width, local.y})};
-  SDL_Vertex v[4];
+  FrameVertex v[4];
   for (int i = 0; i < 4; ++i) v[i] = {{p[i].x, p[i].y}, sc, {0, 0}};
   const int idx[6] = {0, 1, 2, 0, 2, 3};
   cmd.kind = PaintCommand::Kind::Geometry;
@@ -531,13 +500,13 @@ void ScenePainter::Radial(const Source& source, const Rect& r, const Matrix& m, 
   for (float rel : passed) angles.push_back(start + (clockwise ? -rel : rel));
   angles.push_back(start + sweep);
 
-  SDL_Color sc = ToSdl(color);
+  const Rgba8 sc = Bytes(color);
   auto vertex = [&](Vec2 local) {
     Vec2 p = ToPixel(m, local);
     float u = r.width > 0 ? (local.x - r.x) / r.width : 0, v = r.height > 0 ? 1 - (local.y - r.y) / r.height : 0;
-    return SDL_Vertex{{p.x, p.y}, sc, {u, v}};
+    return FrameVertex{{p.x, p.y}, sc, {u, v}};
   };
-  std::vector<SDL_Vertex> verts{vertex(centre)};
+  std::vector<FrameVertex> verts{vertex(centre)};
   for (float a : angles) verts.push_back(vertex(boundary(a)));
   std::vector<int> idx;
   for (size_t i = 1; i + 1 < verts.size(); ++i)
@@ -644,125 +613,6 @@ OpaqueArea ScenePainter::OpaqueArt(const std::string& sprite) {
   }
   opaqueArt_.emplace(sprite, opaque);
   return opaque;
-}
-
-void ScenePainter::TurnedCopy(const PaintCommand& c) {
-  // The software renderer turns the whole texture into a scratch surface for every turned
-  // copy; smoothing it costs twice the time, and something turning (a wheel, a sway) does
-  // not show the difference. Still pictures and screenshots keep the smooth turn.
-  bool rough = software_ && !exact_;
-  if (rough) SDL_SetTextureScaleMode(c.texture, SDL_ScaleModeNearest);
-  SDL_RenderCopyExF(renderer_, c.texture, c.hasSrc ? &c.src : nullptr, &c.dst, c.angle, nullptr, c.flip);
-  if (rough) SDL_SetTextureScaleMode(c.texture, SDL_ScaleModeLinear);
-}
-
-bool ScenePainter::SplitCopy(const PaintCommand& c, const SDL_Rect& clip, PaintStats& stats) {
-  // Only a raster drawn texel for pixel splits cleanly: scaled, its pieces would not meet.
-  int tw = 0, th = 0;
-  SDL_QueryTexture(c.texture, nullptr, nullptr, &tw, &th);
-  const SDL_Rect d{static_cast<int>(c.dst.x), static_cast<int>(c.dst.y), static_cast<int>(c.dst.w),
-                   static_cast<int>(c.dst.h)};
-  if (c.hasSrc || tw != d.w || th != d.h || !Contains(d, c.cover)) return false;
-  // The opaque middle unblended, the four edges around it blended.
-  const SDL_Rect& m = c.cover;
-  const SDL_Rect pieces[5] = {m,
-                              {d.x, d.y, d.w, m.y - d.y},
-                              {d.x, m.y + m.h, d.w, d.y + d.h - m.y - m.h},
-                              {d.x, m.y, m.x - d.x, m.h},
-                              {m.x + m.w, m.y, d.x + d.w - m.x - m.w, m.h}};
-  for (int i = 0; i < 5; ++i) {
-    const SDL_Rect& p = pieces[i];
-    if (Area(IntersectRects(p, clip)) == 0) continue;
-    SDL_SetTextureBlendMode(c.texture, i == 0 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-    SDL_Rect src{p.x - d.x, p.y - d.y, p.w, p.h};
-    SDL_RenderCopy(renderer_, c.texture, &src, &p);
-  }
-  int64_t middle = Area(IntersectRects(m, clip));
-  stats.pixelsBlended -= middle;
-  stats.pixelsOpaque += middle;
-  return true;
-}
-
-void ScenePainter::Replay(const PaintList& list, const SDL_Rect& region, SDL_Color background, PaintStats& stats,
-                          bool fill) {
-  const auto& commands = list.commands();
-  // Start at the last opaque command that covers the whole region: nothing before it shows.
-  size_t first = commands.size();
-  while (first > 0 && !Contains(commands[first - 1].cover, region)) --first;
-  if (first == 0 && fill) {
-    SDL_RenderSetClipRect(renderer_, &region);
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(renderer_, background.r, background.g, background.b, 255);
-    SDL_RenderFillRect(renderer_, &region);
-  } else if (first > 0) {
-    --first;
-  }
-  SDL_Rect clip{-1, -1, -1, -1};
-  auto setClip = [&](const SDL_Rect& want) {
-    if (want.x == clip.x && want.y == clip.y && want.w == clip.w && want.h == clip.h) return;
-    clip = want;
-    SDL_RenderSetClipRect(renderer_, &clip);
-  };
-  std::vector<SDL_FRect> fills;  // plain shapes of one colour in a row, sent as one batch
-  for (size_t i = first; i < commands.size(); ++i) {
-    const PaintCommand& c = commands[i];
-    SDL_Rect touched = IntersectRects(c.bounds, region);
-    if (Area(touched) == 0) continue;
-    setClip(IntersectRects(c.clip, region));
-    ++stats.quadsDrawn;
-    (c.opaque ? stats.pixelsOpaque : stats.pixelsBlended) += Area(touched);
-    SDL_BlendMode blend = c.opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
-    switch (c.kind) {
-      case PaintCommand::Kind::Fill: {
-        fills.assign(1, c.dst);
-        // Later shapes of the same colour, look and clip join this one's batch.
-        while (i + 1 < commands.size()) {
-          const PaintCommand& n = commands[i + 1];
-          SDL_Rect nt = IntersectRects(n.bounds, region);
-          if (n.kind != PaintCommand::Kind::Fill || n.opaque != c.opaque || n.clip.x != c.clip.x ||
-              n.clip.y != c.clip.y || n.clip.w != c.clip.w || n.clip.h != c.clip.h ||
-              std::memcmp(&n.color, &c.color, sizeof c.color) != 0)
-            break;
-          ++i;
-          if (Area(nt) == 0) continue;
-          fills.push_back(n.dst);
-          ++stats.quadsDrawn;
-          (n.opaque ? stats.pixelsOpaque : stats.pixelsBlended) += Area(nt);
-        }
-        SDL_SetRenderDrawBlendMode(renderer_, blend);
-        SDL_SetRenderDrawColor(renderer_, c.color.r, c.color.g, c.color.b, c.color.a);
-        SDL_RenderFillRectsF(renderer_, fills.data(), static_cast<int>(fills.size()));
-        break;
-      }
-      case PaintCommand::Kind::Copy:
-      case PaintCommand::Kind::CopyEx:
-        SDL_SetTextureColorMod(c.texture, c.color.r, c.color.g, c.color.b);
-        SDL_SetTextureAlphaMod(c.texture, c.color.a);
-        if (c.kind == PaintCommand::Kind::Copy && !c.opaque && Area(c.cover) > 0 &&
-            SplitCopy(c, IntersectRects(c.clip, region), stats))
-          break;
-        SDL_SetTextureBlendMode(c.texture, blend);
-        if (c.kind == PaintCommand::Kind::Copy) {
-          SDL_RenderCopyF(renderer_, c.texture, c.hasSrc ? &c.src : nullptr, &c.dst);
-        } else {
-          TurnedCopy(c);
-          ++stats.quadsTurned;
-        }
-        break;
-      case PaintCommand::Kind::Geometry:
-        if (c.texture) {
-          SDL_SetTextureBlendMode(c.texture, SDL_BLENDMODE_BLEND);
-          SDL_SetTextureColorMod(c.texture, 255, 255, 255);
-          SDL_SetTextureAlphaMod(c.texture, 255);
-        } else {
-          SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-        }
-        SDL_RenderGeometry(renderer_, c.texture, list.vertices(c), static_cast<int>(c.vertexCount), list.indices(c),
-                           static_cast<int>(c.indexCount));
-        break;
-    }
-  }
-  SDL_RenderSetClipRect(renderer_, nullptr);
 }
 
 }  // namespace dg

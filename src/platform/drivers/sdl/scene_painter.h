@@ -1,9 +1,10 @@
 #pragma once
 // Walks a World's object tree in drawing order and records each graphic as a drawing
-// command (the part of the renderer that knows the widgets), then draws a recorded frame,
-// or only some rectangles of it, through SDL's renderer.
+// command (the part of the renderer that knows the widgets' looks); the frame it records
+// is drawn by the replay (frame_replay.h).
 #include <SDL.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -20,6 +21,7 @@ namespace dg {
 
 class AnimationState;
 class ArtCache;
+class FrameReplay;
 class TextRenderer;
 struct TextBlock;
 class World;
@@ -30,21 +32,18 @@ struct Raster;
 
 class ScenePainter {
  public:
-  ScenePainter(SDL_Renderer* renderer, ArtCache& art, TextRenderer& texts);
+  // `replay` draws the pictures turned ahead (and tells whether the renderer is a software one).
+  ScenePainter(SDL_Renderer* renderer, ArtCache& art, TextRenderer& texts, FrameReplay& replay);
 
   // Records every root of `world` into `out` (nothing is drawn yet); `exact`: see Renderer::Draw.
   void Record(World& world, const Viewport& viewport, bool exact, DrawStats& stats, PaintList& out);
-  // Draws the commands of `list` that touch `region` (output pixels), clipped to it. The
-  // region is first filled with `background` unless an opaque command covers it.
-  // `fill` false: a region no opaque command covers is left as it is (a clear target).
-  void Replay(const PaintList& list, const SDL_Rect& region, SDL_Color background, PaintStats& stats, bool fill = true);
   // True when the last Record kept something that moves by itself (a skeleton's motion, a
   // blinking caret), so the loop must keep drawing although the world is idle.
   // Pictures still being turned ahead count too: the loop runs until they are made.
   bool animating() const { return animating_ || turningAhead_; }
   // The canvas in output pixels as of the last Record.
-  const SDL_Rect& canvasClip() const { return canvasClip_; }
-  bool caret(SDL_Rect& out) const {
+  const PixelRect& canvasClip() const { return canvasClip_; }
+  bool caret(PixelRect& out) const {
     out = caret_;
     return hasCaret_;
   }
@@ -82,14 +81,10 @@ class ScenePainter {
   };
   // A textured or solid quad: `src` in texels (null: whole raster), `local` the part of
   // the object's rectangle it covers.
-  void Quad(const Source& source, const SDL_Rect* src, const Rect& local, const Matrix& m, Color color);
+  void Quad(const Source& source, const PixelRect* src, const Rect& local, const Matrix& m, Color color);
   void Filled(const Image& image, const Source& source, const Rect& rect, const Matrix& m, Color color);
   void Radial(const Source& source, const Rect& rect, const Matrix& m, Color color, float amount, int origin,
               bool clockwise);
-  void TurnedCopy(const PaintCommand& c);
-  // Draws a picture opaque in part as its opaque middle, unblended, and the edges around
-  // it; false (nothing drawn) when it cannot be split.
-  bool SplitCopy(const PaintCommand& c, const SDL_Rect& clip, PaintStats& stats);
   // The part of the picture at `sprite` that it paints opaquely (looked up once).
   OpaqueArea OpaqueArt(const std::string& sprite);
   Vec2 ToPixel(const Matrix& m, Vec2 local) const;
@@ -101,13 +96,14 @@ class ScenePainter {
   bool PaintTurnedAhead(GameObject& o, const Matrix& parent, const Rect& parentRect, float alpha);
   // The commands of `layer` within `box` (output pixels), composed on a clear target: the
   // picture of an object's subtree, colours multiplied by alpha; null when it cannot be made.
-  SDL_Surface* Compose(const PaintList& layer, const SDL_Rect& box);
+  SDL_Surface* Compose(const PaintList& layer, const PixelRect& box);
   // The motion of a skeleton stand-in (its subtree about the pivot); false: none.
   bool Pose(const AnimationState& s, Matrix& out);
 
   SDL_Renderer* renderer_;
   ArtCache& art_;
   TextRenderer& texts_;
+  FrameReplay& replay_;
   Viewport viewport_;
   World* world_ = nullptr;
   DrawStats* stats_ = nullptr;
@@ -116,9 +112,9 @@ class ScenePainter {
   bool animating_ = false;
   bool hasCaret_ = false;
   const Text* caretText_ = nullptr;  // the focused input field's text, this paint
-  SDL_Rect caret_{};
-  SDL_Rect clip_{};
-  SDL_Rect canvasClip_{};
+  PixelRect caret_{};
+  PixelRect clip_{};
+  PixelRect canvasClip_{};
   PaintList* list_ = nullptr;
   int moving_ = 0;  // depth of self-moving subtrees around the object being recorded
   uint64_t paintCount_ = 0;

@@ -32,28 +32,6 @@ using store_detail::StoredType;
 
 namespace {
 
-const char* const kStartedAfresh =
-    "Your saved progress could not be read, so the game has started afresh. "
-    "The old save was kept on this device.";
-const char* const kMovedToANewSave =
-    "Your saved progress could not be written to any more, so the game has moved it into a new "
-    "save. The old save was kept on this device.";
-const char* const kCannotSave =
-    "Your progress cannot be saved on this device right now and will be lost when the game "
-    "closes.";
-const char* const kReadOnly =
-    "Your saved progress was loaded, but this device cannot save new progress right now: "
-    "what you do from now on will be lost when the game closes.";
-const char* const kDeviceFull =
-    "Your device is full, so your progress is not being saved. Free some space and keep "
-    "playing: the game saves your progress as soon as there is room.";
-const char* const kCannotWriteNow =
-    "Your progress cannot be saved on this device right now. Keep the game open: it saves "
-    "your progress as soon as the device lets it.";
-const char* const kInUse =
-    "Your saved progress is in use by another window of the game. Close that window, then "
-    "start the game again.";
-
 struct Value {
   StoredType type = StoredType::Int;
   int32_t i = 0;
@@ -230,8 +208,8 @@ struct KeyValueStore::Impl {
   // written as one transaction before the next write, so the file only ever moves from
   // one complete change to another.
   Waiting waiting;
-  // The sentence for the player about the current outage, until the game takes it.
-  std::string notice;
+  // The current outage, until the game takes it (Sound when none waits).
+  StoreStatus notice = StoreStatus::Sound;
   uint64_t commits = 0;  // numbers the commit lines
 
   ~Impl() {
@@ -506,7 +484,7 @@ void KeyValueStore::Impl::OnWriteFailed(const std::string& what) {
   const std::string line = "store: could not " + what + " in " + Where() + ": " + sqlite3_errmsg(db);
   if (first) {
     log::Error(line + "; progress is kept in memory and written as soon as the file takes it");
-    notice = (rc & 0xff) == SQLITE_FULL ? kDeviceFull : kCannotWriteNow;
+    notice = (rc & 0xff) == SQLITE_FULL ? StoreStatus::DeviceFull : StoreStatus::CannotWriteNow;
   } else {
     log::Debug(line);
   }
@@ -559,7 +537,7 @@ bool KeyValueStore::Impl::WriteWaiting() {
   if (!CommitAll(waiting)) return false;
   log::Info("store: " + Where() + " takes writes again; saved the progress that waited: " + WaitingKeys());
   waiting.clear();
-  notice.clear();  // nothing was lost, so a notice the player has not seen yet is dropped
+  notice = StoreStatus::Sound;  // nothing was lost, so a notice the player has not seen yet is dropped
   return true;
 }
 
@@ -675,10 +653,10 @@ void KeyValueStore::Impl::EndFrame(bool keep) {
 KeyValueStore::KeyValueStore(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 KeyValueStore::~KeyValueStore() = default;
 
-std::unique_ptr<KeyValueStore> KeyValueStore::Open(const std::string& folder, std::string* problem, Access access) {
-  if (problem) problem->clear();
-  auto tell = [&](const char* sentence) {
-    if (problem) *problem = sentence;
+std::unique_ptr<KeyValueStore> KeyValueStore::Open(const std::string& folder, StoreStatus* status, Access access) {
+  if (status) *status = StoreStatus::Sound;
+  auto tell = [&](StoreStatus what) {
+    if (status) *status = what;
   };
   const std::string file = (std::filesystem::path(folder) / kFileName).string();
   // The save is read but nothing is written beside it; this session's progress stays in
@@ -693,7 +671,7 @@ std::unique_ptr<KeyValueStore> KeyValueStore::Open(const std::string& folder, st
       return nullptr;
     }
     log::Error("store: " + file + " " + why + "; its saved progress is loaded and new progress is kept in memory only");
-    tell(kReadOnly);
+    tell(StoreStatus::ReadOnly);
     return std::unique_ptr<KeyValueStore>(new KeyValueStore(std::move(impl)));
   };
   auto inMemory = [&]() {
@@ -701,7 +679,7 @@ std::unique_ptr<KeyValueStore> KeyValueStore::Open(const std::string& folder, st
     Attempt a = impl->Connect(":memory:");
     if (a.status != OpenStatus::Ok) log::Error("store: even the in-memory store failed: " + a.reason);
     impl->writeFailed = true;  // nothing survives the process
-    tell(kCannotSave);
+    tell(StoreStatus::NotKept);
     return std::unique_ptr<KeyValueStore>(new KeyValueStore(std::move(impl)));
   };
 
@@ -711,7 +689,7 @@ std::unique_ptr<KeyValueStore> KeyValueStore::Open(const std::string& folder, st
     log::Error("store: " + file + " is in use by another game (" + why + "); this one does not use it");
     std::unique_ptr<KeyValueStore> store = inMemory();
     store->impl_->inUse = true;
-    tell(kInUse);
+    tell(StoreStatus::HeldByAnotherGame);
     return store;
   };
 
@@ -746,7 +724,7 @@ std::unique_ptr<KeyValueStore> KeyValueStore::Open(const std::string& folder, st
   }
 
   if (a.status == OpenStatus::WriteProtected) {
-    if (auto store = MoveIntoANewSave(file, a.reason, problem)) return store;
+    if (auto store = MoveIntoANewSave(file, a.reason, status)) return store;
     // Not moved: the file is there as it was, and its progress is this session's.
     if (auto store = readOnly(a.reason)) return store;
   }
@@ -766,12 +744,12 @@ std::unique_ptr<KeyValueStore> KeyValueStore::Open(const std::string& folder, st
     log::Error("store: cannot start a fresh store at " + file + " (" + a.reason + "); progress is kept in memory only");
     return inMemory();
   }
-  tell(kStartedAfresh);
+  tell(StoreStatus::StartedAfresh);
   return std::unique_ptr<KeyValueStore>(new KeyValueStore(std::move(impl)));
 }
 
 std::unique_ptr<KeyValueStore> KeyValueStore::MoveIntoANewSave(const std::string& file, const std::string& why,
-                                                               std::string* problem) {
+                                                               StoreStatus* status) {
   auto reader = std::make_unique<Impl>();
   Attempt read = reader->ConnectReadOnly(file);
   if (read.status != OpenStatus::Ok) {
@@ -811,7 +789,7 @@ std::unique_ptr<KeyValueStore> KeyValueStore::MoveIntoANewSave(const std::string
   }
   log::Error("store: " + file + " cannot be written (" + why + "); moved its " + std::to_string(progress.size()) +
              " keys into a new save and the old file to " + *aside);
-  if (problem) *problem = kMovedToANewSave;
+  if (status) *status = StoreStatus::MovedToANewSave;
   return std::unique_ptr<KeyValueStore>(new KeyValueStore(std::move(impl)));
 }
 
@@ -907,9 +885,9 @@ bool KeyValueStore::heldByAnotherGame() const {
   return impl_->inUse;
 }
 
-std::string KeyValueStore::TakeNotice() {
+StoreStatus KeyValueStore::TakeWriteTrouble() {
   std::lock_guard lock(impl_->mutex);
-  return std::exchange(impl_->notice, std::string());
+  return std::exchange(impl_->notice, StoreStatus::Sound);
 }
 
 std::string KeyValueStore::path() const {

@@ -10,7 +10,7 @@
 // session keeps the change and the game plays on: whole sets and whole batches wait in
 // memory and are written, all of them as one, before the next write and at close, so the
 // file only ever holds complete changes, and what the player did while it refused is kept
-// once it takes writes again. The player is told once per outage (TakeNotice).
+// once it takes writes again. The game tells the player once per outage (TakeWriteTrouble).
 //
 // The file is locked for this game alone while it is open: a second game on the same
 // data folder is turned away (heldByAnotherGame) instead of reading or writing under it.
@@ -28,6 +28,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/drivers/store/store_status.h"
+
 namespace dg {
 
 class KeyValueStore {
@@ -43,18 +45,17 @@ class KeyValueStore {
   // Opens or creates <folder>/player.db (creating the folder if missing). A file that
   // cannot be read, fails its integrity check or was written by a newer game is moved to
   // "player.db.damaged-YYYYMMDD-HHMMSS" (UTC, with its -wal/-shm beside it), an error
-  // naming the path and the reason is logged, *problem gets a sentence to show the
-  // player, and a fresh store is started. A file whose own header forbids writing it is
-  // read first: its progress goes into the fresh store, and *problem says it was moved. A
-  // sound file that cannot be written (its folder
-  // is read only) is still read: its values are there, this session's writes are kept in
-  // memory, healthy() is false and *problem tells the player that new progress will not
-  // be kept. Access::ReadOnly opens any save that way. When no file can be kept at all
-  // (the folder cannot be created, the damaged file cannot be moved) the store runs in
-  // memory, healthy() is false and *problem says so. When another game has the file open,
-  // it is neither read nor written: the store runs in memory, heldByAnotherGame() is true
-  // and *problem says to close the other window. Never returns null. *problem is
-  // cleared when all is well.
+  // naming the path and the reason is logged, *status is StartedAfresh, and a fresh store
+  // is started. A file whose own header forbids writing it is read first: its progress
+  // goes into the fresh store, and *status is MovedToANewSave. A sound file that cannot be
+  // written (its folder is read only) is still read: its values are there, this session's
+  // writes are kept in memory, healthy() is false and *status is ReadOnly.
+  // Access::ReadOnly opens any save that way. When no file can be kept at all (the folder
+  // cannot be created, the damaged file cannot be moved) the store runs in memory,
+  // healthy() is false and *status is NotKept. When another game has the file open, it is
+  // neither read nor written: the store runs in memory, heldByAnotherGame() is true and
+  // *status is HeldByAnotherGame. Never returns null. *status is Sound when all is well;
+  // the game words what the player is told (services/store_notice.h).
   // Keys whose values are the player's own (an e-mail address): from now on the commit lines
   // of every store in the process name their values by a digest, never the value itself, so
   // a log handed over with a bug report does not carry them.
@@ -63,7 +64,7 @@ class KeyValueStore {
   // the log "h:" and sixteen hexadecimal digits of a digest of that text.
   static std::string AsLogged(const std::string& key, const std::string& typedText);
 
-  static std::unique_ptr<KeyValueStore> Open(const std::string& folder, std::string* problem = nullptr,
+  static std::unique_ptr<KeyValueStore> Open(const std::string& folder, StoreStatus* status = nullptr,
                                              Access access = Access::ReadWrite);
   ~KeyValueStore();
   KeyValueStore(const KeyValueStore&) = delete;
@@ -104,9 +105,10 @@ class KeyValueStore {
   bool healthy() const;
   // True when another game held the file at open (the store then runs in memory).
   bool heldByAnotherGame() const;
-  // The sentence for the player when the file has started refusing writes during this
-  // session, once per outage; empty otherwise, and once writes work again before it was taken.
-  std::string TakeNotice();
+  // How the file has started refusing writes during this session (DeviceFull or
+  // CannotWriteNow), once per outage; Sound otherwise, and once writes work again before
+  // it was taken.
+  StoreStatus TakeWriteTrouble();
   // The file's path; empty when the store runs in memory.
   std::string path() const;
 
@@ -117,7 +119,7 @@ class KeyValueStore {
   // save built beside it, the old file is set aside and the new one takes its name. The
   // store on the new save, or nullptr when the old file is left as it was.
   static std::unique_ptr<KeyValueStore> MoveIntoANewSave(const std::string& file, const std::string& why,
-                                                         std::string* problem);
+                                                         StoreStatus* status);
   std::unique_ptr<Impl> impl_;
 };
 

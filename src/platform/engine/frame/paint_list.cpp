@@ -11,19 +11,19 @@
 namespace dg {
 namespace {
 
-SDL_Rect Box(float x0, float y0, float x1, float y1) {
+PixelRect Box(float x0, float y0, float x1, float y1) {
   int ix0 = static_cast<int>(std::floor(x0)), iy0 = static_cast<int>(std::floor(y0));
   int ix1 = static_cast<int>(std::ceil(x1)), iy1 = static_cast<int>(std::ceil(y1));
   return {ix0, iy0, std::max(0, ix1 - ix0), std::max(0, iy1 - iy0)};
 }
 
-SDL_Rect Union(const SDL_Rect& a, const SDL_Rect& b) {
+PixelRect Union(const PixelRect& a, const PixelRect& b) {
   int x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
   int x1 = std::max(a.x + a.w, b.x + b.w), y1 = std::max(a.y + a.h, b.y + b.h);
   return {x0, y0, x1 - x0, y1 - y0};
 }
 
-bool Touch(const SDL_Rect& a, const SDL_Rect& b) {
+bool Touch(const PixelRect& a, const PixelRect& b) {
   return a.x <= b.x + b.w && b.x <= a.x + a.w && a.y <= b.y + b.h && b.y <= a.y + a.h;
 }
 
@@ -34,7 +34,7 @@ uint64_t HashOf(const T& value, uint64_t seed) {
 
 // The bounds of a command in output pixels, before its clip. Turned pictures and triangles
 // get a pixel of margin: their edges are sampled, not cut at whole pixels.
-SDL_Rect Reach(const PaintCommand& c, const SDL_Vertex* v) {
+PixelRect Reach(const PaintCommand& c, const FrameVertex* v) {
   if (c.kind == PaintCommand::Kind::Geometry) {
     if (c.vertexCount == 0) return {0, 0, 0, 0};
     float x0 = v[0].position.x, x1 = x0, y0 = v[0].position.y, y1 = y0;
@@ -44,7 +44,7 @@ SDL_Rect Reach(const PaintCommand& c, const SDL_Vertex* v) {
     }
     return Box(x0 - 1, y0 - 1, x1 + 1, y1 + 1);
   }
-  const SDL_FRect& d = c.dst;
+  const PixelRectF& d = c.dst;
   if (c.kind == PaintCommand::Kind::CopyEx && std::abs(c.angle) > 0.001) {
     double a = c.angle * M_PI / 180;
     float hw = static_cast<float>((std::abs(d.w * std::cos(a)) + std::abs(d.h * std::sin(a))) / 2);
@@ -67,18 +67,18 @@ uint64_t HashBytes(const void* data, size_t size, uint64_t seed) {
   return h;
 }
 
-bool Contains(const SDL_Rect& outer, const SDL_Rect& inner) {
+bool Contains(const PixelRect& outer, const PixelRect& inner) {
   return inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.w <= outer.x + outer.w &&
          inner.y + inner.h <= outer.y + outer.h;
 }
 
-SDL_Rect IntersectRects(const SDL_Rect& a, const SDL_Rect& b) {
+PixelRect IntersectRects(const PixelRect& a, const PixelRect& b) {
   int x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
   int x1 = std::min(a.x + a.w, b.x + b.w), y1 = std::min(a.y + a.h, b.y + b.h);
   return {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
 }
 
-int64_t Area(const SDL_Rect& r) { return static_cast<int64_t>(std::max(0, r.w)) * std::max(0, r.h); }
+int64_t Area(const PixelRect& r) { return static_cast<int64_t>(std::max(0, r.w)) * std::max(0, r.h); }
 
 void PaintList::Clear() {
   commands_.clear();
@@ -86,7 +86,7 @@ void PaintList::Clear() {
   indices_.clear();
 }
 
-void PaintList::Add(PaintCommand c, const SDL_Vertex* vertices, int vertexCount, const int* indices, int indexCount) {
+void PaintList::Add(PaintCommand c, const FrameVertex* vertices, int vertexCount, const int* indices, int indexCount) {
   if (c.kind == PaintCommand::Kind::Geometry) {
     c.firstVertex = static_cast<uint32_t>(vertices_.size());
     c.vertexCount = static_cast<uint32_t>(vertexCount);
@@ -106,12 +106,12 @@ void PaintList::Add(PaintCommand c, const SDL_Vertex* vertices, int vertexCount,
   if (c.hasSrc) h = HashOf(c.src, h);
   h = HashOf(c.dst, h);
   h = HashOf(c.angle, h);
-  h = HashOf(c.flip, h);
+  h = HashOf(c.mirrored, h);
   h = HashOf(c.color, h);
   h = HashOf(c.opaque, h);
   h = HashOf(c.clip, h);
   if (c.kind == PaintCommand::Kind::Geometry) {
-    h = HashBytes(vertices, sizeof(SDL_Vertex) * vertexCount, h);
+    h = HashBytes(vertices, sizeof(FrameVertex) * vertexCount, h);
     h = HashBytes(indices, sizeof(int) * indexCount, h);
     vertices_.insert(vertices_.end(), vertices, vertices + vertexCount);
     indices_.insert(indices_.end(), indices, indices + indexCount);
@@ -121,12 +121,12 @@ void PaintList::Add(PaintCommand c, const SDL_Vertex* vertices, int vertexCount,
 }
 
 int PaintList::CullOccluded() {
-  std::vector<SDL_Rect> covers;  // the opaque parts of the commands after the one looked at
+  std::vector<PixelRect> covers;  // the opaque parts of the commands after the one looked at
   std::vector<bool> keep(commands_.size(), true);
   int dropped = 0;
   for (size_t i = commands_.size(); i-- > 0;) {
     const PaintCommand& c = commands_[i];
-    for (const SDL_Rect& cover : covers) {
+    for (const PixelRect& cover : covers) {
       if (Contains(cover, c.bounds)) {
         keep[i] = false;
         ++dropped;
@@ -148,8 +148,8 @@ bool PaintList::moving() const {
   return std::any_of(commands_.begin(), commands_.end(), [](const PaintCommand& c) { return c.moving; });
 }
 
-std::vector<SDL_Rect> ChangedRegions(const PaintList& before, const PaintList& after, const SDL_Rect& screen) {
-  std::vector<SDL_Rect> changed;
+std::vector<PixelRect> ChangedRegions(const PaintList& before, const PaintList& after, const PixelRect& screen) {
+  std::vector<PixelRect> changed;
   // The commands only one side draws are changes; the rest must keep their order.
   auto common = [&changed](const PaintList& from, const PaintList& other) {
     std::unordered_map<uint64_t, int> counts;
@@ -172,16 +172,16 @@ std::vector<SDL_Rect> ChangedRegions(const PaintList& before, const PaintList& a
   return changed;
 }
 
-std::vector<SDL_Rect> MergeRegions(const std::vector<SDL_Rect>& rects, const SDL_Rect& screen, int maxRects) {
-  std::vector<SDL_Rect> out;
-  for (const SDL_Rect& r : rects) {
-    SDL_Rect c = IntersectRects(r, screen);
+std::vector<PixelRect> MergeRegions(const std::vector<PixelRect>& rects, const PixelRect& screen, int maxRects) {
+  std::vector<PixelRect> out;
+  for (const PixelRect& r : rects) {
+    PixelRect c = IntersectRects(r, screen);
     if (Area(c) > 0) out.push_back(c);
   }
   // Beyond a few dozen the pairwise joining costs more than repainting their joint box.
   if (out.size() > 48) {
-    SDL_Rect all = out[0];
-    for (const SDL_Rect& r : out) all = Union(all, r);
+    PixelRect all = out[0];
+    for (const PixelRect& r : out) all = Union(all, r);
     out = {all};
   }
   // Join what overlaps, touches or wastes little in a joint box, until nothing more joins.
@@ -189,7 +189,7 @@ std::vector<SDL_Rect> MergeRegions(const std::vector<SDL_Rect>& rects, const SDL
     joined = false;
     for (size_t i = 0; i < out.size() && !joined; ++i) {
       for (size_t j = i + 1; j < out.size(); ++j) {
-        SDL_Rect u = Union(out[i], out[j]);
+        PixelRect u = Union(out[i], out[j]);
         if (Touch(out[i], out[j]) || Area(u) * 4 <= (Area(out[i]) + Area(out[j])) * 5) {
           out[i] = u;
           out.erase(out.begin() + static_cast<std::ptrdiff_t>(j));
@@ -212,7 +212,7 @@ std::vector<SDL_Rect> MergeRegions(const std::vector<SDL_Rect>& rects, const SDL
     out.erase(out.begin() + static_cast<std::ptrdiff_t>(bj));
   }
   int64_t total = 0;
-  for (const SDL_Rect& r : out) total += Area(r);
+  for (const PixelRect& r : out) total += Area(r);
   if (total * 4 >= Area(screen) * 3) return {screen};
   return out;
 }

@@ -4,31 +4,53 @@
 // nothing (no frame is drawn at all), or a few rectangles that are repainted alone.
 // Commands wholly under an opaque picture drawn later are dropped before that comparison,
 // so what moves under an opaque full-screen background neither costs drawing nor counts
-// as a change.
-#include <SDL.h>
-
+// as a change. The list is the engine's own: pixels, colours and triangles in types of its
+// own, and the textures the driver's, held by handle; the driver replays it.
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 #include <vector>
 
 namespace dg {
 
+// A rectangle of output pixels: x right and y down from the top-left corner.
+struct PixelRect {
+  int x = 0, y = 0, w = 0, h = 0;
+};
+// The same with fractional corners: where a quad is drawn.
+struct PixelRectF {
+  float x = 0, y = 0, w = 0, h = 0;
+};
+struct PixelPoint {
+  float x = 0, y = 0;
+};
+// A colour as drawn, a byte a channel (255: full).
+struct Rgba8 {
+  uint8_t r = 255, g = 255, b = 255, a = 255;
+};
+// A corner of a triangle drawn: its output pixel, colour and texture coordinate.
+struct FrameVertex {
+  PixelPoint position;
+  Rgba8 color;
+  PixelPoint texCoord;
+};
+
 struct PaintCommand {
   enum class Kind : uint8_t { Copy, CopyEx, Fill, Geometry };
   Kind kind = Kind::Fill;
-  SDL_Texture* texture = nullptr;  // what is drawn from (not part of the identity: see content)
-  uint64_t content = 0;            // what the texture shows: its art, mask or text, by value
+  void* texture = nullptr;  // the driver's texture it is drawn from (not part of the identity: see content)
+  uint64_t content = 0;     // what the texture shows: its art, mask or text, by value
   bool hasSrc = false;
-  SDL_Rect src{};
-  SDL_FRect dst{};
+  PixelRect src{};
+  PixelRectF dst{};
   double angle = 0;
-  SDL_RendererFlip flip = SDL_FLIP_NONE;
-  SDL_Color color{255, 255, 255, 255};  // colour and alpha mod, or the fill's colour
-  bool opaque = false;                  // covers `bounds` with fully opaque pixels: drawn without blending
-  SDL_Rect cover{};                     // the pixels it covers opaquely (all of `bounds` when `opaque`)
-  bool moving = false;                  // part of something that moves by itself (a sway, a caret)
-  SDL_Rect clip{};                      // the clip it is drawn under
-  SDL_Rect bounds{};                    // the output pixels it can touch (within the clip)
+  bool mirrored = false;  // drawn upside down (a mirrored object: flipped vertically, then turned)
+  Rgba8 color;            // colour and alpha mod, or the fill's colour
+  bool opaque = false;    // covers `bounds` with fully opaque pixels: drawn without blending
+  PixelRect cover{};      // the pixels it covers opaquely (all of `bounds` when `opaque`)
+  bool moving = false;    // part of something that moves by itself (a sway, a caret)
+  PixelRect clip{};       // the clip it is drawn under
+  PixelRect bounds{};     // the output pixels it can touch (within the clip)
   uint32_t firstVertex = 0, vertexCount = 0, firstIndex = 0, indexCount = 0;  // Geometry
   uint64_t hash = 0;  // of everything above that decides the drawn pixels
 };
@@ -38,20 +60,20 @@ class PaintList {
   void Clear();
   // Adds `c` (bounds and hash are worked out here); Geometry takes its triangles along.
   // A command that touches no pixel of its clip is not kept.
-  void Add(PaintCommand c, const SDL_Vertex* vertices = nullptr, int vertexCount = 0, const int* indices = nullptr,
+  void Add(PaintCommand c, const FrameVertex* vertices = nullptr, int vertexCount = 0, const int* indices = nullptr,
            int indexCount = 0);
   // Drops every command wholly under the opaque part of a command that comes later.
   // Returns how many.
   int CullOccluded();
 
   const std::vector<PaintCommand>& commands() const { return commands_; }
-  const SDL_Vertex* vertices(const PaintCommand& c) const { return vertices_.data() + c.firstVertex; }
+  const FrameVertex* vertices(const PaintCommand& c) const { return vertices_.data() + c.firstVertex; }
   const int* indices(const PaintCommand& c) const { return indices_.data() + c.firstIndex; }
   bool moving() const;
 
  private:
   std::vector<PaintCommand> commands_;
-  std::vector<SDL_Vertex> vertices_;
+  std::vector<FrameVertex> vertices_;
   std::vector<int> indices_;
 };
 
@@ -61,19 +83,19 @@ inline uint64_t HashText(std::string_view text, uint64_t seed = 1469598103934665
   return HashBytes(text.data(), text.size(), seed);
 }
 
-bool Contains(const SDL_Rect& outer, const SDL_Rect& inner);
-SDL_Rect IntersectRects(const SDL_Rect& a, const SDL_Rect& b);
-int64_t Area(const SDL_Rect& r);
+bool Contains(const PixelRect& outer, const PixelRect& inner);
+PixelRect IntersectRects(const PixelRect& a, const PixelRect& b);
+int64_t Area(const PixelRect& r);
 
 // The output pixels that differ between a frame drawn from `before` and one drawn from
 // `after` (both over the same background): the bounds of what only one of them draws.
 // When what both draw comes in another order, the whole `screen`.
-std::vector<SDL_Rect> ChangedRegions(const PaintList& before, const PaintList& after, const SDL_Rect& screen);
+std::vector<PixelRect> ChangedRegions(const PaintList& before, const PaintList& after, const PixelRect& screen);
 
 // Few rectangles covering all of `rects`: overlapping ones and ones whose joint box wastes
 // little are joined, then the closest pairs until at most `maxRects` are left; when they
 // would cover most of `screen`, the whole screen. Every result lies within `screen`.
-std::vector<SDL_Rect> MergeRegions(const std::vector<SDL_Rect>& rects, const SDL_Rect& screen, int maxRects = 6);
+std::vector<PixelRect> MergeRegions(const std::vector<PixelRect>& rects, const PixelRect& screen, int maxRects = 6);
 
 // The part of a picture's box that it paints opaquely, as fractions of the box (x right,
 // y down); empty when none is known.

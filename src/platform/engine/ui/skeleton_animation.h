@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/engine/component.h"
+#include "platform/engine/math.h"
 
 namespace dg {
 
@@ -40,6 +41,13 @@ class AnimationState {
   void SetMotion(const std::string& name, Motion motion) { motions_[name] = motion; }
   // The motion of animation `name` (Still, no time, for a name without one).
   Motion MotionOf(const std::string& name) const;
+  // The pose of the current animation at its present time, as the transform the drawing
+  // applies to the object's subtree about its pivot: a sway rocks gently, a squash
+  // squashes quickly and bounces back. False when it stands still; a sway comes to rest
+  // kSwayFullPeriods + 1 periods after it starts (a tap starts it again), so a screen
+  // nobody touches draws no frames.
+  bool Pose(Matrix& out) const;
+  static constexpr float kSwayFullPeriods = 3;
 
  private:
   struct Queued {

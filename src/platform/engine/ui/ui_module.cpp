@@ -54,7 +54,7 @@ GameObject* RaycastUi(const World& world, Vec2 p) {
   return hit;
 }
 
-void InstallUi(World& world) {
+void RegisterWidgets() {
   static const bool registered = [] {
     Reg<Image>();
     Reg<Text>();
@@ -71,7 +71,7 @@ void InstallUi(World& world) {
     return true;
   }();
   (void)registered;
-  world.events().raycaster = [&world](Vec2 p) { return RaycastUi(world, p); };
+  World::SetPointerTargets(&RaycastUi);
 }
 
 }  // namespace dg

@@ -1,6 +1,7 @@
 // Field loading and small behaviours of the UI widgets.
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 #include <nlohmann/json.hpp>
 
@@ -559,6 +560,31 @@ void AnimationState::Update(float dt) {
       break;
     }
   }
+}
+
+bool AnimationState::Pose(Matrix& out) const {
+  constexpr float kPi = std::numbers::pi_v<float>;
+  const Motion motion = MotionOf(current_);
+  float t = std::max(0.0f, time_);
+  if (motion.shape == MotionShape::Sway) {
+    float d = std::max(0.1f, motion.seconds);
+    // Its loops' time runs on from loop to loop, so pose and swing change on the same frames.
+    float played = std::max(0.0f, played_) / d;  // periods since the sway began
+    if (played >= kSwayFullPeriods + 1) return false;
+    // Full swing, then it dies down over one more period.
+    float swing = played <= kSwayFullPeriods ? 1 : 0.5f * (1 + std::cos(kPi * (played - kSwayFullPeriods)));
+    float phase = 2 * kPi * t / d;
+    out = Matrix::TRS({}, {0, 0, 2.0f * swing * std::sin(phase)}, {1, 1 + 0.012f * swing * std::sin(2 * phase), 1});
+    return true;
+  }
+  if (motion.shape == MotionShape::Squash) {
+    float p = std::clamp(t / std::max(0.05f, motion.seconds), 0.0f, 1.0f);
+    float sy = 1 - 0.14f * std::sin(3 * kPi * p) * (1 - p);
+    float sx = 1 + (1 - sy) * 0.7f;
+    out = Matrix::TRS({}, {}, {sx, sy, 1});
+    return true;
+  }
+  return false;
 }
 
 void SkeletonAnimation::Awake() {

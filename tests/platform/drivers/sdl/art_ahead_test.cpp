@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/engine/world.h"
+#include "platform/engine/ui/ui_module.h"
 #include "platform/drivers/sdl/art_cache.h"
 #include "platform/drivers/sdl/renderer.h"
 #include "platform/drivers/sdl/sdl_session.h"
@@ -22,6 +23,7 @@ const std::string kAssets = std::string(DG_SOURCE_DIR) + "/tests/platform/driver
 class ArtAheadTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    RegisterWidgets();
     ASSERT_TRUE(session_.ok()) << session_.error();
     surface_ = SDL_CreateRGBSurfaceWithFormat(0, 540, 960, 32, SDL_PIXELFORMAT_ARGB8888);
     ASSERT_TRUE(surface_);

@@ -313,14 +313,14 @@ TEST_F(PaintTest, AWheelTurningIsDrawnFromOnePictureTurnedAhead) {
 
 // ---- The region arithmetic alone ----
 
-SDL_Rect R(int x, int y, int w, int h) { return {x, y, w, h}; }
+PixelRect R(int x, int y, int w, int h) { return {x, y, w, h}; }
 
-bool Covered(const std::vector<SDL_Rect>& by, const SDL_Rect& r) {
+bool Covered(const std::vector<PixelRect>& by, const PixelRect& r) {
   // Every pixel of `r` lies in one of `by` (checked on a coarse grid of its pixels).
   for (int y = r.y; y < r.y + r.h; y += std::max(1, r.h / 7)) {
     for (int x = r.x; x < r.x + r.w; x += std::max(1, r.w / 7)) {
       bool in = false;
-      for (const SDL_Rect& b : by) in = in || Contains(b, R(x, y, 1, 1));
+      for (const PixelRect& b : by) in = in || Contains(b, R(x, y, 1, 1));
       if (!in) return false;
     }
   }
@@ -329,8 +329,8 @@ bool Covered(const std::vector<SDL_Rect>& by, const SDL_Rect& r) {
 
 struct MergeCase {
   const char* name;
-  std::vector<SDL_Rect> in;
-  std::vector<SDL_Rect> expected;  // empty with `count` > 0: only the count is known
+  std::vector<PixelRect> in;
+  std::vector<PixelRect> expected;  // empty with `count` > 0: only the count is known
   int count;
 };
 void PrintTo(const MergeCase& c, std::ostream* os) { *os << c.name; }
@@ -338,12 +338,12 @@ void PrintTo(const MergeCase& c, std::ostream* os) { *os << c.name; }
 class MergeTest : public ::testing::TestWithParam<MergeCase> {};
 
 TEST_P(MergeTest, MergedRectanglesCoverEveryChangeWithinTheScreen) {
-  const SDL_Rect screen = R(0, 0, 540, 960);
+  const PixelRect screen = R(0, 0, 540, 960);
   const MergeCase& c = GetParam();
-  std::vector<SDL_Rect> out = MergeRegions(c.in, screen, 4);
+  std::vector<PixelRect> out = MergeRegions(c.in, screen, 4);
   EXPECT_EQ(static_cast<int>(out.size()), c.count);
-  for (const SDL_Rect& r : out) EXPECT_TRUE(Contains(screen, r));
-  for (const SDL_Rect& r : c.in) EXPECT_TRUE(Covered(out, IntersectRects(r, screen)));
+  for (const PixelRect& r : out) EXPECT_TRUE(Contains(screen, r));
+  for (const PixelRect& r : c.in) EXPECT_TRUE(Covered(out, IntersectRects(r, screen)));
   if (!c.expected.empty()) {
     ASSERT_EQ(out.size(), c.expected.size());
     for (size_t i = 0; i < out.size(); ++i) {
@@ -355,8 +355,8 @@ TEST_P(MergeTest, MergedRectanglesCoverEveryChangeWithinTheScreen) {
   }
 }
 
-std::vector<SDL_Rect> Scattered(int n) {
-  std::vector<SDL_Rect> out;
+std::vector<PixelRect> Scattered(int n) {
+  std::vector<PixelRect> out;
   for (int i = 0; i < n; ++i) out.push_back(R(10 + (i % 5) * 100, 10 + (i / 5) * 150, 20, 20));
   return out;
 }
@@ -378,7 +378,7 @@ INSTANTIATE_TEST_SUITE_P(
                                 1}),
     [](const auto& info) { return std::string(info.param.name); });
 
-PaintCommand FillAt(int x, int y, int w, int h, Uint8 red) {
+PaintCommand FillAt(int x, int y, int w, int h, uint8_t red) {
   PaintCommand c;
   c.kind = PaintCommand::Kind::Fill;
   c.dst = {static_cast<float>(x), static_cast<float>(y), static_cast<float>(w), static_cast<float>(h)};
@@ -389,7 +389,7 @@ PaintCommand FillAt(int x, int y, int w, int h, Uint8 red) {
 }
 
 TEST(ChangedRegionsTest, NamesWhatOnlyOneFrameDrawsAndTheWholeScreenForAReordering) {
-  const SDL_Rect screen = R(0, 0, 540, 960);
+  const PixelRect screen = R(0, 0, 540, 960);
   PaintList before, same, moved, swapped;
   for (PaintList* l : {&before, &same, &moved, &swapped}) l->Add(FillAt(0, 0, 100, 100, 10));
   before.Add(FillAt(50, 50, 100, 100, 20)), before.Add(FillAt(300, 300, 10, 10, 30));
@@ -398,13 +398,13 @@ TEST(ChangedRegionsTest, NamesWhatOnlyOneFrameDrawsAndTheWholeScreenForAReorderi
   swapped.Add(FillAt(300, 300, 10, 10, 30)), swapped.Add(FillAt(50, 50, 100, 100, 20));
 
   EXPECT_TRUE(ChangedRegions(before, same, screen).empty());
-  std::vector<SDL_Rect> m = ChangedRegions(before, moved, screen);
+  std::vector<PixelRect> m = ChangedRegions(before, moved, screen);
   ASSERT_EQ(m.size(), 2u) << "where it was and where it is";
   EXPECT_EQ(std::min(m[0].x, m[1].x), 300);
   EXPECT_EQ(std::max(m[0].x, m[1].x), 320);
   // Far apart, the order of two commands makes no difference, but the list cannot know
   // what overlaps what below them: it says the whole screen.
-  std::vector<SDL_Rect> s = ChangedRegions(before, swapped, screen);
+  std::vector<PixelRect> s = ChangedRegions(before, swapped, screen);
   ASSERT_EQ(s.size(), 1u);
   EXPECT_TRUE(Contains(s[0], screen));
 }

@@ -12,12 +12,14 @@
 #include "platform/drivers/sdl/sdl_session.h"
 #include "platform/engine/ui/image.h"
 #include "platform/engine/ui/text.h"
+#include "platform/engine/ui/ui_module.h"
 
 namespace dg::test {
 
 class RenderTest : public ::testing::Test {
  public:
   void SetUp() override {
+    RegisterWidgets();
     ASSERT_TRUE(session_.ok()) << session_.error();
     std::string error;
     // Pictures made at once, not on the worker: the tests look at the pixels a frame settles on.

@@ -100,9 +100,9 @@ TEST(StoreCrash, KillLosesNothingThatWasReportedStored) {
     const std::string file = folder.Child("player.db");
     if (std::filesystem::exists(file)) ASSERT_TRUE(IntegrityOk(file));
     else ASSERT_TRUE(reported.empty()) << "writes were reported stored but there is no file";
-    std::string problem;
-    auto store = KeyValueStore::Open(folder.path(), &problem);
-    ASSERT_EQ(problem, "");
+    StoreStatus opened = StoreStatus::Sound;
+    auto store = KeyValueStore::Open(folder.path(), &opened);
+    ASSERT_EQ(opened, StoreStatus::Sound);
 
     for (uint32_t i = 0; i < reported.size(); ++i) ASSERT_EQ(reported[i], i) << "reports arrive in order";
     const uint32_t returned = static_cast<uint32_t>(reported.size());  // numbers 0..returned-1

@@ -74,10 +74,10 @@ TEST_P(DamagedStoreTest, IsMovedAsideLoggedAndReplacedByAFreshStore) {
   const std::string walBefore = hadWal ? ReadBytes(file + "-wal") : "";
 
   LogCapture log;
-  std::string problem;
-  auto store = KeyValueStore::Open(folder_.path(), &problem);
+  StoreStatus status = StoreStatus::Sound;
+  auto store = KeyValueStore::Open(folder_.path(), &status);
 
-  EXPECT_NE(problem, "");
+  EXPECT_NE(status, StoreStatus::Sound);
   EXPECT_TRUE(store->healthy());
   EXPECT_TRUE(store->Keys().empty());
   EXPECT_EQ(ReadBytes(aside), before) << "the damaged file is kept byte for byte";
@@ -91,8 +91,8 @@ TEST_P(DamagedStoreTest, IsMovedAsideLoggedAndReplacedByAFreshStore) {
   // The fresh store works and stays fresh on the next start.
   store->SetInt("diamond", 10);
   store.reset();
-  store = KeyValueStore::Open(folder_.path(), &problem);
-  EXPECT_EQ(problem, "");
+  store = KeyValueStore::Open(folder_.path(), &status);
+  EXPECT_EQ(status, StoreStatus::Sound);
   EXPECT_EQ(store->GetInt("diamond"), 10);
   EXPECT_EQ(ReadBytes(aside), before);
 }
@@ -162,9 +162,9 @@ TEST(WriteProtectedStore, ItsProgressMovesIntoANewSaveAndTheOldFileIsSetAside) {
     WriteBytes(file, bytes);
 
     LogCapture log;
-    std::string problem;
-    auto store = KeyValueStore::Open(folder.path(), &problem);
-    EXPECT_NE(problem.find("moved it into a new save"), std::string::npos) << problem;
+    StoreStatus status = StoreStatus::Sound;
+    auto store = KeyValueStore::Open(folder.path(), &status);
+    EXPECT_EQ(status, StoreStatus::MovedToANewSave);
     EXPECT_TRUE(store->healthy());
     EXPECT_EQ(store->GetInt("diamond"), 120);
     EXPECT_EQ(store->GetFloat("paypal"), 199.5f);
@@ -175,10 +175,10 @@ TEST(WriteProtectedStore, ItsProgressMovesIntoANewSaveAndTheOldFileIsSetAside) {
     // The new save takes writes, tells of no outage, and keeps them.
     store->SetInt("diamond", 130);
     EXPECT_TRUE(store->healthy());
-    EXPECT_EQ(store->TakeNotice(), "");
+    EXPECT_EQ(store->TakeWriteTrouble(), StoreStatus::Sound);
     store.reset();
-    store = KeyValueStore::Open(folder.path(), &problem);
-    EXPECT_EQ(problem, "") << "told once";
+    store = KeyValueStore::Open(folder.path(), &status);
+    EXPECT_EQ(status, StoreStatus::Sound) << "told once";
     EXPECT_EQ(store->GetInt("diamond"), 130);
     EXPECT_EQ(store->GetFloat("paypal"), 199.5f);
     EXPECT_FALSE(fs::exists(file + ".moving"));
@@ -197,16 +197,16 @@ TEST(WriteProtectedStore, AMoveCutShortLeavesOneWholeSave) {
   }
   // Cut short after the old file was set aside: only the new one, under its building name.
   fs::rename(file, file + ".moving");
-  std::string problem;
-  auto store = KeyValueStore::Open(folder.path(), &problem);
-  EXPECT_EQ(problem, "");
+  StoreStatus status = StoreStatus::Sound;
+  auto store = KeyValueStore::Open(folder.path(), &status);
+  EXPECT_EQ(status, StoreStatus::Sound);
   EXPECT_EQ(store->GetInt("diamond"), 77);
   store.reset();
   EXPECT_FALSE(fs::exists(file + ".moving"));
   // Cut short before: the old save and a half-built new one; the old one is the save.
   WriteBytes(file + ".moving", "half of a save");
-  store = KeyValueStore::Open(folder.path(), &problem);
-  EXPECT_EQ(problem, "");
+  store = KeyValueStore::Open(folder.path(), &status);
+  EXPECT_EQ(status, StoreStatus::Sound);
   EXPECT_EQ(store->GetInt("diamond"), 77);
   EXPECT_FALSE(fs::exists(file + ".moving"));
 }
@@ -220,10 +220,10 @@ TEST(DamagedStore, SecondDamageInTheSameSecondGetsItsOwnName) {
   WriteBytes(first, "earlier damaged store");
   WriteBytes(file, Garbage(4096));
 
-  std::string problem;
-  auto store = KeyValueStore::Open(folder.path(), &problem);
+  StoreStatus status = StoreStatus::Sound;
+  auto store = KeyValueStore::Open(folder.path(), &status);
   clock::SetWall(nullptr);
-  EXPECT_NE(problem, "");
+  EXPECT_NE(status, StoreStatus::Sound);
   EXPECT_EQ(ReadBytes(first), "earlier damaged store");
   EXPECT_EQ(ReadBytes(first + "-2"), Garbage(4096));
 }
@@ -234,9 +234,9 @@ TEST(DamagedStore, OddRowIsReadAsAbsentAndKeptUntilWritten) {
   RunSql(folder.Child("player.db"),
          "INSERT INTO kv VALUES('odd', 9, x'00'); INSERT INTO kv VALUES('big', 1, 9999999999)");
   LogCapture log;
-  std::string problem;
-  auto store = KeyValueStore::Open(folder.path(), &problem);
-  EXPECT_EQ(problem, "");
+  StoreStatus status = StoreStatus::Sound;
+  auto store = KeyValueStore::Open(folder.path(), &status);
+  EXPECT_EQ(status, StoreStatus::Sound);
   EXPECT_FALSE(store->HasKey("odd"));
   EXPECT_EQ(store->GetInt("big", -1), -1);
   EXPECT_EQ(store->GetString("key0"), std::string(100, 'v'));
@@ -244,7 +244,7 @@ TEST(DamagedStore, OddRowIsReadAsAbsentAndKeptUntilWritten) {
   EXPECT_TRUE(log.Contains("key \"big\" holds a value of unknown form (type 1)"));
   store->SetInt("odd", 4);
   store.reset();
-  store = KeyValueStore::Open(folder.path(), &problem);
+  store = KeyValueStore::Open(folder.path(), &status);
   EXPECT_EQ(store->GetInt("odd"), 4);
 }
 

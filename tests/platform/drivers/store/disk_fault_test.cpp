@@ -25,8 +25,8 @@ std::unique_ptr<KeyValueStore> OnDisk(const std::string& folder, testing::TempFo
 struct FaultCase {
   const char* name;
   Fault fault;
-  int nth;               // the write (or sync) after arming that fails first
-  const char* sentence;  // a part of what the player is told
+  int nth;           // the write (or sync) after arming that fails first
+  StoreStatus told;  // what the store says, for the game to tell the player
 };
 
 // A play session's changes: a set, a compound change (a withdrawal: the dollars, the
@@ -84,14 +84,13 @@ TEST_F(StoreDiskFault, TheGamePlaysOnTheFileStaysWholeAndWhatWaitedIsWrittenOnce
   // the page) for each change here, so the set is writes 1-2, the withdrawal 3-4, the
   // delete 5-6.
   const FaultCase cases[] = {
-      {"disk full from the first write", Fault::DiskFull, 1, "device is full"},
-      {"disk full from the withdrawal's commit", Fault::DiskFull, 3, "device is full"},
-      {"disk full from the middle of the withdrawal's commit", Fault::DiskFull, 4, "device is full"},
-      {"disk full after the withdrawal", Fault::DiskFull, 5, "device is full"},
-      {"I/O error from the first write", Fault::IoError, 1, "cannot be saved on this device right now"},
-      {"I/O error from the middle of the withdrawal's commit", Fault::IoError, 4,
-       "cannot be saved on this device right now"},
-      {"file turned read only", Fault::ReadOnly, 2, "cannot be saved on this device right now"},
+      {"disk full from the first write", Fault::DiskFull, 1, StoreStatus::DeviceFull},
+      {"disk full from the withdrawal's commit", Fault::DiskFull, 3, StoreStatus::DeviceFull},
+      {"disk full from the middle of the withdrawal's commit", Fault::DiskFull, 4, StoreStatus::DeviceFull},
+      {"disk full after the withdrawal", Fault::DiskFull, 5, StoreStatus::DeviceFull},
+      {"I/O error from the first write", Fault::IoError, 1, StoreStatus::CannotWriteNow},
+      {"I/O error from the middle of the withdrawal's commit", Fault::IoError, 4, StoreStatus::CannotWriteNow},
+      {"file turned read only", Fault::ReadOnly, 2, StoreStatus::CannotWriteNow},
   };
   for (const FaultCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -103,9 +102,8 @@ TEST_F(StoreDiskFault, TheGamePlaysOnTheFileStaysWholeAndWhatWaitedIsWrittenOnce
     // The session has all of it; the player is told once.
     ExpectPlayed(*store_);
     EXPECT_FALSE(store_->healthy());
-    const std::string notice = store_->TakeNotice();
-    EXPECT_NE(notice.find(c.sentence), std::string::npos) << notice;
-    EXPECT_EQ(store_->TakeNotice(), "");
+    EXPECT_EQ(store_->TakeWriteTrouble(), c.told);
+    EXPECT_EQ(store_->TakeWriteTrouble(), StoreStatus::Sound);
     EXPECT_TRUE(log.Contains("progress is kept in memory and written as soon as the file takes it"));
     {
       testing::TempFolder copy;
@@ -115,7 +113,7 @@ TEST_F(StoreDiskFault, TheGamePlaysOnTheFileStaysWholeAndWhatWaitedIsWrittenOnce
     }
     // Still refusing: the next change waits too, and the player is not told again.
     store_->SetInt("level", 3);
-    EXPECT_EQ(store_->TakeNotice(), "");
+    EXPECT_EQ(store_->TakeWriteTrouble(), StoreStatus::Sound);
 
     disk_faults::Clear();
     store_->SetInt("level", 4);
@@ -150,9 +148,9 @@ TEST_F(StoreDiskFault, AKillWhileWhatWaitedIsWrittenLeavesAllOfItOrNone) {
       disk_faults::Clear();
       return "";
     });
-    std::string problem;
-    auto disk = KeyValueStore::Open(folder(), &problem);
-    EXPECT_EQ(problem, "");
+    StoreStatus status = StoreStatus::Sound;
+    auto disk = KeyValueStore::Open(folder(), &status);
+    EXPECT_EQ(status, StoreStatus::Sound);
     ExpectWhole(*disk);
     if (ended.empty()) {
       EXPECT_NE(nth, 1) << "writing what waited wrote nothing";
@@ -194,9 +192,9 @@ TEST_F(StoreDiskFault, ASyncFailingAtCloseLosesNothing) {
     store_.reset();
     EXPECT_TRUE(disk_faults::Struck());
   }
-  std::string problem;
-  auto reopened = KeyValueStore::Open(folder(), &problem);
-  EXPECT_EQ(problem, "");
+  StoreStatus status = StoreStatus::Sound;
+  auto reopened = KeyValueStore::Open(folder(), &status);
+  EXPECT_EQ(status, StoreStatus::Sound);
   ExpectPlayed(*reopened);
 }
 
@@ -225,25 +223,25 @@ TEST_F(StoreDiskFault, AFaultOverBeforeTheNoticeIsTakenIsNotShown) {
   disk_faults::Clear();
   store_->SetInt("level", 2);
   EXPECT_TRUE(store_->healthy());
-  EXPECT_EQ(store_->TakeNotice(), "");
+  EXPECT_EQ(store_->TakeWriteTrouble(), StoreStatus::Sound);
 }
 
 // At open: a save that cannot be opened, or only to read.
 TEST_F(StoreDiskFault, AtOpenTheSaveIsReadWhereItCanBeAndThePlayerIsTold) {
   store_.reset();
   const FaultCase cases[] = {
-      {"the file cannot be opened", Fault::OpenFails, 1, "cannot be saved on this device right now"},
-      {"the file opens only to read", Fault::ReadOnly, 1, "saved progress was loaded"},
+      {"the file cannot be opened", Fault::OpenFails, 1, StoreStatus::NotKept},
+      {"the file opens only to read", Fault::ReadOnly, 1, StoreStatus::ReadOnly},
   };
   for (const FaultCase& c : cases) {
     SCOPED_TRACE(c.name);
-    std::string problem;
+    StoreStatus status = StoreStatus::Sound;
     std::unique_ptr<KeyValueStore> store;
     {
       disk_faults::ScopedFault fault(c.fault, c.nth);
-      store = KeyValueStore::Open(folder(), &problem);
+      store = KeyValueStore::Open(folder(), &status);
     }
-    EXPECT_NE(problem.find(c.sentence), std::string::npos) << problem;
+    EXPECT_EQ(status, c.told);
     EXPECT_FALSE(store->healthy());
     if (c.fault == Fault::ReadOnly) {
       EXPECT_EQ(store->GetInt("diamond"), 100);

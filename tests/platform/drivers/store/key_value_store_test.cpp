@@ -20,9 +20,9 @@ class StoreTest : public ::testing::Test {
  protected:
   void Reopen() {
     store_.reset();
-    std::string problem;
-    store_ = KeyValueStore::Open(folder_.path(), &problem);
-    EXPECT_EQ(problem, "");
+    StoreStatus status = StoreStatus::Sound;
+    store_ = KeyValueStore::Open(folder_.path(), &status);
+    EXPECT_EQ(status, StoreStatus::Sound);
   }
   void SetUp() override { Reopen(); }
 
@@ -38,9 +38,9 @@ TEST_F(StoreTest, FreshStoreIsEmptyHealthyAndInTheFolder) {
 
 TEST_F(StoreTest, CreatesAMissingFolder) {
   std::string nested = folder_.Child("a/b/data");
-  std::string problem = "stale";
-  auto store = KeyValueStore::Open(nested, &problem);
-  EXPECT_EQ(problem, "");
+  StoreStatus status = StoreStatus::ReadOnly;  // stale: Open sets it
+  auto store = KeyValueStore::Open(nested, &status);
+  EXPECT_EQ(status, StoreStatus::Sound);
   store->SetInt("diamond", 5);
   EXPECT_TRUE(std::filesystem::exists(nested + "/player.db"));
 }
@@ -294,11 +294,11 @@ TEST(StoreUnavailable, FolderThatCannotBeCreatedRunsInMemoryAndSaysSo) {
   std::filesystem::path blocker = folder.Child("file");
   { std::ofstream(blocker) << "not a folder"; }
   LogCapture log;
-  std::string problem;
-  auto store = KeyValueStore::Open((blocker / "data").string(), &problem);
+  StoreStatus status = StoreStatus::Sound;
+  auto store = KeyValueStore::Open((blocker / "data").string(), &status);
   ASSERT_NE(store, nullptr);
   EXPECT_FALSE(store->healthy());
-  EXPECT_NE(problem, "");
+  EXPECT_NE(status, StoreStatus::Sound);
   EXPECT_TRUE(log.Contains("cannot create the data folder " + (blocker / "data").string()));
   store->SetInt("diamond", 3);
   EXPECT_EQ(store->GetInt("diamond"), 3);
@@ -309,10 +309,10 @@ TEST(StoreUnavailable, FileThatCannotBeOpenedIsLeftAlone) {
   std::filesystem::create_directory(folder.Child("player.db"));  // not a file at all
   { std::ofstream(folder.Child("player.db/keep")) << "x"; }
   LogCapture log;
-  std::string problem;
-  auto store = KeyValueStore::Open(folder.path(), &problem);
+  StoreStatus status = StoreStatus::Sound;
+  auto store = KeyValueStore::Open(folder.path(), &status);
   EXPECT_FALSE(store->healthy());
-  EXPECT_NE(problem, "");
+  EXPECT_NE(status, StoreStatus::Sound);
   EXPECT_TRUE(log.Contains("cannot use " + folder.Child("player.db")));
   EXPECT_TRUE(std::filesystem::exists(folder.Child("player.db/keep")));
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), std::filesystem::directory_iterator()),
@@ -352,10 +352,9 @@ TEST(StoreReadOnly, ASaveThatCannotBeWrittenIsLoadedAndThePlayerIsTold) {
     if (c.walCannotBeOpened) std::filesystem::create_directory(folder / "player.db-wal");
 
     LogCapture log;
-    std::string problem;
-    auto store = KeyValueStore::Open(opened, &problem, c.access);
-    EXPECT_NE(problem.find("saved progress was loaded"), std::string::npos) << problem;
-    EXPECT_NE(problem.find("will be lost when the game closes"), std::string::npos) << problem;
+    StoreStatus status = StoreStatus::Sound;
+    auto store = KeyValueStore::Open(opened, &status, c.access);
+    EXPECT_EQ(status, StoreStatus::ReadOnly);
     EXPECT_FALSE(store->healthy());
     EXPECT_TRUE(log.Contains("its saved progress is loaded and new progress is kept in memory only"));
     EXPECT_EQ(store->GetInt("diamond"), 120);
@@ -374,8 +373,8 @@ TEST(StoreReadOnly, ASaveThatCannotBeWrittenIsLoadedAndThePlayerIsTold) {
     writer.reset();
     // ...and the save on disk is as it was.
     if (c.walCannotBeOpened) std::filesystem::remove(folder / "player.db-wal");
-    auto after = KeyValueStore::Open(folder, &problem);
-    EXPECT_EQ(problem, "");
+    auto after = KeyValueStore::Open(folder, &status);
+    EXPECT_EQ(status, StoreStatus::Sound);
     EXPECT_EQ(after->Keys(), (std::vector<std::string>{"ExchangeRecord0", "diamond", "paypal"}));
     EXPECT_EQ(after->GetInt("diamond"), 120);
   }
@@ -383,9 +382,9 @@ TEST(StoreReadOnly, ASaveThatCannotBeWrittenIsLoadedAndThePlayerIsTold) {
 
 TEST(StoreReadOnly, NoSaveToReadRunsInMemoryAndSaysProgressCannotBeSaved) {
   testing::TempFolder folder;
-  std::string problem;
-  auto store = KeyValueStore::Open(folder.Child("absent"), &problem, KeyValueStore::Access::ReadOnly);
-  EXPECT_NE(problem.find("cannot be saved"), std::string::npos) << problem;
+  StoreStatus status = StoreStatus::Sound;
+  auto store = KeyValueStore::Open(folder.Child("absent"), &status, KeyValueStore::Access::ReadOnly);
+  EXPECT_EQ(status, StoreStatus::NotKept);
   EXPECT_FALSE(store->healthy());
   EXPECT_FALSE(std::filesystem::exists(folder.Child("absent"))) << "read-only access creates nothing";
   store->SetInt("diamond", 3);
@@ -404,10 +403,10 @@ TEST(StoreLock, ASecondGameOnTheSameSaveIsTurnedAwayAndTheFirstPlaysOn) {
     EXPECT_FALSE(first->heldByAnotherGame());
 
     LogCapture log;
-    std::string problem;
-    auto second = KeyValueStore::Open(folder.path(), &problem, access);
+    StoreStatus status = StoreStatus::Sound;
+    auto second = KeyValueStore::Open(folder.path(), &status, access);
     EXPECT_TRUE(second->heldByAnotherGame());
-    EXPECT_NE(problem.find("in use by another window of the game"), std::string::npos) << problem;
+    EXPECT_EQ(status, StoreStatus::HeldByAnotherGame);
     EXPECT_TRUE(log.Contains("is in use by another game"));
     EXPECT_EQ(second->Keys(), std::vector<std::string>{});
     second->SetInt("diamond", 5);
@@ -416,8 +415,8 @@ TEST(StoreLock, ASecondGameOnTheSameSaveIsTurnedAwayAndTheFirstPlaysOn) {
     EXPECT_TRUE(first->healthy());
     second.reset();
     first.reset();
-    auto after = KeyValueStore::Open(folder.path(), &problem);
-    EXPECT_EQ(problem, "");
+    auto after = KeyValueStore::Open(folder.path(), &status);
+    EXPECT_EQ(status, StoreStatus::Sound);
     EXPECT_FALSE(after->heldByAnotherGame());
     EXPECT_EQ(after->GetInt("diamond"), 130);
   }

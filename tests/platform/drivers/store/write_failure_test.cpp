@@ -67,9 +67,9 @@ TEST(StoreWriteFailure, FailedWritesAreLoggedKeptAndWrittenOnceThereIsRoom) {
     expect(store->healthy(), "and nothing waits any more");
     store.reset();
 
-    std::string problem;
-    store = KeyValueStore::Open(folder.path(), &problem);
-    expect(problem.empty(), "the file is sound after the failures");
+    StoreStatus status = StoreStatus::Sound;
+    store = KeyValueStore::Open(folder.path(), &status);
+    expect(status == StoreStatus::Sound, "the file is sound after the failures");
     expect(store->GetInt("before") == 2 && store->GetString("big") == big && store->GetInt("ExchangeRecord") == 1 &&
                store->GetString("ExchangeRecord0") == big,
            "what the session held while the disk was full is on disk");
