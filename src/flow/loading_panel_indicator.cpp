@@ -19,9 +19,13 @@ void LoadingPanelIndicator::Awake() {
   _goSpinner = gameObject().Find("Spinner");
   if (GameObject* label = gameObject().Find("Label")) _txtLabel = label->GetComponent<Text>();
   if (_txtLabel) label_ = _txtLabel->text();
+  if (_txtLabel) contrast_.Keep(*_txtLabel);
 }
 
-void LoadingPanelIndicator::OnEnable() { elapsed_ = 0; }
+void LoadingPanelIndicator::OnEnable() {
+  elapsed_ = 0;
+  if (_txtLabel) contrast_.Show(*_txtLabel);
+}
 
 void LoadingPanelIndicator::Update() {
   elapsed_ += world().deltaTime();

@@ -3,6 +3,7 @@
 // child steadily while shown and runs three dots after its "Label" text.
 #include <string>
 
+#include "panels/status_contrast.h"
 #include "platform/engine/component.h"
 
 namespace dg {
@@ -24,6 +25,7 @@ class LoadingPanelIndicator final : public Component {
   GameObject* _goSpinner = nullptr;
   Text* _txtLabel = nullptr;
   std::string label_;
+  StatusContrast contrast_;  // the label's colours, high contrast or its own
   float elapsed_ = 0;
 };
 

@@ -19,6 +19,8 @@
 #include "platform/engine/ui/slider.h"
 #include "platform/engine/ui/text.h"
 #include "platform/engine/ui/ui_tweens.h"
+#include "panels/status_contrast.h"
+#include "services/display_settings.h"
 #include "services/game_service.h"
 
 namespace dg {
@@ -56,6 +58,12 @@ void LoadingScene::Awake() {
 
 void LoadingScene::Start() {
   if (host().keepScreenAwake) host().keepScreenAwake();
+  display_settings::Apply(gameObject().world());
+  if (State) {
+    StatusContrast contrast;
+    contrast.Keep(*State);
+    contrast.Show(*State);
+  }
   if (!LoadingSlider) {
     log::Error("LoadingScene: LoadingSlider is not set; checking the network at once");
     StartCheck();

@@ -16,6 +16,8 @@ namespace {
 constexpr const char* kCanvas = "Canvas";
 constexpr const char* kSubPanels = "SubPanels";
 constexpr const char* kRingName = "FocusRing";
+constexpr const char* kPanelClose = "Exit";
+constexpr const char* kScreenBack = "Home";
 // The ring: bars a little outside the button, over whatever it shows.
 constexpr float kRingMargin = 8;
 constexpr float kRingWidth = 5;
@@ -141,10 +143,13 @@ void KeyNavigation::OnKey(InputKey key) {
   // A ring left on a button of a layer below (a panel opened since) is no focus.
   if (Focused() && std::find(buttons.begin(), buttons.end(), Focused()) == buttons.end()) HideRing();
   switch (key) {
-    case InputKey::Back:
-      if (layer.isPanel)
-        Press(world, Topmost(buttons, [](const Button& b) { return b.gameObject().name() == "Exit"; }));
+    case InputKey::Back: {
+      // A panel's way out is its close button; a screen's is its way home (the board's
+      // "Home" back to the menu). A layer with neither keeps the key.
+      const char* wayOut = layer.isPanel ? kPanelClose : kScreenBack;
+      Press(world, Topmost(buttons, [wayOut](const Button& b) { return b.gameObject().name() == wayOut; }));
       return;
+    }
     case InputKey::Confirm:
       Press(world, Focused() ? Focused() : Topmost(buttons, [](const Button& b) { return b.main; }));
       return;

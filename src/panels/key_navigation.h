@@ -1,8 +1,9 @@
 #pragma once
 // How the keys and a gamepad play the game. The keys go to the top layer: the top panel
 // when one is open, else the screen (the scene's Canvas without its panels).
-//   Back (Escape, B)      presses the layer's close button: the topmost active one named
-//                         "Exit". A screen, or a panel without one, keeps it.
+//   Back (Escape, B)      goes back: on a panel it presses the topmost active button named
+//                         "Exit", on a screen the one named "Home" (the board's way back to
+//                         the menu). A layer without one keeps it.
 //   Confirm (Enter, A)    presses the button with the focus ring, else the layer's main
 //                         button: the topmost active one marked "main": true in its template.
 //   Next / Previous (Tab, Shift+Tab), and the arrows where the screen does not take them,

@@ -3,10 +3,13 @@
 // It lives in the game scene from the start, inactive; PanelManager::OpenTipPanel shows it
 // and sets its text. Each showing fades the group alpha to 0 over 4 seconds and then
 // hides the tip. A tip asked for while one is still visible only changes the text: the
-// running fade goes on to its end.
+// running fade goes on to its end. With high contrast on (services/display_settings.h) it
+// shows on an opaque black plate with a white edge.
+#include <optional>
 #include <string>
 
 #include "platform/engine/component.h"
+#include "platform/engine/math.h"
 #include "platform/engine/tween.h"
 
 namespace dg {
@@ -34,7 +37,14 @@ class TipPanel final : public Component {
   void OnEnable() override;
 
  private:
+  struct OwnColours {
+    Color plate, edge;
+    float edgeWidth = 0;
+  };
   TweenPtr NewFade();
+  // The template's plate, or the high-contrast one.
+  void ShowContrast(bool high);
+  std::optional<OwnColours> ownColours_;
 };
 
 }  // namespace dg

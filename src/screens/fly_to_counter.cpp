@@ -2,6 +2,7 @@
 
 #include "core/game_clips.h"
 #include "services/audio_manager.h"
+#include "services/display_settings.h"
 
 #include "platform/engine/game_object.h"
 #include "platform/engine/resources.h"
@@ -17,7 +18,8 @@ std::shared_ptr<Sequence> FlyToCounter::Start(World& world, const std::string& i
   if (!target) log::Error("FlyToCounter: no counter for the \"" + iconTemplate + "\" icons to fly to");
   Vec3 to = target ? target->position() : from;
   auto sequence = tween::NewSequence();
-  for (int i = 0; i < kIcons && container; ++i) {
+  // Reduced motion: no icons fly; the credit keeps its moment.
+  for (int i = 0; i < kIcons && container && !display_settings::ReducedMotion(); ++i) {
     GameObject* icon = world.resources().Instantiate(iconTemplate, container);
     if (!icon) break;  // logged by the loader
     icon->transform().SetPosition(from);

@@ -18,6 +18,7 @@
 #include "platform/engine/ui/image.h"
 #include "platform/engine/ui/text.h"
 #include "services/audio_manager.h"
+#include "services/display_settings.h"
 #include "services/game_service.h"
 #include "services/owed_rewards.h"
 #include "services/player_service.h"
@@ -194,11 +195,18 @@ void LuckySpinPanel::OnLuckySpinStart() {
   _tfSpin->localEulerAngles.z = std::fmod(_tfSpin->localEulerAngles.z, 360.0f);
   if (tween) tween->Kill();
   tween = tween::NewSequence();
-  TweenPtr turn = tween::LocalRotate(*_tfSpin, {0, 0, TargetAngle(_iRewardID)}, kSpinSeconds);
-  turn->SetEase(Ease::InOutFlash);
-  tween->Insert(0.0f, turn);
+  // Reduced motion: the wheel stands on its prize at once, and the prize is paid after the
+  // same pause a turning wheel rests on it.
+  const bool still = display_settings::ReducedMotion();
+  if (still) {
+    _tfSpin->localEulerAngles.z = TargetAngle(_iRewardID);
+  } else {
+    TweenPtr turn = tween::LocalRotate(*_tfSpin, {0, 0, TargetAngle(_iRewardID)}, kSpinSeconds);
+    turn->SetEase(Ease::InOutFlash);
+    tween->Insert(0.0f, turn);
+  }
   ObjectRef alive = &gameObject();
-  tween->InsertCallback(kPrizeAt, [this, alive] {
+  tween->InsertCallback(still ? kPrizeAt - kSpinSeconds : kPrizeAt, [this, alive] {
     if (alive) PayPrize();
   });
   tween->SetTarget(&gameObject());

@@ -1,5 +1,7 @@
 #include "screens/settings_panel.h"
 
+#include <string>
+
 #include "panels/balance_texts.h"
 #include "panels/panel_manager.h"
 #include "platform/engine/game_object.h"
@@ -8,7 +10,9 @@
 #include "platform/engine/ui/find_widget.h"
 #include "platform/engine/ui/image.h"
 #include "platform/engine/ui/text.h"
+#include "platform/engine/world.h"
 #include "services/cash_out_switch.h"
+#include "services/display_settings.h"
 
 namespace dg {
 
@@ -18,6 +22,14 @@ constexpr const char* kOnFace = "Art/button_green.svg";
 constexpr const char* kOffFace = "Art/button_grey.svg";
 
 using sound_switches::Switch;
+
+// A setting's button: its "State" text, and a green face when `green`, else grey.
+void ShowButton(Button* button, bool green, const std::string& state) {
+  if (!button) return;
+  if (auto* face = button->gameObject().GetComponent<Image>()) face->sprite = green ? kOnFace : kOffFace;
+  if (GameObject* stateObject = button->gameObject().Find("State"))
+    if (auto* text = stateObject->GetComponent<Text>()) text->SetText(state);
+}
 }  // namespace
 
 void SettingsPanel::Awake() {
@@ -29,6 +41,9 @@ void SettingsPanel::Awake() {
   _btnSound = FindWidget<Button>(self, "BG/Sound", kScreen);
   _btnMusic = FindWidget<Button>(self, "BG/Music", kScreen);
   _btnVibration = FindWidget<Button>(self, "BG/Vibration", kScreen);
+  _btnTextSize = FindWidget<Button>(self, "BG/TextSize", kScreen);
+  _btnReducedMotion = FindWidget<Button>(self, "BG/ReducedMotion", kScreen);
+  _btnHighContrast = FindWidget<Button>(self, "BG/HighContrast", kScreen);
   _btnStatistics = FindWidget<Button>(self, "BG/Statistics", kScreen);
 }
 
@@ -48,6 +63,22 @@ void SettingsPanel::Start() {
       ShowSwitch(button, which);
     });
   }
+  World& world = gameObject().world();
+  if (_btnTextSize)
+    _btnTextSize->AddListener([this, &world] {
+      display_settings::NextTextSize(world);
+      ShowDisplaySettings();
+    });
+  if (_btnReducedMotion)
+    _btnReducedMotion->AddListener([this, &world] {
+      display_settings::SetReducedMotion(world, !display_settings::ReducedMotion());
+      ShowDisplaySettings();
+    });
+  if (_btnHighContrast)
+    _btnHighContrast->AddListener([this, &world] {
+      display_settings::SetHighContrast(world, !display_settings::HighContrast());
+      ShowDisplaySettings();
+    });
   BindBalanceTexts(_txtPaypalShow, _txtDiamondShow);
   ShowSwitches();
 }
@@ -65,17 +96,22 @@ void SettingsPanel::ShowSwitches() {
   ShowSwitch(_btnSound, Switch::Sound);
   ShowSwitch(_btnMusic, Switch::Music);
   ShowSwitch(_btnVibration, Switch::Vibration);
+  ShowDisplaySettings();
 }
 
 void SettingsPanel::ShowSwitch(Button* button, Switch which) {
-  if (!button) return;
-  const bool on = sound_switches::IsOn(which);
   // Without a sound device the sound and music switches keep the player's choice for a
   // later start, but their faces are grey: nothing is heard either way.
+  const bool on = sound_switches::IsOn(which);
   const bool heard = which == Switch::Vibration || sound_switches::HasSoundDevice();
-  if (auto* face = button->gameObject().GetComponent<Image>()) face->sprite = on && heard ? kOnFace : kOffFace;
-  if (GameObject* state = button->gameObject().Find("State"))
-    if (auto* text = state->GetComponent<Text>()) text->SetText(on ? "ON" : "OFF");
+  ShowButton(button, on && heard, on ? "ON" : "OFF");
+}
+
+void SettingsPanel::ShowDisplaySettings() {
+  ShowButton(_btnTextSize, true, std::to_string(display_settings::TextSizePercent()) + "%");
+  const bool still = display_settings::ReducedMotion(), contrast = display_settings::HighContrast();
+  ShowButton(_btnReducedMotion, still, still ? "ON" : "OFF");
+  ShowButton(_btnHighContrast, contrast, contrast ? "ON" : "OFF");
 }
 
 }  // namespace dg

@@ -9,6 +9,9 @@
 // with it off the panel shows nothing that concerns dollars (the balances box, the dollar
 // display and the history are hidden). "Balance" is a plain box holding the balances:
 // nothing is wired to it. "BG/Statistics" opens the player's figures over it.
+// Below the sound switches, the display settings (services/display_settings.h):
+// "BG/TextSize" steps through 100%, 125% and 150% (its "State" says which), and
+// "BG/ReducedMotion" and "BG/HighContrast" are switches like the three above, off at first.
 #include "panels/base_panel.h"
 #include "services/sound_switches.h"
 
@@ -27,6 +30,9 @@ class SettingsPanel final : public BasePanel {
   Button* _btnSound = nullptr;
   Button* _btnMusic = nullptr;
   Button* _btnVibration = nullptr;
+  Button* _btnTextSize = nullptr;
+  Button* _btnReducedMotion = nullptr;
+  Button* _btnHighContrast = nullptr;
   Button* _btnStatistics = nullptr;  // "BG/Statistics": the player's figures (StatisticsPanel)
 
   // Finds the widgets.
@@ -38,6 +44,7 @@ class SettingsPanel final : public BasePanel {
 
  private:
   void ShowSwitch(Button* button, sound_switches::Switch which);
+  void ShowDisplaySettings();
   void ShowSwitches();
 };
 

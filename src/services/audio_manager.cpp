@@ -5,6 +5,7 @@
 #include "platform/engine/resources.h"
 #include "platform/host/host.h"
 #include "platform/engine/ui/button.h"
+#include "services/display_settings.h"
 #include "services/sound_switches.h"
 
 namespace dg {
@@ -18,7 +19,10 @@ void AudioManager::Awake() {
   });
 }
 
-void AudioManager::Start() { sound_switches::Apply(); }
+void AudioManager::Start() {
+  sound_switches::Apply();
+  display_settings::Apply(gameObject().world());
+}
 
 void AudioManager::OnDestroy() {
   if (Instance_ != this) return;

@@ -26,6 +26,11 @@ inline constexpr char kSound[] = "Sound";          // int: 1 on, 0 off; default 
 inline constexpr char kMusic[] = "Music";          // int: 1 on, 0 off; default 1
 inline constexpr char kVibration[] = "Vibration";  // int: 1 on, 0 off; default 1
 
+// ---- Display settings (display_settings.h) ----
+inline constexpr char kTextSize[] = "TextSize";            // int: 100, 125 or 150 (per cent); default 100
+inline constexpr char kReducedMotion[] = "ReducedMotion";  // int: 1 on, 0 off; default 0
+inline constexpr char kHighContrast[] = "HighContrast";    // int: 1 on, 0 off; default 0
+
 // ---- Progress (level_progress.h) ----
 inline constexpr char kCurLevel[] = "curlevel";  // int, default 1
 // int: 1 once a level was finished, so the first level's lesson is not shown again; default 0

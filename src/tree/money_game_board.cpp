@@ -23,6 +23,7 @@
 #include "platform/engine/ui/text.h"
 #include "platform/engine/ui/ui_tweens.h"
 #include "services/cash_out_switch.h"
+#include "services/display_settings.h"
 #include "services/game_service.h"
 #include "services/player_service.h"
 #include "services/saved_game.h"
@@ -466,7 +467,8 @@ void MoneyGameBoard::EndAutoBoost() {
 Routine MoneyGameBoard::DoubleGetMoneyTime() {
   doubleRunning_ = true;
   SetInteractable(_btnDoubleGetMoney, false);
-  if (_imgRainbow) {
+  // Reduced motion: no rainbow grows over the tree; the badge's count still says the time.
+  if (_imgRainbow && !display_settings::ReducedMotion()) {
     _imgRainbow->gameObject().SetActive(true);
     if (rainbowFill_) rainbowFill_->Kill();
     _imgRainbow->SetFillAmount(0);

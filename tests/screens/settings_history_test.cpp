@@ -283,5 +283,49 @@ TEST_F(SettingsHistoryTest, EveryGameEventSounds) {
   EXPECT_EQ(audio.heard(), (std::vector<int>{kClipTip}));
 }
 
+// A save's display settings as the game reads them at start: what the panel shows and how
+// the screens are drawn. A save from before these settings, or one holding a value that is
+// none of the choices, reads as the defaults.
+struct StoredDisplayCase {
+  const char* name;
+  std::vector<std::pair<const char*, int>> stored;
+  std::string textSize, reducedMotion, highContrast;  // the panel's State texts
+  float textScale;
+  bool damaged;  // a line in the log names the value that was set aside
+};
+void PrintTo(const StoredDisplayCase& c, std::ostream* os) { *os << c.name; }
+
+const StoredDisplayCase kStoredDisplay[] = {
+    {"an_older_save", {}, "100%", "OFF", "OFF", 1.0f, false},
+    {"all_set", {{"TextSize", 150}, {"ReducedMotion", 1}, {"HighContrast", 1}}, "150%", "ON", "ON", 1.5f, false},
+    {"medium_text", {{"TextSize", 125}}, "125%", "OFF", "OFF", 1.25f, false},
+    {"a_size_between_the_choices", {{"TextSize", 130}}, "100%", "OFF", "OFF", 1.0f, true},
+    {"a_negative_size", {{"TextSize", -150}, {"ReducedMotion", 7}}, "100%", "ON", "OFF", 1.0f, true},
+};
+
+class StoredDisplayTest : public SettingsHistoryTest, public ::testing::WithParamInterface<StoredDisplayCase> {};
+
+TEST_P(StoredDisplayTest, TheSettingsReadAtStartShowInThePanelAndTheDrawing) {
+  const StoredDisplayCase& c = GetParam();
+  for (const auto& [key, value] : c.stored) store().SetInt(key, value);
+  Start();
+  EXPECT_FLOAT_EQ(world().presentation().textScale, c.textScale);
+  EXPECT_EQ(world().presentation().reducedMotion, c.reducedMotion == "ON");
+  ASSERT_TRUE(Press("/Canvas/Menu/TopBar/Setting"));
+  world().Advance(0.5);  // the panel opens
+  EXPECT_EQ(TextAt(kSet + "/BG/TextSize/State"), c.textSize);
+  EXPECT_EQ(TextAt(kSet + "/BG/ReducedMotion/State"), c.reducedMotion);
+  EXPECT_EQ(TextAt(kSet + "/BG/HighContrast/State"), c.highContrast);
+  EXPECT_EQ(log.Contains("stored text size"), c.damaged);
+  // The next press goes on from what is shown.
+  ASSERT_TRUE(Press(kSet + "/BG/TextSize"));
+  EXPECT_EQ(TextAt(kSet + "/BG/TextSize/State"), c.textSize == "150%"   ? "100%"
+                                                 : c.textSize == "125%" ? "150%"
+                                                                        : "125%");
+}
+
+INSTANTIATE_TEST_SUITE_P(Saves, StoredDisplayTest, ::testing::ValuesIn(kStoredDisplay),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
 }  // namespace dg::testing

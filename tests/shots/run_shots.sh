@@ -46,7 +46,8 @@ fi
 
 # The runs: a name (the reference folder) and the script under tests/scripts.
 runs=(demo:demo screens.panels:screens/panels screens.welcome_back:screens/welcome_back
-      screens.settings_switches:screens/settings_switches tree.money_tree:tree/money_tree
+      screens.settings_switches:screens/settings_switches screens.display_settings:screens/display_settings
+      tree.money_tree:tree/money_tree
       puzzle.level1:puzzle/level1 puzzle.level_list:puzzle/level_list puzzle.hint_lesson:puzzle/hint_lesson
       puzzle.daily_streak:puzzle/daily_streak puzzle.refusals:puzzle/refusals tree.lesson_steps:tree/lesson_steps
       shape.9x21:screens/screen_shape shape.3x4:screens/screen_shape)

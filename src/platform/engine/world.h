@@ -127,6 +127,16 @@ class World {
   EventSystem& events() { return *events_; }
   Resources& resources() { return *resources_; }
   const std::string& assetsRoot() const { return assetsRoot_; }
+  // How the player asked the screens to be drawn (the game's settings set it).
+  struct Presentation {
+    // Texts drawn this many times their size (1, 1.25, 1.5); a text grows only as far as
+    // its box holds it, and never below its own size.
+    float textScale = 1;
+    // What moves by itself stands still: a skeleton's sway or squash keeps its rest pose.
+    bool reducedMotion = false;
+  };
+  Presentation& presentation() { return presentation_; }
+  const Presentation& presentation() const { return presentation_; }
 
   // ---- Used by Component and GameObject ----
   RoutineId StartRoutine(Component* owner, Routine routine);
@@ -162,6 +172,7 @@ class World {
   void ForgetComponent(Component* c);
 
   std::string assetsRoot_;
+  Presentation presentation_;
   std::vector<std::unique_ptr<GameObject>> roots_;
   std::vector<GameObject*> pendingDestroy_;
   std::vector<Component*> pendingComponentDestroy_;

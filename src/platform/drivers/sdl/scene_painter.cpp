@@ -275,6 +275,8 @@ SDL_Surface* ScenePainter::Compose(const PaintList& layer, const PixelRect& box)
 }
 
 bool ScenePainter::Pose(const AnimationState& s, Matrix& out) {
+  // Reduced motion: the skeleton keeps its rest pose.
+  if (world_ && world_->presentation().reducedMotion) return false;
   // Screenshots show the pose at this very time.
   if (exact_ || !world_) return s.Pose(out);
   // A tree swaying or squashing is a decoration: it takes a new pose on the decorations'
@@ -518,22 +520,15 @@ void ScenePainter::Radial(const Source& source, const Rect& r, const Matrix& m, 
   list_->Add(cmd, verts.data(), static_cast<int>(verts.size()), idx.data(), static_cast<int>(idx.size()));
 }
 
-void ScenePainter::PaintText(const Text& text, const Rect& rect, const Matrix& m, Color color) {
-  bool caretHere = caretText_ == &text;
-  if (color.a <= 0.002f && !caretHere) return;
-  float k = PixelScaleY(m);
-  int px = static_cast<int>(std::lround(text.fontSize * k));
-  if (px < 1) return;
-  int wrapWidth = text.wrap ? std::max(1, static_cast<int>(std::lround(rect.width * PixelScaleX(m)))) : 0;
-  int h = HAlign(text.alignment);
+const TextBlock* ScenePainter::TextBlockAt(const Text& text, int px, int wrapWidth, int h, std::string& key) {
   // Everything that shapes the block, as the cache's key.
-  std::string key = text.text();
+  key = text.text();
   char tail[160];
   std::snprintf(tail, sizeof tail, "\x1f%d|%d|%d|%d|%d|%.3f|%.3f,%.3f,%.3f|%.3f,%.3f,%.3f,%.3f", px, text.bold ? 1 : 0,
                 wrapWidth, h, text.richText ? 1 : 0, text.lineSpacing, text.color.r, text.color.g, text.color.b,
                 text.outlineColor.r, text.outlineColor.g, text.outlineColor.b, text.outlineColor.a);
   key += tail;
-  const TextBlock* block = texts_.Get(key, [&](TextRequest& r) {
+  return texts_.Get(key, [&](TextRequest& r) {
     ++stats_->textsRendered;
     if (text.richText) {
       for (auto& run : text.Runs())
@@ -548,6 +543,34 @@ void ScenePainter::PaintText(const Text& text, const Rect& rect, const Matrix& m
     r.lineSpacing = text.lineSpacing;
     r.outline = text.outlineColor;
   });
+}
+
+void ScenePainter::PaintText(const Text& text, const Rect& rect, const Matrix& m, Color color) {
+  bool caretHere = caretText_ == &text;
+  if (color.a <= 0.002f && !caretHere) return;
+  float k = PixelScaleY(m);
+  int ownPx = static_cast<int>(std::lround(text.fontSize * k));
+  if (ownPx < 1) return;
+  int wrapWidth = text.wrap ? std::max(1, static_cast<int>(std::lround(rect.width * PixelScaleX(m)))) : 0;
+  int h = HAlign(text.alignment);
+  const float scale = world_ ? std::max(1.0f, world_->presentation().textScale) : 1.0f;
+  const TextBlock* block = nullptr;
+  std::string key;
+  // Larger text grows only as far as its box holds it, in as many lines as at its own size:
+  // tried at the asked size, then a tenth smaller at a time, down to its own size (which
+  // is drawn as it comes).
+  const int boxWidth = static_cast<int>(std::lround(rect.width * PixelScaleX(m)));
+  const int boxHeight = static_cast<int>(std::lround(rect.height * k));
+  int ownLines = 0;
+  if (scale > 1) {
+    const TextBlock* own = TextBlockAt(text, ownPx, wrapWidth, h, key);
+    ownLines = own ? own->lines : 0;
+  }
+  for (int px = static_cast<int>(std::lround(text.fontSize * scale * k));; px = std::max(ownPx, px * 9 / 10)) {
+    block = TextBlockAt(text, px, wrapWidth, h, key);
+    if (px <= ownPx || !block) break;
+    if (block->width <= boxWidth && block->height <= boxHeight && block->lines <= ownLines) break;
+  }
   if (!block) return;
   // The block in the object's local units, placed by the alignment.
   float kx = PixelScaleX(m), ky = k;

@@ -23,6 +23,7 @@ class AnimationState;
 class ArtCache;
 class FrameReplay;
 class TextRenderer;
+struct TextBlock;
 class World;
 class GameObject;
 class Image;
@@ -68,6 +69,9 @@ class ScenePainter {
   void PaintObject(GameObject& o, const Matrix& parent, const Rect& parentRect, float alpha);
   void PaintImage(const Image& image, const Rect& rect, const Matrix& m, Color color);
   void PaintText(const Text& text, const Rect& rect, const Matrix& m, Color color);
+  // The text's block drawn at `px` pixels (from the cache, rendered once); `key` is set to
+  // its cache key.
+  const TextBlock* TextBlockAt(const Text& text, int px, int wrapWidth, int h, std::string& key);
   // What a texture shows, for telling frames apart: `content` names it by value (its art
   // and raster size, its mask, its text); `opaque`: the part of it whose texels are opaque.
   struct Source {

@@ -305,6 +305,7 @@ TextBlock TextRenderer::Lay(const TextRequest& r) {
   // width too.
   int wrapWidth = r.wrapWidth > 0 ? std::max(1, r.wrapWidth - 2 * outline) : 0;
   std::vector<Line> lines = BreakLines(Tokenise(r, fonts_, outline), wrapWidth);
+  block.lines = static_cast<int>(lines.size());
   int width = 0;
   for (const Line& l : lines) width = std::max(width, l.width);
   int height = skip * static_cast<int>(lines.size() - 1) + fontHeight;

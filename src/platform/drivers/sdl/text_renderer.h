@@ -35,6 +35,7 @@ struct TextBlock {
   SDL_Texture* texture = nullptr;  // null for an empty text
   int width = 0, height = 0;       // pixels, outline included
   int lineHeight = 0;
+  int lines = 0;               // the lines it was broken into
   int caretX = 0, caretY = 0;  // top of the caret after the last character, in the block
   uint64_t lastUsed = 0;
   // Laid out while a face it needs was not here (its characters left out, or drawn as

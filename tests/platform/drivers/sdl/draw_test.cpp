@@ -251,6 +251,30 @@ TEST_F(RenderTest, SkeletonIdleSwaysOverTime) {
   EXPECT_FALSE(IsBackground({-12, 195}) && IsBackground({12, 195}));
 }
 
+// The player's reduced motion: a swaying tree and a squashing one keep their rest pose.
+TEST_F(RenderTest, WithReducedMotionASkeletonKeepsItsRestPose) {
+  world_.presentation().reducedMotion = true;
+  Image* tall = Solid("Tall", {-150, -200}, {20, 400}, kRed);
+  tall->transform().pivot = {0.5f, 0};
+  auto* sway = tall->gameObject().AddComponent<SkeletonAnimation>();
+  sway->state().SetMotion("rest", {MotionShape::Sway, 2.4f});
+  sway->state().SetAnimation(0, "rest", true);
+  Image* wide = Solid("Wide", {150, -100}, {100, 200}, kRed);
+  wide->transform().pivot = {0.5f, 0};
+  auto* squash = wide->gameObject().AddComponent<SkeletonAnimation>();
+  squash->state().SetMotion("press", {MotionShape::Squash, 0.4f});
+  Draw();
+  squash->state().SetAnimation(0, "press", false);
+  world_.Advance(sway->state().Duration("rest") / 4);  // the sway's widest swing
+  renderer_->Draw(world_, true);
+  for (float x : {-154.0f, -150.0f, -146.0f}) EXPECT_TRUE(Near(At({x, 195}), kRed)) << "the trunk's top moved at " << x;
+  squash->state().SetAnimation(0, "press", false);
+  world_.Advance(squash->state().Duration("press") / 6);  // the deepest squash
+  renderer_->Draw(world_, true);
+  EXPECT_TRUE(Near(At({150, 95}), kRed)) << "the top came down";
+  EXPECT_TRUE(IsBackground({203, 10})) << "the sides bulged";
+}
+
 TEST_F(RenderTest, AnAnimationWithoutAMotionStandsStillAndGivesWayToTheQueuedOne) {
   Image* tree = Solid("Tree", {0, -100}, {100, 200}, kRed);
   tree->transform().pivot = {0.5f, 0};

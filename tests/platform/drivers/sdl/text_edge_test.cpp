@@ -226,5 +226,68 @@ TEST_F(TextEdgeTest, AWordWiderThanTheBoxBreaksBetweenCharactersAndLosesNone) {
   EXPECT_NEAR((l1 - f1 + 1) + (l2 - f2 + 1), InkRight(ref, word), 6);
 }
 
+// Larger text (the player's text size): a label grows by the asked scale where its box has
+// room, only as far as the box holds it where it has less, and never below its own size.
+struct TextScaleCase {
+  const char* name;
+  float boxWidthTimesOwn;      // the box's width, in widths of the string at its own size
+  float minGrowth, maxGrowth;  // the drawn width at 150 %, in widths at 100 %
+};
+void PrintTo(const TextScaleCase& c, std::ostream* os) { *os << c.name; }
+
+class TextScaleTest : public TextEdgeTest, public ::testing::WithParamInterface<TextScaleCase> {};
+
+TEST_P(TextScaleTest, ALabelGrowsAsFarAsItsBoxHoldsIt) {
+  const TextScaleCase& c = GetParam();
+  const std::string text = "TEXT SIZE";
+  TTF_Font* ref = Reference(30, true);
+  ASSERT_TRUE(ref);
+  const float width = std::ceil(Width(ref, text) * c.boxWidthTimesOwn);
+  Label(text, 30, true, width, 120, TextAnchor::MiddleLeft);
+  const int mid = renderer_->viewport().pixelHeight / 2;
+  Draw();
+  auto [first1, last1] = InkedColumns(mid - 60, mid + 60);
+  ASSERT_LE(first1, last1) << "nothing drawn";
+  world_.presentation().textScale = 1.5f;
+  Draw();
+  auto [first, last] = InkedColumns(mid - 60, mid + 60);
+  ASSERT_LE(first, last) << "nothing drawn";
+  const float growth = static_cast<float>(last - first + 1) / static_cast<float>(last1 - first1 + 1);
+  EXPECT_GE(growth, c.minGrowth) << c.name;
+  EXPECT_LE(growth, c.maxGrowth) << c.name;
+  EXPECT_GE(first, kLeft) << c.name;
+  EXPECT_LE(last + 1, kLeft + static_cast<int>(width)) << c.name << ": the text leaves its box";
+  EXPECT_EQ(InkedBands(mid - 60, mid + 60), 1) << c.name << ": the line wrapped";
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, TextScaleTest,
+                         ::testing::Values(TextScaleCase{"room to grow", 2.0f, 1.4f, 1.6f},
+                                           TextScaleCase{"room for a little", 1.25f, 1.05f, 1.25f},
+                                           TextScaleCase{"no room: its own size", 1.0f, 0.97f, 1.03f}),
+                         [](const auto& info) {
+                           std::string n = info.param.name;
+                           for (char& ch : n)
+                             if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+                           return n;
+                         });
+
+// A wrapped text grows only while its lines still fit the box's height.
+TEST_F(TextEdgeTest, AWrappedTextGrowsOnlyWhileItsLinesFitTheBoxHeight) {
+  TTF_Font* ref = Reference(24, false);
+  ASSERT_TRUE(ref);
+  const int lineHeight = TTF_FontLineSkip(ref);
+  // Two lines at its own size ("ENOUGH" over "DIAMONDS"), in a box just big enough for them.
+  const float width = static_cast<float>(Width(ref, "DIAMONDS") + 4);
+  Text* t = Label("ENOUGH DIAMONDS", 24, false, width, 2.0f * lineHeight + 2, TextAnchor::MiddleCenter);
+  t->wrap = true;
+  world_.presentation().textScale = 1.5f;
+  Draw();
+  const int mid = renderer_->viewport().pixelHeight / 2;
+  EXPECT_EQ(InkedBands(mid - 3 * lineHeight, mid + 3 * lineHeight), 2);
+  // Nothing drawn above or below the box.
+  EXPECT_EQ(InkedBands(mid - 3 * lineHeight, mid - lineHeight - 1), 0);
+  EXPECT_EQ(InkedBands(mid + lineHeight + 2, mid + 3 * lineHeight), 0);
+}
+
 }  // namespace
 }  // namespace dg::test
