@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <thread>
 
 namespace dg::accountd {
 namespace {
@@ -313,8 +314,16 @@ std::unique_ptr<SqlConnection> SqliteAccountStore::Connect(std::string* error) {
   // only failure a login must survive) without an fsync per transaction; power loss may
   // lose the last transactions, never corrupt the file. Another process holding the file
   // (a server already on it) is waited for as long as busy_timeout, then named.
-  const int journal =
-      sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;", nullptr, nullptr, nullptr);
+  // SQLite answers BUSY at once, without waiting, when two connections turn a new file to
+  // WAL together (each holds its read lock and wants the other's gone): this process's own
+  // connections opening at once, so the change is tried again for as long as busy_timeout.
+  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  int journal = SQLITE_BUSY;
+  while (true) {
+    journal = sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;", nullptr, nullptr, nullptr);
+    if (journal != SQLITE_BUSY || std::chrono::steady_clock::now() >= giveUp) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
   if (journal != SQLITE_OK) {
     return fail(journal == SQLITE_BUSY ? "held by another process (a server already running on it?)"
                                        : "cannot set the journal mode");
