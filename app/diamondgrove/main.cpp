@@ -43,6 +43,7 @@
 #include "platform/settings/settings_search.h"
 #include "platform/store/key_value_store.h"
 #include "platform/time/wall_clock.h"
+#include "services/shown_language.h"
 #include "services/stored_keys.h"
 
 #ifdef DG_EMBEDDED_ACCOUNT_SERVER
@@ -281,6 +282,7 @@ int Run(const Options& o, const std::string& assetsRoot) {
   {
     World world(assetsRoot);
     log::Info("assets: " + world.assetsRoot());
+    shown_language::Apply(world.assetsRoot());
     RendererOptions ro;
     ro.offscreen = o.headless;
     ro.title = GameIdentity().productName;

@@ -41,7 +41,7 @@ TweenPtr TipPanel::NewFade() {
 }
 
 void TipPanel::SetContent(const std::string& content) {
-  if (_txtContent) _txtContent->SetText(content);
+  if (_txtContent) _txtContent->SetWording(content);
 }
 
 }  // namespace dg

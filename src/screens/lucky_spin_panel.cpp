@@ -8,6 +8,7 @@
 #include "core/game_clips.h"
 #include "panels/balance_texts.h"
 #include "panels/ui_manager.h"
+#include "platform/locale/catalogue.h"
 #include "platform/engine/component_data.h"
 #include "platform/engine/resources.h"
 #include "platform/engine/world.h"
@@ -24,6 +25,7 @@
 #include "services/saved_game.h"
 #include "services/spin_state.h"
 #include "services/stored_keys.h"
+#include "services/number_format.h"
 
 namespace dg {
 
@@ -74,8 +76,10 @@ bool LuckySpinPanel::Spinning() const { return tween && tween->IsPlaying(); }
 
 std::string LuckySpinPanel::SpinsLeftText(int spinIndex) {
   const int quick = std::max(0, kFreeSpins - spinIndex);
-  if (quick == 0) return "Spins left today: no limit, one a minute";
-  return "Spins left today: no limit, " + std::to_string(quick) + " without a wait";
+  if (quick == 0) return Tr("Spins left today: no limit, one a minute");
+  return Fill(
+      TrN("Spins left today: no limit, {0} without a wait", "Spins left today: no limit, {0} without a wait", quick),
+      {NumberFormat::Shown().Whole(quick)});
 }
 
 void LuckySpinPanel::OnEnable() {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "panels/ui_manager.h"
+#include "platform/locale/catalogue.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/resources.h"
 #include "platform/log/log.h"
@@ -187,7 +188,7 @@ void MainManager::ShowBalances() {
   wallet->LoadBalances();
   GameService* game = GameService::Instance();
   game->LevelAddListener([this, alive](int level) {
-    if (alive && _txtLevelNum) _txtLevelNum->SetText("LEVEL " + std::to_string(level));
+    if (alive && _txtLevelNum) _txtLevelNum->SetText(Fill(Tr("LEVEL {0}"), {NumberFormat::Shown().Whole(level)}));
   });
   game->SetCurLevel(level_progress::StoredLevel());
 }

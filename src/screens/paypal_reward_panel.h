@@ -11,6 +11,7 @@
 // without claiming pays nothing, and the hint under the offer says how it is collected.
 // With the cash-out switch off the panel never opens.
 #include "panels/base_panel.h"
+#include "platform/locale/catalogue.h"
 
 namespace dg {
 
@@ -26,8 +27,8 @@ class PaypalRewardPanel final : public BasePanel {
   static constexpr float kExitDelaySeconds = 3.0f;
   static constexpr const char* kIconTemplate = "Prefabs/Paypal";
   // The hint under the offer ("BG/Hint"), by whether the claim plays a video.
-  static constexpr const char* kHintClaim = "Claim to add it to your balance";
-  static constexpr const char* kHintVideo = "Watch a video to collect it";
+  static constexpr const char* kHintClaim = N_("Claim to add it to your balance");
+  static constexpr const char* kHintVideo = N_("Watch a video to collect it");
 
   // Shows the panel with its exit hidden for kExitDelaySeconds; with the switch off it
   // stays hidden.

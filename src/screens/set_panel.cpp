@@ -2,13 +2,16 @@
 
 #include "panels/balance_texts.h"
 #include "panels/ui_manager.h"
+#include "platform/locale/catalogue.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/resources.h"
 #include "platform/ui/button.h"
 #include "platform/ui/find_widget.h"
 #include "platform/ui/image.h"
+#include "platform/locale/catalogue.h"
 #include "platform/ui/text.h"
 #include "services/cash_out_switch.h"
+#include "services/shown_language.h"
 
 namespace dg {
 
@@ -29,6 +32,7 @@ void SetPanel::Awake() {
   _btnSound = FindWidget<Button>(self, "BG/Sound", kScreen);
   _btnMusic = FindWidget<Button>(self, "BG/Music", kScreen);
   _btnVibration = FindWidget<Button>(self, "BG/Vibration", kScreen);
+  _btnLanguage = FindWidget<Button>(self, "BG/Language", kScreen);
 }
 
 void SetPanel::Start() {
@@ -46,8 +50,21 @@ void SetPanel::Start() {
       ShowSwitch(button, which);
     });
   }
+  if (_btnLanguage)
+    _btnLanguage->AddListener([this] {
+      shown_language::Choose(shown_language::Next());
+      ShowLanguage();
+      ShowSwitches();
+    });
   BindBalanceTexts(_txtPaypalShow, _txtDiamondShow);
   ShowSwitches();
+  ShowLanguage();
+}
+
+void SetPanel::ShowLanguage() {
+  if (!_btnLanguage) return;
+  if (GameObject* state = _btnLanguage->gameObject().Find("State"))
+    if (auto* text = state->GetComponent<Text>()) text->SetText(Catalogue::Shown().ownName);
 }
 
 void SetPanel::OnEnable() {
@@ -69,7 +86,7 @@ void SetPanel::ShowSwitch(Button* button, Switch which) {
   const bool on = sound_switches::IsOn(which);
   if (auto* face = button->gameObject().GetComponent<Image>()) face->sprite = on ? kOnFace : kOffFace;
   if (GameObject* state = button->gameObject().Find("State"))
-    if (auto* text = state->GetComponent<Text>()) text->SetText(on ? "ON" : "OFF");
+    if (auto* text = state->GetComponent<Text>()) text->SetWording(on ? N_("ON") : N_("OFF"));
 }
 
 }  // namespace dg

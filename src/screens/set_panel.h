@@ -25,6 +25,7 @@ class SetPanel final : public BasePanel {
   Button* _btnSound = nullptr;
   Button* _btnMusic = nullptr;
   Button* _btnVibration = nullptr;
+  Button* _btnLanguage = nullptr;  // steps through the shipped languages
 
   // Finds the widgets.
   void Awake() override;
@@ -36,6 +37,8 @@ class SetPanel final : public BasePanel {
  private:
   void ShowSwitch(Button* button, sound_switches::Switch which);
   void ShowSwitches();
+  // The language button's state: the shown language in its own name.
+  void ShowLanguage();
 };
 
 }  // namespace dg

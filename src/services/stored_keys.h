@@ -26,6 +26,11 @@ inline constexpr char kSound[] = "Sound";          // int: 1 on, 0 off; default 
 inline constexpr char kMusic[] = "Music";          // int: 1 on, 0 off; default 1
 inline constexpr char kVibration[] = "Vibration";  // int: 1 on, 0 off; default 1
 
+// ---- Language (shown_language.h) ----
+// text: the language the player chose in the settings ("en", "es", "zh-Hans", "ar"); absent:
+// the system's or the browser's
+inline constexpr char kLanguage[] = "Language";
+
 // ---- Progress (level_progress.h) ----
 inline constexpr char kCurLevel[] = "curlevel";  // int, default 1
 // int: 1 once a level was finished, so the first level's lesson is not shown again; default 0

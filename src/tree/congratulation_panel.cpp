@@ -3,12 +3,14 @@
 #include <string>
 
 #include "panels/ui_manager.h"
+#include "platform/locale/catalogue.h"
 #include "platform/engine/component_data.h"
 #include "platform/log/log.h"
 #include "platform/ui/button.h"
 #include "platform/ui/find_widget.h"
 #include "platform/ui/text.h"
 #include "services/game_service.h"
+#include "services/number_format.h"
 
 namespace dg {
 
@@ -21,7 +23,8 @@ void CongratulationPanel::Awake() {
 }
 
 void CongratulationPanel::OnEnable() {
-  if (_txtRewardCount) _txtRewardCount->SetText("x" + std::to_string(GameService::Instance()->RewardCount));
+  if (_txtRewardCount)
+    _txtRewardCount->SetText(Fill(Tr("x{0}"), {NumberFormat::Shown().Whole(GameService::Instance()->RewardCount)}));
 }
 
 void CongratulationPanel::Hide() { UIManager::Instance()->PopPanel(uIPanelType); }

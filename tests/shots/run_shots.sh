@@ -48,22 +48,41 @@ fi
 runs=(demo:demo screens.panels:screens/panels screens.welcome_back:screens/welcome_back
       screens.settings_switches:screens/settings_switches tree.money_tree:tree/money_tree
       puzzle.level1:puzzle/level1 puzzle.level_list:puzzle/level_list puzzle.hint_lesson:puzzle/hint_lesson)
+# The same runs again in each other shipped language (the system's language set to it), into
+# reference/<language>/: the screens as their players read them. Their scripts' checks of
+# English wording and of numbers read back are left out (the words and digits are the
+# language's there); every press, wait and shot is the same.
+languages=(es:es_ES.UTF-8 zh-Hans:zh_CN.UTF-8 ar:ar_EG.UTF-8)
+for entry in "${languages[@]}"; do
+  for run in "${runs[@]}"; do
+    language_runs+=("${entry%%:*}/${run%%:*}:${run#*:}:${entry#*:}")
+  done
+done
+# The English runs read the game as an English system shows it, whatever this machine's own.
+unset LC_ALL LC_MESSAGES
+export LANG=C.UTF-8
 # Areas (in reference pixels) no two runs draw alike: the history's withdrawal time.
-declare -A ignore=([demo/demo_14_history]="--ignore 38,148,84,18")
+declare -A ignore=([demo/demo_14_history]="--ignore 38,148,84,18" [es/demo/demo_14_history]="--ignore 38,148,84,18"
+                   [zh-Hans/demo/demo_14_history]="--ignore 38,148,84,18" [ar/demo/demo_14_history]="--ignore 38,148,84,18")
 
 rm -rf "$out"
 mkdir -p "$out"
 status=0
-for run in "${runs[@]}"; do
-  name="${run%%:*}"
-  script="$root/tests/scripts/${run#*:}.dgs"
+for run in "${runs[@]}" "${language_runs[@]}"; do
+  IFS=: read -r name script_name language <<< "$run"
+  script="$root/tests/scripts/$script_name.dgs"
   shots="$out/$name"
-  if [ "$name" = demo ]; then
-    E2E_GAME_ARGS="--seed 1" "$root/tests/scripts/e2e/run_e2e.sh" "$game" "$server" "$shots" "$script" \
+  mkdir -p "$(dirname "$shots")"
+  if [ -n "$language" ]; then
+    grep -v -E '^expect (text|number) ' "$script" > "$out/${name//\//.}.dgs"
+    script="$out/${name//\//.}.dgs"
+  fi
+  if [ "${name##*/}" = demo ]; then
+    LANG="${language:-$LANG}" E2E_GAME_ARGS="--seed 1" "$root/tests/scripts/e2e/run_e2e.sh" "$game" "$server" "$shots" "$script" \
       > "$out/$name.log" 2>&1 || { echo "shots: $name failed:"; cat "$out/$name.log"; status=1; continue; }
   else
     mkdir -p "$shots"
-    "$game" --headless --scene 1 --seed 1 --script "$script" --screenshots "$shots" --data "$out/$name.data" --settings /dev/null \
+    LANG="${language:-$LANG}" "$game" --headless --scene 1 --seed 1 --script "$script" --screenshots "$shots" --data "$out/$name.data" --settings /dev/null \
       > "$out/$name.log" 2>&1 || { echo "shots: $name failed:"; tail -20 "$out/$name.log"; status=1; continue; }
   fi
   refs="$here/reference/$name"

@@ -38,6 +38,7 @@ std::string FindFontFile(const std::string& pattern) {
 FontLibrary::FontLibrary() {
   regularFile_ = FindFontFile("DejaVu Sans");
   boldFile_ = FindFontFile("DejaVu Sans:bold");
+  arabicFile_ = FindFontFile("Noto Sans Arabic");
   fontconfigReady_ = Exists(kFallbackFile);  // here: whether the fallback face is shipped
   if (regularFile_.empty()) log::Error("fonts: the page ships no DejaVu Sans in /fonts; texts are not drawn");
 }

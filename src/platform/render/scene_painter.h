@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/engine/math.h"
 #include "platform/engine/rect_transform.h"
@@ -14,7 +15,9 @@
 #include "platform/render/paint_stats.h"
 #include "platform/render/renderer.h"
 #include "platform/render/turned_picture.h"
+#include "platform/render/text_renderer.h"
 #include "platform/render/viewport.h"
+#include "platform/ui/text.h"
 
 namespace dg {
 
@@ -101,8 +104,22 @@ class ScenePainter {
   // The motion of a skeleton stand-in (its subtree about the pivot); false: none.
   bool Pose(const AnimationState& s, Matrix& out);
 
+  // How a text is drawn to fit its box: the pixel size and, when even the floor size is too
+  // large, how many of its characters stand before an ellipsis (-1: all of them).
+  struct Fit {
+    int pixelSize = 0;
+    int keptCharacters = -1;
+  };
+  // The fit of a text, found once for its wording, box and size (fits_, by the same key).
+  Fit FitText(const Text& text, const std::string& shown, int designSize, int boxWidth, int boxHeight, int hAlign,
+              const std::string& key);
+  // The block of `runs` at `pixelSize`, cut to `keptCharacters` with an ellipsis.
+  const TextBlock* TextAt(const Text& text, const std::vector<Text::Run>& runs, int pixelSize, int keptCharacters,
+                          int wrapWidth, int hAlign, const std::string& shown, std::string* keyOut = nullptr);
+
   SDL_Renderer* renderer_;
   ArtCache& art_;
+  std::unordered_map<std::string, Fit> fits_;
   TextRenderer& texts_;
   Viewport viewport_;
   World* world_ = nullptr;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/render/bidi_order.h"
 #include "platform/render/font_library.h"
 #include "platform/render/utf8.h"
 
@@ -90,6 +91,7 @@ std::vector<Token> Tokenise(const TextRequest& r, FontLibrary& fonts, int outlin
     return tokens.back();
   };
   bool lastWasCjk = false;
+  bool rightToLeft = false;  // the direction of the last letter: spaces and signs join it
   for (const auto& run : r.runs) {
     std::string_view s = run.text;
     size_t i = 0;
@@ -114,12 +116,13 @@ std::vector<Token> Tokenise(const TextRequest& r, FontLibrary& fonts, int outlin
         t = &current(Token::Kind::Word);
       }
       lastWasCjk = cjk;
-      TTF_Font* font = fonts.ForCodePoint(cp, r.pixelSize, r.bold);
+      if (!bidi::IsNeutral(cp)) rightToLeft = bidi::IsRightToLeft(cp);
+      TTF_Font* font = fonts.ForCodePoint(cp, r.pixelSize, r.bold, 0, rightToLeft);
       if (t->segments.empty() || t->segments.back().font != font || !(t->segments.back().color == run.color)) {
         Segment seg;
         seg.color = run.color;
         seg.font = font;
-        seg.outlineFont = outline > 0 ? fonts.ForCodePoint(cp, r.pixelSize, r.bold, outline) : nullptr;
+        seg.outlineFont = outline > 0 ? fonts.ForCodePoint(cp, r.pixelSize, r.bold, outline, rightToLeft) : nullptr;
         t->segments.push_back(seg);
       }
       t->segments.back().text.append(s.substr(start, i - start));
@@ -307,7 +310,10 @@ TextBlock TextRenderer::Build(const TextRequest& r) {
     const Line& l = lines[li];
     int x = outline + lineX(l);
     int top = outline + skip * static_cast<int>(li);
-    for (const Segment& seg : l.segments) {
+    std::vector<std::string> pieces;
+    for (const Segment& seg : l.segments) pieces.push_back(seg.text);
+    for (size_t at : bidi::VisualOrder(pieces)) {
+      const Segment& seg = l.segments[at];
       int y = top + ascent - TTF_FontAscent(seg.font);  // baselines line up across faces
       if (seg.outlineFont) {
         if (SDL_Surface* o = RenderSegment(seg.outlineFont, seg.text, r.outline)) {

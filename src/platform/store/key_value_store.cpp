@@ -1,5 +1,6 @@
 #include "platform/store/key_value_store.h"
 
+#include "platform/locale/catalogue.h"
 #include "platform/log/log.h"
 #include "platform/store/damaged_store.h"
 #include "platform/store/save_journal.h"
@@ -33,26 +34,26 @@ using store_detail::StoredType;
 namespace {
 
 const char* const kStartedAfresh =
-    "Your saved progress could not be read, so the game has started afresh. "
-    "The old save was kept on this device.";
+    N_("Your saved progress could not be read, so the game has started afresh. "
+       "The old save was kept on this device.");
 const char* const kMovedToANewSave =
-    "Your saved progress could not be written to any more, so the game has moved it into a new "
-    "save. The old save was kept on this device.";
+    N_("Your saved progress could not be written to any more, so the game has moved it into a new "
+       "save. The old save was kept on this device.");
 const char* const kCannotSave =
-    "Your progress cannot be saved on this device right now and will be lost when the game "
-    "closes.";
+    N_("Your progress cannot be saved on this device right now and will be lost when the game "
+       "closes.");
 const char* const kReadOnly =
-    "Your saved progress was loaded, but this device cannot save new progress right now: "
-    "what you do from now on will be lost when the game closes.";
+    N_("Your saved progress was loaded, but this device cannot save new progress right now: "
+       "what you do from now on will be lost when the game closes.");
 const char* const kDeviceFull =
-    "Your device is full, so your progress is not being saved. Free some space and keep "
-    "playing: the game saves your progress as soon as there is room.";
+    N_("Your device is full, so your progress is not being saved. Free some space and keep "
+       "playing: the game saves your progress as soon as there is room.");
 const char* const kCannotWriteNow =
-    "Your progress cannot be saved on this device right now. Keep the game open: it saves "
-    "your progress as soon as the device lets it.";
+    N_("Your progress cannot be saved on this device right now. Keep the game open: it saves "
+       "your progress as soon as the device lets it.");
 const char* const kInUse =
-    "Your saved progress is in use by another window of the game. Close that window, then "
-    "start the game again.";
+    N_("Your saved progress is in use by another window of the game. Close that window, then "
+       "start the game again.");
 
 struct Value {
   StoredType type = StoredType::Int;

@@ -9,6 +9,7 @@
 #include "platform/engine/json_record.h"
 #include "platform/engine/resources.h"
 #include "platform/engine/world.h"
+#include "platform/locale/catalogue.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas_group.h"
 #include "platform/ui/image.h"
@@ -68,7 +69,10 @@ void Image::Deserialize(const ComponentData& d) {
 
 void Text::Deserialize(const ComponentData& d) {
   Graphic::Deserialize(d);
-  d.Get("text", text_);
+  if (d.Has("text")) {
+    d.Get("text", text_);
+    fromTemplate_ = true;
+  }
   d.Get("fontSize", fontSize);
   d.Get("bold", bold);
   d.Get("wrap", wrap);
@@ -108,7 +112,10 @@ bool ParseTagColor(const std::string& v, Color& out) {
   return false;
 }
 
+std::string Text::ShownText() const { return fromTemplate_ ? Catalogue::Text(text_) : text_; }
+
 std::vector<Text::Run> Text::Runs() const {
+  const std::string shown = ShownText();
   std::vector<Run> runs;
   std::vector<Color> stack{color};
   std::string cur;
@@ -117,11 +124,11 @@ std::vector<Text::Run> Text::Runs() const {
     cur.clear();
   };
   size_t i = 0;
-  while (i < text_.size()) {
-    if (richText && text_[i] == '<') {
-      size_t close = text_.find('>', i);
+  while (i < shown.size()) {
+    if (richText && shown[i] == '<') {
+      size_t close = shown.find('>', i);
       if (close != std::string::npos) {
-        std::string tag = text_.substr(i + 1, close - i - 1);
+        std::string tag = shown.substr(i + 1, close - i - 1);
         Color c;
         if (tag.rfind("color=", 0) == 0) {
           std::string v = tag.substr(6);
@@ -143,7 +150,7 @@ std::vector<Text::Run> Text::Runs() const {
         }
       }
     }
-    cur += text_[i++];
+    cur += shown[i++];
   }
   flush();
   return runs;
