@@ -8,6 +8,7 @@
 #include "platform/ui/image.h"
 #include "platform/ui/input_field.h"
 #include "platform/ui/layout_group.h"
+#include "platform/ui/reading_direction.h"
 #include "platform/ui/scroll_rect.h"
 #include "platform/ui/skeleton_animation.h"
 #include "platform/ui/slider.h"
@@ -66,6 +67,7 @@ void InstallUi(World& world) {
     Reg<VerticalLayoutGroup>();
     Reg<GridLayoutGroup>();
     Reg<SkeletonAnimation>();
+    Reg<ReadingDirection>();
     return true;
   }();
   (void)registered;
