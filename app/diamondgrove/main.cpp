@@ -43,6 +43,7 @@
 #include "platform/settings/settings_search.h"
 #include "platform/store/key_value_store.h"
 #include "platform/time/wall_clock.h"
+#include "services/player_service.h"
 #include "services/shown_language.h"
 #include "services/stored_keys.h"
 
@@ -165,6 +166,10 @@ int PlayScript(const Options& o, const Script& script, World& world, Renderer& r
     return renderer.SavePng(file, why);
   };
   hooks.clock = &clock;
+  hooks.setBalance = [](int diamonds, double dollars) {
+    PlayerService::Instance()->SetDiamondNum(diamonds);
+    PlayerService::Instance()->SetPaypalNum(static_cast<float>(dollars));
+  };
   hooks.store = &store;
   hooks.log = &capture;
   hooks.ads = ads.DriverHooks();

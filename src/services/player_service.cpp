@@ -66,6 +66,13 @@ void PlayerService::LoadBoostCounters(int fallback) {
   SetDoubleClick(host().Store().GetInt(stored_key::kDoubleClick, fallback));
 }
 
+void PlayerService::ShowValuesAgain() {
+  Notify(PaypalNumHandler, _iPaypalNum);
+  Notify(DiamondNumHandler, _iDiamondNum);
+  Notify(AutoClickHandler, _iAutoClick);
+  Notify(DoubleClickHandler, _iDoubleClick);
+}
+
 void PlayerService::PaypalNumAddListener(FloatListener listener) {
   Register(PaypalNumHandler, std::move(listener), _iPaypalNum);
 }

@@ -5,6 +5,7 @@
 #include "platform/log/log.h"
 #include "platform/store/key_value_store.h"
 #include "services/number_format.h"
+#include "services/player_service.h"
 #include "services/stored_keys.h"
 
 namespace dg::shown_language {
@@ -36,6 +37,8 @@ void Choose(const std::string& code) {
   const std::string shipped = Catalogue::Match(code).code;
   host().Store().SetString(stored_key::kLanguage, shipped);
   Show(shipped);
+  // The numbers on screen are written again in the language's marks.
+  if (PlayerService* wallet = PlayerService::Instance()) wallet->ShowValuesAgain();
 }
 
 std::string Next() {
