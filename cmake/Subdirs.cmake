@@ -66,8 +66,8 @@ function(dg_bench_program name)
   target_link_libraries(${name} PRIVATE benchmark::benchmark)
 endfunction()
 
-# An engine-layer library dg_NAME from every .cpp in the calling folder; headers are
-# included as "platform/NAME/…".
+# An engine-layer library dg_NAME from every .cpp in the calling folder, one of those
+# dg_platform gathers; headers are included by their path below src/ ("platform/…").
 function(dg_platform_library name)
   cmake_parse_arguments(P "" "" "PUBLIC_LIBS;PRIVATE_LIBS" ${ARGN})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
@@ -76,6 +76,7 @@ function(dg_platform_library name)
   dg_include_root(platform)
   target_include_directories(dg_${name} PUBLIC ${DG_INCLUDE_PLATFORM})
   target_link_libraries(dg_${name} PUBLIC ${P_PUBLIC_LIBS} PRIVATE ${P_PRIVATE_LIBS})
+  target_link_libraries(dg_platform INTERFACE dg_${name})
 endfunction()
 
 # The browser build's twins: X_web.cpp is built in place of X.cpp beside it when the build

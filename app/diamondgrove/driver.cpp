@@ -11,11 +11,11 @@
 #include "platform/engine/input_key.h"
 #include "platform/engine/world.h"
 #include "platform/log/log.h"
-#include "platform/store/key_value_store.h"
+#include "platform/drivers/store/key_value_store.h"
 #include "platform/time/wall_clock.h"
-#include "platform/ui/button.h"
-#include "platform/ui/input_field.h"
-#include "platform/ui/text.h"
+#include "platform/engine/ui/button.h"
+#include "platform/engine/ui/input_field.h"
+#include "platform/engine/ui/text.h"
 
 namespace dg {
 namespace {

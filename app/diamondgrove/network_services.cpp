@@ -7,8 +7,8 @@
 
 #include "core/game_identity.h"
 #include "platform/log/log.h"
-#include "platform/net/curl_http_client.h"
-#include "platform/net/https_probe.h"
+#include "platform/drivers/net/curl_http_client.h"
+#include "platform/drivers/net/https_probe.h"
 
 namespace dg {
 

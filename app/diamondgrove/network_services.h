@@ -14,8 +14,8 @@
 
 #include "core/game_settings.h"
 #include "platform/host/host.h"
-#include "platform/net/http_client.h"
-#include "platform/net/ping.h"
+#include "platform/drivers/net/http_client.h"
+#include "platform/drivers/net/ping.h"
 
 namespace dg {
 

@@ -7,9 +7,9 @@
 #include "diamondgrove/session_recorder.h"
 #include "platform/engine/event_system.h"
 #include "platform/engine/world.h"
-#include "platform/render/window_input.h"
+#include "platform/drivers/sdl/window_input.h"
 #include "platform/time/wall_clock.h"
-#include "platform/ui/input_field.h"
+#include "platform/engine/ui/input_field.h"
 
 namespace dg {
 

@@ -5,7 +5,7 @@
 // - the settings file served beside the page (settings.toml) and the script, fetched
 //   before the program starts;
 // - the store's files: read from IndexedDB into /data before the program starts, and
-//   written back by the store itself (src/platform/store/browser_vfs_web.cpp);
+//   written back by the store itself (src/platform/drivers/store/browser_vfs_web.cpp);
 // - sound started on the first touch, as browsers require; the on-screen keyboard for
 //   the e-mail fields; the service worker that lets the page start without a network.
 var Module = typeof Module !== "undefined" ? Module : {};

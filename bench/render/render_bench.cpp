@@ -17,14 +17,14 @@
 #include "gallery/sample_scene.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/world.h"
-#include "platform/render/renderer.h"
-#include "platform/render/sdl_session.h"
-#include "platform/ui/canvas_group.h"
-#include "platform/ui/image.h"
-#include "platform/ui/layout_group.h"
-#include "platform/ui/scroll_rect.h"
-#include "platform/ui/slider.h"
-#include "platform/ui/text.h"
+#include "platform/drivers/sdl/renderer.h"
+#include "platform/drivers/sdl/sdl_session.h"
+#include "platform/engine/ui/canvas_group.h"
+#include "platform/engine/ui/image.h"
+#include "platform/engine/ui/layout_group.h"
+#include "platform/engine/ui/scroll_rect.h"
+#include "platform/engine/ui/slider.h"
+#include "platform/engine/ui/text.h"
 
 namespace {
 

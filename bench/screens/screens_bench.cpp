@@ -46,9 +46,9 @@
 #include "platform/engine/world.h"
 #include "platform/host/host.h"
 #include "platform/log/log.h"
-#include "platform/render/renderer.h"
-#include "platform/render/sdl_session.h"
-#include "platform/store/key_value_store.h"
+#include "platform/drivers/sdl/renderer.h"
+#include "platform/drivers/sdl/sdl_session.h"
+#include "platform/drivers/store/key_value_store.h"
 #include "platform/time/wall_clock.h"
 #include "screens/lucky_spin_panel.h"
 

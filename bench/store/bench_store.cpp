@@ -10,7 +10,7 @@
 //
 // Besides Google Benchmark's time per set, each run reports the median and 99th
 // percentile of single calls (p50_us, p99_us), which show the occasional checkpoint.
-#include "platform/store/key_value_store.h"
+#include "platform/drivers/store/key_value_store.h"
 
 #include <benchmark/benchmark.h>
 

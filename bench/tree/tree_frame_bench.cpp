@@ -28,10 +28,10 @@
 #include "platform/engine/world.h"
 #include "platform/host/host.h"
 #include "platform/log/log.h"
-#include "platform/store/key_value_store.h"
+#include "platform/drivers/store/key_value_store.h"
 #include "platform/time/wall_clock.h"
-#include "platform/ui/canvas_group.h"
-#include "platform/ui/text.h"
+#include "platform/engine/ui/canvas_group.h"
+#include "platform/engine/ui/text.h"
 #include "tree/money_game_board.h"
 
 namespace dg {

@@ -9,7 +9,7 @@
 
 #include "account/request_signer.h"
 #include "platform/log/log.h"
-#include "platform/net/url_escape.h"
+#include "platform/drivers/net/url_escape.h"
 
 namespace dg::accountd {
 namespace {

@@ -2,8 +2,8 @@
 
 #include "account_store.h"
 #include "platform/log/log.h"
-#include "platform/settings/settings_file.h"
-#include "platform/settings/settings_text.h"
+#include "platform/drivers/settings/settings_file.h"
+#include "platform/drivers/settings/settings_text.h"
 
 #include <arpa/inet.h>
 #include <sched.h>

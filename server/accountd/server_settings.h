@@ -1,6 +1,6 @@
 #pragma once
 // The account server's settings file (TOML), read by the settings reader the game uses
-// (platform/settings/settings_file.h): a key the server does not know is logged as a
+// (platform/drivers/settings/settings_file.h): a key the server does not know is logged as a
 // warning naming it, the file and the line, and a bad value fails the load naming the file,
 // the line, the key and what was expected. Relative paths are read from the settings
 // file's own folder, so a profile folder can be moved as a whole.

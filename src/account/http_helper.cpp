@@ -7,7 +7,7 @@
 
 #include "platform/host/host.h"
 #include "platform/log/log.h"
-#include "platform/net/http_client.h"
+#include "platform/drivers/net/http_client.h"
 
 namespace dg {
 namespace {

@@ -6,8 +6,8 @@
 #include <cmath>
 #include <set>
 
-#include "platform/crypto/sha1.h"
-#include "platform/net/url_escape.h"
+#include "platform/drivers/crypto/sha1.h"
+#include "platform/drivers/net/url_escape.h"
 #include "platform/time/wall_clock.h"
 
 namespace dg {

@@ -6,7 +6,7 @@
 #include "platform/engine/component_data.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/resources.h"
-#include "platform/ui/text.h"
+#include "platform/engine/ui/text.h"
 
 namespace dg {
 

@@ -3,10 +3,10 @@
 #include <nlohmann/json.hpp>
 
 #include "ads/mediation_ads_listeners.h"
-#include "ads/temp_ads.h"
+#include "ads/ad_test_panel.h"
 #include "core/game_settings.h"
 #include "core/main_thread.h"
-#include "panels/ui_manager.h"
+#include "panels/panel_manager.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/resources.h"
 #include "platform/engine/world.h"
@@ -68,7 +68,7 @@ void MediationAds::Awake() {
   // here, on the main thread.
   MainThread::Instance();
   Initialize();
-  ShowTempAdsInDebugBuild(world());
+  ShowAdTestPanelInDebugBuild(world());
 }
 
 void MediationAds::OnDestroy() {
@@ -140,7 +140,7 @@ bool MediationAds::VideoShowing() { return instance_ && instance_->videoShowing_
 
 void MediationAds::showVideo(Action reward, const Action& notReady) {
   // 1. The overlay shows (arming its 5-second retry once) and keeps this reward action.
-  if (UIManager* ui = UIManager::Instance()) ui->OpenLoadingPanel(reward);
+  if (PanelManager* ui = PanelManager::Instance()) ui->OpenLoadingPanel(reward);
   log::Info("Developer show video....");
   AdSdk* sdk = Sdk();
   if (sdk && sdk->IsReady(AdFormat::RewardedVideo, mPlacementId_rewardvideo_all)) {

@@ -20,7 +20,7 @@
 // interstitial loads the next. A failed rewarded or interstitial load loads again 8 seconds
 // later, endlessly while nothing fills, but with one such reload waiting per format at most.
 //
-// UIManager shows the banner before every panel push (showBannerAd) and hides it after
+// PanelManager shows the banner before every panel push (showBannerAd) and hides it after
 // every pop (hideBannerAd).
 //
 // Instance() is main-thread only. The first request creates the service on a root object

@@ -1,6 +1,6 @@
 #include "ads/mediation_ads_listeners.h"
 
-#include "panels/ui_manager.h"
+#include "panels/panel_manager.h"
 #include "platform/host/host.h"
 #include "platform/log/log.h"
 
@@ -71,7 +71,7 @@ void MediationAds::RewardedVideoListener::OnClosed(const std::string& p, bool re
     MediationAds* ads = Existing();
     if (!ads) return;
     ads->videoShowing_ = false;
-    if (UIManager* ui = UIManager::Instance()) ui->HideLoadingPanel();
+    if (PanelManager* ui = PanelManager::Instance()) ui->HideLoadingPanel();
   });
 }
 

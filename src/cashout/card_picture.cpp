@@ -3,7 +3,7 @@
 #include <string>
 
 #include "platform/log/log.h"
-#include "platform/ui/image.h"
+#include "platform/engine/ui/image.h"
 #include "services/game_service.h"
 
 namespace dg {

@@ -6,16 +6,16 @@
 #include <nlohmann/json.hpp>
 
 #include "cashout/card_picture.h"
-#include "panels/ui_manager.h"
+#include "panels/panel_manager.h"
 #include "platform/locale/catalogue.h"
 #include "platform/engine/component_data.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/resources.h"
 #include "platform/log/log.h"
-#include "platform/ui/button.h"
-#include "platform/ui/find_widget.h"
-#include "platform/ui/image.h"
-#include "platform/ui/text.h"
+#include "platform/engine/ui/button.h"
+#include "platform/engine/ui/find_widget.h"
+#include "platform/engine/ui/image.h"
+#include "platform/engine/ui/text.h"
 #include "services/game_service.h"
 #include "services/player_service.h"
 #include "services/number_format.h"
@@ -78,13 +78,13 @@ void DiamondExchangeItem::OnEnable() {
 
 void DiamondExchangeItem::Exchange() {
   if (PlayerService::Instance()->DiamondNum() < DiamondsRequired(Num)) {
-    UIManager::Instance()->OpenTipPanel(N_("You don't have enough diamonds"));
+    PanelManager::Instance()->OpenTipPanel(N_("You don't have enough diamonds"));
     return;
   }
   GameService* gs = GameService::Instance();
   gs->curExchangeType = Type;
   gs->curExchangeValue = FaceValue(Num);
-  UIManager::Instance()->PushPanel(UIPanelType::RedeemConfirmPanel);
+  PanelManager::Instance()->PushPanel(UIPanelType::RedeemConfirmPanel);
 }
 
 }  // namespace dg

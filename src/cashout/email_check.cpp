@@ -1,7 +1,7 @@
 #include "cashout/email_check.h"
 
+#include "platform/drivers/regex/regex.h"
 #include "platform/locale/catalogue.h"
-#include "platform/regex/regex.h"
 
 namespace dg {
 

@@ -6,15 +6,15 @@
 #include "cashout/cashout_enums.h"
 #include "cashout/exchange_order.h"
 #include "panels/balance_texts.h"
-#include "panels/ui_manager.h"
+#include "panels/panel_manager.h"
 #include "platform/engine/component_data.h"
 #include "platform/engine/resources.h"
 #include "platform/engine/world.h"
 #include "platform/log/log.h"
-#include "platform/ui/button.h"
-#include "platform/ui/find_widget.h"
-#include "platform/ui/slider.h"
-#include "platform/ui/text.h"
+#include "platform/engine/ui/button.h"
+#include "platform/engine/ui/find_widget.h"
+#include "platform/engine/ui/slider.h"
+#include "platform/engine/ui/text.h"
 #include "services/balance_format.h"
 #include "services/bound_email.h"
 #include "services/game_service.h"
@@ -31,8 +31,8 @@ constexpr char kItem[] = "BG/PaypalExchangeItem/NotCan/Processing/Slider";
 }  // namespace
 
 void NoviceRedeemPanel::Deserialize(const ComponentData& d) {
-  d.Ref("SubPanelOne", SubPanelOne);
-  d.Ref("SubPanelTwo", SubPanelTwo);
+  d.Ref("SubPanelOne", bindView_);
+  d.Ref("SubPanelTwo", cashOutView_);
 }
 
 void NoviceRedeemPanel::Awake() {
@@ -43,7 +43,7 @@ void NoviceRedeemPanel::Awake() {
   _txtSliderShow = FindWidget<Text>(self, std::string(kItem) + "/Process", kScreen);
   _txtTimeShow = FindWidget<Text>(self, "BG/TimeShow", kScreen);
   FindBalanceTexts(self, kScreen, _txtPaypalShow, _txtDiamondShow);
-  if (!SubPanelOne || !SubPanelTwo) log::Error("NoviceRedeemPanel: \"" + self.Path() + "\" lacks its sub-views");
+  if (!bindView_ || !cashOutView_) log::Error("NoviceRedeemPanel: \"" + self.Path() + "\" lacks its sub-views");
   if (_btnCashOut) _btnCashOut->AddListener([this] { OnCashOut(); });
   if (_btnExit) _btnExit->AddListener([this] { OnExit(); });
 }
@@ -81,7 +81,7 @@ void NoviceRedeemPanel::ShowProgress(float paypal) {
 
 void NoviceRedeemPanel::Update() {
   if (_dTime <= 0) {
-    UIManager::Instance()->PopPanel(UIPanelType::NoviceRedeem);
+    PanelManager::Instance()->PopPanel(UIPanelType::NoviceRedeem);
     return;
   }
   _dTime -= world().deltaTime();
@@ -94,20 +94,20 @@ void NoviceRedeemPanel::ShowTime() {
     _txtTimeShow->SetText(GameService::GetDateTimeFromTotalSeconds(static_cast<float>(std::max(_dTime, 0.0))));
 }
 
-void NoviceRedeemPanel::OnExit() { UIManager::Instance()->PopPanel(UIPanelType::NoviceRedeem); }
+void NoviceRedeemPanel::OnExit() { PanelManager::Instance()->PopPanel(UIPanelType::NoviceRedeem); }
 
 void NoviceRedeemPanel::OnCashOut() {
   const exchange_order::Amount price{exchange_order::Currency::Dollars, kNoviceRedeemValue};
   if (!exchange_order::CanPay(price)) {
-    UIManager::Instance()->OpenTipPanel(exchange_order::NotEnoughTip(price.currency));
+    PanelManager::Instance()->OpenTipPanel(exchange_order::NotEnoughTip(price.currency));
     return;
   }
   GameService* gs = GameService::Instance();
   gs->curExchangeType = ExchangeType::Paypal;
   gs->curExchangeValue = kNoviceRedeemValue;
   const bool bound = bound_email::Bound();
-  if (SubPanelOne) SubPanelOne->SetActive(!bound);
-  if (SubPanelTwo) SubPanelTwo->SetActive(bound);
+  if (bindView_) bindView_->SetActive(!bound);
+  if (cashOutView_) cashOutView_->SetActive(bound);
 }
 
 }  // namespace dg

@@ -3,8 +3,8 @@
 // deadline stored under "NoviceRewards" (panel type NoviceRedeem). It shows how far the
 // PayPal balance is from 1000 dollars and the time left, counted down on frame time from
 // the stored deadline at every opening; once no time is left it closes itself. "BG/Confirm"
-// leads into the cash-out: the binding view (SubPanelOne) when no address is bound, the
-// cash-out view (SubPanelTwo) when one is.
+// leads into the cash-out: the binding view (NoviceBindView) when no address is bound, the
+// cash-out view (NoviceCashOutView) when one is.
 //
 // The progress shows the current balance as every balance is shown ("296.13/1000") and
 // follows it while the panel is open. An empty or unreadable deadline counts as no time
@@ -30,8 +30,8 @@ class NoviceRedeemPanel final : public BasePanel {
   // Seconds left until the deadline.
   double _dTime = 0;
   // The two sub-views, children of this panel, assigned in the template.
-  GameObject* SubPanelOne = nullptr;
-  GameObject* SubPanelTwo = nullptr;
+  GameObject* bindView_ = nullptr;
+  GameObject* cashOutView_ = nullptr;
 
   // "BG/Confirm": with 1000 dollars, hands the novice order over and shows a sub-view;
   // otherwise the tip "You don't have enough dollars".

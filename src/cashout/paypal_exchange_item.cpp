@@ -4,16 +4,16 @@
 
 #include "cashout/cashout_enums.h"
 #include "cashout/exchange_order.h"
-#include "panels/ui_manager.h"
+#include "panels/panel_manager.h"
 #include "platform/locale/catalogue.h"
 #include "platform/engine/component_data.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/resources.h"
 #include "platform/log/log.h"
-#include "platform/ui/button.h"
-#include "platform/ui/find_widget.h"
-#include "platform/ui/slider.h"
-#include "platform/ui/text.h"
+#include "platform/engine/ui/button.h"
+#include "platform/engine/ui/find_widget.h"
+#include "platform/engine/ui/slider.h"
+#include "platform/engine/ui/text.h"
 #include "services/game_service.h"
 #include "services/player_service.h"
 #include "services/withdrawal.h"
@@ -183,13 +183,13 @@ void PaypalExchangeItem::EndStep(PaypalExchangeState next) {
 void PaypalExchangeItem::OnRedeem() {
   const exchange_order::Amount price{exchange_order::Currency::Dollars, _iCurParValue};
   if (!exchange_order::CanPay(price)) {
-    UIManager::Instance()->OpenTipPanel(exchange_order::NotEnoughTip(price.currency));
+    PanelManager::Instance()->OpenTipPanel(exchange_order::NotEnoughTip(price.currency));
     return;
   }
   GameService* gs = GameService::Instance();
   gs->curExchangeType = ExchangeType::Paypal;
   gs->curExchangeValue = _iCurParValue;
-  UIManager::Instance()->PushPanel(UIPanelType::RedeemConfirmPanel);
+  PanelManager::Instance()->PushPanel(UIPanelType::RedeemConfirmPanel);
 }
 
 }  // namespace dg

@@ -1,11 +1,11 @@
 #include "cashout/price_redeem_panel.h"
 
 #include "panels/balance_texts.h"
-#include "panels/ui_manager.h"
+#include "panels/panel_manager.h"
 #include "platform/engine/resources.h"
-#include "platform/ui/button.h"
-#include "platform/ui/find_widget.h"
-#include "platform/ui/text.h"
+#include "platform/engine/ui/button.h"
+#include "platform/engine/ui/find_widget.h"
+#include "platform/engine/ui/text.h"
 
 namespace dg {
 
@@ -24,6 +24,6 @@ void PriceRedeemPanel::OnEnable() { ShowDollarsBySwitch(_txtPaypalShow); }
 
 void PriceRedeemPanel::Start() { BindBalanceTexts(_txtPaypalShow, _txtDiamondShow); }
 
-void PriceRedeemPanel::OnExit() { UIManager::Instance()->PopPanel(UIPanelType::PrizeRedeem); }
+void PriceRedeemPanel::OnExit() { PanelManager::Instance()->PopPanel(UIPanelType::PrizeRedeem); }
 
 }  // namespace dg

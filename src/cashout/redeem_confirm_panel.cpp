@@ -7,14 +7,14 @@
 #include "cashout/exchange_order.h"
 #include "panels/balance_texts.h"
 #include "platform/engine/game_object.h"
-#include "panels/ui_manager.h"
+#include "panels/panel_manager.h"
 #include "platform/engine/resources.h"
 #include "platform/log/log.h"
-#include "platform/ui/button.h"
-#include "platform/ui/find_widget.h"
-#include "platform/ui/image.h"
-#include "platform/ui/input_field.h"
-#include "platform/ui/text.h"
+#include "platform/engine/ui/button.h"
+#include "platform/engine/ui/find_widget.h"
+#include "platform/engine/ui/image.h"
+#include "platform/engine/ui/input_field.h"
+#include "platform/engine/ui/text.h"
 #include "services/cash_out_switch.h"
 #include "services/game_service.h"
 #include "services/number_format.h"
@@ -57,7 +57,7 @@ void RedeemConfirmPanel::OnEnable() {
 void RedeemConfirmPanel::Start() { BindBalanceTexts(_txtPaypalShow, _txtDiamondShow); }
 
 void RedeemConfirmPanel::OnRedeemConfirm() {
-  UIManager* ui = UIManager::Instance();
+  PanelManager* ui = PanelManager::Instance();
   const std::string_view tip = EmailPairTip(InputText(_infRedeemEmail), InputText(_infRedeemEmailAgain));
   if (!tip.empty()) {
     ui->OpenTipPanel(std::string(tip));
@@ -85,6 +85,6 @@ void RedeemConfirmPanel::OnRedeemConfirm() {
   ui->PushPanel(CashOutSwitch::IsOn() ? UIPanelType::Redeem : UIPanelType::PrizeRedeem);
 }
 
-void RedeemConfirmPanel::OnExit() { UIManager::Instance()->PopPanel(UIPanelType::RedeemConfirmPanel); }
+void RedeemConfirmPanel::OnExit() { PanelManager::Instance()->PopPanel(UIPanelType::RedeemConfirmPanel); }
 
 }  // namespace dg

@@ -3,11 +3,11 @@
 #include <string>
 
 #include "panels/balance_texts.h"
-#include "panels/ui_manager.h"
+#include "panels/panel_manager.h"
 #include "platform/engine/resources.h"
-#include "platform/ui/button.h"
-#include "platform/ui/find_widget.h"
-#include "platform/ui/text.h"
+#include "platform/engine/ui/button.h"
+#include "platform/engine/ui/find_widget.h"
+#include "platform/engine/ui/text.h"
 #include "services/novice_offer.h"
 
 namespace dg {
@@ -43,8 +43,8 @@ void RedeemPanel::Start() {
   BindBalanceTexts(_txtPaypalShow, _txtDiamondShow);
 }
 
-void RedeemPanel::OnExit() { UIManager::Instance()->PopPanel(UIPanelType::Redeem); }
+void RedeemPanel::OnExit() { PanelManager::Instance()->PopPanel(UIPanelType::Redeem); }
 
-void RedeemPanel::OnOpenExchangeRecordPanel() { UIManager::Instance()->PushPanel(UIPanelType::Gift); }
+void RedeemPanel::OnOpenExchangeRecordPanel() { PanelManager::Instance()->PushPanel(UIPanelType::Gift); }
 
 }  // namespace dg

@@ -7,8 +7,8 @@
 
 #include "core/game_identity.h"
 #include "platform/log/log.h"
-#include "platform/settings/data_folder.h"
-#include "platform/settings/settings_file.h"
+#include "platform/drivers/settings/data_folder.h"
+#include "platform/drivers/settings/settings_file.h"
 
 namespace dg {
 namespace {

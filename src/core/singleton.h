@@ -1,6 +1,6 @@
 #pragma once
 // Singleton<T>: the base of the game's service components (PlayerService, GameService,
-// UIManager). A service is created on first use as a component of the one
+// PanelManager). A service is created on first use as a component of the one
 // shared host object "[Singleton Manager]", which survives scene loads, so no scene has
 // to carry it.
 //

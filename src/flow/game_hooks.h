@@ -12,7 +12,7 @@
 namespace dg {
 
 struct GameHooks {
-  // Opens a modal panel: UIManager::Instance()->PushPanel(type). Wired by the panel manager.
+  // Opens a modal panel: PanelManager::Instance()->PushPanel(type). Wired by the panel manager.
   std::function<void(UIPanelType)> pushPanel;
 };
 

@@ -4,10 +4,10 @@
 #include "flow/game_hooks.h"
 #include "flow/game_manager.h"
 #include "panels/loading_panel.h"
-#include "panels/ui_manager.h"
+#include "panels/panel_manager.h"
 #include "platform/engine/world.h"
 #include "platform/log/log.h"
-#include "platform/ui/canvas_group.h"
+#include "platform/engine/ui/canvas_group.h"
 #include "services/cash_out_switch.h"
 #include "services/game_service.h"
 #include "services/level_progress.h"
@@ -35,7 +35,7 @@ bool CheckNoviceOffer() {
 // panel stood in its way) opens in play with no panel, video or video wait on screen; the
 // PayPal one only while dollars are shown.
 void OpenOwedRewardPanel() {
-  UIManager* panels = UIManager::Instance();
+  PanelManager* panels = PanelManager::Instance();
   GameService* game = GameService::Instance();
   if (!panels || !game || MediationAds::VideoShowing() || panels->TopPanel()) return;
   const LoadingPanel* loading = panels->loadingPanel();

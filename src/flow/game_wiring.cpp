@@ -1,17 +1,17 @@
 #include "flow/game_wiring.h"
 
-#include "account/tarn_sdk.h"
+#include "account/account_client.h"
 #include "ads/interstitial_ad_count_down.h"
 #include "ads/mediation_ads.h"
-#include "ads/temp_ads.h"
+#include "ads/ad_test_panel.h"
 #include "cashout/diamond_exchange_item.h"
 #include "cashout/novice_redeem_panel.h"
 #include "cashout/paypal_exchange_item.h"
 #include "cashout/price_redeem_panel.h"
 #include "cashout/redeem_confirm_panel.h"
 #include "cashout/redeem_panel.h"
-#include "cashout/sub_panel_one.h"
-#include "cashout/sub_panel_two.h"
+#include "cashout/novice_bind_view.h"
+#include "cashout/novice_cash_out_view.h"
 #include "core/seams.h"
 #include "flow/game_hooks.h"
 #include "flow/game_manager.h"
@@ -20,7 +20,7 @@
 #include "panels/key_navigation.h"
 #include "panels/loading_panel.h"
 #include "panels/tip_panel.h"
-#include "panels/ui_manager.h"
+#include "panels/panel_manager.h"
 #include "platform/engine/event_system.h"
 #include "platform/engine/resources.h"
 #include "puzzle/board_control.h"
@@ -28,10 +28,10 @@
 #include "puzzle/level_item.h"
 #include "puzzle/level_select_panel.h"
 #include "puzzle/menu_manager.h"
-#include "puzzle/midfield_panel.h"
+#include "puzzle/between_levels_panel.h"
 #include "puzzle/scroll_move.h"
 #include "screens/balance_item.h"
-#include "screens/balance_panel.h"
+#include "screens/withdrawal_history_panel.h"
 #include "screens/diamond_reward_panel.h"
 #include "screens/diamond_show.h"
 #include "screens/lucky_spin_panel.h"
@@ -39,7 +39,7 @@
 #include "screens/notice_panel.h"
 #include "screens/paypal_reward_panel.h"
 #include "screens/paypal_show.h"
-#include "screens/set_panel.h"
+#include "screens/settings_panel.h"
 #include "screens/welcome_back_panel.h"
 #include "services/audio_manager.h"
 #include "tree/auto_earn_panel.h"
@@ -68,10 +68,10 @@ void RegisterGameComponents() {
   Reg<LoadingPanel>("LoadingPanel");
   Reg<TipPanel>("TipPanel");
   // Account and ads.
-  Reg<TarnSDK>("TarnSDK");
+  Reg<AccountClient>("TarnSDK");
   Reg<MediationAds>("MediationAds");
-  Reg<TempAds>("TempAds");
-  Reg<TempAdsToggle>("TempAdsToggle");
+  Reg<AdTestPanel>("TempAds");
+  Reg<AdTestToggle>("TempAdsToggle");
   Reg<InterstitialAdCountDown>("InterstitialAdCountDown");
   // Puzzle.
   Reg<BoardControl>("BoardControl");
@@ -79,7 +79,7 @@ void RegisterGameComponents() {
   Reg<LevelItem>("LevelItem");
   Reg<LevelSelectPanel>("LevelSelectPanel");
   Reg<MenuManager>("MenuManager");
-  Reg<MidfieldPanel>("MidfieldPanel");
+  Reg<BetweenLevelsPanel>("MidfieldPanel");
   Reg<ScrollMove>("ScrollMove");
   // Money tree.
   Reg<MoneyGameBoard>("MoneyGameBoard");
@@ -89,8 +89,8 @@ void RegisterGameComponents() {
   Reg<CongratulationDoublePanel>("CongratulationDoublePanel");
   // Cash-out.
   Reg<RedeemPanel>("RedeemPanel");
-  Reg<SubPanelOne>("SubPanelOne");
-  Reg<SubPanelTwo>("SubPanelTwo");
+  Reg<NoviceBindView>("SubPanelOne");
+  Reg<NoviceCashOutView>("SubPanelTwo");
   Reg<DiamondExchangeItem>("DiamondExchangeItem");
   Reg<PaypalExchangeItem>("PaypalExchangeItem");
   Reg<PriceRedeemPanel>("PriceRedeemPanel");
@@ -99,7 +99,7 @@ void RegisterGameComponents() {
   // Screens.
   Reg<MainManager>("MainManager");
   Reg<BalanceItem>("BalanceItem");
-  Reg<BalancePanel>("BalancePanel");
+  Reg<WithdrawalHistoryPanel>("BalancePanel");
   Reg<DiamondShow>("DiamondShow");
   Reg<PaypalShow>("PaypalShow");
   Reg<DiamondRewardPanel>("DiamondRewardPanel");
@@ -107,7 +107,7 @@ void RegisterGameComponents() {
   Reg<LuckySpinPanel>("LuckySpinPanel");
   Reg<NoticePanel>("NoticePanel");
   Reg<WelcomeBackPanel>("WelcomeBackPanel");
-  Reg<SetPanel>("SetPanel");
+  Reg<SettingsPanel>("SetPanel");
 }
 
 void WireGameHooks() {
@@ -134,7 +134,7 @@ void WireGameHooks() {
 
   GameHooks& g = gameHooks();
   g.pushPanel = [](UIPanelType type) {
-    if (UIManager* manager = UIManager::Instance()) manager->PushPanel(type);
+    if (PanelManager* manager = PanelManager::Instance()) manager->PushPanel(type);
   };
 }
 

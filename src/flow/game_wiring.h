@@ -8,7 +8,7 @@
 namespace dg {
 
 // Registers every game component type under its class name with the engine's component
-// registry, as the engine registers its own widgets (platform/ui/ui_module.cpp).
+// registry, as the engine registers its own widgets (platform/engine/ui/ui_module.cpp).
 void RegisterGameComponents();
 
 // Fills the hooks through which lower layers reach higher ones: the features reach the

@@ -6,7 +6,7 @@
 #include "platform/engine/game_object.h"
 #include "platform/engine/resources.h"
 #include "platform/engine/world.h"
-#include "platform/ui/text.h"
+#include "platform/engine/ui/text.h"
 #include "platform/locale/catalogue.h"
 
 namespace dg {

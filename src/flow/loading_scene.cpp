@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <memory>
 
-#include "account/tarn_sdk.h"
+#include "account/account_client.h"
 #include "core/game_settings.h"
 #include "core/main_thread.h"
 #include "platform/engine/component_data.h"
@@ -13,12 +13,12 @@
 #include "platform/engine/world.h"
 #include "platform/host/host.h"
 #include "platform/log/log.h"
-#include "platform/net/ping.h"
-#include "platform/ui/button.h"
-#include "platform/ui/image.h"
-#include "platform/ui/slider.h"
-#include "platform/ui/text.h"
-#include "platform/ui/ui_tweens.h"
+#include "platform/drivers/net/ping.h"
+#include "platform/engine/ui/button.h"
+#include "platform/engine/ui/image.h"
+#include "platform/engine/ui/slider.h"
+#include "platform/engine/ui/text.h"
+#include "platform/engine/ui/ui_tweens.h"
 #include "services/game_service.h"
 
 namespace dg {
@@ -66,7 +66,7 @@ void LoadingScene::Start() {
 
 void LoadingScene::OnDestroy() {
   // The account component outlives this scene: it must not call back into it.
-  if (TarnSDK* sdk = TarnSDK::Existing()) {
+  if (AccountClient* sdk = AccountClient::Existing()) {
     sdk->LoginAction = nullptr;
     sdk->LoginFailedAction = nullptr;
   }
@@ -113,7 +113,7 @@ void LoadingScene::OnReached() {
   if (Tip404) Tip404->SetActive(false);
   if (LoadingPanel) LoadingPanel->SetActive(false);
   log::Info("连接成功...");
-  TarnSDK* sdk = TarnSDK::Instance();
+  AccountClient* sdk = AccountClient::Instance();
   if (!sdk) return;
   // Both actions check that this scene still exists: the account component survives it.
   std::weak_ptr<const void> alive = gameObject().aliveToken();
@@ -124,7 +124,7 @@ void LoadingScene::OnReached() {
     GameService::Instance();
     if (!alive.expired()) Slider();
   };
-  sdk->LoginFailedAction = [this, alive](TarnSDK::LoginFailure why) {
+  sdk->LoginFailedAction = [this, alive](AccountClient::LoginFailure why) {
     if (!alive.expired()) LoginFailed(why);
   };
   sdk->StartRegister();
@@ -140,7 +140,7 @@ void LoadingScene::OnNoNetwork(int replyTimeMs) {
 // A returning player plays without the server, on the last login's switches; a first
 // start has none and waits on the retry screen.
 bool LoadingScene::StartOffline() {
-  TarnSDK* sdk = TarnSDK::Instance();
+  AccountClient* sdk = AccountClient::Instance();
   if (!sdk || !sdk->PlayOffline()) return false;
   if (Tip404) Tip404->SetActive(false);
   if (LoadingPanel) LoadingPanel->SetActive(false);
@@ -165,15 +165,15 @@ void LoadingScene::Retry() {
   StartCheck();
 }
 
-void LoadingScene::LoginFailed(TarnSDK::LoginFailure why) {
+void LoadingScene::LoginFailed(AccountClient::LoginFailure why) {
   switch (why) {
-    case TarnSDK::LoginFailure::ClockWrong:
+    case AccountClient::LoginFailure::ClockWrong:
       ShowRetryScreen(kClockWrongMessage, kClockWrongPicture, "Status:LoginFailed");
       return;
-    case TarnSDK::LoginFailure::Refused:
+    case AccountClient::LoginFailure::Refused:
       ShowRetryScreen(kRefusedMessage, kRefusedPicture, "Status:LoginFailed");
       return;
-    case TarnSDK::LoginFailure::NoConnection:
+    case AccountClient::LoginFailure::NoConnection:
       if (StartOffline()) return;
       break;
   }

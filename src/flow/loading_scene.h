@@ -16,7 +16,7 @@
 #include <cstdint>
 #include <string>
 
-#include "account/tarn_sdk.h"
+#include "account/account_client.h"
 #include "platform/engine/component.h"
 #include "platform/engine/routine.h"
 #include "platform/locale/catalogue.h"
@@ -55,7 +55,7 @@ class LoadingScene final : public Component {
   void Slider();
   // The account component's login failure: the retry screen with "Status:LoginFailed",
   // saying the cause in plain words.
-  void LoginFailed(TarnSDK::LoginFailure why);
+  void LoginFailed(AccountClient::LoginFailure why);
 
   // How many times the running (or last) check has looked at its ping.
   int examinations() const { return examinations_; }

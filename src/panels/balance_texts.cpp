@@ -4,8 +4,8 @@
 
 #include "platform/engine/game_object.h"
 #include "platform/log/log.h"
-#include "platform/ui/find_widget.h"
-#include "platform/ui/text.h"
+#include "platform/engine/ui/find_widget.h"
+#include "platform/engine/ui/text.h"
 #include "services/balance_format.h"
 #include "services/cash_out_switch.h"
 #include "services/game_service.h"

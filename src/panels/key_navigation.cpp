@@ -4,11 +4,11 @@
 #include <vector>
 
 #include "panels/base_panel.h"
-#include "panels/ui_manager.h"
+#include "panels/panel_manager.h"
 #include "platform/engine/event_system.h"
 #include "platform/engine/world.h"
-#include "platform/ui/button.h"
-#include "platform/ui/image.h"
+#include "platform/engine/ui/button.h"
+#include "platform/engine/ui/image.h"
 
 namespace dg {
 namespace {
@@ -42,7 +42,7 @@ struct Layer {
 };
 
 Layer TopLayer(World& world) {
-  UIManager* ui = UIManager::Instance();
+  PanelManager* ui = PanelManager::Instance();
   if (BasePanel* top = ui ? ui->TopPanel() : nullptr) return {&top->gameObject(), true};
   return {world.FindObject(kCanvas), false};
 }
@@ -132,7 +132,7 @@ Button* KeyNavigation::Focused() {
 }
 
 void KeyNavigation::OnKey(InputKey key) {
-  UIManager* ui = UIManager::Instance();
+  PanelManager* ui = PanelManager::Instance();
   if (!ui) return;
   World& world = ui->gameObject().world();
   const Layer layer = TopLayer(world);

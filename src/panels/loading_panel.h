@@ -1,9 +1,9 @@
 #pragma once
 // LoadingPanel: the ad-wait overlay of the game scene ("Canvas/LoadingPanel"), shown while
-// a rewarded video is being fetched. UIManager::OpenLoadingPanel stores the reward action
+// a rewarded video is being fetched. PanelManager::OpenLoadingPanel stores the reward action
 // and shows it; five seconds after it became visible, if no video is showing, it asks the
 // ad service once more with the same action and closes. A video that closes stops it
-// (UIManager::HideLoadingPanel, or the ad service directly), so the retry never runs then.
+// (PanelManager::HideLoadingPanel, or the ad service directly), so the retry never runs then.
 //
 // Whenever the overlay is hidden — by Stop, by its own step, or by anyone deactivating it —
 // the pending step is cancelled and the action cleared: a hidden overlay never asks for a

@@ -6,9 +6,9 @@
 #include "platform/engine/game_object.h"
 #include "platform/engine/resources.h"
 #include "platform/log/log.h"
-#include "platform/ui/canvas_group.h"
-#include "platform/ui/text.h"
-#include "platform/ui/ui_tweens.h"
+#include "platform/engine/ui/canvas_group.h"
+#include "platform/engine/ui/text.h"
+#include "platform/engine/ui/ui_tweens.h"
 
 namespace dg {
 

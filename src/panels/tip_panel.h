@@ -1,6 +1,6 @@
 #pragma once
 // TipPanel: the short message that fades out by itself ("You don't have enough diamonds").
-// It lives in the game scene from the start, inactive; UIManager::OpenTipPanel shows it
+// It lives in the game scene from the start, inactive; PanelManager::OpenTipPanel shows it
 // and sets its text. Each showing fades the group alpha to 0 over 4 seconds and then
 // hides the tip. A tip asked for while one is still visible only changes the text: the
 // running fade goes on to its end.
@@ -18,7 +18,7 @@ class TipPanel final : public Component {
  public:
   static constexpr float kFadeSeconds = 4.0f;
 
-  // Sets the tip's text (the text step of UIManager::OpenTipPanel).
+  // Sets the tip's text (the text step of PanelManager::OpenTipPanel).
   void SetContent(const std::string& content);
 
   // The running fade-out; none before the first showing.

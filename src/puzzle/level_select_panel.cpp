@@ -5,12 +5,12 @@
 
 #include "core/seams.h"
 #include "panels/balance_texts.h"
-#include "panels/ui_manager.h"
+#include "panels/panel_manager.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/resources.h"
-#include "platform/ui/button.h"
-#include "platform/ui/find_widget.h"
-#include "platform/ui/text.h"
+#include "platform/engine/ui/button.h"
+#include "platform/engine/ui/find_widget.h"
+#include "platform/engine/ui/text.h"
 #include "puzzle/board_control.h"
 #include "puzzle/level_item.h"
 #include "puzzle/scroll_move.h"
@@ -40,7 +40,7 @@ void LevelSelectPanel::Awake() {
 void LevelSelectPanel::Start() {
   if (_btnExit)
     _btnExit->AddListener([] {
-      if (UIManager* ui = UIManager::Instance()) ui->PopPanel(UIPanelType::LevelSelect);
+      if (PanelManager* ui = PanelManager::Instance()) ui->PopPanel(UIPanelType::LevelSelect);
     });
   // The wallet never drops a listener and outlives the panel: each checks the panel is there.
   ObjectRef alive = &gameObject();
@@ -86,7 +86,7 @@ void LevelSelectPanel::PlayLevel(int level) {
   GameService* game = GameService::Instance();
   if (!game) return;
   game->ReplayLevel = level < currentLevel_ ? level : 0;
-  if (UIManager* ui = UIManager::Instance()) ui->PopPanel(UIPanelType::LevelSelect);
+  if (PanelManager* ui = PanelManager::Instance()) ui->PopPanel(UIPanelType::LevelSelect);
   // A fresh board of the picked level, whatever was left on the board before.
   if (BoardControl* board = BoardControl::Instance()) board->InitChessBoard();
   ChangeGameState(State::GameState);

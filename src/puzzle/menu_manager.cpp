@@ -1,10 +1,10 @@
 #include "puzzle/menu_manager.h"
 
 #include "core/seams.h"
-#include "panels/ui_manager.h"
+#include "panels/panel_manager.h"
 #include "platform/engine/resources.h"
-#include "platform/ui/button.h"
-#include "platform/ui/find_widget.h"
+#include "platform/engine/ui/button.h"
+#include "platform/engine/ui/find_widget.h"
 #include "services/audio_manager.h"
 #include "services/game_service.h"
 
@@ -16,7 +16,7 @@ constexpr int kClickSound = 1;
 constexpr const char* kScreen = "MenuManager";
 
 void Push(UIPanelType type) {
-  if (UIManager* ui = UIManager::Instance()) ui->PushPanel(type);
+  if (PanelManager* ui = PanelManager::Instance()) ui->PushPanel(type);
 }
 
 }  // namespace

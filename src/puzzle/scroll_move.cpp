@@ -11,8 +11,8 @@
 #include "platform/engine/resources.h"
 #include "platform/engine/world.h"
 #include "platform/log/log.h"
-#include "platform/ui/scroll_rect.h"
-#include "platform/ui/text.h"
+#include "platform/engine/ui/scroll_rect.h"
+#include "platform/engine/ui/text.h"
 
 namespace dg {
 

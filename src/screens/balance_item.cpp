@@ -1,8 +1,8 @@
 #include "screens/balance_item.h"
 
 #include "platform/engine/resources.h"
-#include "platform/ui/find_widget.h"
-#include "platform/ui/text.h"
+#include "platform/engine/ui/find_widget.h"
+#include "platform/engine/ui/text.h"
 
 namespace dg {
 

@@ -10,12 +10,12 @@
 
 #include "ads/mediation_ads.h"
 #include "panels/balance_texts.h"
-#include "panels/ui_manager.h"
+#include "panels/panel_manager.h"
 #include "platform/engine/resources.h"
 #include "platform/engine/world.h"
-#include "platform/ui/button.h"
-#include "platform/ui/find_widget.h"
-#include "platform/ui/text.h"
+#include "platform/engine/ui/button.h"
+#include "platform/engine/ui/find_widget.h"
+#include "platform/engine/ui/text.h"
 #include "screens/fly_to_counter.h"
 #include "services/game_service.h"
 #include "services/owed_rewards.h"
@@ -49,7 +49,7 @@ void DiamondRewardPanel::Awake() {
           if (alive) OnGetDiamond();
         });
     });
-  if (_btnExit) _btnExit->AddListener([] { UIManager::Instance()->PopPanel(UIPanelType::DiamondReward); });
+  if (_btnExit) _btnExit->AddListener([] { PanelManager::Instance()->PopPanel(UIPanelType::DiamondReward); });
 }
 
 void DiamondRewardPanel::HidePanel() {
@@ -81,7 +81,7 @@ void DiamondRewardPanel::OnGetDiamond() {
   });
   FlyToCounter::Start(world(), kIconTemplate, DiamondParent, transform().position(), DiamondTarget,
                       [payout] { owed_rewards::PayClaimedDiamonds(payout); });
-  UIManager* panels = UIManager::Instance();
+  PanelManager* panels = PanelManager::Instance();
   if (panels->IsOpen(UIPanelType::DiamondReward)) panels->PopPanel(UIPanelType::DiamondReward);
 }
 

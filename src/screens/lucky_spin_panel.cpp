@@ -7,17 +7,17 @@
 #include "ads/mediation_ads.h"
 #include "core/game_clips.h"
 #include "panels/balance_texts.h"
-#include "panels/ui_manager.h"
+#include "panels/panel_manager.h"
 #include "platform/locale/catalogue.h"
 #include "platform/engine/component_data.h"
 #include "platform/engine/resources.h"
 #include "platform/engine/world.h"
 #include "platform/log/log.h"
 #include "platform/time/date_time.h"
-#include "platform/ui/button.h"
-#include "platform/ui/find_widget.h"
-#include "platform/ui/image.h"
-#include "platform/ui/text.h"
+#include "platform/engine/ui/button.h"
+#include "platform/engine/ui/find_widget.h"
+#include "platform/engine/ui/image.h"
+#include "platform/engine/ui/text.h"
 #include "services/audio_manager.h"
 #include "services/game_service.h"
 #include "services/owed_rewards.h"
@@ -52,7 +52,7 @@ void LuckySpinPanel::Awake() {
   FindBalanceTexts(self, kScreen, _txtPaypalShow, _txtDiamondShow);
   if (!_txtCountTime) log::Error("LuckySpinPanel: the template names no _txtCountTime text");
   if (_btnSpin) _btnSpin->AddListener([this] { StartSpin(); });
-  if (_btnExit) _btnExit->AddListener([] { UIManager::Instance()->PopPanel(UIPanelType::LuckySpin); });
+  if (_btnExit) _btnExit->AddListener([] { PanelManager::Instance()->PopPanel(UIPanelType::LuckySpin); });
 }
 
 void LuckySpinPanel::Start() { BindBalanceTexts(_txtPaypalShow, _txtDiamondShow); }
@@ -207,7 +207,7 @@ void LuckySpinPanel::OnLuckySpinStart() {
 void LuckySpinPanel::PayPrize() {
   if (_btnSpin) _btnSpin->SetInteractable(true);
   SetShown(_btnExit, true);
-  UIManager* ui = UIManager::Instance();
+  PanelManager* ui = PanelManager::Instance();
   // The wheel's own closing step: a panel that opened over it meanwhile stays open, and the
   // prize's panel does not replace it (a money prize stays owed and opens when play resumes).
   const bool wheelOnTop = ui->IsOpen(UIPanelType::LuckySpin);
@@ -218,7 +218,7 @@ void LuckySpinPanel::PayPrize() {
 }
 
 void LuckySpinPanel::OpenPrizePanel(const SpinPrize& prize) {
-  UIManager* ui = UIManager::Instance();
+  PanelManager* ui = PanelManager::Instance();
   GameService* game = GameService::Instance();
   switch (prize.kind) {
     case SpinPrize::Kind::PaypalPanel:

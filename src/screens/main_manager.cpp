@@ -5,16 +5,16 @@
 #include <utility>
 #include <vector>
 
-#include "panels/ui_manager.h"
+#include "panels/panel_manager.h"
 #include "platform/locale/catalogue.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/resources.h"
 #include "platform/log/log.h"
 #include "platform/time/date_time.h"
-#include "platform/ui/button.h"
-#include "platform/ui/find_widget.h"
-#include "platform/ui/image.h"
-#include "platform/ui/text.h"
+#include "platform/engine/ui/button.h"
+#include "platform/engine/ui/find_widget.h"
+#include "platform/engine/ui/image.h"
+#include "platform/engine/ui/text.h"
 #include "puzzle/level_actions.h"
 #include "screens/notice_panel.h"
 #include "screens/offline_earnings.h"
@@ -54,7 +54,7 @@ void SetActive(Component* c, bool active) {
   if (c) c->gameObject().SetActive(active);
 }
 
-void Push(UIPanelType type) { UIManager::Instance()->PushPanel(type); }
+void Push(UIPanelType type) { PanelManager::Instance()->PushPanel(type); }
 
 }  // namespace
 
@@ -150,7 +150,7 @@ void MainManager::Start() {
   ApplyServerSwitch();
   if (std::exchange(GameService::Instance()->OfflineNoticePending, false)) {
     log::Info(std::string("tip: ") + kOfflineTip);
-    UIManager::Instance()->OpenTipPanel(kOfflineTip);
+    PanelManager::Instance()->OpenTipPanel(kOfflineTip);
   }
   // A save that could not be read or cannot be written: the player hears of it before playing.
   NoticePanel::ShowStoreNotice();

@@ -2,19 +2,19 @@
 
 #include <utility>
 
-#include "panels/ui_manager.h"
+#include "panels/panel_manager.h"
 #include "platform/engine/resources.h"
 #include "platform/host/host.h"
 #include "platform/log/log.h"
-#include "platform/store/key_value_store.h"
-#include "platform/ui/button.h"
-#include "platform/ui/find_widget.h"
-#include "platform/ui/text.h"
+#include "platform/drivers/store/key_value_store.h"
+#include "platform/engine/ui/button.h"
+#include "platform/engine/ui/find_widget.h"
+#include "platform/engine/ui/text.h"
 
 namespace dg {
 
 void NoticePanel::Show(const std::string& sentence) {
-  UIManager* ui = UIManager::Instance();
+  PanelManager* ui = PanelManager::Instance();
   auto* panel = ui ? dynamic_cast<NoticePanel*>(ui->GetPanel(UIPanelType::Notice)) : nullptr;
   if (!panel) {
     log::Error("notice panel: cannot be opened; the player is not shown \"" + sentence + "\"");
@@ -39,7 +39,7 @@ void NoticePanel::SetContent(const std::string& sentence) {
 void NoticePanel::Awake() {
   _txtContent = FindWidget<Text>(gameObject(), kContent, "notice panel");
   _btnClose = FindWidget<Button>(gameObject(), kCloseButton, "notice panel");
-  if (_btnClose) _btnClose->AddListener([this] { UIManager::Instance()->PopPanel(uIPanelType); });
+  if (_btnClose) _btnClose->AddListener([this] { PanelManager::Instance()->PopPanel(uIPanelType); });
 }
 
 }  // namespace dg

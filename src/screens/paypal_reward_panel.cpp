@@ -6,16 +6,16 @@
 #include "ads/mediation_ads.h"
 #include "core/seams.h"
 #include "panels/balance_texts.h"
-#include "panels/ui_manager.h"
+#include "panels/panel_manager.h"
 #include "platform/analytics/analytics.h"
 #include "platform/engine/component_data.h"
 #include "platform/engine/resources.h"
 #include "platform/engine/world.h"
 #include "platform/host/host.h"
 #include "platform/log/log.h"
-#include "platform/ui/button.h"
-#include "platform/ui/find_widget.h"
-#include "platform/ui/text.h"
+#include "platform/engine/ui/button.h"
+#include "platform/engine/ui/find_widget.h"
+#include "platform/engine/ui/text.h"
 #include "screens/fly_to_counter.h"
 #include "services/balance_format.h"
 #include "services/cash_out_switch.h"
@@ -44,7 +44,7 @@ void PaypalRewardPanel::Awake() {
   }
   FindBalanceTexts(self, kScreen, _txtPaypalShow, _txtDiamondShow);
   if (_btnConfirm) _btnConfirm->AddListener([this] { OnConfirm(); });
-  if (_btnExit) _btnExit->AddListener([] { UIManager::Instance()->PopPanel(UIPanelType::PaypalReward); });
+  if (_btnExit) _btnExit->AddListener([] { PanelManager::Instance()->PopPanel(UIPanelType::PaypalReward); });
 }
 
 void PaypalRewardPanel::Start() { BindBalanceTexts(_txtPaypalShow, _txtDiamondShow); }
@@ -112,7 +112,7 @@ void PaypalRewardPanel::OnGetPaypal() {
   FlyToCounter::Start(world(), kIconTemplate, PaypalParent, transform().position(), PaypalTarget,
                       [value] { owed_rewards::PayClaimedPaypal(value); });
   // A late reward (the player left the panel meanwhile) pays but closes nothing else.
-  UIManager* panels = UIManager::Instance();
+  PanelManager* panels = PanelManager::Instance();
   if (panels->IsOpen(UIPanelType::PaypalReward)) panels->PopPanel(UIPanelType::PaypalReward);
 }
 

@@ -1,11 +1,11 @@
 #include "screens/paypal_show.h"
 
-#include "panels/ui_manager.h"
+#include "panels/panel_manager.h"
 #include "platform/analytics/analytics.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/resources.h"
 #include "platform/host/host.h"
-#include "platform/ui/button.h"
+#include "platform/engine/ui/button.h"
 #include "services/cash_out_switch.h"
 
 namespace dg {
@@ -20,7 +20,7 @@ void PaypalShow::Start() {
   if (!_btnPaypalPanel) return;
   _btnPaypalPanel->AddListener([] {
     host().Stats().Event("Paypal_homepage");
-    UIManager::Instance()->PushPanel(UIPanelType::Redeem);
+    PanelManager::Instance()->PushPanel(UIPanelType::Redeem);
   });
 }
 

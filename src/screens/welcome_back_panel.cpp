@@ -1,11 +1,11 @@
 #include "screens/welcome_back_panel.h"
 
-#include "panels/ui_manager.h"
+#include "panels/panel_manager.h"
 #include "platform/locale/catalogue.h"
 #include "platform/log/log.h"
-#include "platform/ui/button.h"
-#include "platform/ui/find_widget.h"
-#include "platform/ui/text.h"
+#include "platform/engine/ui/button.h"
+#include "platform/engine/ui/find_widget.h"
+#include "platform/engine/ui/text.h"
 #include "screens/offline_earnings.h"
 #include "services/number_format.h"
 
@@ -18,7 +18,7 @@ std::string WelcomeBackPanel::Sentence(int diamonds, double secondsAway) {
 
 void WelcomeBackPanel::Show(int diamonds, double secondsAway) {
   if (diamonds <= 0) return;
-  UIManager* ui = UIManager::Instance();
+  PanelManager* ui = PanelManager::Instance();
   auto* panel = ui ? dynamic_cast<WelcomeBackPanel*>(ui->GetPanel(UIPanelType::WelcomeBack)) : nullptr;
   if (!panel) {
     // The diamonds are credited all the same; only the word of them is lost.
@@ -33,7 +33,7 @@ void WelcomeBackPanel::Show(int diamonds, double secondsAway) {
 void WelcomeBackPanel::Awake() {
   _txtContent = FindWidget<Text>(gameObject(), kContent, "welcome-back panel");
   _btnCollect = FindWidget<Button>(gameObject(), kCollectButton, "welcome-back panel");
-  if (_btnCollect) _btnCollect->AddListener([this] { UIManager::Instance()->PopPanel(uIPanelType); });
+  if (_btnCollect) _btnCollect->AddListener([this] { PanelManager::Instance()->PopPanel(uIPanelType); });
 }
 
 }  // namespace dg

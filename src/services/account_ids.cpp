@@ -1,7 +1,7 @@
 #include "services/account_ids.h"
 
 #include "platform/host/host.h"
-#include "platform/store/key_value_store.h"
+#include "platform/drivers/store/key_value_store.h"
 #include "services/stored_keys.h"
 
 namespace dg::account_ids {

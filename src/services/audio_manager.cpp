@@ -4,7 +4,7 @@
 #include "platform/audio/audio_player.h"
 #include "platform/engine/resources.h"
 #include "platform/host/host.h"
-#include "platform/ui/button.h"
+#include "platform/engine/ui/button.h"
 #include "services/sound_switches.h"
 
 namespace dg {

@@ -1,7 +1,7 @@
 #include "services/bound_email.h"
 
 #include "platform/host/host.h"
-#include "platform/store/key_value_store.h"
+#include "platform/drivers/store/key_value_store.h"
 #include "services/stored_keys.h"
 
 namespace dg::bound_email {

@@ -6,7 +6,7 @@
 
 #include "platform/host/host.h"
 #include "platform/log/log.h"
-#include "platform/store/key_value_store.h"
+#include "platform/drivers/store/key_value_store.h"
 #include "platform/time/date_time.h"
 #include "services/game_service.h"
 #include "services/player_service.h"

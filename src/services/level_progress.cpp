@@ -1,7 +1,7 @@
 #include "services/level_progress.h"
 
 #include "platform/host/host.h"
-#include "platform/store/key_value_store.h"
+#include "platform/drivers/store/key_value_store.h"
 #include "services/owed_rewards.h"
 #include "services/player_service.h"
 #include "services/saved_game.h"

@@ -4,7 +4,7 @@
 #include <limits>
 
 #include "platform/host/host.h"
-#include "platform/store/key_value_store.h"
+#include "platform/drivers/store/key_value_store.h"
 #include "services/stored_keys.h"
 
 namespace dg {
@@ -33,27 +33,27 @@ int SaturatingAdd(int a, int b) {
 }
 
 void PlayerService::SetPaypalNum(float value) {
-  _iPaypalNum = value;
-  host().Store().SetFloat(stored_key::kPaypal, _iPaypalNum);
-  Notify(PaypalNumHandler, _iPaypalNum);
+  dollars_ = value;
+  host().Store().SetFloat(stored_key::kPaypal, dollars_);
+  Notify(dollarsListeners_, dollars_);
 }
 
 void PlayerService::SetDiamondNum(int value) {
-  _iDiamondNum = value;
-  host().Store().SetInt(stored_key::kDiamond, _iDiamondNum);
-  Notify(DiamondNumHandler, _iDiamondNum);
+  diamonds_ = value;
+  host().Store().SetInt(stored_key::kDiamond, diamonds_);
+  Notify(diamondsListeners_, diamonds_);
 }
 
 void PlayerService::SetAutoClick(int value) {
-  _iAutoClick = value;
-  host().Store().SetInt(stored_key::kAutoClick, _iAutoClick);
-  Notify(AutoClickHandler, _iAutoClick);
+  autoEarnCharges_ = value;
+  host().Store().SetInt(stored_key::kAutoClick, autoEarnCharges_);
+  Notify(autoEarnListeners_, autoEarnCharges_);
 }
 
 void PlayerService::SetDoubleClick(int value) {
-  _iDoubleClick = value;
-  host().Store().SetInt(stored_key::kDoubleClick, _iDoubleClick);
-  Notify(DoubleClickHandler, _iDoubleClick);
+  doubleEarnCharges_ = value;
+  host().Store().SetInt(stored_key::kDoubleClick, doubleEarnCharges_);
+  Notify(doubleEarnListeners_, doubleEarnCharges_);
 }
 
 void PlayerService::LoadBalances() {
@@ -67,25 +67,25 @@ void PlayerService::LoadBoostCounters(int fallback) {
 }
 
 void PlayerService::ShowValuesAgain() {
-  Notify(PaypalNumHandler, _iPaypalNum);
-  Notify(DiamondNumHandler, _iDiamondNum);
-  Notify(AutoClickHandler, _iAutoClick);
-  Notify(DoubleClickHandler, _iDoubleClick);
+  Notify(dollarsListeners_, dollars_);
+  Notify(diamondsListeners_, diamonds_);
+  Notify(autoEarnListeners_, autoEarnCharges_);
+  Notify(doubleEarnListeners_, doubleEarnCharges_);
 }
 
 void PlayerService::PaypalNumAddListener(FloatListener listener) {
-  Register(PaypalNumHandler, std::move(listener), _iPaypalNum);
+  Register(dollarsListeners_, std::move(listener), dollars_);
 }
 void PlayerService::DiamondNumAddListener(IntListener listener) {
-  Register(DiamondNumHandler, std::move(listener), _iDiamondNum);
+  Register(diamondsListeners_, std::move(listener), diamonds_);
 }
 void PlayerService::AutoClickAddListener(IntListener listener) {
-  Register(AutoClickHandler, std::move(listener), _iAutoClick);
+  Register(autoEarnListeners_, std::move(listener), autoEarnCharges_);
 }
 void PlayerService::DoubleClickAddListener(IntListener listener) {
-  Register(DoubleClickHandler, std::move(listener), _iDoubleClick);
+  Register(doubleEarnListeners_, std::move(listener), doubleEarnCharges_);
 }
 
-void PlayerService::AddDiamonds(int delta) { SetDiamondNum(SaturatingAdd(_iDiamondNum, delta)); }
+void PlayerService::AddDiamonds(int delta) { SetDiamondNum(SaturatingAdd(diamonds_, delta)); }
 
 }  // namespace dg

@@ -25,16 +25,16 @@ class PlayerService final : public Singleton<PlayerService> {
   using IntListener = std::function<void(int)>;
 
   // PayPal balance in dollars; stored under "paypal".
-  float PaypalNum() const { return _iPaypalNum; }
+  float PaypalNum() const { return dollars_; }
   void SetPaypalNum(float value);
   // Diamond balance; stored under "diamond".
-  int DiamondNum() const { return _iDiamondNum; }
+  int DiamondNum() const { return diamonds_; }
   void SetDiamondNum(int value);
   // Auto-earn charges left; stored under "AutoClick".
-  int AutoClick() const { return _iAutoClick; }
+  int AutoClick() const { return autoEarnCharges_; }
   void SetAutoClick(int value);
   // Double-earn charges left; stored under "DoubleClick".
-  int DoubleClick() const { return _iDoubleClick; }
+  int DoubleClick() const { return doubleEarnCharges_; }
   void SetDoubleClick(int value);
 
   // Set from the save: the balances (0 when none is stored), the boost counters
@@ -62,15 +62,15 @@ class PlayerService final : public Singleton<PlayerService> {
   int CurUpgradeStandard = 0;
 
  private:
-  float _iPaypalNum = 0.0f;
-  int _iDiamondNum = 0;
-  int _iAutoClick = 0;
-  int _iDoubleClick = 0;
+  float dollars_ = 0.0f;
+  int diamonds_ = 0;
+  int autoEarnCharges_ = 0;
+  int doubleEarnCharges_ = 0;
   // Deques: a listener that registers another listener leaves the running one in place.
-  std::deque<FloatListener> PaypalNumHandler;
-  std::deque<IntListener> DiamondNumHandler;
-  std::deque<IntListener> AutoClickHandler;
-  std::deque<IntListener> DoubleClickHandler;
+  std::deque<FloatListener> dollarsListeners_;
+  std::deque<IntListener> diamondsListeners_;
+  std::deque<IntListener> autoEarnListeners_;
+  std::deque<IntListener> doubleEarnListeners_;
 };
 
 // a + b clamped to the 32-bit range.

@@ -1,7 +1,7 @@
 #include "services/saved_game.h"
 
 #include "platform/host/host.h"
-#include "platform/store/key_value_store.h"
+#include "platform/drivers/store/key_value_store.h"
 
 namespace dg::saved_game {
 

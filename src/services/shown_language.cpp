@@ -3,7 +3,7 @@
 #include "platform/host/host.h"
 #include "platform/locale/catalogue.h"
 #include "platform/log/log.h"
-#include "platform/store/key_value_store.h"
+#include "platform/drivers/store/key_value_store.h"
 #include "services/number_format.h"
 #include "services/player_service.h"
 #include "services/stored_keys.h"

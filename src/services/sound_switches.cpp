@@ -6,7 +6,7 @@
 #include "platform/audio/audio_player.h"
 #include "platform/audio/haptics.h"
 #include "platform/host/host.h"
-#include "platform/store/key_value_store.h"
+#include "platform/drivers/store/key_value_store.h"
 #include "services/stored_keys.h"
 
 namespace dg::sound_switches {

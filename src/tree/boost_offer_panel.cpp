@@ -3,10 +3,10 @@
 #include <string>
 
 #include "platform/engine/game_object.h"
-#include "platform/ui/button.h"
-#include "platform/ui/text.h"
-#include "platform/ui/find_widget.h"
-#include "panels/ui_manager.h"
+#include "platform/engine/ui/button.h"
+#include "platform/engine/ui/text.h"
+#include "platform/engine/ui/find_widget.h"
+#include "panels/panel_manager.h"
 #include "services/player_service.h"
 #include "tree/money_game_board.h"
 
@@ -25,9 +25,9 @@ void BoostOfferPanel::Awake() {
   if (offer_)
     offer_->AddListener([this] {
       if (MoneyGameBoard* board = MoneyGameBoard::Instance()) AskForVideo(*board);
-      UIManager::Instance()->PopPanel(uIPanelType);
+      PanelManager::Instance()->PopPanel(uIPanelType);
     });
-  if (_btnExit) _btnExit->AddListener([this] { UIManager::Instance()->PopPanel(uIPanelType); });
+  if (_btnExit) _btnExit->AddListener([this] { PanelManager::Instance()->PopPanel(uIPanelType); });
 }
 
 void BoostOfferPanel::OnEnable() {

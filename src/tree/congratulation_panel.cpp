@@ -2,13 +2,13 @@
 
 #include <string>
 
-#include "panels/ui_manager.h"
+#include "panels/panel_manager.h"
 #include "platform/locale/catalogue.h"
 #include "platform/engine/component_data.h"
 #include "platform/log/log.h"
-#include "platform/ui/button.h"
-#include "platform/ui/find_widget.h"
-#include "platform/ui/text.h"
+#include "platform/engine/ui/button.h"
+#include "platform/engine/ui/find_widget.h"
+#include "platform/engine/ui/text.h"
 #include "services/game_service.h"
 #include "services/number_format.h"
 
@@ -27,6 +27,6 @@ void CongratulationPanel::OnEnable() {
     _txtRewardCount->SetText(Fill(Tr("x{0}"), {NumberFormat::Shown().Whole(GameService::Instance()->RewardCount)}));
 }
 
-void CongratulationPanel::Hide() { UIManager::Instance()->PopPanel(uIPanelType); }
+void CongratulationPanel::Hide() { PanelManager::Instance()->PopPanel(uIPanelType); }
 
 }  // namespace dg

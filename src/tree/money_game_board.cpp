@@ -9,20 +9,20 @@
 #include "ads/mediation_ads.h"
 #include "core/seams.h"
 #include "panels/loading_panel.h"
-#include "panels/ui_manager.h"
+#include "panels/panel_manager.h"
 #include "platform/locale/catalogue.h"
 #include "platform/engine/component_data.h"
 #include "platform/engine/rect_transform.h"
 #include "platform/engine/resources.h"
 #include "platform/engine/world.h"
 #include "platform/log/log.h"
-#include "platform/ui/button.h"
-#include "platform/ui/find_widget.h"
-#include "platform/ui/image.h"
-#include "platform/ui/skeleton_animation.h"
-#include "platform/ui/slider.h"
-#include "platform/ui/text.h"
-#include "platform/ui/ui_tweens.h"
+#include "platform/engine/ui/button.h"
+#include "platform/engine/ui/find_widget.h"
+#include "platform/engine/ui/image.h"
+#include "platform/engine/ui/skeleton_animation.h"
+#include "platform/engine/ui/slider.h"
+#include "platform/engine/ui/text.h"
+#include "platform/engine/ui/ui_tweens.h"
 #include "services/cash_out_switch.h"
 #include "services/game_service.h"
 #include "services/player_service.h"
@@ -166,7 +166,7 @@ void MoneyGameBoard::Start() {
   if (auto l = boost_offer::CountText(_txtDoubleClickCount)) wallet->DoubleClickAddListener(std::move(l));
   LoadTreeState();
 
-  _mechaArmatureComp = TreeLevelJudge();
+  _mechaArmatureComp = MakeTree();
   if (_mechaArmatureComp) _mechaArmatureComp->SetAnimation(0, "idle", true);
 
   SetShown(autoBadge_, false);
@@ -269,7 +269,7 @@ bool MoneyGameBoard::RewardPanelMayOpen() const {
   // The 30 seconds of AUTO a video paid for are not spent behind popups: the stages it
   // reaches wait, as one reward, until it ends.
   if (autoRunning_) return false;
-  UIManager* panels = UIManager::Instance();
+  PanelManager* panels = PanelManager::Instance();
   const LoadingPanel* loading = panels->loadingPanel();
   if (loading && loading->gameObject().activeInHierarchy()) return false;
   return panels->TopPanel() == nullptr;
@@ -279,7 +279,7 @@ void MoneyGameBoard::OfferWaitingPaypalReward() {
   if (!paypalRewardWaiting_ || !RewardPanelMayOpen()) return;
   paypalRewardWaiting_ = false;
   GameService::Instance()->_bPaypalVideo = true;
-  UIManager::Instance()->PushPanel(UIPanelType::PaypalReward);
+  PanelManager::Instance()->PushPanel(UIPanelType::PaypalReward);
 }
 
 void MoneyGameBoard::SetPaypalBar() {
@@ -327,7 +327,7 @@ void MoneyGameBoard::FloatAmount(int amount) {
 void MoneyGameBoard::TouchUpgrade() {
   PlayerService* wallet = PlayerService::Instance();
   if (wallet->DiamondNum() < wallet->CurUpgradeStandard) {
-    UIManager::Instance()->OpenTipPanel(kNotEnoughMoney);
+    PanelManager::Instance()->OpenTipPanel(kNotEnoughMoney);
     return;
   }
   const int before = wallet->CurMoneyStandard;
@@ -370,7 +370,7 @@ void MoneyGameBoard::ShowPayout(int payout) {
 
 void MoneyGameBoard::ShowCost(int cost) { SetText(_txtUpgradeStandardMoney, FormatUpgradeCost(cost)); }
 
-AnimationState* MoneyGameBoard::TreeLevelJudge() {
+AnimationState* MoneyGameBoard::MakeTree() {
   const int payout = PlayerService::Instance()->CurMoneyStandard;
   const std::string path = TreeTemplatePath(payout);
   if (payout < kLastStagePayout) log::Info("======" + path);
@@ -393,7 +393,7 @@ AnimationState* MoneyGameBoard::TreeLevelJudge() {
 
 void MoneyGameBoard::ChangeTree() {
   if (GameObject* old = _goTree.get()) world().Destroy(old);
-  _mechaArmatureComp = TreeLevelJudge();
+  _mechaArmatureComp = MakeTree();
   if (_mechaArmatureComp) _mechaArmatureComp->SetAnimation(0, "idle", true);
 }
 
@@ -402,7 +402,7 @@ void MoneyGameBoard::ChangeTree() {
 void MoneyGameBoard::OpenAutoEarn() {
   PlayerService* wallet = PlayerService::Instance();
   if (wallet->AutoClick() <= 0) {
-    UIManager::Instance()->PushPanel(UIPanelType::AutoEarnPanel);
+    PanelManager::Instance()->PushPanel(UIPanelType::AutoEarnPanel);
     return;
   }
   wallet->SetAutoClick(wallet->AutoClick() - 1);
@@ -412,7 +412,7 @@ void MoneyGameBoard::OpenAutoEarn() {
 void MoneyGameBoard::OpenClickDouble() {
   PlayerService* wallet = PlayerService::Instance();
   if (wallet->DoubleClick() <= 0) {
-    UIManager::Instance()->PushPanel(UIPanelType::ClickDoublePanel);
+    PanelManager::Instance()->PushPanel(UIPanelType::ClickDoublePanel);
     return;
   }
   wallet->SetDoubleClick(wallet->DoubleClick() - 1);

@@ -80,7 +80,7 @@ class MoneyGameBoard final : public Component {
   void TouchUpgrade();
   // Creates the tree for the current payout under TreeParent, remembers it in _goTree and
   // returns its animation state (nullptr, logged, when the template cannot be made).
-  AnimationState* TreeLevelJudge();
+  AnimationState* MakeTree();
   // Replaces the tree by the one for the current payout, idling.
   void ChangeTree();
 

@@ -1,6 +1,6 @@
 #include "account/account_test_env.h"
 
-#include "platform/net/test_pki.h"
+#include "platform/drivers/net/test_pki.h"
 
 namespace dg::test {
 

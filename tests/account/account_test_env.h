@@ -14,7 +14,7 @@
 #include "account_store.h"
 #include "https_server.h"
 #include "platform/engine/world.h"
-#include "platform/net/http_client.h"
+#include "platform/drivers/net/http_client.h"
 #include "platform/time/wall_clock.h"
 #include "server_settings.h"
 

@@ -13,11 +13,11 @@
 #include <string>
 
 #include "account/account_test_env.h"
-#include "platform/net/local_https_server.h"
-#include "platform/net/test_pki.h"
+#include "platform/drivers/net/local_https_server.h"
+#include "platform/drivers/net/test_pki.h"
 #include "platform/log/log.h"
-#include "platform/net/curl_http_client.h"
-#include "platform/net/fake_http_client.h"
+#include "platform/drivers/net/curl_http_client.h"
+#include "platform/drivers/net/fake_http_client.h"
 #include "support/game_test.h"
 
 namespace dg {

@@ -3,9 +3,9 @@
 
 #include "ads/ads_fixture.h"
 #include "ads/interstitial_ad_count_down.h"
-#include "ads/temp_ads.h"
-#include "platform/ui/button.h"
-#include "platform/ui/text.h"
+#include "ads/ad_test_panel.h"
+#include "platform/engine/ui/button.h"
+#include "platform/engine/ui/text.h"
 
 namespace dg::testing {
 namespace {
@@ -83,26 +83,26 @@ class TestPanelTest : public AdsTest {
 };
 
 TEST_F(TestPanelTest, OnlyDebugBuildsGetThePanel) {
-  ShowTempAdsInDebugBuild(world());
+  ShowAdTestPanelInDebugBuild(world());
   EXPECT_EQ(world().FindObject("TempAds"), nullptr);
   settings.game.debug = true;
-  ShowTempAdsInDebugBuild(world());
-  ShowTempAdsInDebugBuild(world());  // once only
+  ShowAdTestPanelInDebugBuild(world());
+  ShowAdTestPanelInDebugBuild(world());  // once only
   ASSERT_NE(world().FindObject("TempAds"), nullptr);
   EXPECT_EQ(world().FindByPath("/TempAds/Toggle") != nullptr, true);
 }
 
 TEST_F(TestPanelTest, ToggleOpensThePanelWhoseFirstShowingInitialisesAgain) {
   settings.game.debug = true;
-  ShowTempAdsInDebugBuild(world());
+  ShowAdTestPanelInDebugBuild(world());
   GameObject* panel = world().FindByPath("/TempAds/Panel");
   ASSERT_NE(panel, nullptr);
   EXPECT_FALSE(panel->activeSelf());
   const int inits = sdk.Count("Initialize");
   world().FindByPath("/TempAds/Toggle")->GetComponent<Button>()->Click();
   EXPECT_TRUE(panel->activeSelf());
-  ASSERT_NE(TempAds::Instance(), nullptr);
-  EXPECT_EQ(TempAds::Instance()->onAds, ads);
+  ASSERT_NE(AdTestPanel::Instance(), nullptr);
+  EXPECT_EQ(AdTestPanel::Instance()->onAds, ads);
   Step();  // Start runs in the next frame
   EXPECT_EQ(sdk.Count("Initialize"), inits + 1);
   world().FindByPath("/TempAds/Toggle")->GetComponent<Button>()->Click();
@@ -113,7 +113,7 @@ TEST_F(TestPanelTest, ToggleOpensThePanelWhoseFirstShowingInitialisesAgain) {
 
 TEST_F(TestPanelTest, EachButtonDrivesItsAdOperation) {
   settings.game.debug = true;
-  ShowTempAdsInDebugBuild(world());
+  ShowAdTestPanelInDebugBuild(world());
   world().FindByPath("/TempAds/Toggle")->GetComponent<Button>()->Click();
   Step();
   sdk.ClearCalls();

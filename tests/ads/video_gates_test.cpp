@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "ads/ads_fixture.h"
-#include "panels/ui_manager.h"
+#include "panels/panel_manager.h"
 #include "platform/engine/event_system.h"
 #include "services/game_service.h"
 #include "services/player_service.h"
@@ -43,7 +43,7 @@ TEST_F(VideoGateTest, LevelSkipPaysOnlyOnTheReward) {
 TEST_F(VideoGateTest, DiamondRewardPanelPaysAfterTheVideo) {
   PlayerService* wallet = PlayerService::Instance();
   GameService::Instance()->DiamondRewardValue = 100;
-  UIManager::Instance()->PushPanel(UIPanelType::DiamondReward);
+  PanelManager::Instance()->PushPanel(UIPanelType::DiamondReward);
   Step();
   const int before = wallet->DiamondNum();
   sdk.SetReady(AdFormat::RewardedVideo, true);

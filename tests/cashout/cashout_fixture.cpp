@@ -4,13 +4,13 @@
 
 #include "cashout/paypal_exchange_item.h"
 #include "panels/tip_panel.h"
-#include "panels/ui_manager.h"
+#include "panels/panel_manager.h"
 #include "platform/engine/resources.h"
-#include "platform/store/key_value_store.h"
-#include "platform/ui/button.h"
-#include "platform/ui/input_field.h"
-#include "platform/ui/slider.h"
-#include "platform/ui/text.h"
+#include "platform/drivers/store/key_value_store.h"
+#include "platform/engine/ui/button.h"
+#include "platform/engine/ui/input_field.h"
+#include "platform/engine/ui/slider.h"
+#include "platform/engine/ui/text.h"
 #include "services/game_service.h"
 #include "services/player_service.h"
 #include "services/stored_keys.h"
@@ -26,7 +26,7 @@ CashoutTest::CashoutTest(bool withAds) {
   Step();
 }
 
-UIManager& CashoutTest::ui() { return *UIManager::Instance(); }
+PanelManager& CashoutTest::ui() { return *PanelManager::Instance(); }
 
 void CashoutTest::Open(UIPanelType type) {
   ui().PushPanel(type);

@@ -22,7 +22,7 @@ class DiamondExchangeItem;
 class GameObject;
 class PaypalExchangeItem;
 class Slider;
-class UIManager;
+class PanelManager;
 }  // namespace dg
 
 namespace dg::testing {
@@ -40,7 +40,7 @@ class CashoutTest : public GameTest {
   static inline const std::string kPrize = "/Canvas/SubPanels/PrizeRedeem";
   static inline const std::string kCards = kPrize + "/BG/Scroll View/Viewport/Content/";
 
-  UIManager& ui();
+  PanelManager& ui();
   // Opens the panel through the manager and runs one frame.
   void Open(UIPanelType type);
   bool IsOpen(UIPanelType type);

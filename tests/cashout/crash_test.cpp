@@ -6,9 +6,9 @@
 
 #include "cashout/cashout_fixture.h"
 #include "cashout/exchange_order.h"
-#include "panels/ui_manager.h"
+#include "panels/panel_manager.h"
 #include "platform/host/host.h"
-#include "platform/store/key_value_store.h"
+#include "platform/drivers/store/key_value_store.h"
 #include "services/game_service.h"
 #include "services/player_service.h"
 #include "services/stored_keys.h"

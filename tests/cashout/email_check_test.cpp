@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "platform/regex/regex.h"
+#include "platform/drivers/regex/regex.h"
 
 namespace dg {
 namespace {

@@ -4,7 +4,7 @@
 // its README), else to a temporary folder that is removed afterwards.
 #include <string>
 
-#include "platform/store/key_value_store.h"
+#include "platform/drivers/store/key_value_store.h"
 #include "platform/time/date_time.h"
 #include "services/cash_out_switch.h"
 #include "services/exchange_record.h"

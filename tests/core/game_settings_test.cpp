@@ -1,7 +1,7 @@
 #include "core/game_settings.h"
 
 #include "platform/log/log.h"
-#include "platform/settings/data_folder.h"
+#include "platform/drivers/settings/data_folder.h"
 #include "support/settings_file_fixture.h"
 
 #include <gtest/gtest.h>

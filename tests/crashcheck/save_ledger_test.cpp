@@ -1,7 +1,7 @@
 #include "save_ledger.h"
 
 #include "platform/log/log.h"
-#include "platform/store/key_value_store.h"
+#include "platform/drivers/store/key_value_store.h"
 #include "support/temp_folder.h"
 
 #include <gtest/gtest.h>

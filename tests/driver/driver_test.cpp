@@ -8,11 +8,11 @@
 #include "platform/engine/game_object.h"
 #include "platform/engine/world.h"
 #include "platform/log/log.h"
-#include "platform/render/renderer.h"
-#include "platform/render/sdl_session.h"
-#include "platform/store/key_value_store.h"
+#include "platform/drivers/sdl/renderer.h"
+#include "platform/drivers/sdl/sdl_session.h"
+#include "platform/drivers/store/key_value_store.h"
 #include "platform/time/wall_clock.h"
-#include "platform/ui/input_field.h"
+#include "platform/engine/ui/input_field.h"
 #include "support/temp_folder.h"
 
 namespace dg {

@@ -16,12 +16,12 @@
 #include "platform/engine/event_system.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/world.h"
-#include "platform/render/renderer.h"
-#include "platform/render/sdl_session.h"
-#include "platform/render/window_input.h"
+#include "platform/drivers/sdl/renderer.h"
+#include "platform/drivers/sdl/sdl_session.h"
+#include "platform/drivers/sdl/window_input.h"
 #include "platform/time/wall_clock.h"
-#include "platform/ui/input_field.h"
-#include "platform/ui/text.h"
+#include "platform/engine/ui/input_field.h"
+#include "platform/engine/ui/text.h"
 #include "support/temp_folder.h"
 
 namespace dg {

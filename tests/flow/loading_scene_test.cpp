@@ -12,13 +12,13 @@
 #include <string>
 #include <vector>
 
-#include "account/tarn_sdk.h"
+#include "account/account_client.h"
 #include "core/game_settings.h"
 #include "platform/log/log.h"
-#include "platform/net/fake_http_client.h"
-#include "platform/net/ping.h"
-#include "platform/ui/image.h"
-#include "platform/ui/slider.h"
+#include "platform/drivers/net/fake_http_client.h"
+#include "platform/drivers/net/ping.h"
+#include "platform/engine/ui/image.h"
+#include "platform/engine/ui/slider.h"
 #include "screens/main_manager.h"
 #include "services/cash_out_switch.h"
 #include "services/game_service.h"
@@ -159,8 +159,8 @@ TEST_F(LoadingSceneTest, ACompletedLoginFillsTheSliderInTwoSecondsAndLoadsTheGam
   EXPECT_EQ(world().currentScene(), 1);
   EXPECT_EQ(world().FindObject("LoadingScene"), nullptr);
   // The account component lives on across the scene load, without its actions.
-  ASSERT_NE(TarnSDK::Existing(), nullptr);
-  EXPECT_FALSE(TarnSDK::Existing()->LoginAction);
+  ASSERT_NE(AccountClient::Existing(), nullptr);
+  EXPECT_FALSE(AccountClient::Existing()->LoginAction);
 }
 
 TEST_F(LoadingSceneTest, NoReplyMeansSevenLooksThenTheRetryScreen) {
@@ -328,7 +328,7 @@ class OfflineStartTest : public LoadingSceneTest {
     ping_.replyAtOnce = networkAnswers;
     Refuse("/api_v2/auth/register");
     Refuse("/api_v2/auth/login");
-    if (TarnSDK* sdk = TarnSDK::Existing()) world().Destroy(&sdk->gameObject());
+    if (AccountClient* sdk = AccountClient::Existing()) world().Destroy(&sdk->gameObject());
     GameService* game = GameService::Instance();
     CashOutSwitch::Set(true);
     game->PlayingOffline = false;
@@ -372,20 +372,20 @@ TEST_F(OfflineStartTest, TheGameLogsInAgainInTheBackgroundWhenTheServerReturns) 
   ASSERT_EQ(world().currentScene(), 1);
   const int tried = Requests("/api_v2/auth/login");
   // While the server stays away, a login is tried every half minute, and the game plays on.
-  Advance(TarnSDK::kBackgroundLoginSeconds + 0.5);
+  Advance(AccountClient::kBackgroundLoginSeconds + 0.5);
   EXPECT_EQ(Requests("/api_v2/auth/login"), tried + 1);
   EXPECT_TRUE(GameService::Instance()->PlayingOffline);
   EXPECT_EQ(world().currentScene(), 1);
   // The server is back, with the cash-out switch on now: the next try logs in and the
   // switch applies to the game screen at once, as a login's does.
   Answer("/api_v2/auth/login", R"({"code":0,"data":{"uid":"u1","has_not_global_draw":false}})");
-  Advance(TarnSDK::kBackgroundLoginSeconds + 0.5);
+  Advance(AccountClient::kBackgroundLoginSeconds + 0.5);
   EXPECT_EQ(Requests("/api_v2/auth/login"), tried + 2);
   EXPECT_FALSE(GameService::Instance()->PlayingOffline);
   EXPECT_TRUE(CashOutSwitch::IsOn());
   EXPECT_TRUE(Shown("Canvas/Main/MoneyTree")) << "the game scene was left";
   // Online again, nothing more is sent.
-  Advance(3 * TarnSDK::kBackgroundLoginSeconds);
+  Advance(3 * AccountClient::kBackgroundLoginSeconds);
   EXPECT_EQ(Requests("/api_v2/auth/login"), tried + 2);
   EXPECT_EQ(store().GetInt(stored_key::kLastLoginCashOut, -1), 1) << "the new login's switch was not kept";
 }

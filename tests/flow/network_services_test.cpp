@@ -7,8 +7,8 @@
 #include <memory>
 
 #include "core/game_identity.h"
-#include "platform/net/http_client.h"
-#include "platform/net/ping.h"
+#include "platform/drivers/net/http_client.h"
+#include "platform/drivers/net/ping.h"
 
 namespace dg {
 namespace {

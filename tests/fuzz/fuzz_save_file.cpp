@@ -18,7 +18,7 @@
 #include <string>
 
 #include "fuzz_support.h"
-#include "platform/store/key_value_store.h"
+#include "platform/drivers/store/key_value_store.h"
 #include "support/temp_folder.h"
 
 namespace {

@@ -60,9 +60,10 @@ class LayerRulesTest : public ::testing::Test {
     Write("src/core/singleton.h",
           "#pragma once\n#include \"platform/engine/world.h\"\n#include \"platform/ui/ui_module.h\"\n");
     Write("src/services/wallet.cpp", "#include \"services/wallet.h\"\n#include \"core/singleton.h\"\n");
-    Write("src/panels/ui_manager.h", "#pragma once\n#include \"services/wallet.h\"\n#include \"platform/log/log.h\"\n");
-    Write("src/puzzle/path.cpp", "#include \"panels/ui_manager.h\"\n");
-    Write("src/tree/money_tree.cpp", "#include \"panels/ui_manager.h\"\n#include \"services/wallet.h\"\n");
+    Write("src/panels/panel_manager.h",
+          "#pragma once\n#include \"services/wallet.h\"\n#include \"platform/log/log.h\"\n");
+    Write("src/puzzle/path.cpp", "#include \"panels/panel_manager.h\"\n");
+    Write("src/tree/money_tree.cpp", "#include \"panels/panel_manager.h\"\n#include \"services/wallet.h\"\n");
     Write("src/flow/game_manager.cpp", "#include \"puzzle/path.h\"\n#include \"tree/money_tree.h\"\n");
     Write("app/diamondgrove/main.cpp", "#include \"diamondgrove/args.h\"\n#include \"flow/game_manager.h\"\n");
   }
@@ -74,9 +75,9 @@ class LayerRulesTest : public ::testing::Test {
   }
 
   // The document as the maintainer writes it: the output of `layercheck --picture`.
-  void WriteDocument() {
+  void WriteDocument(const std::string& graphText = kGraph) {
     std::vector<std::string> problems;
-    const auto graph = ParseGraph(kGraph, problems);
+    const auto graph = ParseGraph(graphText, problems);
     ASSERT_TRUE(graph) << Joined(problems);
     Write("docs/ARCHITECTURE.md", std::string("# Architecture\n\nThe layers:\n\n") + kPictureMarker + "\n```text\n" +
                                       Picture(*graph) + "```\n\nMore text.\n");
@@ -138,6 +139,26 @@ TEST_F(LayerRulesTest, AFolderWithoutALineFailsAndSoDoesAnEnginePieceWithout) {
   EXPECT_TRUE(AnyContains(problems, "src/extras has no line in src/layers.txt")) << Joined(problems);
   EXPECT_TRUE(AnyContains(problems, "src/platform/store has no line in src/layers.txt")) << Joined(problems);
   EXPECT_EQ(problems.size(), 2u) << "each folder once: " << Joined(problems);
+}
+
+// A folder of pieces inside a folder of pieces (the engine's drivers): a file two folders
+// down belongs to the deepest piece with a line, and keeps that piece's graph.
+TEST_F(LayerRulesTest, APieceTwoFoldersDownKeepsItsOwnLine) {
+  const std::string graph = std::string(kGraph) + "platform/drivers/store: platform/log\n";
+  Write("src/layers.txt", graph);
+  WriteDocument(graph);
+  Write("src/platform/drivers/store/store.cpp", "#include \"platform/log/log.h\"\n");
+  Write("src/platform/drivers/store/sqlite/table.cpp", "#include \"platform/drivers/store/store.h\"\n");
+  EXPECT_EQ(Joined(Run()), "");
+
+  Write("src/platform/drivers/store/store.cpp", "#include \"platform/engine/world.h\"\n");
+  Write("src/platform/drivers/net/http.cpp", "#include \"platform/log/log.h\"\n");
+  const auto problems = Run();
+  EXPECT_TRUE(AnyContains(problems,
+                          "src/platform/drivers/store/store.cpp:1: platform/drivers/store includes "
+                          "platform/engine/world.h, which platform/drivers/store does not build on"))
+      << Joined(problems);
+  EXPECT_TRUE(AnyContains(problems, "src/platform/drivers/net has no line in src/layers.txt")) << Joined(problems);
 }
 
 TEST_F(LayerRulesTest, AnExceptionNoIncludeNeedsAnyMoreFails) {

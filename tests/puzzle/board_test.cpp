@@ -8,12 +8,12 @@
 #include <vector>
 
 #include "flow/game_states.h"
-#include "panels/ui_manager.h"
+#include "panels/panel_manager.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/world.h"
-#include "platform/store/key_value_store.h"
-#include "platform/ui/image.h"
-#include "platform/ui/text.h"
+#include "platform/drivers/store/key_value_store.h"
+#include "platform/engine/ui/image.h"
+#include "platform/engine/ui/text.h"
 #include "puzzle/board_control.h"
 #include "puzzle/board_item.h"
 #include "puzzle/path_model.h"
@@ -205,7 +205,7 @@ TEST_F(BoardTest, CoveringTheBoardWithAnObstacleCompletesTheLevel) {
   EXPECT_EQ(CurrentState(), State::MidfieldState);
   EXPECT_EQ(store().GetInt("curlevel"), 2);
   Advance(MidfieldState::kFinishMomentSeconds);
-  EXPECT_TRUE(UIManager::Instance()->IsOpen(UIPanelType::PaypalReward));
+  EXPECT_TRUE(PanelManager::Instance()->IsOpen(UIPanelType::PaypalReward));
   EXPECT_EQ(PathIds().size(), 15u) << "the board keeps its path";
   EXPECT_EQ(Lines(), 14);
 }
@@ -285,12 +285,12 @@ TEST_F(BoardTest, AFinishedPathLightsUpWithASoundAndAVibrationBeforeAnyPanel) {
   EXPECT_EQ(haptics.vibrations(), 1);
   for (int id : {1, 2, 6, 5}) EXPECT_TRUE(Cell(id).LitUp()) << "cell " << id;
   EXPECT_FALSE(Cell(3).LitUp()) << "an obstacle is not on the path";
-  EXPECT_FALSE(UIManager::Instance()->IsOpen(UIPanelType::PaypalReward)) << "the moment comes first";
+  EXPECT_FALSE(PanelManager::Instance()->IsOpen(UIPanelType::PaypalReward)) << "the moment comes first";
   Advance(0.5);
-  EXPECT_FALSE(UIManager::Instance()->IsOpen(UIPanelType::PaypalReward));
+  EXPECT_FALSE(PanelManager::Instance()->IsOpen(UIPanelType::PaypalReward));
   EXPECT_GT(Cell(6).transform().localScale.x, 1.0f) << "the pulse runs along the path";
   Advance(0.5);
-  EXPECT_TRUE(UIManager::Instance()->IsOpen(UIPanelType::PaypalReward));
+  EXPECT_TRUE(PanelManager::Instance()->IsOpen(UIPanelType::PaypalReward));
   for (int id : {1, 2, 6, 5}) EXPECT_FLOAT_EQ(Cell(id).transform().localScale.x, 1.0f) << "cell " << id;
   // The next board starts unlit.
   UseLayout(kOneAtStart);

@@ -12,11 +12,11 @@
 
 #include "flow/game_manager.h"
 #include "flow/game_states.h"
-#include "panels/ui_manager.h"
+#include "panels/panel_manager.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/world.h"
-#include "platform/store/key_value_store.h"
-#include "platform/ui/text.h"
+#include "platform/drivers/store/key_value_store.h"
+#include "platform/engine/ui/text.h"
 #include "puzzle/board_control.h"
 #include "puzzle/board_item.h"
 #include "puzzle/path_rules.h"
@@ -41,7 +41,7 @@ class LevelFlowTest : public PuzzleTest {
     ClearSounds();
   }
   std::string DiamondText() { return TextAt(kMain + "/UPBG/DiamondShow/Diamond"); }
-  UIManager& panels() { return *UIManager::Instance(); }
+  PanelManager& panels() { return *PanelManager::Instance(); }
   // The board shows layout `level` of the shipped data, with an empty path.
   void ExpectBoardShowsLayout(int level) {
     const std::vector<int>& values = game().LevelInfo.at(level);
@@ -569,7 +569,7 @@ TEST_F(LevelFlowTest, AKillBeforeTheLevelsRewardIsCollectedLeavesItToTheNextStar
     EXPECT_FLOAT_EQ(store().GetFloat("paypal"), 5.0f + claimed) << "claimed dollars are paid at the start";
     ASSERT_TRUE(Press("/Canvas/Menu/Start"));
     Step();
-    EXPECT_EQ(UIManager::Instance()->IsOpen(UIPanelType::PaypalReward), !c.claim)
+    EXPECT_EQ(PanelManager::Instance()->IsOpen(UIPanelType::PaypalReward), !c.claim)
         << "the reward opens once play begins";
     if (!c.claim) {
       Advance(3.1);
@@ -577,7 +577,7 @@ TEST_F(LevelFlowTest, AKillBeforeTheLevelsRewardIsCollectedLeavesItToTheNextStar
       Step();
     }
     Advance(2);
-    EXPECT_FALSE(UIManager::Instance()->IsOpen(UIPanelType::PaypalReward)) << "and only once";
+    EXPECT_FALSE(PanelManager::Instance()->IsOpen(UIPanelType::PaypalReward)) << "and only once";
     EXPECT_FLOAT_EQ(store().GetFloat("paypal"), 5.0f + claimed) << "nothing is paid twice";
   }
 }

@@ -7,16 +7,16 @@
 
 #include "flow/game_manager.h"
 #include "panels/base_panel.h"
-#include "panels/ui_manager.h"
+#include "panels/panel_manager.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/world.h"
-#include "platform/store/key_value_store.h"
-#include "platform/ui/button.h"
-#include "platform/ui/scroll_rect.h"
-#include "platform/ui/text.h"
+#include "platform/drivers/store/key_value_store.h"
+#include "platform/engine/ui/button.h"
+#include "platform/engine/ui/scroll_rect.h"
+#include "platform/engine/ui/text.h"
 #include "puzzle/level_item.h"
 #include "puzzle/level_select_panel.h"
-#include "puzzle/midfield_panel.h"
+#include "puzzle/between_levels_panel.h"
 #include "puzzle/puzzle_fixture.h"
 #include "puzzle/scroll_move.h"
 #include "services/game_service.h"
@@ -30,7 +30,7 @@ const std::string kMenu = "/Canvas/Menu";
 
 class MenuTest : public PuzzleTest {
  protected:
-  UIManager& panels() { return *UIManager::Instance(); }
+  PanelManager& panels() { return *PanelManager::Instance(); }
   std::string Panel(UIPanelType type) { return std::string("/Canvas/SubPanels/") + PanelTypeName(type); }
 };
 
@@ -258,7 +258,7 @@ TEST_F(MenuTest, TheLevelCompletePanelSettlesTheDiamondsAndSlidesInAndOut) {
   ASSERT_EQ(TextAt(kMain + "/UPBG/DiamondShow/Diamond"), "150+20");
   panels().PushPanel(UIPanelType::Midfield);
   GameObject* panel = Find(Panel(UIPanelType::Midfield));
-  auto* midfield = panel->GetComponent<MidfieldPanel>();
+  auto* midfield = panel->GetComponent<BetweenLevelsPanel>();
   ASSERT_NE(midfield, nullptr);
   EXPECT_EQ(wallet().TempLevelDiamondNum, 0);
   EXPECT_EQ(TextAt(kMain + "/UPBG/DiamondShow/Diamond"), "170") << "the pending part is settled";

@@ -4,7 +4,7 @@
 // (level_list.dgs): progress shown on its rows, then a finished level replayed from it.
 // Screenshots go to $DG_PUZZLE_SHOTS when it is set, else to a temporary folder that is
 // removed afterwards.
-#include "platform/store/key_value_store.h"
+#include "platform/drivers/store/key_value_store.h"
 #include "support/scene_walkthrough.h"
 
 namespace dg::testing {

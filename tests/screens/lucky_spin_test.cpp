@@ -15,12 +15,12 @@
 
 #include "ads/ads_fixture.h"
 #include "core/game_clips.h"
-#include "panels/ui_manager.h"
+#include "panels/panel_manager.h"
 #include "platform/engine/event_system.h"
-#include "platform/store/key_value_store.h"
+#include "platform/drivers/store/key_value_store.h"
 #include "platform/time/date_time.h"
-#include "platform/ui/button.h"
-#include "platform/ui/text.h"
+#include "platform/engine/ui/button.h"
+#include "platform/engine/ui/text.h"
 #include "services/exchange_record.h"
 #include "services/game_service.h"
 #include "services/player_service.h"
@@ -34,7 +34,7 @@ class LuckySpinTest : public AdsTest {
   LuckySpinTest() : AdsTest(false) {
     LoadScene(1);
     ads = MediationAds::Instance();
-    panels = UIManager::Instance();
+    panels = PanelManager::Instance();
   }
 
   // Opens the panel as the main screen's button does; nullptr when it did not open.
@@ -78,7 +78,7 @@ class LuckySpinTest : public AdsTest {
     return best;
   }
 
-  UIManager* panels = nullptr;
+  PanelManager* panels = nullptr;
 };
 
 // A rectangle on screen by its four world corners, in order around it.
@@ -417,9 +417,9 @@ class LuckySpinCrashTest : public GameTest {
  protected:
   LuckySpinCrashTest() {
     LoadScene(1);
-    panels = UIManager::Instance();
+    panels = PanelManager::Instance();
   }
-  UIManager* panels = nullptr;
+  PanelManager* panels = nullptr;
 };
 
 // A boost prize and the day's spin count are stored as one: a child killed the moment the

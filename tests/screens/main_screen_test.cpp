@@ -9,16 +9,16 @@
 
 #include "flow/game_manager.h"
 #include "flow/game_states.h"
-#include "panels/ui_manager.h"
+#include "panels/panel_manager.h"
 #include "platform/engine/event_system.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/input_key.h"
-#include "platform/store/disk_faults.h"
-#include "platform/store/key_value_store.h"
+#include "platform/drivers/store/disk_faults.h"
+#include "platform/drivers/store/key_value_store.h"
 #include "platform/host/host.h"
 #include "platform/time/date_time.h"
-#include "platform/ui/image.h"
-#include "platform/ui/text.h"
+#include "platform/engine/ui/image.h"
+#include "platform/engine/ui/text.h"
 #include "screens/main_manager.h"
 #include "screens/offline_earnings.h"
 #include "screens/screens_fixture.h"
@@ -44,7 +44,7 @@ class MainScreenTest : public ScreensTest {
   // game) could not be loaded yet.
   bool Requested(UIPanelType type) {
     std::string name = PanelTypeName(type);
-    return OpenPanel() == name || log.Contains("UIManager: panel " + name + " could not be created");
+    return OpenPanel() == name || log.Contains("PanelManager: panel " + name + " could not be created");
   }
 };
 

@@ -4,10 +4,10 @@
 
 #include "panels/base_panel.h"
 #include "panels/tip_panel.h"
-#include "panels/ui_manager.h"
+#include "panels/panel_manager.h"
 #include "platform/engine/game_object.h"
-#include "platform/ui/canvas_group.h"
-#include "platform/ui/text.h"
+#include "platform/engine/ui/canvas_group.h"
+#include "platform/engine/ui/text.h"
 #include "screens/screens_fixture.h"
 
 namespace dg::testing {

@@ -4,10 +4,10 @@
 
 #include "flow/game_manager.h"
 #include "panels/base_panel.h"
-#include "panels/ui_manager.h"
+#include "panels/panel_manager.h"
 #include "platform/engine/game_object.h"
-#include "platform/store/key_value_store.h"
-#include "platform/ui/button.h"
+#include "platform/drivers/store/key_value_store.h"
+#include "platform/engine/ui/button.h"
 #include "services/cash_out_switch.h"
 #include "services/game_service.h"
 #include "services/player_service.h"
@@ -30,7 +30,7 @@ void ScreensTest::Play() { GameManager::Instance()->ChangeState(State::GameState
 
 State ScreensTest::CurrentState() { return GameManager::Instance()->stateMachine.CurState(); }
 
-UIManager& ScreensTest::panels() { return *UIManager::Instance(); }
+PanelManager& ScreensTest::panels() { return *PanelManager::Instance(); }
 PlayerService& ScreensTest::wallet() { return *PlayerService::Instance(); }
 GameService& ScreensTest::game() { return *GameService::Instance(); }
 

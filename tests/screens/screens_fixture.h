@@ -17,7 +17,7 @@ class BasePanel;
 class Button;
 class GameService;
 class PlayerService;
-class UIManager;
+class PanelManager;
 }  // namespace dg
 
 namespace dg::testing {
@@ -33,7 +33,7 @@ class ScreensTest : public GameTest {
   void Play();
   State CurrentState();
 
-  UIManager& panels();
+  PanelManager& panels();
   PlayerService& wallet();
   GameService& game();
   // The open panel's type name ("PaypalReward"), or "" when none is open.

@@ -5,11 +5,11 @@
 #include <vector>
 
 #include "core/game_clips.h"
-#include "panels/ui_manager.h"
+#include "panels/panel_manager.h"
 #include "platform/engine/game_object.h"
-#include "platform/store/key_value_store.h"
+#include "platform/drivers/store/key_value_store.h"
 #include "platform/time/date_time.h"
-#include "platform/ui/text.h"
+#include "platform/engine/ui/text.h"
 #include "screens/screens_fixture.h"
 #include "services/game_service.h"
 #include "services/player_service.h"

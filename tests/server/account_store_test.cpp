@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "account_store.h"
-#include "platform/net/test_pki.h"
+#include "platform/drivers/net/test_pki.h"
 #include "platform/time/wall_clock.h"
 #include "test_databases.h"
 

@@ -28,7 +28,7 @@
 #include "account_service.h"
 #include "account_store.h"
 #include "platform/log/log.h"
-#include "platform/net/test_pki.h"
+#include "platform/drivers/net/test_pki.h"
 #include "platform/time/wall_clock.h"
 #include "server_settings.h"
 #include "test_databases.h"

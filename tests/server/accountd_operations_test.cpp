@@ -20,7 +20,7 @@
 
 #include "account/request_signer.h"
 #include "accountd_program.h"
-#include "platform/net/test_pki.h"
+#include "platform/drivers/net/test_pki.h"
 #include "server_settings.h"
 #include "tls_client.h"
 

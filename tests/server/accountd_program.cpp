@@ -8,7 +8,7 @@
 #include <sstream>
 #include <thread>
 
-#include "platform/net/test_pki.h"
+#include "platform/drivers/net/test_pki.h"
 
 namespace dg::test {
 

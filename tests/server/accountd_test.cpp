@@ -26,11 +26,11 @@
 #include "accountd_program.h"
 #include "cors.h"
 #include "https_server.h"
-#include "platform/net/test_pki.h"
+#include "platform/drivers/net/test_pki.h"
 #include "test_databases.h"
 #include "tls_client.h"
 #include "platform/log/log.h"
-#include "platform/net/curl_http_client.h"
+#include "platform/drivers/net/curl_http_client.h"
 #include "server_settings.h"
 
 namespace dg::accountd {

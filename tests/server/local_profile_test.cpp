@@ -15,8 +15,8 @@
 #include <string>
 
 #include "embedded_account_server.h"
-#include "platform/net/curl_http_client.h"
-#include "platform/net/test_pki.h"
+#include "platform/drivers/net/curl_http_client.h"
+#include "platform/drivers/net/test_pki.h"
 #include "server_settings.h"
 
 namespace dg::accountd {

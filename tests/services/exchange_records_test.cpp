@@ -10,7 +10,7 @@
 #include <unistd.h>
 
 #include "platform/log/log.h"
-#include "platform/store/key_value_store.h"
+#include "platform/drivers/store/key_value_store.h"
 #include "platform/time/date_time.h"
 #include "services/exchange_record.h"
 #include "services/game_service.h"

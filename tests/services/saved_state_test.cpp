@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "platform/store/key_value_store.h"
+#include "platform/drivers/store/key_value_store.h"
 #include "platform/time/date_time.h"
 #include "services/account_ids.h"
 #include "services/bound_email.h"

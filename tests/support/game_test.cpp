@@ -12,8 +12,8 @@
 #include "core/game_settings.h"
 #include "platform/engine/event_system.h"
 #include "platform/engine/resources.h"
-#include "platform/ui/button.h"
-#include "platform/ui/text.h"
+#include "platform/engine/ui/button.h"
+#include "platform/engine/ui/text.h"
 #include "services/player_service.h"
 
 namespace dg::testing {

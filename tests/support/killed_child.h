@@ -2,7 +2,7 @@
 // KilledChild: a forked child that works in a loop, reports each step it has finished as
 // a number written to a pipe, and is killed with SIGKILL wherever it happens to be — for
 // tests of what a crash leaves on disk. Header-only, so test programs that do not link the
-// game fixture (tests/platform/store) use it too.
+// game fixture (tests/platform/drivers/store) use it too.
 //
 //   KilledChild child([&](int reportFd) { WriteUntilKilled(folder.path(), reportFd); });
 //   ASSERT_TRUE(child.started());

@@ -8,7 +8,7 @@
 
 #include "platform/ads/scripted_ad_sdk.h"
 #include "platform/log/log.h"
-#include "platform/render/sdl_session.h"
+#include "platform/drivers/sdl/sdl_session.h"
 #include "support/game_test.h"
 #include "support/temp_folder.h"
 

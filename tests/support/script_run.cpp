@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "diamondgrove/script.h"
-#include "platform/render/renderer.h"
+#include "platform/drivers/sdl/renderer.h"
 
 namespace dg::testing {
 namespace {

@@ -4,14 +4,14 @@
 
 #include <gtest/gtest.h>
 
-#include "panels/ui_manager.h"
+#include "panels/panel_manager.h"
 #include "platform/ads/scripted_ad_sdk.h"
 #include "platform/engine/tween.h"
-#include "platform/store/key_value_store.h"
-#include "platform/ui/button.h"
-#include "platform/ui/image.h"
-#include "platform/ui/slider.h"
-#include "platform/ui/text.h"
+#include "platform/drivers/store/key_value_store.h"
+#include "platform/engine/ui/button.h"
+#include "platform/engine/ui/image.h"
+#include "platform/engine/ui/slider.h"
+#include "platform/engine/ui/text.h"
 #include "services/game_service.h"
 #include "services/player_service.h"
 #include "tree/money_game_board.h"
@@ -264,7 +264,7 @@ TEST_F(BoostTest, EachOfferShowsItsOwnBoostAndStartsIt) {
                   false}}) {
     SCOPED_TRACE(c.path);
     const std::string panel = std::string("/Canvas/SubPanels/") + c.path;
-    UIManager::Instance()->PushPanel(c.type);
+    PanelManager::Instance()->PushPanel(c.type);
     ASSERT_TRUE(IsOpen(static_cast<int>(c.type)));
     EXPECT_EQ(TextAt(panel + "/BG/Ribbon/Title"), c.title);
     EXPECT_EQ(Find(panel + "/BG/Art")->GetComponent<Image>()->sprite, c.art);
@@ -296,7 +296,7 @@ TEST_F(BoostTest, CongratulationPanelsReadTheUsesWonAndCloseThemselves) {
                                                   "Art/Tree/offer_auto.svg", "Free auto-tap boosts won"}}) {
     const std::string panel = std::string("/Canvas/SubPanels/") + c.path;
     GameService::Instance()->RewardCount = 3;
-    UIManager::Instance()->PushPanel(c.type);
+    PanelManager::Instance()->PushPanel(c.type);
     ASSERT_TRUE(IsOpen(static_cast<int>(c.type))) << c.path;
     EXPECT_EQ(TextAt(panel + "/BG/Count"), "x3");
     EXPECT_EQ(Find(panel + "/BG/Art")->GetComponent<Image>()->sprite, c.art);
@@ -306,9 +306,9 @@ TEST_F(BoostTest, CongratulationPanelsReadTheUsesWonAndCloseThemselves) {
     EXPECT_FALSE(Find(panel)->activeSelf());
 
     GameService::Instance()->RewardCount = 1;
-    UIManager::Instance()->PushPanel(c.type);
+    PanelManager::Instance()->PushPanel(c.type);
     EXPECT_EQ(TextAt(panel + "/BG/Count"), "x1") << "the text is read at every showing";
-    UIManager::Instance()->PopPanel(c.type);
+    PanelManager::Instance()->PopPanel(c.type);
   }
 }
 

@@ -8,8 +8,8 @@
 #include "flow/game_manager.h"
 #include "flow/game_states.h"
 #include "panels/base_panel.h"
-#include "panels/ui_manager.h"
-#include "platform/store/key_value_store.h"
+#include "panels/panel_manager.h"
+#include "platform/drivers/store/key_value_store.h"
 #include "platform/time/date_time.h"
 #include "services/player_service.h"
 #include "support/game_test.h"
@@ -23,7 +23,7 @@ class TreeInGameSceneTest : public GameTest {
   static inline const std::string kTree = "/Canvas/Main/MoneyTree";
   State CurrentState() { return GameManager::Instance()->stateMachine.CurState(); }
   std::string OpenPanel() {
-    BasePanel* top = UIManager::Instance()->TopPanel();
+    BasePanel* top = PanelManager::Instance()->TopPanel();
     return top ? PanelTypeName(top->uIPanelType) : "";
   }
   int Impressions() {
@@ -99,7 +99,7 @@ TEST_F(TreeInGameSceneTest, ALevelsRewardIsNotReplacedByABoostStage) {
   EXPECT_EQ(Impressions(), 1) << "the level's panel stays as it opened";
   EXPECT_EQ(CurrentState(), State::MidfieldState);
   EXPECT_EQ(store().GetInt("curlevel", 1), 2);
-  UIManager::Instance()->PopPanel(UIPanelType::PaypalReward);
+  PanelManager::Instance()->PopPanel(UIPanelType::PaypalReward);
   EXPECT_EQ(CurrentState(), State::GameState);
   Step();
   EXPECT_EQ(OpenPanel(), "") << "the boost still runs";

@@ -9,8 +9,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/render/renderer.h"
-#include "platform/render/sdl_session.h"
+#include "platform/drivers/sdl/renderer.h"
+#include "platform/drivers/sdl/sdl_session.h"
 #include "support/game_test.h"
 #include "services/cash_out_switch.h"
 #include "services/game_service.h"

@@ -2,13 +2,13 @@
 
 #include "core/main_thread.h"
 #include "panels/tip_panel.h"
-#include "panels/ui_manager.h"
+#include "panels/panel_manager.h"
 #include "platform/engine/resources.h"
-#include "platform/ui/button.h"
-#include "platform/ui/canvas_group.h"
-#include "platform/ui/image.h"
-#include "platform/ui/slider.h"
-#include "platform/ui/text.h"
+#include "platform/engine/ui/button.h"
+#include "platform/engine/ui/canvas_group.h"
+#include "platform/engine/ui/image.h"
+#include "platform/engine/ui/slider.h"
+#include "platform/engine/ui/text.h"
 #include "services/game_service.h"
 #include "services/player_service.h"
 #include "tree/money_game_board.h"
@@ -67,7 +67,7 @@ std::string TreeTest::Tip() {
   return tip->Find("Content")->GetComponent<Text>()->text();
 }
 
-bool TreeTest::IsOpen(int type) { return UIManager::Instance()->IsOpen(static_cast<UIPanelType>(type)); }
+bool TreeTest::IsOpen(int type) { return PanelManager::Instance()->IsOpen(static_cast<UIPanelType>(type)); }
 
 void TreeTest::WatchPayments() {
   if (watching_) return;

@@ -28,7 +28,7 @@
 #include <vector>
 
 #include "platform/log/log.h"
-#include "platform/store/key_value_store.h"
+#include "platform/drivers/store/key_value_store.h"
 #include "kill_run.h"
 #include "save_ledger.h"
 #include "services/stored_keys.h"

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <sstream>
 
-#include "platform/store/key_value_store.h"
+#include "platform/drivers/store/key_value_store.h"
 #include "services/exchange_record.h"
 #include "services/spin_prize.h"
 #include "services/stored_keys.h"

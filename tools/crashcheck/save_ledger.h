@@ -1,6 +1,6 @@
 #pragma once
 // What a save must hold after the game was killed at any moment, judged from outside:
-// the store's own commit lines (platform/store/key_value_store.h) say what it acknowledged,
+// the store's own commit lines (platform/drivers/store/key_value_store.h) say what it acknowledged,
 // and the game's rules say which changes of the balances each commit may make.
 //
 // A save is read as a snapshot: every key with its typed value as the commit lines write

@@ -7,12 +7,12 @@
 #include "platform/engine/resources.h"
 #include "platform/engine/world.h"
 #include "platform/log/log.h"
-#include "platform/ui/button.h"
-#include "platform/ui/image.h"
-#include "platform/ui/input_field.h"
-#include "platform/ui/skeleton_animation.h"
-#include "platform/ui/slider.h"
-#include "platform/ui/text.h"
+#include "platform/engine/ui/button.h"
+#include "platform/engine/ui/image.h"
+#include "platform/engine/ui/input_field.h"
+#include "platform/engine/ui/skeleton_animation.h"
+#include "platform/engine/ui/slider.h"
+#include "platform/engine/ui/text.h"
 
 namespace dg {
 namespace {

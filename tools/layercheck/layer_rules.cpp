@@ -192,11 +192,11 @@ struct Scan {
   std::string FolderOfSource(const fs::path& relative) {
     auto piece = relative.begin();
     if (std::next(piece) == relative.end()) return "";  // a file directly in src/
-    // The folder that needs a line: the first piece, or the first two where the first
-    // folder's pieces have lines of their own (src/platform/engine).
+    // The folder that needs a line: the first piece, and the next one down for as long as
+    // the folder so far has pieces with lines of their own (src/platform/drivers/store).
     std::string needed = piece->string();
-    if (HasDeclaredPieces(graph, needed) && std::next(piece, 2) != relative.end())
-      needed += "/" + std::next(piece)->string();
+    for (auto next = std::next(piece); HasDeclaredPieces(graph, needed) && std::next(next) != relative.end(); ++next)
+      needed += "/" + next->string();
     if (!graph.buildsOn.count(needed) || needed == "app") {
       if (unplaced.insert(needed).second)
         problems.push_back("src/" + needed + " has no line in " + kGraphFile + ": say what it builds on");

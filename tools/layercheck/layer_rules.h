@@ -49,7 +49,7 @@ inline constexpr const char* kPictureMarker =
 // docs/ARCHITECTURE.md), one line per fault, naming the file and line; empty when the
 // layers hold:
 //   - an include of a folder its folder does not build on ("src/core/x.cpp:3: core
-//     includes panels/ui_manager.h, which core does not build on"),
+//     includes panels/panel_manager.h, which core does not build on"),
 //   - a cycle between folders, whatever the graph says,
 //   - a folder of src/ (or a piece of a folder whose pieces have lines) without a line,
 //   - an exception that no include needs any more,

@@ -8,7 +8,7 @@
 #include "platform/engine/resources.h"
 #include "platform/engine/tween.h"
 #include "platform/log/log.h"
-#include "platform/ui/ui_module.h"
+#include "platform/engine/ui/ui_module.h"
 
 namespace dg {
 namespace {

@@ -14,9 +14,9 @@
 #include "platform/engine/resources.h"
 #include "platform/engine/world.h"
 #include "platform/log/log.h"
-#include "platform/ui/skeleton_animation.h"
-#include "platform/ui/image.h"
-#include "platform/ui/text.h"
+#include "platform/engine/ui/skeleton_animation.h"
+#include "platform/engine/ui/image.h"
+#include "platform/engine/ui/text.h"
 
 #include <nlohmann/json.hpp>
 

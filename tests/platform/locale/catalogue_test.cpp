@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/ui/text.h"
+#include "platform/engine/ui/text.h"
 
 namespace dg {
 namespace {

@@ -17,10 +17,10 @@ fail() {
 
 # A tree whose every file is allowed.
 allowed="$work/allowed"
-mkdir -p "$allowed/src/services" "$allowed/src/platform/store" "$allowed/src/platform/host" "$allowed/src/puzzle" \
+mkdir -p "$allowed/src/services" "$allowed/src/platform/drivers/store" "$allowed/src/platform/host" "$allowed/src/puzzle" \
   "$allowed/app/diamondgrove"
 echo 'void Save() { host().Store().SetInt("diamond", 1); }' > "$allowed/src/services/wallet.cpp"
-echo 'KeyValueStore::~KeyValueStore() = default;' > "$allowed/src/platform/store/key_value_store.cpp"
+echo 'KeyValueStore::~KeyValueStore() = default;' > "$allowed/src/platform/drivers/store/key_value_store.cpp"
 echo 'KeyValueStore& Host::Store() const;' > "$allowed/src/platform/host/host.h"
 echo 'void MenuManager::OnStore() { OpenShop(); }' > "$allowed/src/puzzle/menu_manager.cpp"
 echo 'auto store = KeyValueStore::Open(folder, &problem);' > "$allowed/app/diamondgrove/main.cpp"
@@ -40,7 +40,7 @@ while IFS='|' read -r file line; do
   esac
 done <<'CASES'
 src/tree/money_game_board.cpp|  host().Store().SetInt(stored_key::kPaypalIndex, 1);
-src/cashout/sub_panel_two.h|  KeyValueStore& store_;
+src/cashout/novice_cash_out_view.h|  KeyValueStore& store_;
 src/screens/main_manager.cpp|  KeyValueStore* s = &host().Store ( );
 src/core/sound_switches.cpp|bool IsOn() { return host().Store().GetInt("Sound", 1) != 0; }
 app/diamondgrove/main.cpp|  host().Store().SetString("Email", "");

@@ -1,0 +1,154 @@
+#pragma once
+// Walks a World's object tree in drawing order and records each graphic as a drawing
+// command (the part of the renderer that knows the widgets), then draws a recorded frame,
+// or only some rectangles of it, through SDL's renderer.
+#include <SDL.h>
+
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/engine/math.h"
+#include "platform/engine/rect_transform.h"
+#include "platform/engine/frame/paint_list.h"
+#include "platform/engine/frame/paint_stats.h"
+#include "platform/drivers/sdl/renderer.h"
+#include "platform/drivers/sdl/turned_picture.h"
+#include "platform/drivers/sdl/text_renderer.h"
+#include "platform/engine/frame/viewport.h"
+#include "platform/engine/ui/text.h"
+
+namespace dg {
+
+class AnimationState;
+class ArtCache;
+class TextRenderer;
+class World;
+class GameObject;
+class Image;
+class Text;
+struct Raster;
+
+class ScenePainter {
+ public:
+  ScenePainter(SDL_Renderer* renderer, ArtCache& art, TextRenderer& texts);
+
+  // Records every root of `world` into `out` (nothing is drawn yet); `exact`: see Renderer::Draw.
+  void Record(World& world, const Viewport& viewport, bool exact, DrawStats& stats, PaintList& out);
+  // Draws the commands of `list` that touch `region` (output pixels), clipped to it. The
+  // region is first filled with `background` unless an opaque command covers it.
+  // `fill` false: a region no opaque command covers is left as it is (a clear target).
+  void Replay(const PaintList& list, const SDL_Rect& region, SDL_Color background, PaintStats& stats, bool fill = true);
+  // True when the last Record kept something that moves by itself (a skeleton's motion, a
+  // blinking caret), so the loop must keep drawing although the world is idle.
+  // Pictures still being turned ahead count too: the loop runs until they are made.
+  bool animating() const { return animating_ || turningAhead_; }
+  // The canvas in output pixels as of the last Record.
+  const SDL_Rect& canvasClip() const { return canvasClip_; }
+  bool caret(SDL_Rect& out) const {
+    out = caret_;
+    return hasCaret_;
+  }
+
+ private:
+  // A skeleton's pose as last taken (see Pose).
+  struct PoseTrack {
+    int64_t step = 0;       // the world's clock step it was taken in
+    std::string animation;  // the animation playing then
+    float time = 0;         // its time at the last paint (it starts again when it goes back)
+    bool moves = false;
+    Matrix motion;
+    uint64_t seenAt = 0;
+  };
+  struct SizeTrack {
+    int width = 0, height = 0;
+    bool changed = false;  // its size has changed since it was first seen
+    double changedAt = 0;  // the world's time of that change
+    uint64_t seenAt = 0;
+  };
+
+  // `parentRect`: the parent's rectangle (the canvas for a root), passed down the walk.
+  void PaintObject(GameObject& o, const Matrix& parent, const Rect& parentRect, float alpha);
+  void PaintImage(const Image& image, const Rect& rect, const Matrix& m, Color color);
+  void PaintText(const Text& text, const Rect& rect, const Matrix& m, Color color);
+  // What a texture shows, for telling frames apart: `content` names it by value (its art
+  // and raster size, its mask, its text); `opaque`: the part of it whose texels are opaque.
+  struct Source {
+    const Raster* raster = nullptr;  // null: a solid shape
+    uint64_t content = 0;
+    OpaqueArea opaque;
+  };
+  // A textured or solid quad: `src` in texels (null: whole raster), `local` the part of
+  // the object's rectangle it covers.
+  void Quad(const Source& source, const SDL_Rect* src, const Rect& local, const Matrix& m, Color color);
+  void Filled(const Image& image, const Source& source, const Rect& rect, const Matrix& m, Color color);
+  void Radial(const Source& source, const Rect& rect, const Matrix& m, Color color, float amount, int origin,
+              bool clockwise);
+  void TurnedCopy(const PaintCommand& c);
+  // Draws a picture opaque in part as its opaque middle, unblended, and the edges around
+  // it; false (nothing drawn) when it cannot be split.
+  bool SplitCopy(const PaintCommand& c, const SDL_Rect& clip, PaintStats& stats);
+  // The part of the picture at `sprite` that it paints opaquely (looked up once).
+  OpaqueArea OpaqueArt(const std::string& sprite);
+  Vec2 ToPixel(const Matrix& m, Vec2 local) const;
+  float PixelScaleX(const Matrix& m) const;
+  float PixelScaleY(const Matrix& m) const;
+  bool AnimatingSize(const Image& image, int width, int height);
+  // An object that turns as one picture, recorded as one copy of it turned ahead; false
+  // (nothing recorded) while no copy at its angle is made, or it is not turned at all.
+  bool PaintTurnedAhead(GameObject& o, const Matrix& parent, const Rect& parentRect, float alpha);
+  // The commands of `layer` within `box` (output pixels), composed on a clear target: the
+  // picture of an object's subtree, colours multiplied by alpha; null when it cannot be made.
+  SDL_Surface* Compose(const PaintList& layer, const SDL_Rect& box);
+  // The motion of a skeleton stand-in (its subtree about the pivot); false: none.
+  bool Pose(const AnimationState& s, Matrix& out);
+
+  // How a text is drawn to fit its box: the pixel size and, when even the floor size is too
+  // large, how many of its characters stand before an ellipsis (-1: all of them).
+  struct Fit {
+    int pixelSize = 0;
+    int keptCharacters = -1;
+  };
+  // The fit of a text, found once for its wording, box and size (fits_, by the same key).
+  Fit FitText(const Text& text, const std::string& shown, int designSize, int boxWidth, int boxHeight, int hAlign,
+              const std::string& key);
+  // The block of `runs` at `pixelSize`, cut to `keptCharacters` with an ellipsis.
+  const TextBlock* TextAt(const Text& text, const std::vector<Text::Run>& runs, int pixelSize, int keptCharacters,
+                          int wrapWidth, int hAlign, const std::string& shown, std::string* keyOut = nullptr);
+
+  SDL_Renderer* renderer_;
+  ArtCache& art_;
+  std::unordered_map<std::string, Fit> fits_;
+  TextRenderer& texts_;
+  Viewport viewport_;
+  World* world_ = nullptr;
+  DrawStats* stats_ = nullptr;
+  bool exact_ = false;
+  bool software_ = false;  // the renderer draws with the CPU
+  bool animating_ = false;
+  bool hasCaret_ = false;
+  const Text* caretText_ = nullptr;  // the focused input field's text, this paint
+  SDL_Rect caret_{};
+  SDL_Rect clip_{};
+  SDL_Rect canvasClip_{};
+  PaintList* list_ = nullptr;
+  int moving_ = 0;  // depth of self-moving subtrees around the object being recorded
+  uint64_t paintCount_ = 0;
+  std::unordered_map<std::string, OpaqueArea> opaqueArt_;
+  std::unordered_map<const Image*, SizeTrack> sizes_;
+  std::unordered_map<const AnimationState*, PoseTrack> poses_;
+  // Pictures turned ahead, by object; a candidate's content must stay the same for two
+  // paints (not moving, not fading in) before it is composed.
+  struct TurnedTrack {
+    std::unique_ptr<TurnedPicture> picture;
+    uint64_t candidate = 0;
+    uint64_t seenAt = 0;
+  };
+  std::unordered_map<const GameObject*, TurnedTrack> turned_;
+  PaintList layer_;            // a turning object's subtree as recorded unturned
+  int layerDepth_ = 0;         // inside such a recording
+  bool turningAhead_ = false;  // a picture's copies are still being made
+};
+
+}  // namespace dg
