@@ -62,6 +62,18 @@ class TextFitTest : public RenderTest {
     return t;
   }
 
+  // Draws `text` at `px` in a box `box` pixels wide (60 tall) and checks that its ink
+  // stays inside the box.
+  Ink DrawnInBox(const std::string& text, int px, int box) {
+    Label(text, px, box, 60);
+    Draw();
+    Ink ink = InkedArea();
+    EXPECT_TRUE(ink.any()) << "nothing drawn";
+    EXPECT_GE(ink.left, kLeft);
+    EXPECT_LT(ink.right, kLeft + box);
+    return ink;
+  }
+
   static constexpr int kLeft = 40;
   TTF_Font* reference_ = nullptr;
 };
@@ -80,12 +92,7 @@ TEST_F(TextFitTest, ATextThatFitsIsDrawnAtItsOwnSize) {
 TEST_F(TextFitTest, ATextTooWideForItsBoxShrinksInsideIt) {
   const int width = WidthAt(kTitle, 30);
   const int box = width * 4 / 5;
-  Label(kTitle, 30, box, 60);
-  Draw();
-  Ink ink = InkedArea();
-  ASSERT_TRUE(ink.any());
-  EXPECT_GE(ink.left, kLeft);
-  EXPECT_LT(ink.right, kLeft + box);
+  Ink ink = DrawnInBox(kTitle, 30, box);
   // Shrunk, not cut: nearly the box's width is inked, and all on one line.
   EXPECT_GT(ink.right - ink.left + 1, box * 9 / 10);
   EXPECT_LT(ink.bottom - ink.top, 30);
@@ -94,12 +101,7 @@ TEST_F(TextFitTest, ATextTooWideForItsBoxShrinksInsideIt) {
 TEST_F(TextFitTest, BelowTheFloorSizeATextAbbreviatesInsideItsBox) {
   const int width = WidthAt(kTitle, 30);
   const int box = width / 4;  // even at three fifths of its size it is twice too wide
-  Label(kTitle, 30, box, 60);
-  Draw();
-  Ink ink = InkedArea();
-  ASSERT_TRUE(ink.any());
-  EXPECT_GE(ink.left, kLeft);
-  EXPECT_LT(ink.right, kLeft + box);
+  Ink ink = DrawnInBox(kTitle, 30, box);
   // At the floor size (18 px), not smaller: the capitals stand at least 12 pixels tall.
   EXPECT_GE(ink.bottom - ink.top + 1, 12);
 }
