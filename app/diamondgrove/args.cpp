@@ -1,14 +1,39 @@
 #include "diamondgrove/args.h"
 
+#include <algorithm>
 #include <charconv>
+#include <string_view>
 
 namespace dg {
+
+namespace {
+
+// The sides --size accepts, in pixels.
+constexpr int kSmallestSide = 180;
+constexpr int kLargestSide = 8192;
+
+bool WholeNumber(std::string_view text, int& n) {
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), n);
+  return ec == std::errc() && end == text.data() + text.size();
+}
+
+// "540x1260": a width and a height within the sides above.
+std::optional<std::pair<int, int>> ParseSize(std::string_view text) {
+  const size_t x = text.find('x');
+  int w = 0, h = 0;
+  if (x == std::string_view::npos || !WholeNumber(text.substr(0, x), w) || !WholeNumber(text.substr(x + 1), h))
+    return std::nullopt;
+  if (std::min(w, h) < kSmallestSide || std::max(w, h) > kLargestSide) return std::nullopt;
+  return std::pair{w, h};
+}
+
+}  // namespace
 
 const char* Usage() {
   return "usage: diamondgrove [--settings FILE] [--data DIR] [--scene N] [--record FILE] [--log-level LEVEL | "
          "--verbose]\n"
          "       diamondgrove --headless --script FILE [--screenshots DIR] [--settings FILE] [--data DIR] [--scene N]\n"
-         "                    [--record FILE] [--seed N] [--log-level LEVEL | --verbose]\n"
+         "                    [--record FILE] [--seed N] [--size WxH] [--log-level LEVEL | --verbose]\n"
          "       diamondgrove --help | --version\n"
          "  --headless         play without a display, drawing offscreen\n"
          "  --script FILE      the script to play (one action a line)\n"
@@ -20,6 +45,8 @@ const char* Usage() {
          "  --record FILE      write what is played into FILE as a script that --headless --script\n"
          "                     plays again to the same result on the same starting data\n"
          "  --seed N           headless: the random draws start from N, so every run plays out the same\n"
+         "  --size WxH         the screen in pixels (headless the pictures', in a window its first\n"
+         "                     size); the game fills any shape from 9:21 to 3:4. Default 540x960\n"
          "  --log-level LEVEL  the lowest level the terminal shows: debug, info, warning or error\n"
          "                     (default: the settings' log.level, else warning); the log file\n"
          "                     (~/.local/state/diamondgrove/diamondgrove.log) keeps every line\n"
@@ -85,6 +112,13 @@ std::optional<Options> ParseArgs(const std::vector<std::string>& args, std::stri
       if (ec != std::errc() || end != n.data() + n.size() || scene < 0)
         return fail("--scene needs a scene number (0 or more), not \"" + n + "\"");
       o.scene = scene;
+    } else if (arg == "--size") {
+      std::string n;
+      if (!takeValue(n)) return fail("--size needs a width and a height (540x1260)");
+      o.size = ParseSize(n);
+      if (!o.size)
+        return fail("--size needs WIDTHxHEIGHT in pixels, each from " + std::to_string(kSmallestSide) + " to " +
+                    std::to_string(kLargestSide) + ", not \"" + n + "\"");
     } else if (arg == "--seed") {
       std::string n;
       if (!takeValue(n)) return fail("--seed needs a number");

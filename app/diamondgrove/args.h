@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/log/log.h"
@@ -24,6 +25,8 @@ struct Options {
   bool verbose = false;              // the console shows every line
   std::string record;                // where what the player does is written as a script; empty: nowhere
   std::optional<uint32_t> seed;      // headless: the first of the random generators' seeds
+  // The screen's pixels: headless the picture's, in a window its first size; none: 540 x 960.
+  std::optional<std::pair<int, int>> size;
   bool help = false;
   bool version = false;
 };

@@ -10,6 +10,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "core/game_clips.h"
@@ -290,6 +291,7 @@ int Run(const Options& o, const std::string& assetsRoot) {
     shown_language::Apply(world.assetsRoot());
     RendererOptions ro;
     ro.offscreen = o.headless;
+    if (o.size) std::tie(ro.width, ro.height) = *o.size;
     ro.title = GameIdentity().productName;
     ro.iconSvg = world.resources().FilePath(kWindowIcon);
     std::string error;

@@ -89,8 +89,9 @@ var Module = typeof Module !== "undefined" ? Module : {};
     })),
   };
 
-  function fetchText(url) {
-    return fetch(url, {cache: "no-cache"}).then((r) => {
+  // `answer`: the request the loading screen started already (index.html), if any.
+  function fetchText(url, answer) {
+    return (answer || fetch(url, {cache: "no-cache"})).then((r) => {
       if (!r.ok) throw new Error(url + ": HTTP " + r.status);
       return r.arrayBuffer();
     });
@@ -98,6 +99,7 @@ var Module = typeof Module !== "undefined" ? Module : {};
 
   Module.preRun = Module.preRun || [];
   Module.preRun.push(() => {
+    performance.mark("dg-program-running");
     Module.addRunDependency("dg-page");
     const FS = Module.FS;
     FS.mkdirTree("/data");
@@ -108,15 +110,20 @@ var Module = typeof Module !== "undefined" ? Module : {};
         // (no destructuring here: the build's JavaScript minifier mangles it)
         for (const file of files) FS.writeFile(file[0], new Uint8Array(file[1]));
       }).catch((e) => console.error("store: IndexedDB cannot be read (" + e + "); the game starts afresh")),
-      fetchText("settings.toml").then((b) => FS.writeFile("/settings.toml", new Uint8Array(b)))
+      fetchText("settings.toml", window.dgSettingsAnswer).then((b) => FS.writeFile("/settings.toml", new Uint8Array(b)))
         .catch((e) => console.error("settings: " + e)),
     ];
     if (script) {
       loads.push(fetchText(script).then((b) => FS.writeFile("/script.dgs", new Uint8Array(b)))
         .catch((e) => console.error("script: " + e)));
     }
-    Promise.all(loads).then(() => Module.removeRunDependency("dg-page"));
+    Promise.all(loads).then(() => {
+      performance.mark("dg-files-ready");
+      Module.removeRunDependency("dg-page");
+    });
   });
+
+  Module.onRuntimeInitialized = () => performance.mark("dg-main");
 
   // The first frame replaces the page's loading screen (index.html).
   Module.dgFirstFrame = () => {
@@ -154,6 +161,9 @@ var Module = typeof Module !== "undefined" ? Module : {};
   };
 
   if ("serviceWorker" in navigator && !script && location.protocol !== "file:") {
-    navigator.serviceWorker.register("sw.js").catch((e) => console.warn("offline start unavailable: " + e));
+    // After the loading screen has put the downloaded files into the worker's cache, so
+    // its install downloads nothing twice.
+    Promise.resolve(window.dgKept).then(() => navigator.serviceWorker.register("sw.js"))
+      .catch((e) => console.warn("offline start unavailable: " + e));
   }
 })();

@@ -1,7 +1,9 @@
 # The page's files under names of their content (cmake -P, from app/web/CMakeLists.txt):
 # the program's .js, .wasm and .data are copied from PROGRAM_DIR into WWW as
 # diamondgrove.<hash>.<ext>, older copies are removed, and index.html and sw.js are made
-# from their templates with those names, their sizes and the build's id. A file whose name
+# from their templates with those names, their sizes and the build's id; LAZY_FACES names
+# the faces downloaded when a text needs them ("fonts/a.<hash>.ttf|…"), which the service
+# worker keeps like the program's files. A file whose name
 # says its content can be cached for good; only index.html and sw.js are asked for again.
 set(names)
 set(build_id "")
@@ -28,5 +30,9 @@ foreach(ext js wasm data)
 endforeach()
 string(SHA256 BUILD_ID "${build_id}")
 string(SUBSTRING ${BUILD_ID} 0 12 BUILD_ID)
+set(LAZY_FACE_NAMES "")
+if(LAZY_FACES)
+  string(REPLACE "|" "\", \"" LAZY_FACE_NAMES "\"${LAZY_FACES}\"")
+endif()
 configure_file(${SOURCE_DIR}/index.html ${WWW}/index.html @ONLY)
 configure_file(${SOURCE_DIR}/sw.js ${WWW}/sw.js @ONLY)

@@ -3,6 +3,8 @@
 // - The program's files are named after their content: answered from the cache for good,
 //   fetched once. On a first visit the page itself put them there (index.html), from the
 //   responses it downloaded, so the install fetches only what is not there yet.
+// - The faces downloaded when a text first needs them (CJK, other scripts) are kept the
+//   same way from their first download on; the install does not fetch them.
 // - The page's other files (index.html, settings, manifest, icons) are answered from the
 //   cache and then asked for again in the background (the server answers "not modified"
 //   when nothing changed), so the next start has what is new.
@@ -10,6 +12,7 @@
 const FILES_CACHE = "diamondgrove-files";
 const PAGE_CACHE = "diamondgrove-page";
 const PROGRAM = ["@GAME_JS@", "@GAME_WASM@", "@GAME_DATA@"];
+const FACES = [@LAZY_FACE_NAMES@];
 const PAGE = ["index.html", "settings.toml", "manifest.webmanifest", "icon-192.png", "icon-512.png"];
 
 const scope = () => new URL(self.registration.scope);
@@ -32,7 +35,7 @@ self.addEventListener("install", (event) => {
 // names) are let go once this build is in charge.
 self.addEventListener("activate", (event) => {
   event.waitUntil((async () => {
-    for (const [cache, kept] of [[FILES_CACHE, PROGRAM], [PAGE_CACHE, PAGE]]) {
+    for (const [cache, kept] of [[FILES_CACHE, PROGRAM.concat(FACES)], [PAGE_CACHE, PAGE]]) {
       const files = await caches.open(cache);
       for (const request of await files.keys()) {
         if (!kept.includes(nameOf(new URL(request.url)))) await files.delete(request);
@@ -69,6 +72,6 @@ self.addEventListener("fetch", (event) => {
   const url = new URL(event.request.url);
   if (event.request.method !== "GET" || !local(url)) return;
   const name = nameOf(url);
-  if (PROGRAM.includes(name)) event.respondWith(fromProgram(name));
+  if (PROGRAM.includes(name) || FACES.includes(name)) event.respondWith(fromProgram(name));
   else if (PAGE.includes(name) && (url.search === "" || name === "index.html")) event.respondWith(fromPage(event, name));
 });

@@ -5,7 +5,7 @@
 // whole ordered run (candidates for the pool, duplicate removal, sorting and banding).
 #include <benchmark/benchmark.h>
 
-#include "levelgen/level_generator.h"
+#include "puzzle/level_generator.h"
 
 namespace dg::levelgen {
 namespace {

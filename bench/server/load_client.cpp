@@ -4,7 +4,7 @@
 //   accountd_load --port P --ca CERT [--ports P2,P3...] [--call login|register|fixed]
 //                 [--mode keepalive|new|resume] [--connections N] [--seconds S]
 //                 [--uids FILE] [--slow N] [--app-key K] [--secret S] [--verify no]
-//                 [--from ADDRESS] [--requests N]
+//                 [--from ADDRESS] [--requests N] [--acknowledged FILE]
 // login: logs in as the accounts listed in FILE (one uid a line), each connection walking
 // the list from its own place; register: opens accounts; fixed: `GET /healthz`, the front's
 // fixed answer without the service or the store (the upper bound of the TLS stack).
@@ -14,7 +14,8 @@
 // (a third idle, a third stopped in the handshake, a third sending a header byte a second).
 // --from: the loopback address the connections come from (a client of its own behind a
 // balancer); --requests N: each connection stops after N requests, answered or not, even
-// before --seconds are up.
+// before --seconds are up. --acknowledged FILE: the uid of every login answered with code 0,
+// a line each, so that a drill can check each one's effect is in the database afterwards.
 // Prints one line: call= mode= connections= slow= requests= errors= seconds= per_second=
 // p50_ms= p99_ms=
 #include <arpa/inet.h>
@@ -24,6 +25,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -59,11 +61,13 @@ struct Options {
   long requests = -1;  // each connection's most; negative: as many as the seconds allow
   std::string appKey = "12345678901234";
   std::string secret = "AbCdEf123456";
+  std::string acknowledgedPath;
 };
 
 struct Tally {
   std::vector<float> latenciesMs;
   long errors = 0;
+  std::vector<std::string> acknowledged;  // the uids of the logins answered with code 0
 };
 
 int64_t NowSeconds() {
@@ -91,6 +95,15 @@ std::string Request(const Options& options, const std::string& uid, uint64_t ser
 void TellFirst(const std::string& what) {
   static std::once_flag told;
   std::call_once(told, [&] { std::cerr << "first error: " << what << "\n"; });
+}
+
+// Whether the server ends the connection after this answer ("Connection: close", as a
+// draining instance or one at its keep-alive limits answers): the next request then goes on
+// a new connection, as an HTTP client's does.
+bool Closes(const dg::test::RawAnswer& answer) {
+  std::string head = answer.head;
+  std::transform(head.begin(), head.end(), head.begin(), [](unsigned char c) { return std::tolower(c); });
+  return head.find("\r\nconnection: close\r\n") != std::string::npos;
 }
 
 bool Answered(const std::optional<dg::test::RawAnswer>& answer) {
@@ -124,7 +137,8 @@ void RunConnection(const Options& options, const std::vector<std::string>& uids,
         continue;
       }
     }
-    const bool ok = client.Send(request) && Answered(client.Read());
+    const auto answer = client.Send(request) ? client.Read() : std::nullopt;
+    const bool ok = Answered(answer);
     const auto took = std::chrono::duration<float, std::milli>(Clock::now() - start).count();
     if (!ok) {
       ++tally.errors;
@@ -132,6 +146,11 @@ void RunConnection(const Options& options, const std::vector<std::string>& uids,
       continue;
     }
     tally.latenciesMs.push_back(took);
+    if (!uid.empty() && !options.acknowledgedPath.empty()) tally.acknowledged.push_back(uid);
+    if (keepAlive && Closes(*answer)) {
+      client.Close();
+      connected = false;
+    }
     if (!keepAlive) {
       if (options.mode == "resume") {
         if (session != nullptr) SSL_SESSION_free(session);
@@ -186,7 +205,7 @@ int Usage() {
   std::cerr << "usage: accountd_load --port P --ca CERT [--ports P,P...] [--call login|register|fixed]\n"
                "                     [--mode keepalive|new|resume] [--connections N] [--seconds S]\n"
                "                     [--uids FILE] [--slow N] [--app-key K] [--secret S] [--verify no]\n"
-               "                     [--from ADDRESS] [--requests N]\n";
+               "                     [--from ADDRESS] [--requests N] [--acknowledged FILE]\n";
   return 2;
 }
 
@@ -217,6 +236,7 @@ int main(int argc, char** argv) {
   if (args.count("secret")) options.secret = args["secret"];
   if (args.count("verify")) options.verify = args["verify"] != "no";
   if (args.count("from")) options.from = args["from"];
+  if (args.count("acknowledged")) options.acknowledgedPath = args["acknowledged"];
   if (args.count("requests")) options.requests = std::max(0L, std::atol(args["requests"].c_str()));
   if (options.call != "login" && options.call != "register" && options.call != "fixed") return Usage();
   if (options.mode != "keepalive" && options.mode != "new" && options.mode != "resume") return Usage();
@@ -252,6 +272,16 @@ int main(int argc, char** argv) {
     errors += tally.errors;
   }
   std::sort(all.begin(), all.end());
+  if (!options.acknowledgedPath.empty()) {
+    std::ofstream file(options.acknowledgedPath);
+    for (const Tally& tally : tallies) {
+      for (const std::string& uid : tally.acknowledged) file << uid << "\n";
+    }
+    if (!file) {
+      std::cerr << "cannot write " << options.acknowledgedPath << "\n";
+      return 1;
+    }
+  }
   auto percentile = [&](double p) {
     return all.empty() ? 0.0
                        : static_cast<double>(

@@ -7,6 +7,7 @@
 
 #include "account_service.h"
 #include "account_store.h"
+#include "admin_socket.h"
 #include "https_server.h"
 #include "platform/log/log.h"
 #include "server_settings.h"
@@ -187,6 +188,55 @@ void Reload(const std::string& settingsPath, const ServerSettings& running, cons
                (later.empty() ? std::string() : "; changed but kept until a restart: " + later));
 }
 
+// The admin command `args` (after the settings, its form checked) run against `store`: by
+// the command line on a database no server holds, or by a running server for its callers.
+int RunAdminCommand(AccountStore& store, const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  if (const std::string fault = AdminCommandFault(args); !fault.empty()) return Usage(err, fault);
+  const std::string& command = args[0];
+  auto failed = [&](const std::string& what) {
+    err << what << " (database " << store.path() << ": " << store.LastError() << ")\n";
+    return 1;
+  };
+  // The account `uid`; when there is none, the reason is written to err and nullopt comes back.
+  auto findAccount = [&](const std::string& uid) -> std::optional<Account> {
+    bool readFailed = false;
+    auto account = store.Find(uid, &readFailed);
+    if (!account) {
+      if (readFailed) failed("cannot read account " + uid);
+      else err << "no account with uid " << uid << "\n";
+    }
+    return account;
+  };
+
+  if (command == "switch") {
+    if (!store.SetCashOut(args[2] == "on")) return failed("cannot change the cash-out switch");
+    out << "cash-out " << args[2] << " (has_not_global_draw " << (args[2] == "on" ? "false" : "true") << ")\n";
+    return 0;
+  }
+  if (command == "blacklist") {
+    if (!findAccount(args[2])) return 1;
+    if (!store.SetBlackListed(args[2], args[1] == "add")) return failed("cannot change account " + args[2]);
+    out << "uid " << args[2] << (args[1] == "add" ? " black-listed" : " no longer black-listed") << "\n";
+    return 0;
+  }
+  if (command == "force-version") {
+    ForceVersion force{args[1], args.size() == 3 ? args[2] : std::string()};
+    if (force.version.empty()) force.url.clear();
+    if (!store.SetForceVersion(force)) return failed("cannot change the forced version");
+    if (force.version.empty()) {
+      out << "no version forced\n";
+    } else {
+      out << "force version " << force.version << " (" << force.url << ")\n";
+    }
+    return 0;
+  }
+  const auto account = findAccount(args[1]);
+  if (!account) return 1;
+  out << "uid=" << account->uid << " black_listed=" << (account->blackListed ? 1 : 0) << " logins=" << account->logins
+      << " userinfo_requests=" << account->userInfoRequests << "\n";
+  return 0;
+}
+
 int Serve(const std::string& settingsPath, const ServerSettings& settings, const ConsoleChoice& choice,
           std::ostream& err) {
   // Block the signals this process answers before any thread starts (the log's, the
@@ -207,6 +257,9 @@ int Serve(const std::string& settingsPath, const ServerSettings& settings, const
   // A client gone, or a closed standard output, is a failed write to report, not the end
   // of the process.
   signal(SIGPIPE, SIG_IGN);
+  // A file that may not grow (a size limit, as a full disk) is a failed write to answer
+  // with 1500, not the end of the process.
+  signal(SIGXFSZ, SIG_IGN);
   std::string error;
   auto store = AccountStore::Open(settings.databasePath, &error, StoreOptionsOf(settings));
   if (!store) {
@@ -226,6 +279,20 @@ int Serve(const std::string& settingsPath, const ServerSettings& settings, const
   if (!server.Start(&error)) {
     err << error << "\n";
     return 1;
+  }
+  // The server holds its SQLite file alone: the admin commands reach it here instead.
+  AdminSocket adminSocket;
+  if (!IsPostgresUrl(settings.databasePath)) {
+    if (adminSocket.Start(
+            AdminSocketPath(settings.databasePath),
+            [&store](const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+              return RunAdminCommand(*store, args, out, err);
+            },
+            &error)) {
+      log::Info("accountd: admin commands reach this server at " + AdminSocketPath(settings.databasePath));
+    } else {
+      log::Error("accountd: " + error + "; admin commands cannot reach this server while it runs");
+    }
   }
   for (;;) {
     int received = 0;
@@ -271,57 +338,16 @@ int RunAdmin(const std::vector<std::string>& arguments, std::ostream& out, std::
     err << error << "\n";
     return 1;
   }
+  // A running server holds its SQLite file alone: the command is run by that server.
+  if (!IsPostgresUrl(settings->databasePath)) {
+    if (const auto code = AskRunningServer(AdminSocketPath(settings->databasePath), args, out, err)) return *code;
+  }
   auto store = AccountStore::Open(settings->databasePath, &error);
   if (!store) {
     err << error << "\n";
     return 1;
   }
-  const std::string& command = args[0];
-  auto failed = [&](const std::string& what) {
-    err << what << " (database " << store->path() << ": " << store->LastError() << ")\n";
-    return 1;
-  };
-  // The account `uid`; when there is none, the reason is written to err and nullopt comes back.
-  auto findAccount = [&](const std::string& uid) -> std::optional<Account> {
-    bool readFailed = false;
-    auto account = store->Find(uid, &readFailed);
-    if (!account) {
-      if (readFailed) failed("cannot read account " + uid);
-      else err << "no account with uid " << uid << "\n";
-    }
-    return account;
-  };
-
-  if (command == "switch") {
-    if (!store->SetCashOut(args[2] == "on")) return failed("cannot change the cash-out switch");
-    out << "cash-out " << args[2] << " (has_not_global_draw " << (args[2] == "on" ? "false" : "true") << ")\n";
-    return 0;
-  }
-  if (command == "blacklist") {
-    if (!findAccount(args[2])) return 1;
-    if (!store->SetBlackListed(args[2], args[1] == "add")) return failed("cannot change account " + args[2]);
-    out << "uid " << args[2] << (args[1] == "add" ? " black-listed" : " no longer black-listed") << "\n";
-    return 0;
-  }
-  if (command == "force-version") {
-    ForceVersion force{args[1], args.size() == 3 ? args[2] : std::string()};
-    if (force.version.empty()) force.url.clear();
-    if (!store->SetForceVersion(force)) return failed("cannot change the forced version");
-    if (force.version.empty()) {
-      out << "no version forced\n";
-    } else {
-      out << "force version " << force.version << " (" << force.url << ")\n";
-    }
-    return 0;
-  }
-  if (command == "show") {
-    const auto account = findAccount(args[1]);
-    if (!account) return 1;
-    out << "uid=" << account->uid << " black_listed=" << (account->blackListed ? 1 : 0) << " logins=" << account->logins
-        << " userinfo_requests=" << account->userInfoRequests << "\n";
-    return 0;
-  }
-  return Usage(err, AdminCommandFault(args));
+  return RunAdminCommand(*store, args, out, err);
 }
 
 int RunAccountd(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {

@@ -19,7 +19,7 @@ void Readiness::Ask(Answer answer, const Runner& run) {
     return answer(ready);
   }
   if (checkingSince_) {
-    if (now - *checkingSince_ >= kTrustMillis || now < *checkingSince_) {
+    if (now - *checkingSince_ >= kHangMillis || now < *checkingSince_) {
       lock.unlock();
       return answer(false);
     }

@@ -1,9 +1,10 @@
 #pragma once
 // Whether this instance should be sent players: its database answers a round trip, and it
-// is not draining. The answer of one round trip is trusted for a second, so a balancer's
-// checks cost the database at most one statement a second; while a round trip is under
-// way, the checks that come wait for it, and once it has taken a second they are answered
-// "no" at once (a database that hangs is as good as gone).
+// is not draining. The answer of one round trip is trusted for half a second, so a
+// balancer's checks cost the database at most two statements a second and an instance
+// whose database went away says so within a second, however its checks fall; while a round
+// trip is under way, the checks that come wait for it, and once it has taken a second they
+// are answered "no" at once (a database that hangs is as good as gone).
 #include <functional>
 #include <mutex>
 #include <optional>
@@ -23,12 +24,13 @@ class Readiness {
 
   Readiness(AccountStore& store, const WallClock& clock, FrontMetrics& metrics);
 
-  // Calls `answer` once the database's answer of the last second is known: at once from the
+  // Calls `answer` once the database's answer of the last half second is known: at once from the
   // last round trip, or from the one `run` starts (on whichever thread runs it).
   void Ask(Answer answer, const Runner& run);
 
  private:
-  static constexpr int64_t kTrustMillis = 1000;
+  static constexpr int64_t kTrustMillis = 500;
+  static constexpr int64_t kHangMillis = 1000;
   void RoundTrip();
 
   AccountStore& store_;

@@ -5,10 +5,19 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 
 namespace dg::accountd {
 namespace {
+
+// One process serves a file: SQLite's "unix-excl" files lock the whole file for this process
+// on first use (the process's own connections still take turns among themselves) and keep
+// the WAL index in this process's memory. The usual WAL index is a file (-shm) mapped into
+// memory, and a mapping whose file can no longer be written or was cut short ends the
+// process with SIGBUS at the next access, with no line in the log; in memory, a write that
+// fails is an error SQLite reports, which the request answers with 1500.
+constexpr const char* kOneProcessFiles = "unix-excl";
 
 class SqliteConnection final : public SqlConnection {
  public:
@@ -79,7 +88,7 @@ class SqliteConnection final : public SqlConnection {
         sqlite3_step(statement) == SQLITE_ROW) {
       version = sqlite3_column_int64(statement, 0);
     } else {
-      error_ = sqlite3_errmsg(db_);
+      error_ = Reason();
     }
     sqlite3_finalize(statement);
     return version;
@@ -87,8 +96,26 @@ class SqliteConnection final : public SqlConnection {
 
  private:
   bool Check(int rc) {
-    if (rc != SQLITE_OK) error_ = sqlite3_errmsg(db_);
+    if (rc != SQLITE_OK) error_ = Reason();
     return rc == SQLITE_OK;
+  }
+  // SQLite's message, with what failed when it was the file: "disk I/O error" alone does
+  // not tell a write that a full or read-only disk refused from a damaged read.
+  std::string Reason() const {
+    std::string reason = sqlite3_errmsg(db_);
+    const char* what = nullptr;
+    switch (sqlite3_extended_errcode(db_)) {
+      case SQLITE_IOERR_WRITE: what = "a write to the file failed"; break;
+      case SQLITE_IOERR_FSYNC:
+      case SQLITE_IOERR_DIR_FSYNC: what = "the file could not be flushed to disk"; break;
+      case SQLITE_IOERR_TRUNCATE: what = "the file could not be cut to size"; break;
+      case SQLITE_IOERR_READ:
+      case SQLITE_IOERR_SHORT_READ: what = "a read from the file failed"; break;
+      default: break;
+    }
+    if (what == nullptr) return reason;
+    const int system = sqlite3_system_errno(db_);
+    return reason + " (" + what + (system != 0 ? std::string(": ") + std::strerror(system) : std::string()) + ")";
   }
   // The statements that begin, end and divide a transaction: every batch runs them, so they
   // are prepared once, like the requests' statements.
@@ -109,7 +136,7 @@ class SqliteConnection final : public SqlConnection {
     return Check(rc == SQLITE_DONE ? SQLITE_OK : rc);
   }
   SqlResult& Failed(SqlResult& result) {
-    error_ = sqlite3_errmsg(db_);
+    error_ = Reason();
     result.ok = false;
     result.rows.clear();
     return result;
@@ -182,7 +209,8 @@ void SqliteAccountStore::Checkpoint(sqlite3*& db) {
   if (db == nullptr) {
     // A connection finds the file in WAL mode only once it has read it; until then a
     // checkpoint does nothing.
-    if (sqlite3_open_v2(path_.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK ||
+    if (sqlite3_open_v2(path_.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, kOneProcessFiles) !=
+            SQLITE_OK ||
         sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) != SQLITE_OK) {
       sqlite3_close(db);
       db = nullptr;
@@ -229,7 +257,7 @@ bool SqliteAccountStore::CheckIntact(const std::string& path, std::string* error
   if (!std::filesystem::exists(path)) return true;  // a new file is made whole
   sqlite3* db = nullptr;
   std::string verdict;
-  int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
+  int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, kOneProcessFiles);
   if (rc == SQLITE_OK) {
     sqlite3_busy_timeout(db, 5000);
     // quick_check reads every page and checks what can be checked without the indexes'
@@ -246,8 +274,16 @@ bool SqliteAccountStore::CheckIntact(const std::string& path, std::string* error
     if (rc != SQLITE_OK) verdict = sqlite3_errmsg(db);
   }
   sqlite3_close(db);
-  // A file that is busy or cannot be opened is not known to be damaged: the usual opening
-  // says what is wrong with it.
+  // Another process holds the file (every server holds its own alone): said at once, rather
+  // than after the opening's own wait.
+  if (rc == SQLITE_BUSY) {
+    if (error != nullptr) {
+      *error = "database " + path + " is held by another process (a server already running on it?): " + verdict;
+    }
+    return false;
+  }
+  // A file that cannot be opened is not known to be damaged: the usual opening says what is
+  // wrong with it.
   const bool damaged = (rc == SQLITE_OK && verdict != "ok") || rc == SQLITE_CORRUPT || rc == SQLITE_NOTADB;
   if (!damaged) return true;
   if (error != nullptr) {
@@ -262,8 +298,8 @@ std::unique_ptr<SqlConnection> SqliteAccountStore::Connect(std::string* error) {
   sqlite3* db = nullptr;
   // Each connection is used by one thread at a time (the pool hands it out), so SQLite's
   // own per-connection mutex is not needed.
-  const int rc =
-      sqlite3_open_v2(path_.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+  const int rc = sqlite3_open_v2(path_.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                                 kOneProcessFiles);
   auto fail = [&](const std::string& what) -> std::unique_ptr<SqlConnection> {
     if (error != nullptr) {
       *error = "database " + path_ + ": " + what + ": " + (db != nullptr ? sqlite3_errmsg(db) : "out of memory");
@@ -275,15 +311,14 @@ std::unique_ptr<SqlConnection> SqliteAccountStore::Connect(std::string* error) {
   sqlite3_busy_timeout(db, 5000);
   // WAL with synchronous=NORMAL: a commit is durable against a crash of the server (the
   // only failure a login must survive) without an fsync per transaction; power loss may
-  // lose the last transactions, never corrupt the file.
-  // Turning a new file to WAL takes its exclusive lock, and SQLite does not wait for that
-  // one (busy_timeout): servers opening a new file at once take turns here instead.
-  int journal = SQLITE_BUSY;
-  for (int attempt = 0; attempt < 500 && (journal == SQLITE_BUSY || journal == SQLITE_LOCKED); ++attempt) {
-    if (attempt > 0) sqlite3_sleep(10);
-    journal = sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;", nullptr, nullptr, nullptr);
+  // lose the last transactions, never corrupt the file. Another process holding the file
+  // (a server already on it) is waited for as long as busy_timeout, then named.
+  const int journal =
+      sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;", nullptr, nullptr, nullptr);
+  if (journal != SQLITE_OK) {
+    return fail(journal == SQLITE_BUSY ? "held by another process (a server already running on it?)"
+                                       : "cannot set the journal mode");
   }
-  if (journal != SQLITE_OK) return fail("cannot set the journal mode");
   if (!connectionSetup().empty() &&
       sqlite3_exec(db, connectionSetup().c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) {
     return fail("cannot set the connection up");

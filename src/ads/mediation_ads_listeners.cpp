@@ -3,6 +3,7 @@
 #include "panels/panel_manager.h"
 #include "platform/host/host.h"
 #include "platform/log/log.h"
+#include "services/play_statistics.h"
 
 namespace dg {
 
@@ -83,6 +84,7 @@ void MediationAds::RewardedVideoListener::OnReward(const std::string& p) {
     // stores a new pending action that must survive.
     Action pay = std::move(RewardedVideoCallback_);
     RewardedVideoCallback_ = nullptr;
+    if (pay) play_statistics::CountVideoWatched();
     if (pay) pay();
   });
 }

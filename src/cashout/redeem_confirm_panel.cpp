@@ -15,6 +15,7 @@
 #include "platform/engine/ui/image.h"
 #include "platform/engine/ui/input_field.h"
 #include "platform/engine/ui/text.h"
+#include "services/bound_email.h"
 #include "services/cash_out_switch.h"
 #include "services/game_service.h"
 #include "services/number_format.h"
@@ -50,6 +51,11 @@ void RedeemConfirmPanel::OnEnable() {
   _iRedeemValue = gs->curExchangeValue;
   if (_txtRedeemValue) _txtRedeemValue->SetText(NumberFormat::Shown().MoneyWhole(_iRedeemValue));
   ShowDollarsBySwitch(_txtPaypalShow);
+  // An address the player bound is not asked for again: it fills the empty inputs (what the
+  // player typed stays).
+  if (bound_email::Bound())
+    for (InputField* field : {_infRedeemEmail, _infRedeemEmailAgain})
+      if (field && field->text().empty()) field->SetText(bound_email::Address());
   // "The order then waits in your cash-out list": only while there is one to go to.
   if (GameObject* note = gameObject().Find("BG/Note")) note->SetActive(CashOutSwitch::IsOn());
 }

@@ -7,7 +7,8 @@
 // redeem list again. The address is only checked: it is neither stored nor sent.
 //
 // Each failed check shows its tip and changes nothing; the inputs keep what they hold,
-// also from one opening to the next.
+// also from one opening to the next. An address the player bound (services/bound_email.h)
+// fills the inputs that are empty when the panel opens.
 #include "panels/base_panel.h"
 #include "services/exchange_type.h"
 
@@ -42,7 +43,7 @@ class RedeemConfirmPanel final : public BasePanel {
   // Finds the widgets and wires the buttons.
   void Awake() override;
   // Each showing: the card picture and value of the hand-over from the list; the dollar
-  // balance only while cash-out is switched on.
+  // balance only while cash-out is switched on; the bound address in the empty inputs.
   void OnEnable() override;
   // Once: the balance texts follow the wallet.
   void Start() override;

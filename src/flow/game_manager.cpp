@@ -12,6 +12,7 @@
 #include "platform/log/log.h"
 #include "services/game_service.h"
 #include "services/owed_rewards.h"
+#include "services/play_statistics.h"
 
 namespace dg {
 
@@ -48,6 +49,15 @@ void GameManager::Start() {
   owed_rewards::PayOwedAtStart();
   if (GameService* game = GameService::Instance()) game->ReadExchangeRecord();
 }
+
+void GameManager::Update() {
+  stateMachine.UpdateState();
+  play_statistics::AddTimePlayed(world().deltaTime());
+}
+
+// At the quit, while the services are still there (a scene change keeps the time held with
+// the wallet, which outlives scenes).
+void GameManager::OnApplicationQuit() { play_statistics::StoreTimePlayed(); }
 
 void GameManager::OnDestroy() {
   if (Instance_ == this) Instance_ = nullptr;

@@ -53,7 +53,10 @@ class GameManager final : public Component {
   void Awake() override;
   // Starts analytics, enters MenuState, reads the withdrawal records.
   void Start() override;
-  void Update() override { stateMachine.UpdateState(); }
+  // Runs the state, and counts the time played (services/play_statistics.h).
+  void Update() override;
+  // The time played not yet stored goes into the save.
+  void OnApplicationQuit() override;
   void OnDestroy() override;
 
  private:

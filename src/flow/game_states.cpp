@@ -8,7 +8,10 @@
 #include "platform/engine/world.h"
 #include "platform/log/log.h"
 #include "platform/engine/ui/canvas_group.h"
+#include "puzzle/board_control.h"
+#include "puzzle/between_levels_panel.h"
 #include "services/cash_out_switch.h"
+#include "services/daily_puzzle.h"
 #include "services/game_service.h"
 #include "services/level_progress.h"
 #include "services/novice_offer.h"
@@ -91,44 +94,101 @@ void GameState::InState() { OpenOwedRewardPanel(); }
 void MidfieldState::EnterState() {
   PlayerService* wallet = PlayerService::Instance();
   GameService* game = GameService::Instance();
-  if (game && game->ReplayLevel > 0) {
-    // A level replayed from the list: its diamonds stay paid, but progress never goes back
-    // or forward and there is no level reward; play goes on at the player's own level.
+  BoardControl* board = BoardControl::Instance();
+  // A finish by a path earns stars; a paid skip comes here with the board unfinished.
+  const bool byPath = board && board->levelComplete();
+  const int stars = byPath ? board->attemptStars() : 0;
+  finish_ = {};
+  finish_.stars = stars;
+  if (game && wallet && game->DailyDay > 0) {
+    // The daily puzzle: the day counts once, and a skipped one counts for nothing.
+    finish_.kind = LevelFinish::Kind::Daily;
+    if (byPath) finish_.diamonds = daily_puzzle::FinishDay(game->DailyDay);
+    else log::Info("daily puzzle: skipped; the day does not count");
+    finish_.streak = daily_puzzle::CurrentStreak(game->DailyDay);
+    level_progress::KeepLevelDiamonds(*wallet);
+  } else if (game && wallet && game->ReplayLevel > 0) {
+    // A level replayed from the list: its diamonds stay paid and a better finish raises its
+    // stars, but progress never goes back or forward and there is no level reward; play
+    // goes on at the player's own level.
+    finish_.kind = LevelFinish::Kind::Replay;
+    finish_.level = game->ReplayLevel;
+    finish_.diamonds = wallet->TempLevelDiamondNum;
     game->ReplayLevel = 0;
-    if (wallet) level_progress::KeepLevelDiamonds(*wallet);
-    if (GameManager* gm = GameManager::Instance()) gm->ChangeState(State::GameState);
-    return;
+    level_progress::FinishReplay(*wallet, finish_.level, stars);
+  } else {
+    finish_.level = level_progress::StoredLevel();
+    finish_.diamonds = wallet ? wallet->TempLevelDiamondNum : 0;
+    // Without the services the game is quitting: only the level advances.
+    level_progress::FinishLevel(game ? wallet : nullptr, game && CashOutSwitch::IsOn(), stars);
   }
-  // Without the services the game is quitting: only the level advances.
-  level_progress::FinishLevel(game ? wallet : nullptr, game && CashOutSwitch::IsOn());
   if (!wallet || !game) return;
   waiting_ = true;
   waited_ = 0;
+  bannerTime_ = -1;
   SetMainInteractable(false);
 }
 
 void MidfieldState::ExitState() {
   waiting_ = false;
+  bannerTime_ = -1;
   SetMainInteractable(true);
+  if (PanelManager* panels = PanelManager::Instance(); panels && panels->IsOpen(UIPanelType::Midfield))
+    panels->PopPanel(UIPanelType::Midfield);
 }
 
 void MidfieldState::InState() {
-  if (!waiting_) return;
   GameManager* gm = GameManager::Instance();
   if (!gm) return;
+  if (bannerTime_ >= 0 && finish_.kind == LevelFinish::Kind::Level) {
+    // A level's banner gives way to its reward by itself; NEXT only makes it sooner.
+    bannerTime_ += gm->world().deltaTime();
+    if (bannerTime_ + 1e-3f >= kBannerSeconds) LeaveBanner(/*toMenu=*/false);
+    return;
+  }
+  if (!waiting_) return;
   waited_ += gm->world().deltaTime();
   // Frame times add up in float: a hair short of the second counts as the second.
   if (waited_ + 1e-3f < kFinishMomentSeconds) return;
   waiting_ = false;
-  SetMainInteractable(true);
-  FinishMoment();
+  ShowBanner();
 }
 
-void MidfieldState::FinishMoment() {
+void MidfieldState::ShowBanner() {
+  PanelManager* panels = PanelManager::Instance();
+  if (panels) PushPanel(UIPanelType::Midfield);
+  auto* banner = panels ? dynamic_cast<BetweenLevelsPanel*>(panels->GetPanel(UIPanelType::Midfield)) : nullptr;
+  if (!banner) {
+    log::Error("level complete: there is no level-complete banner; the game goes on without it");
+    LeaveBanner(/*toMenu=*/false);
+    return;
+  }
+  bannerTime_ = 0;
+  banner->Present(
+      finish_, [this] { LeaveBanner(/*toMenu=*/false); }, [this] { LeaveBanner(/*toMenu=*/true); });
+}
+
+void MidfieldState::LeaveBanner(bool toMenu) {
+  bannerTime_ = -1;
+  if (PanelManager* panels = PanelManager::Instance(); panels && panels->IsOpen(UIPanelType::Midfield)) {
+    if (auto* banner = dynamic_cast<BetweenLevelsPanel*>(panels->GetPanel(UIPanelType::Midfield))) banner->Withdraw();
+    panels->PopPanel(UIPanelType::Midfield);
+  }
+  SetMainInteractable(true);
+  GameManager* gm = GameManager::Instance();
   GameService* game = GameService::Instance();
-  if (!game) return;  // the game is quitting
-  if (!CashOutSwitch::IsOn()) {
-    if (GameManager* gm = GameManager::Instance()) gm->ChangeState(State::GameState);
+  if (!gm || !game) return;  // the game is quitting
+  if (finish_.kind == LevelFinish::Kind::Daily) {
+    // The day's diamonds land with the banner's close; play goes back to the levels.
+    owed_rewards::PayDailyDiamonds();
+    game->DailyDay = 0;
+  }
+  if (toMenu) {
+    gm->ChangeState(State::MenuState);
+    return;
+  }
+  if (finish_.kind != LevelFinish::Kind::Level || !CashOutSwitch::IsOn()) {
+    gm->ChangeState(State::GameState);
     return;
   }
   game->_bPaypalVideo = true;

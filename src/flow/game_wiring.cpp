@@ -40,6 +40,7 @@
 #include "screens/paypal_reward_panel.h"
 #include "screens/paypal_show.h"
 #include "screens/settings_panel.h"
+#include "screens/statistics_panel.h"
 #include "screens/welcome_back_panel.h"
 #include "services/audio_manager.h"
 #include "tree/auto_earn_panel.h"
@@ -47,6 +48,7 @@
 #include "tree/congratulation_auto_panel.h"
 #include "tree/congratulation_double_panel.h"
 #include "tree/money_game_board.h"
+#include "tree/tree_lesson.h"
 
 namespace dg {
 namespace {
@@ -83,6 +85,7 @@ void RegisterGameComponents() {
   Reg<ScrollMove>("ScrollMove");
   // Money tree.
   Reg<MoneyGameBoard>("MoneyGameBoard");
+  Reg<TreeLesson>("TreeLesson");
   Reg<AutoEarnPanel>("AutoEarnPanel");
   Reg<ClickDoublePanel>("ClickDoublePanel");
   Reg<CongratulationAutoPanel>("CongratulationAutoPanel");
@@ -108,6 +111,7 @@ void RegisterGameComponents() {
   Reg<NoticePanel>("NoticePanel");
   Reg<WelcomeBackPanel>("WelcomeBackPanel");
   Reg<SettingsPanel>("SetPanel");
+  Reg<StatisticsPanel>("StatisticsPanel");
 }
 
 void WireGameHooks() {

@@ -33,6 +33,7 @@ constexpr UIPanelType kAllTypes[] = {
     UIPanelType::CongratulationDoublePanel,
     UIPanelType::Notice,
     UIPanelType::WelcomeBack,
+    UIPanelType::Statistics,
 };
 }  // namespace
 

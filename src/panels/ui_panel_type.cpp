@@ -26,6 +26,7 @@ constexpr PanelInfo kPanels[] = {
     {"CongratulationDoublePanel", "Prefabs/Panel/CongratulationDoublePanel"},
     {"Notice", "Prefabs/Panel/NoticePanel"},
     {"WelcomeBack", "Prefabs/Panel/WelcomeBackPanel"},
+    {"Statistics", "Prefabs/Panel/StatisticsPanel"},
 };
 }  // namespace
 

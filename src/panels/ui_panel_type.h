@@ -25,6 +25,7 @@ enum class UIPanelType : int32_t {
   CongratulationDoublePanel = 15,
   Notice = 16,       // a sentence the player must read and close (their save could not be kept)
   WelcomeBack = 17,  // what the tree earned while the player was away
+  Statistics = 18,   // the player's figures, from the settings
 };
 
 // "PaypalReward" for UIPanelType::PaypalReward: the name a created panel object gets.

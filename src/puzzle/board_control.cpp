@@ -1,6 +1,8 @@
 #include "puzzle/board_control.h"
 
+#include <algorithm>
 #include <cmath>
+#include <optional>
 #include <string>
 
 #include "ads/mediation_ads.h"
@@ -16,12 +18,15 @@
 #include "platform/engine/ui/button.h"
 #include "platform/engine/ui/find_widget.h"
 #include "platform/engine/ui/text.h"
+#include "platform/locale/catalogue.h"
 #include "puzzle/board_item.h"
 #include "puzzle/path_rules.h"
 #include "puzzle/path_solver.h"
 #include "services/audio_manager.h"
 #include "services/game_service.h"
+#include "services/lessons_seen.h"
 #include "services/level_progress.h"
+#include "services/level_stars.h"
 
 namespace dg {
 
@@ -52,7 +57,11 @@ void BoardControl::Awake() {
   lesson_ = FindChild(gameObject(), "Lesson", "BoardControl");
   hand_ = lesson_ ? FindChild(*lesson_, "Hand", "BoardControl") : nullptr;
   covered_ = FindWidget<Text>(gameObject(), "Covered", "BoardControl");
+  reason_ = FindWidget<Text>(gameObject(), "Reason", "BoardControl");
+  rule_ = lesson_ ? FindChild(*lesson_, "Rule", "BoardControl") : nullptr;
+  if (reason_) reason_->gameObject().SetActive(false);
   if (Button* hint = FindWidget<Button>(gameObject(), "Hint", "BoardControl")) {
+    hintVideo_ = FindChild(hint->gameObject(), "Video", "BoardControl");
     hint->AddListener([this] {
       AudioManager::Play(kClickSound);
       OnHintPressed();
@@ -83,11 +92,13 @@ void BoardControl::Update() {
   // The hand first: while it traces, the 1 swells with it (see PulseStartCell).
   MoveHand();
   PulseStartCell();
+  HideReasonWhenDue();
   if (LevelMovedOn()) InitChessBoard();
 }
 
 bool BoardControl::LevelMovedOn() const {
-  if (builtLevel_ == 0 || LevelToBuild() == builtLevel_) return false;
+  if (builtLevel_ == 0) return false;
+  if (LevelToBuild() == builtLevel_ && GameService::Instance()->DailyDay == builtDay_) return false;
   // Between levels the finished path stays on screen.
   std::optional<State> state = CurrentGameState();
   return !state || *state != State::MidfieldState;
@@ -105,6 +116,8 @@ void BoardControl::InitChessBoard() {
   _stcLines.clear();
   _stcBoardItem.clear();
   levelComplete_ = false;
+  hintUsed_ = false;
+  stepsBackedUp_ = 0;
   layout_ = {};
   ClearHint();
   if (startCell_) startCell_->transform().localScale = {1, 1, 1};
@@ -112,6 +125,7 @@ void BoardControl::InitChessBoard() {
 
   const std::vector<int>* values = game->GetCurLevelInfo();
   builtLevel_ = LevelToBuild();
+  builtDay_ = game->DailyDay;
   if (!values) {
     // Logged by the progress service; the board stays empty and cannot be finished.
     log::Error("BoardControl: level " + std::to_string(builtLevel_) + " has no layout; the board stays empty");
@@ -131,7 +145,12 @@ void BoardControl::InitChessBoard() {
       if (item->GridType == GridType::Number && item->NumberPoint == 1) startCell_ = item;
     startWaiting_ = startCell_ != nullptr;
     pulseTime_ = 0;
+    topNumber_ = 0;
+    for (const path_rules::CellSetup& cell : layout_.cells) topNumber_ = std::max(topNumber_, cell.numberPoint);
   }
+  reasonUntil_ = 0;
+  HideReasonWhenDue();
+  ShowHintPrice();
   ShowLesson();
   SendProgress();
 }
@@ -174,8 +193,11 @@ void BoardControl::NextAreaCheck(BoardItem* item) {
   path_rules::CellFacts offered = FactsOf(*item);
   path_rules::CellFacts end;
   if (!_stcBoardItem.empty()) end = FactsOf(*_stcBoardItem.back());
-  switch (path_rules::JudgeOffer(_stcBoardItem.empty() ? nullptr : &end, offered, CurNumberPoint)) {
-    case path_rules::OfferOutcome::Ignore: Refuse(item); return;
+  const path_rules::CellFacts* endFacts = _stcBoardItem.empty() ? nullptr : &end;
+  switch (path_rules::JudgeOffer(endFacts, offered, CurNumberPoint)) {
+    case path_rules::OfferOutcome::Ignore:
+      Refuse(item, path_rules::WhyRefused(endFacts, offered, CurNumberPoint));
+      return;
     case path_rules::OfferOutcome::Start:
       if (startWaiting_ && startCell_) startCell_->transform().localScale = {1, 1, 1};
       startWaiting_ = false;
@@ -241,6 +263,7 @@ void BoardControl::BackTrack() {
   CurNumberPoint = path_rules::NumberAfterBackTrack(FactsOf(*end), CurNumberPoint);
   _stcBoardItem.pop_back();
   end->SetOccupied(false);
+  ++stepsBackedUp_;
   PathChanged();
   if (!_stcLines.empty()) {
     if (GameObject* line = _stcLines.back().get()) world().Destroy(line);
@@ -304,7 +327,7 @@ void BoardControl::ProcessCountAddListener(ProgressListener listener) {
 
 void BoardControl::OnHintPressed() {
   if (levelComplete_) return;
-  if (builtLevel_ <= kFreeHintLevels) {
+  if (!HintNeedsVideo()) {
     ShowHint();
     return;
   }
@@ -337,13 +360,72 @@ void BoardControl::ShowHint() {
     _aryBoardItems[static_cast<size_t>(id - 1)]->SetHintMark(true);
     hintCells_.push_back(id);
   }
+  hintUsed_ = true;
 }
 
-void BoardControl::Refuse(BoardItem* item) {
+int BoardControl::attemptStars() const { return level_stars::StarsForFinish(hintUsed_, stepsBackedUp_); }
+
+void BoardControl::Refuse(BoardItem* item, path_rules::RefusalReason reason) {
   // The end itself comes back under a finger that lingers on it: that is no move at all.
   if (!_stcBoardItem.empty() && item == _stcBoardItem.back()) return;
   item->FlashRefused();
   AudioManager::Play(kRefusedSound);
+  // The path's head says no; with no path yet, the 1 it has to start from.
+  if (BoardItem* head = _stcBoardItem.empty() ? startCell_ : _stcBoardItem.back()) head->Shake();
+  SayReason(reason);
+}
+
+std::string BoardControl::ReasonText(path_rules::RefusalReason reason, int topNumber) {
+  using path_rules::RefusalReason;
+  switch (reason) {
+    case RefusalReason::None: return "";
+    case RefusalReason::StartAtOne: return Tr("Start the path on the 1");
+    case RefusalReason::NotBeside: return Tr("Go on from the end of the path, one tile at a time");
+    case RefusalReason::Blocked: return Tr("Walls block the way: go around them");
+    case RefusalReason::OutOfOrder:
+      // One whole sentence for each highest number a level can have.
+      switch (topNumber) {
+        case 2: return Tr("Go 1 → 2 in order");
+        case 3: return Tr("Go 1 → 2 → 3 in order");
+        default: return Tr("Go 1 → 2 → 3 → 4 in order");
+      }
+  }
+  return "";
+}
+
+void BoardControl::SayReason(path_rules::RefusalReason reason) {
+  using lessons_seen::MoveHelp;
+  using path_rules::RefusalReason;
+  std::optional<MoveHelp> help;
+  switch (reason) {
+    case RefusalReason::None: break;
+    case RefusalReason::StartAtOne: help = MoveHelp::StartAtOne; break;
+    case RefusalReason::NotBeside: help = MoveHelp::NotBeside; break;
+    case RefusalReason::Blocked: help = MoveHelp::Blocked; break;
+    case RefusalReason::OutOfOrder: help = MoveHelp::OutOfOrder; break;
+  }
+  if (!help || !reason_) return;
+  const std::string line = ReasonText(reason, topNumber_);
+  // A drag across several refused cells says its reason once: the line on screen counts once.
+  const bool onScreen = reason_->gameObject().activeSelf() && reason_->text() == line;
+  if (!onScreen) {
+    if (lessons_seen::TimesShown(*help) >= kReasonTimes) return;
+    lessons_seen::CountShown(*help);
+    reason_->SetText(line);
+    reason_->gameObject().SetActive(true);
+  }
+  reasonUntil_ = world().time() + kReasonSeconds;
+  if (rule_) rule_->SetActive(false);
+}
+
+void BoardControl::HideReasonWhenDue() {
+  if (!reason_ || !reason_->gameObject().activeSelf() || world().time() < reasonUntil_) return;
+  reason_->gameObject().SetActive(false);
+  if (rule_) rule_->SetActive(true);
+}
+
+void BoardControl::ShowHintPrice() {
+  if (hintVideo_) hintVideo_->SetActive(HintNeedsVideo());
 }
 
 void BoardControl::PulseStartCell() {

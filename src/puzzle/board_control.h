@@ -13,14 +13,18 @@
 // The "Hint" child button marks the next cells of a finish that keeps the drawn path, or
 // the cell to back up to when the path cannot be finished (puzzle/path_solver.h); the
 // marks go at the next change of the path. The first levels give it away; later ones ask
-// for a rewarded video first, as the game's other gifts do.
+// for a rewarded video first, as the game's other gifts do, and the button then carries
+// the video mark ("Hint/Video") as SKIP does.
 //
 // The first run's lesson, the "Lesson" child: on level 1, until a level was finished once
 // (stored), it shows the rule ("Lesson/Rule") and a hand ("Lesson/Hand") that traces the
 // first steps from the 1 while the path has not gone past it.
 //
-// Feedback: a refused cell flashes with a soft knock; the 1 pulses until the first touch
-// of the level; the "Covered" child text counts the covered tiles ("7/12").
+// Feedback: a refused cell flashes with a soft knock and the head of the path shakes (the
+// 1 while there is no path); the first few times for each reason (stored,
+// services/lessons_seen.h) the "Reason" child says in one line why the move was refused,
+// for a few seconds, in the lesson's place. The 1 pulses until the first touch of the
+// level; the "Covered" child text counts the covered tiles ("7/12").
 //
 // The "Line" template has its pivot at the bottom centre and lies turned 45° as made:
 // the angle below (measured from that turned up-axis, less the 45°) then points the
@@ -60,6 +64,9 @@ class BoardControl final : public Component {
   static constexpr float kLightUpSpreadSeconds = 0.6f;
   // Levels up to this one give the hint without a video.
   static constexpr int kFreeHintLevels = 3;
+  // Each reason for a refusal is put into words this many times, each for this long.
+  static constexpr int kReasonTimes = 3;
+  static constexpr float kReasonSeconds = 2.5f;
   static constexpr int kHintCells = 3;
 
   // The scene's board; nullptr outside the game scene.
@@ -91,6 +98,8 @@ class BoardControl final : public Component {
   void OnHintPressed();
   // Marks the hint's cells for the path as it is now.
   void ShowHint();
+  // Whether the hint asks for a video first on the board as built.
+  bool HintNeedsVideo() const { return builtLevel_ > kFreeHintLevels; }
   // The grid ids the hint marks now, in the order it gives them.
   const std::vector<int>& hintCells() const { return hintCells_; }
 
@@ -101,11 +110,22 @@ class BoardControl final : public Component {
   // The cell the lesson's hand points at now; 0 while it is hidden.
   int handCell() const { return handCell_; }
 
+  // The line the board says for a refusal on a level whose highest number is `topNumber`;
+  // empty for a refusal it has no word for.
+  static std::string ReasonText(path_rules::RefusalReason reason, int topNumber);
+
   // The "Covered" text: path cells over the cells a finish covers ("7/12").
   static std::string CoveredText(int covered, int toCover);
 
   // The stored level this board was last built for (0 before the first build).
   int builtLevel() const { return builtLevel_; }
+  // The daily puzzle's day this board was last built for (GameService::DailyDay; 0: a level).
+  int builtDay() const { return builtDay_; }
+  // The attempt since the last build: whether the hint showed, how many steps were backed
+  // up, and the stars a finish now earns (services/level_stars.h).
+  bool hintUsed() const { return hintUsed_; }
+  int stepsBackedUp() const { return stepsBackedUp_; }
+  int attemptStars() const;
   // True from the step that covered the board until the next build; the finished board
   // takes no more offers, so one level cannot be completed twice.
   bool levelComplete() const { return levelComplete_; }
@@ -137,18 +157,29 @@ class BoardControl final : public Component {
   bool LevelMovedOn() const;
   void ClearHint();
   void PathChanged();
-  void Refuse(BoardItem* item);
+  void Refuse(BoardItem* item, path_rules::RefusalReason reason);
+  void SayReason(path_rules::RefusalReason reason);
+  void HideReasonWhenDue();
+  void ShowHintPrice();
   void PulseStartCell();
   void ShowLesson();
   void MoveHand();
 
   static inline BoardControl* Instance_ = nullptr;
   int builtLevel_ = 0;
+  int builtDay_ = 0;
   bool levelComplete_ = false;
+  bool hintUsed_ = false;
+  int stepsBackedUp_ = 0;
   // The level as built, before any diamond was picked up: the hint replays the path on it.
   path_rules::LevelLayout layout_;
   std::vector<int> hintCells_;
   Text* covered_ = nullptr;
+  Text* reason_ = nullptr;
+  GameObject* rule_ = nullptr;
+  GameObject* hintVideo_ = nullptr;
+  double reasonUntil_ = 0;  // the world time the reason line goes
+  int topNumber_ = 0;       // the level's highest number
   // The level's 1 and whether it still waits for its first touch since the build.
   BoardItem* startCell_ = nullptr;
   bool startWaiting_ = false;

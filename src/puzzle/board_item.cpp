@@ -1,5 +1,6 @@
 #include "puzzle/board_item.h"
 
+#include <cmath>
 #include <string>
 
 #include "platform/engine/component_data.h"
@@ -91,6 +92,20 @@ void BoardItem::FlashRefused() {
   paint(1);
   auto fade = tween::To([this] { return refusedFlash_; }, paint, 0.0f, kRefusedFlashSeconds);
   fade->SetEase(Ease::OutQuad).SetTarget(&gameObject());
+}
+
+void BoardItem::Shake() {
+  if (shake_) shake_->Kill();
+  RectTransform& t = transform();
+  auto turn = [this, &t](float done) {
+    shakeDone_ = done;
+    constexpr float kTwoPi = 6.2831853f;
+    const float swing = std::sin(done * kTwoPi * static_cast<float>(kShakeSwings));
+    t.localEulerAngles.z = kShakeDegrees * swing * (1.0f - done);
+  };
+  turn(0);
+  shake_ = tween::To([this] { return shakeDone_; }, turn, 1.0f, kShakeSeconds);
+  shake_->SetEase(Ease::Linear).SetTarget(&gameObject());
 }
 
 void BoardItem::LightUp(float delay) {

@@ -9,6 +9,7 @@
 // template (the diamond balance display and the flying-icon layer).
 #include "platform/engine/component.h"
 #include "platform/engine/event_system.h"
+#include "platform/engine/tween.h"
 #include "puzzle/grid_type.h"
 
 namespace dg {
@@ -55,6 +56,14 @@ class BoardItem final : public Component,
   void FlashRefused();
   bool Flashing() const { return refusedFlash_ > 0; }
   static constexpr float kRefusedFlashSeconds = 0.25f;
+  // The head of the path shakes its head at a refused move: it turns to and fro about its
+  // centre, dying away over kShakeSeconds and ending square. It turns rather than slides so
+  // that a step taken during the shake still draws its segment from the cell's centre.
+  void Shake();
+  bool Shaking() const { return shake_ && shake_->IsPlaying(); }
+  static constexpr float kShakeSeconds = 0.36f;
+  static constexpr float kShakeDegrees = 9.0f;
+  static constexpr int kShakeSwings = 3;
   // Shows or hides the hint's marker.
   void SetHintMark(bool shown);
   bool HintMarked() const;
@@ -77,6 +86,8 @@ class BoardItem final : public Component,
   bool bOccupied = false;
   bool litUp_ = false;
   float refusedFlash_ = 0;  // 1 just refused, 0 at rest
+  TweenPtr shake_;
+  float shakeDone_ = 0;  // 0 at the shake's start, 1 at rest
 };
 
 }  // namespace dg

@@ -9,6 +9,7 @@
 #include "puzzle/board_control.h"
 #include "services/game_service.h"
 #include "services/owed_rewards.h"
+#include "services/play_statistics.h"
 #include "services/player_service.h"
 #include "services/saved_game.h"
 
@@ -68,6 +69,8 @@ void SettleLevelDiamonds(int kept) {
   saved_game::InOneCommit([&] {
     wallet->TempLevelDiamondNum = kept;
     wallet->SetDiamondNum(SaturatingAdd(balance, change));
+    // Picked diamonds taken back were not earned after all; a skip's top-up was.
+    play_statistics::CountDiamondsEarned(change);
     if (kept == 0) owed_rewards::ForgetLevelDiamonds();
   });
 }

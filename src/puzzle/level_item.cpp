@@ -49,6 +49,8 @@ void LevelItem::Awake() {
   caption_ = FindWidget<Text>(self, "Caption", kScreen);
   badge_ = FindWidget<Image>(self, "Badge", kScreen);
   tick_ = self.Find("Tick");
+  starRow_ = self.Find("Stars");
+  for (int i = 0; i < 3; ++i) stars_[i] = FindWidget<Image>(self, "Stars/Star" + std::to_string(i + 1), kScreen);
   background_ = self.GetComponent<Image>();
   button_ = self.GetComponent<Button>();
   if (button_)
@@ -57,7 +59,7 @@ void LevelItem::Awake() {
     });
 }
 
-void LevelItem::Show(int level, LevelProgress progress) {
+void LevelItem::Show(int level, LevelProgress progress, int stars) {
   _iLevelID = level;
   progress_ = progress;
   std::string number = std::to_string(level);
@@ -65,6 +67,10 @@ void LevelItem::Show(int level, LevelProgress progress) {
   if (caption_) caption_->SetText(Fill(Tr("LEVEL {0}"), {number}));
   if (_imgLock) _imgLock->gameObject().SetActive(progress == LevelProgress::Locked);
   if (tick_) tick_->SetActive(progress == LevelProgress::Done);
+  // Stars only where a finish earned them; unearned ones stay faint beside them.
+  if (starRow_) starRow_->SetActive(stars > 0);
+  for (int i = 0; i < 3; ++i)
+    if (stars_[i]) stars_[i]->color = Color::FromHex(i < stars ? "#FFFFFF" : "#5E574D40");
   if (button_) button_->SetInteractable(progress != LevelProgress::Locked);
   RowLook look = LookOf(progress);
   if (background_) {

@@ -18,6 +18,7 @@
 #include "services/balance_format.h"
 #include "services/game_service.h"
 #include "services/level_progress.h"
+#include "services/level_stars.h"
 #include "services/player_service.h"
 
 namespace dg {
@@ -76,7 +77,7 @@ void LevelSelectPanel::BindRow(GameObject* item, int row) {
   item->SetName("Level " + std::to_string(level));
   LevelItem* row_item = item->GetComponent<LevelItem>();
   if (!row_item) return;
-  row_item->Show(level, ProgressOfLevel(level, currentLevel_));
+  row_item->Show(level, ProgressOfLevel(level, currentLevel_), level_stars::BestStars(level));
   row_item->onPick = [this](int picked) { PlayLevel(picked); };
 }
 
@@ -86,6 +87,7 @@ void LevelSelectPanel::PlayLevel(int level) {
   GameService* game = GameService::Instance();
   if (!game) return;
   game->ReplayLevel = level < currentLevel_ ? level : 0;
+  game->DailyDay = 0;
   if (PanelManager* ui = PanelManager::Instance()) ui->PopPanel(UIPanelType::LevelSelect);
   // A fresh board of the picked level, whatever was left on the board before.
   if (BoardControl* board = BoardControl::Instance()) board->InitChessBoard();

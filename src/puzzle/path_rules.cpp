@@ -65,6 +65,21 @@ OfferOutcome JudgeOffer(const CellFacts* end, const CellFacts& offered, int curN
   return OfferOutcome::Ignore;
 }
 
+RefusalReason WhyRefused(const CellFacts* end, const CellFacts& offered, int curNumberPoint) {
+  if (JudgeOffer(end, offered, curNumberPoint) != OfferOutcome::Ignore) return RefusalReason::None;
+  if (!end) return RefusalReason::StartAtOne;
+  if (offered.gridId == end->gridId) return RefusalReason::None;
+  if (!Adjacent(end->gridId, offered.gridId)) return RefusalReason::NotBeside;
+  switch (offered.type) {
+    case GridType::Obstacles: return RefusalReason::Blocked;
+    case GridType::Number: return RefusalReason::OutOfOrder;
+    case GridType::Empty:
+    case GridType::Diamond_GetN:
+    case GridType::Diamond_GetY: break;
+  }
+  return RefusalReason::None;
+}
+
 int NumberAfterStep(const CellFacts& entered, int curNumberPoint) {
   return entered.type == GridType::Number ? entered.numberPoint : curNumberPoint;
 }

@@ -66,6 +66,19 @@ enum class OfferOutcome {
 // empty; `curNumberPoint` is the highest number reached so far.
 OfferOutcome JudgeOffer(const CellFacts* end, const CellFacts& offered, int curNumberPoint);
 
+// Why the rules ignore an offer, so the board can tell the player.
+enum class RefusalReason {
+  None,        // the offer is no refusal (or one the player needs no word for)
+  StartAtOne,  // the path is empty and the cell is not the 1
+  NotBeside,   // the cell is not a neighbour of the path's end
+  Blocked,     // an obstacle
+  OutOfOrder,  // a number that is not the next one
+};
+
+// The reason for an offer JudgeOffer ignores; None for every other offer, for the path's
+// end itself (a finger lingering on it) and for an Empty cell (a layout without its value).
+RefusalReason WhyRefused(const CellFacts* end, const CellFacts& offered, int curNumberPoint);
+
 // The highest number reached after `entered` joins the path.
 int NumberAfterStep(const CellFacts& entered, int curNumberPoint);
 // The highest number reached after the end `undone` leaves the path.

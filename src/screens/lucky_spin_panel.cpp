@@ -76,10 +76,9 @@ bool LuckySpinPanel::Spinning() const { return tween && tween->IsPlaying(); }
 
 std::string LuckySpinPanel::SpinsLeftText(int spinIndex) {
   const int quick = std::max(0, kFreeSpins - spinIndex);
-  if (quick == 0) return Tr("Spins left today: no limit, one a minute");
-  return Fill(
-      TrN("Spins left today: no limit, {0} without a wait", "Spins left today: no limit, {0} without a wait", quick),
-      {NumberFormat::Shown().Whole(quick)});
+  if (quick == 0) return Tr("One spin a minute");
+  return Fill(TrN("{0} spin, then one a minute", "{0} spins, then one a minute", quick),
+              {NumberFormat::Shown().Whole(quick)});
 }
 
 void LuckySpinPanel::OnEnable() {

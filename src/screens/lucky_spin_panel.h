@@ -55,9 +55,10 @@ class LuckySpinPanel final : public BasePanel {
   // What today still holds ("BG/SpinsLeft").
   Text* _txtSpinsLeft = nullptr;
 
-  // The spins-left line for `spinIndex` spins so far (the stored "SpinIndex"). The wheel has no
-  // daily cap, only a minute's wait between spins from the seventh on; the line says so rather
-  // than promise a count that runs out.
+  // The spins-left line for `spinIndex` spins so far (the stored "SpinIndex", which counts an
+  // install's spins up to six and is never reset). The wheel has no daily cap, only a
+  // minute's wait after each spin from the seventh on: "6 spins, then one a minute", and
+  // once they are spent "One spin a minute".
   static std::string SpinsLeftText(int spinIndex);
 
   // Shows the panel with its exit button hidden for three seconds.

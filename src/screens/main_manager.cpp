@@ -187,8 +187,11 @@ void MainManager::ShowBalances() {
   });
   wallet->LoadBalances();
   GameService* game = GameService::Instance();
-  game->LevelAddListener([this, alive](int level) {
-    if (alive && _txtLevelNum) _txtLevelNum->SetText(Fill(Tr("LEVEL {0}"), {NumberFormat::Shown().Whole(level)}));
+  game->LevelAddListener([this, alive, game](int level) {
+    if (!alive || !_txtLevelNum) return;
+    // The daily puzzle is no level of the list: the heading names it.
+    _txtLevelNum->SetText(game->DailyDay > 0 ? Tr("DAILY PUZZLE")
+                                             : Fill(Tr("LEVEL {0}"), {NumberFormat::Shown().Whole(level)}));
   });
   game->SetCurLevel(level_progress::StoredLevel());
 }

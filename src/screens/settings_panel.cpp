@@ -32,12 +32,14 @@ void SettingsPanel::Awake() {
   _btnMusic = FindWidget<Button>(self, "BG/Music", kScreen);
   _btnVibration = FindWidget<Button>(self, "BG/Vibration", kScreen);
   _btnLanguage = FindWidget<Button>(self, "BG/Language", kScreen);
+  _btnStatistics = FindWidget<Button>(self, "BG/Statistics", kScreen);
 }
 
 void SettingsPanel::Start() {
   // The history replaces this panel: closing it returns to the screen beneath.
   if (_btnGift) _btnGift->AddListener([] { PanelManager::Instance()->PushPanel(UIPanelType::Gift); });
   if (_btnExit) _btnExit->AddListener([] { PanelManager::Instance()->PopPanel(UIPanelType::Set); });
+  if (_btnStatistics) _btnStatistics->AddListener([] { PanelManager::Instance()->PushPanel(UIPanelType::Statistics); });
   for (const auto& entry : {std::pair{_btnSound, Switch::Sound}, std::pair{_btnMusic, Switch::Music},
                             std::pair{_btnVibration, Switch::Vibration}}) {
     // Plain copies: a lambda may not capture a structured binding in every compiler we build with.
@@ -75,6 +77,7 @@ void SettingsPanel::OnEnable() {
 }
 
 void SettingsPanel::ShowSwitches() {
+  if (GameObject* line = gameObject().Find("BG/NoSound")) line->SetActive(!sound_switches::HasSoundDevice());
   ShowSwitch(_btnSound, Switch::Sound);
   ShowSwitch(_btnMusic, Switch::Music);
   ShowSwitch(_btnVibration, Switch::Vibration);
@@ -83,7 +86,10 @@ void SettingsPanel::ShowSwitches() {
 void SettingsPanel::ShowSwitch(Button* button, Switch which) {
   if (!button) return;
   const bool on = sound_switches::IsOn(which);
-  if (auto* face = button->gameObject().GetComponent<Image>()) face->sprite = on ? kOnFace : kOffFace;
+  // Without a sound device the sound and music switches keep the player's choice for a
+  // later start, but their faces are grey: nothing is heard either way.
+  const bool heard = which == Switch::Vibration || sound_switches::HasSoundDevice();
+  if (auto* face = button->gameObject().GetComponent<Image>()) face->sprite = on && heard ? kOnFace : kOffFace;
   if (GameObject* state = button->gameObject().Find("State"))
     if (auto* text = state->GetComponent<Text>()) text->SetWording(on ? N_("ON") : N_("OFF"));
 }

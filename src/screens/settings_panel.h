@@ -2,11 +2,13 @@
 // SettingsPanel: the settings panel, opened from the start menu. Three switches, "BG/Sound",
 // "BG/Music" and "BG/Vibration", turn the effects, the background music and vibration on
 // and off at once and for the next start (services/sound_switches.h); each shows "ON" or
-// "OFF" in its "State" text and a green or grey face. With the cash-out switch on it also
+// "OFF" in its "State" text and a green or grey face. On a machine without a sound device
+// the line "BG/NoSound" says so and the sound and music switches have grey faces (their
+// choice is kept for a start that has one). With the cash-out switch on it also
 // shows the two balances and leads to the withdrawal history ("Gift"), which replaces it;
 // with it off the panel shows nothing that concerns dollars (the balances box, the dollar
 // display and the history are hidden). "Balance" is a plain box holding the balances:
-// nothing is wired to it.
+// nothing is wired to it. "BG/Statistics" opens the player's figures over it.
 #include "panels/base_panel.h"
 #include "services/sound_switches.h"
 
@@ -25,7 +27,8 @@ class SettingsPanel final : public BasePanel {
   Button* _btnSound = nullptr;
   Button* _btnMusic = nullptr;
   Button* _btnVibration = nullptr;
-  Button* _btnLanguage = nullptr;  // steps through the shipped languages
+  Button* _btnLanguage = nullptr;    // steps through the shipped languages
+  Button* _btnStatistics = nullptr;  // "BG/Statistics": the player's figures (StatisticsPanel)
 
   // Finds the widgets.
   void Awake() override;

@@ -81,6 +81,7 @@ int GameService::LevelToPlay() const {
 
 const std::vector<int>* GameService::GetCurLevelInfo() {
   SetCurLevel(LevelToPlay());
+  if (DailyDay > 0) return &DailyLayout;
   int key = LayoutKeyForLevel(_curLevel);
   log::Info("当前关卡1 " + std::to_string(_curLevel) + " 目标关卡=" + std::to_string(key));
   auto it = LevelInfo.find(key);

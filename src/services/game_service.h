@@ -47,6 +47,7 @@ class GameService final : public Singleton<GameService> {
   // (default 1); with N layouts (the highest id in LevelInfo) levels 1..N-1 use their own
   // layout and from N on (level mod N) + 1, so every N levels past the first pass play
   // each layout once. nullptr, with a log line naming the key, when there is no such layout.
+  // While a daily puzzle is played, its layout.
   const std::vector<int>* GetCurLevelInfo();
   // The layout key of `level` (the cycle above) for the layouts loaded now.
   int LayoutKeyForLevel(int level) const;
@@ -58,6 +59,11 @@ class GameService final : public Singleton<GameService> {
   int ReplayLevel = 0;
   // The level the board builds: the replayed one, else the stored "curlevel".
   int LevelToPlay() const;
+  // The UTC day (services/daily_puzzle.h) whose daily puzzle is being played, 0 in level
+  // play; while it is set the board builds DailyLayout instead of a level (not stored: a new
+  // start plays the levels).
+  int DailyDay = 0;
+  std::vector<int> DailyLayout;
 
   // ---- Data assets (loaded in init) ----
   dg::LevelData LevelData;

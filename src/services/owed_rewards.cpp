@@ -11,6 +11,7 @@
 #include "platform/time/date_time.h"
 #include "services/balance_format.h"
 #include "services/game_service.h"
+#include "services/play_statistics.h"
 #include "services/player_service.h"
 #include "services/stored_keys.h"
 
@@ -171,10 +172,26 @@ void PickLevelDiamond(int level, int cell) {
 
 void ForgetLevelDiamonds() { DeleteIfStored(Store(), stored_key::kLevelDiamondCells); }
 
+void OweDailyDiamonds(int diamonds) {
+  if (diamonds > 0) Store().SetInt(stored_key::kOwedDailyDiamonds, diamonds);
+}
+
+int OwedDailyDiamonds() { return std::max(Store().GetInt(stored_key::kOwedDailyDiamonds, 0), 0); }
+
+int PayDailyDiamonds() {
+  const int owed = OwedDailyDiamonds();
+  if (owed == 0) return 0;
+  Store().Batch([owed](KeyValueStore& s) {
+    PlayerService::Instance()->AddDiamonds(owed);
+    s.DeleteKey(stored_key::kOwedDailyDiamonds);
+  });
+  return owed;
+}
+
 void PayOwedAtStart() {
   KeyValueStore& store = Store();
   const char* owedKeys[] = {stored_key::kOwedDiamonds, stored_key::kOwedPaypal, stored_key::kOwedSpinPrize,
-                            stored_key::kLevelDiamondCells};
+                            stored_key::kLevelDiamondCells, stored_key::kOwedDailyDiamonds};
   if (std::none_of(std::begin(owedKeys), std::end(owedKeys), [&](const char* k) { return store.HasKey(k); })) return;
   store.Batch([&](KeyValueStore& s) {
     // The balances as stored: the main screen loads them into the wallet after this.
@@ -182,6 +199,12 @@ void PayOwedAtStart() {
     if (int owed = s.GetInt(stored_key::kOwedDiamonds, 0); owed > 0) {
       log::Info("rewards paid at the start: " + std::to_string(owed) + " claimed diamonds");
       diamonds = SaturatingAdd(diamonds, owed);
+      play_statistics::CountDiamondsEarned(owed);
+    }
+    if (int owed = s.GetInt(stored_key::kOwedDailyDiamonds, 0); owed > 0) {
+      log::Info("rewards paid at the start: " + std::to_string(owed) + " diamonds of the daily puzzle");
+      diamonds = SaturatingAdd(diamonds, owed);
+      play_statistics::CountDiamondsEarned(owed);
     }
     if (float owed = s.GetFloat(stored_key::kOwedPaypal, 0.0f); owed > 0 && std::isfinite(owed)) {
       log::Info("rewards paid at the start: " + FormatPaypal(owed) + " claimed dollars");
@@ -199,6 +222,7 @@ void PayOwedAtStart() {
     if (diamonds != s.GetInt(stored_key::kDiamond, 0)) s.SetInt(stored_key::kDiamond, diamonds);
     DeleteIfStored(s, stored_key::kOwedDiamonds);
     DeleteIfStored(s, stored_key::kOwedPaypal);
+    DeleteIfStored(s, stored_key::kOwedDailyDiamonds);
     DeleteIfStored(s, stored_key::kLevelDiamondCells);
     // The boost uses go through the wallet, which the money tree has loaded by now.
     if (PaySpinPrize()) log::Info("rewards paid at the start: the lucky spin's prize");

@@ -8,6 +8,7 @@
 //   a reward panel            from the level's finish or the spin's prize until the panel
 //                             closes, claimed or not; the next entry into play reopens it
 //   claimed diamonds, dollars from the claim until the icons land (PayClaimed…)
+//   the daily diamonds        from the daily puzzle's finish until its banner pays them
 //   a level's picked diamonds each cell stored with its diamond; the next start takes back
 //                             those of an attempt it did not finish, as HOME would, so
 //                             the cells pay them again once and never twice
@@ -54,6 +55,14 @@ void PayClaimedPaypal(float value);
 void PickLevelDiamond(int level, int cell);
 // The attempt's diamonds were settled (kept, or taken back): call inside that batch.
 void ForgetLevelDiamonds();
+
+// ---- The daily puzzle's diamonds ----
+// Owed from the daily puzzle's finish (call inside the batch that counts the day) until
+// its banner pays them; a start that finds them owed pays them onto the balance.
+void OweDailyDiamonds(int diamonds);
+int OwedDailyDiamonds();
+// Pays the owed daily diamonds into the wallet and clears them, in one commit; returns them.
+int PayDailyDiamonds();
 
 // ---- The next start ----
 // At the game scene's start, before the main screen loads the balances: the claimed

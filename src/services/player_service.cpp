@@ -5,6 +5,7 @@
 
 #include "platform/host/host.h"
 #include "platform/drivers/store/key_value_store.h"
+#include "services/play_statistics.h"
 #include "services/stored_keys.h"
 
 namespace dg {
@@ -86,6 +87,10 @@ void PlayerService::DoubleClickAddListener(IntListener listener) {
   Register(doubleEarnListeners_, std::move(listener), doubleEarnCharges_);
 }
 
-void PlayerService::AddDiamonds(int delta) { SetDiamondNum(SaturatingAdd(diamonds_, delta)); }
+void PlayerService::AddDiamonds(int delta) {
+  // Earnings come in by an amount; spending does not lower what was earned.
+  if (delta > 0) play_statistics::CountDiamondsEarned(delta);
+  SetDiamondNum(SaturatingAdd(diamonds_, delta));
+}
 
 }  // namespace dg

@@ -1,6 +1,6 @@
 #pragma once
 // PlayerService: the player's wallet — the PayPal balance (dollars), diamonds and the two
-// boost counters of the money tree — plus three working values of the level and the tree.
+// boost counters of the money tree — plus working values of the level, the tree and the time played.
 //
 // Each of the four stored values is a property whose setter stores the value at once and
 // then calls every registered listener, in registration order, with the value now held
@@ -60,6 +60,8 @@ class PlayerService final : public Singleton<PlayerService> {
   int CurMoneyStandard = 0;
   // Diamond price of the next tree upgrade (stored by the tree under "CurUpgradeStandard").
   int CurUpgradeStandard = 0;
+  // Seconds played since the time played was last stored (services/play_statistics.h).
+  double UnstoredPlaySeconds = 0;
 
  private:
   float dollars_ = 0.0f;

@@ -27,6 +27,8 @@ void Set(Switch s, bool on) {
   Apply();
 }
 
+bool HasSoundDevice() { return host().Audio().hasDevice(); }
+
 void Apply() {
   AudioPlayer& audio = host().Audio();
   const bool effects = IsOn(Switch::Sound);

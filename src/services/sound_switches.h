@@ -14,6 +14,8 @@ std::string_view Key(Switch s);
 bool IsOn(Switch s);
 // Stores `s` and obeys it at once.
 void Set(Switch s, bool on);
+// Whether there is a sound device to hear anything on (the switches are kept either way).
+bool HasSoundDevice();
 // Makes the host's audio and vibration follow the stored switches: effects muted or not,
 // the background loop playing or stopped, vibration allowed or not.
 void Apply();

@@ -36,6 +36,34 @@ inline constexpr char kCurLevel[] = "curlevel";  // int, default 1
 // int: 1 once a level was finished, so the first level's lesson is not shown again; default 0
 inline constexpr char kLessonDone[] = "LessonDone";
 
+// ---- Stars (level_stars.h) ----
+// int 1-3: the most stars a finish of level n has earned; the key is "LevelStars" followed by
+// n; absent (or not 1-3): the level was not finished by a path yet
+inline std::string LevelStarsKey(int level) { return "LevelStars" + std::to_string(level); }
+
+// ---- Daily puzzle (daily_puzzle.h) ----
+// int: the UTC day (days since 1970-01-01) of the last daily puzzle finished; default 0 (never)
+inline constexpr char kDailyLastDay[] = "DailyLastDay";
+// int: daily puzzles finished on days in a row, up to and including DailyLastDay; default 0
+inline constexpr char kDailyStreak[] = "DailyStreak";
+inline constexpr char kDailyBestStreak[] = "DailyBestStreak";  // int: the longest streak; default 0
+
+// ---- Statistics (play_statistics.h) ----
+inline constexpr char kLevelsFinished[] = "LevelsFinished";  // int: levels finished by a path, replays too; default 0
+inline constexpr char kDiamondsEarned[] =
+    "DiamondsEarned";  // int: diamonds earned in all (spending does not lower it); default 0
+inline constexpr char kVideosWatched[] = "VideosWatched";  // int: rewarded videos watched to their reward; default 0
+inline constexpr char kTimePlayed[] = "TimePlayed";        // float: seconds the game ran; default 0
+// ---- What the player was taught (lessons_seen.h) ----
+// int: how often the board put a refused move into words, one count per reason; default 0
+inline constexpr char kMoveHelpStartAtOne[] = "MoveHelpStartAtOne";
+inline constexpr char kMoveHelpNotBeside[] = "MoveHelpNotBeside";
+inline constexpr char kMoveHelpBlocked[] = "MoveHelpBlocked";
+inline constexpr char kMoveHelpOutOfOrder[] = "MoveHelpOutOfOrder";
+// int: 1 once the lesson's step at the tree, and at its upgrade, was shown; default 0
+inline constexpr char kTreeLessonDone[] = "TreeLessonDone";
+inline constexpr char kUpgradeLessonDone[] = "UpgradeLessonDone";
+
 // ---- Withdrawal records (GameService) ----
 // int: the number of records n; the records are under ExchangeRecordEntry(0 … n-1).
 inline constexpr char kExchangeRecord[] = "ExchangeRecord";
@@ -80,6 +108,8 @@ inline constexpr char kOwedDiamondOffer[] = "OwedDiamondOffer";
 inline constexpr char kOwedDiamonds[] = "OwedDiamonds";
 // float: claimed dollars whose icons are still flying; absent: none
 inline constexpr char kOwedPaypal[] = "OwedPaypal";
+// int: the daily puzzle's diamonds from its finish until its banner pays them; absent: none
+inline constexpr char kOwedDailyDiamonds[] = "OwedDailyDiamonds";
 // text: "<level>:<cell>,<cell>…", the diamond cells picked up in the level's unfinished
 // attempt (already in "diamond"); absent: none
 inline constexpr char kLevelDiamondCells[] = "LevelDiamondCells";

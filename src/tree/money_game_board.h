@@ -112,6 +112,9 @@ class MoneyGameBoard final : public Component {
   AnimationState* treeAnimation() const { return _goTree ? _mechaArmatureComp : nullptr; }
   bool autoBoostRunning() const { return autoRunning_; }
   bool doubleBoostRunning() const { return doubleRunning_; }
+  // True in play with no panel, video or video wait on screen and no auto boost running:
+  // when a reward panel may open, and the lesson may point at the tree.
+  bool RewardPanelMayOpen() const;
 
   // ---- Component ----
   int ExecutionOrder() const override { return kExecutionOrder; }
@@ -144,8 +147,6 @@ class MoneyGameBoard final : public Component {
   // missing table entry or a damaged stored cost).
   int CostForPayout(int payout) const;
   void CountPaypalTap();
-  // True in play with no panel, video or video wait on screen and no auto boost running.
-  bool RewardPanelMayOpen() const;
   // Opens the PayPal reward of the stages reached, if one waits and it may open now.
   void OfferWaitingPaypalReward();
   void SetPaypalBar();

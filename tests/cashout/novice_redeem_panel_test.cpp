@@ -187,6 +187,35 @@ TEST_F(NoviceRedeemTest, BindingChecksTheAddressAndTheDollars) {
   EXPECT_TRUE(Shown(kNovice)) << "the sub-view closes alone";
 }
 
+// Bound on the novice offer, the address is not asked for twice on the next withdrawal:
+// the confirmation opens with it in both inputs, and a tap on confirm orders.
+TEST_F(NoviceRedeemTest, AnAddressBoundHereFillsTheNextConfirmation) {
+  SetPaypal(1200);
+  OpenWithTimeLeft(3600);
+  ASSERT_TRUE(Press(kNovice + "/BG/Confirm"));
+  TypeInto(kOne + "/Card/Email", "player@example.com");
+  TypeInto(kOne + "/Card/EmailConfirm", "player@example.com");
+  ASSERT_TRUE(Press(kOne + "/Card/Go"));
+  ASSERT_TRUE(Shown(kTwo));
+  ASSERT_TRUE(Press(kNovice + "/BG/Exit"));
+  Open(UIPanelType::Redeem);
+  ASSERT_TRUE(Press(RowPath(200)));
+  ASSERT_TRUE(IsOpen(UIPanelType::RedeemConfirmPanel)) << Tip();
+  EXPECT_EQ(Find(kConfirm + "/BG/EmailInputField1")->GetComponent<InputField>()->text(), "player@example.com");
+  EXPECT_EQ(Find(kConfirm + "/BG/EmailInputField2")->GetComponent<InputField>()->text(), "player@example.com");
+  ASSERT_TRUE(Press(kConfirm + "/BG/RedeemConfirm"));
+  EXPECT_EQ(Tip(), "");
+  EXPECT_FLOAT_EQ(paypal(), 1000.0f);
+  ASSERT_EQ(StoredRecords().size(), 1u);
+
+  // What the player types on the confirmation is theirs: a different address stays.
+  TypeEmails("other@example.com", "other@example.co");
+  ASSERT_TRUE(Press(RowPath(300)));
+  ASSERT_TRUE(IsOpen(UIPanelType::RedeemConfirmPanel)) << Tip();
+  EXPECT_EQ(Find(kConfirm + "/BG/EmailInputField1")->GetComponent<InputField>()->text(), "other@example.com");
+  EXPECT_EQ(Find(kConfirm + "/BG/EmailInputField2")->GetComponent<InputField>()->text(), "other@example.co");
+}
+
 TEST_F(NoviceRedeemTest, CashOutWithExactlyAThousandDollarsOpensTheNoviceOrder) {
   SetPaypal(1000);
   SetDiamonds(3);

@@ -227,6 +227,9 @@ TEST(GameArgs, OptionsAndMistakes) {
   EXPECT_EQ(ParseArgs({"--log-level=info"}, &error)->logLevel, LogLevel::Info);
   EXPECT_EQ(ParseArgs({"--log-level", "error", "--scene", "1"}, &error)->logLevel, LogLevel::Error);
   EXPECT_TRUE(ParseArgs({"--version"}, &error)->version);
+  EXPECT_EQ(ParseArgs({"--size", "540x1260"}, &error)->size, (std::pair{540, 1260}));
+  EXPECT_EQ(ParseArgs({"--size=720x960"}, &error)->size, (std::pair{720, 960}));
+  EXPECT_FALSE(ParseArgs({}, &error)->size);
   EXPECT_TRUE(ParseArgs({"--help", "--fast"}, &error) == std::nullopt) << "a wrong option is refused also with --help";
   const std::pair<std::vector<std::string>, const char*> bad[] = {
       {{"--headless"}, "needs --script"},
@@ -240,6 +243,13 @@ TEST(GameArgs, OptionsAndMistakes) {
       {{"--log-level", "info", "--verbose"}, "give one"},
       {{"--seed", "x"}, "--seed needs a number"},
       {{"--seed", "3"}, "only for --headless"},
+      {{"--size"}, "--size needs a width and a height"},
+      {{"--size", "540"}, "not \"540\""},
+      {{"--size", "540x"}, "not \"540x\""},
+      {{"--size", "x960"}, "not \"x960\""},
+      {{"--size", "540x960x2"}, "not \"540x960x2\""},
+      {{"--size", "100x960"}, "each from 180 to 8192"},
+      {{"--size", "540x9000"}, "each from 180 to 8192"},
   };
   for (auto& [args, message] : bad) {
     EXPECT_FALSE(ParseArgs(args, &error));

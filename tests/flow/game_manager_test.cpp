@@ -207,9 +207,9 @@ TEST_F(GameManagerTest, LevelCompleteWithTheSwitchOffGoesStraightOn) {
   EXPECT_EQ(store().GetInt(stored_key::kCurLevel), 7);
   EXPECT_EQ(Current(), State::MidfieldState) << "the finished board has its moment first";
   EXPECT_EQ(diamondTold, 1);
-  Advance(MidfieldState::kFinishMomentSeconds);
+  Advance(MidfieldState::kUntilRewardSeconds);
   EXPECT_EQ(Current(), State::GameState);
-  EXPECT_TRUE(panels.empty());
+  EXPECT_EQ(panels, (std::vector<std::string>{"Midfield"})) << "the level-complete banner, no reward";
   EXPECT_EQ(wallet.TempLevelDiamondNum, 0);
   EXPECT_EQ(diamondTold, 1);  // every diamond display told again
   EXPECT_EQ(store().GetInt(stored_key::kDiamond), 30);
@@ -223,14 +223,15 @@ TEST_F(GameManagerTest, LevelCompleteWithTheSwitchOnOpensThePaypalReward) {
   manager->ChangeState(State::MidfieldState);
   EXPECT_EQ(Current(), State::MidfieldState);
   EXPECT_TRUE(panels.empty()) << "the finished board has its moment first";
-  Advance(MidfieldState::kFinishMomentSeconds);
-  EXPECT_EQ(panels, (std::vector<std::string>{"PaypalReward"}));
+  Advance(MidfieldState::kUntilRewardSeconds);
+  // The banner first (this scene has no panel for it, so it gives way at once), then the reward.
+  EXPECT_EQ(panels, (std::vector<std::string>{"Midfield", "PaypalReward"}));
   EXPECT_TRUE(game()._bPaypalVideo);
   EXPECT_EQ(store().GetInt(stored_key::kCurLevel), 2);  // from the default 1
   // A second completion signal while between levels changes nothing.
   manager->ChangeState(State::MidfieldState);
   EXPECT_EQ(store().GetInt(stored_key::kCurLevel), 2);
-  EXPECT_EQ(panels.size(), 1u);
+  EXPECT_EQ(panels.size(), 2u);
   // The reward panel's closing returns to play.
   manager->ChangeState(State::GameState);
   EXPECT_EQ(Current(), State::GameState);
@@ -238,7 +239,7 @@ TEST_F(GameManagerTest, LevelCompleteWithTheSwitchOnOpensThePaypalReward) {
 }
 
 // A level replayed from the level list ends without the level's reward, with either switch:
-// the stored level stays, the diamonds are kept and play goes straight on.
+// the stored level stays, the diamonds are kept and, after the banner, play goes on.
 TEST_F(GameManagerTest, AReplayedLevelCompletesWithoutRewardOrProgress) {
   BuildScene();
   PlayerService& wallet = *PlayerService::Instance();
@@ -258,8 +259,9 @@ TEST_F(GameManagerTest, AReplayedLevelCompletesWithoutRewardOrProgress) {
     panels.clear();
     manager->ChangeState(State::MidfieldState);
     EXPECT_EQ(store().GetInt(stored_key::kCurLevel), 6);
+    Advance(MidfieldState::kFinishMomentSeconds);
     EXPECT_EQ(Current(), State::GameState);
-    EXPECT_TRUE(panels.empty()) << "no PayPal reward";
+    EXPECT_EQ(panels, (std::vector<std::string>{"Midfield"})) << "the banner, no PayPal reward";
     EXPECT_FALSE(game()._bPaypalVideo);
     EXPECT_EQ(game().ReplayLevel, 0) << "the next board is the player's own level";
     EXPECT_EQ(wallet.TempLevelDiamondNum, 0);

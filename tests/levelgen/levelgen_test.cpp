@@ -1,4 +1,4 @@
-#include "levelgen/level_generator.h"
+#include "puzzle/level_generator.h"
 
 #include <gtest/gtest.h>
 
@@ -75,6 +75,23 @@ TEST(LevelGenerator, DifficultyRisesInBandsEachEndingWithARest) {
     previousHardest = hard.back().difficulty;
   }
   EXPECT_GT(run[run.size() - 2].difficulty, run[0].difficulty) << "the run does not get harder";
+}
+
+// Levels made after kept ones go on up the curve: every level but the rests is at least as
+// hard as the floor, and the bands still rise and rest.
+TEST(LevelGenerator, AFloorStartsTheBandsWhereTheKeptLevelsEnded) {
+  Options o = SmallRun(11);
+  const double easiestHard = Generate(o)[0].difficulty;
+  o.floor = 3.0;
+  ASSERT_GT(o.floor, easiestHard) << "the floor must lie above where the run starts without one";
+  std::vector<Layout> run = Generate(o);
+  ASSERT_EQ(run.size(), 24u);
+  for (size_t i = 0; i < run.size(); ++i) {
+    if (i % 6 == 5) continue;  // the rest at the end of each band
+    EXPECT_GE(run[i].difficulty, o.floor) << "level " << i << " " << LevelInfoText(run[i].codes);
+  }
+  for (size_t band = 1; band * 6 < run.size(); ++band)
+    EXPECT_GE(run[band * 6].difficulty, run[band * 6 - 2].difficulty) << "band " << band;
 }
 
 TEST(LevelGenerator, TurnedAndMirroredBoardsShareOneKey) {

@@ -204,7 +204,7 @@ TEST_F(BoardTest, CoveringTheBoardWithAnObstacleCompletesTheLevel) {
   EXPECT_EQ(haptics.vibrations(), 1);
   EXPECT_EQ(CurrentState(), State::MidfieldState);
   EXPECT_EQ(store().GetInt("curlevel"), 2);
-  Advance(MidfieldState::kFinishMomentSeconds);
+  Advance(MidfieldState::kUntilRewardSeconds);
   EXPECT_TRUE(PanelManager::Instance()->IsOpen(UIPanelType::PaypalReward));
   EXPECT_EQ(PathIds().size(), 15u) << "the board keeps its path";
   EXPECT_EQ(Lines(), 14);
@@ -290,6 +290,9 @@ TEST_F(BoardTest, AFinishedPathLightsUpWithASoundAndAVibrationBeforeAnyPanel) {
   EXPECT_FALSE(PanelManager::Instance()->IsOpen(UIPanelType::PaypalReward));
   EXPECT_GT(Cell(6).transform().localScale.x, 1.0f) << "the pulse runs along the path";
   Advance(0.5);
+  EXPECT_TRUE(PanelManager::Instance()->IsOpen(UIPanelType::Midfield)) << "the level-complete banner after the moment";
+  EXPECT_FALSE(PanelManager::Instance()->IsOpen(UIPanelType::PaypalReward));
+  Advance(MidfieldState::kBannerSeconds);
   EXPECT_TRUE(PanelManager::Instance()->IsOpen(UIPanelType::PaypalReward));
   for (int id : {1, 2, 6, 5}) EXPECT_FLOAT_EQ(Cell(id).transform().localScale.x, 1.0f) << "cell " << id;
   // The next board starts unlit.
@@ -322,6 +325,77 @@ TEST_F(BoardTest, ARefusedCellFlashesWithASoftKnock) {
       EXPECT_EQ(Find(CellPath(c.refused))->GetComponent<Image>()->color, Color::White()) << c.what;
     }
   }
+}
+
+TEST_F(BoardTest, ARefusalShakesTheHeadOfThePathAndSaysWhyTheFirstTimes) {
+  // Row 1: 1 · # 3, row 2: · 2 · ·, the rest plain; its numbers go up to 3.
+  UseLayout("1-7-5-3-7-2-7-7-7-7-7-7-7-7-7-7");
+  struct Case {
+    std::vector<int> drag;
+    int head;  // the cell that shakes
+    const char* reason;
+    const char* stored;
+  } cases[] = {
+      {{6}, 1, "Start the path on the 1", "MoveHelpStartAtOne"},
+      {{1, 2, 3}, 2, "Walls block the way: go around them", "MoveHelpBlocked"},
+      {{1, 2, 4}, 2, "Go on from the end of the path, one tile at a time", "MoveHelpNotBeside"},
+      {{1, 5, 9, 10, 11, 7, 3}, 7, "Walls block the way: go around them", "MoveHelpBlocked"},
+      {{1, 5, 9, 10, 11, 12, 8, 4}, 8, "Go 1 → 2 → 3 in order", "MoveHelpOutOfOrder"},
+  };
+  for (const Case& c : cases) {
+    board().InitChessBoard();
+    Step();
+    Drag(c.drag);
+    EXPECT_TRUE(Cell(c.head).Shaking()) << c.reason;
+    EXPECT_NE(Cell(c.head).transform().localEulerAngles.z, 0.0f) << c.reason;
+    EXPECT_TRUE(Shown(kBoard + "/Reason")) << c.reason;
+    EXPECT_EQ(TextAt(kBoard + "/Reason"), c.reason);
+    Advance(BoardItem::kShakeSeconds + 0.05f);
+    EXPECT_FALSE(Cell(c.head).Shaking()) << c.reason;
+    EXPECT_EQ(Cell(c.head).transform().localEulerAngles.z, 0.0f) << "it ends square: " << c.reason;
+    Advance(BoardControl::kReasonSeconds);
+    EXPECT_FALSE(Shown(kBoard + "/Reason")) << "the line goes: " << c.reason;
+  }
+  for (const Case& c : cases) EXPECT_GE(store().GetInt(c.stored), 1) << c.stored;
+  EXPECT_EQ(store().GetInt("MoveHelpBlocked"), 2);
+
+  // A drag over three refused cells in a row says its reason once.
+  board().InitChessBoard();
+  Step();
+  Down(1);
+  Enter(2);
+  Enter(4);  // none of 4, 8 and 12 is beside the path's end, cell 2
+  Enter(8);
+  Enter(12);
+  Release();
+  EXPECT_EQ(TextAt(kBoard + "/Reason"), "Go on from the end of the path, one tile at a time");
+  EXPECT_EQ(store().GetInt("MoveHelpNotBeside"), 2) << "one line on screen, counted once";
+  Advance(BoardControl::kReasonSeconds);
+
+  // The third time is the last time a reason is said; the knock and the shake stay.
+  for (int time = 2; time <= 4; ++time) {
+    board().InitChessBoard();
+    Step();
+    ClearSounds();
+    Drag({16});
+    EXPECT_EQ(Played(BoardControl::kRefusedSound), 1);
+    EXPECT_TRUE(Cell(1).Shaking());
+    EXPECT_EQ(Shown(kBoard + "/Reason"), time <= BoardControl::kReasonTimes) << "refusal " << time;
+    Advance(BoardControl::kReasonSeconds);
+  }
+  EXPECT_EQ(store().GetInt("MoveHelpStartAtOne"), BoardControl::kReasonTimes);
+}
+
+TEST_F(BoardTest, AFingerLingeringOnTheEndOrACellWithoutAValueSaysNothing) {
+  UseLayout("1-0-7-7-7-7-7-7-7-7-7-7-7-7-7-7");
+  Drag({1, 5});
+  Down(5);
+  Release();
+  EXPECT_FALSE(Shown(kBoard + "/Reason")) << "the end under the finger is no move";
+  EXPECT_FALSE(Cell(5).Shaking());
+  Drag({5, 6, 2});
+  EXPECT_FALSE(Shown(kBoard + "/Reason")) << "an empty cell is refused with a knock alone";
+  EXPECT_TRUE(Cell(6).Shaking());
 }
 
 TEST_F(BoardTest, TheOnePulsesUntilTheFirstTouchAndTheBoardCountsCoveredTiles) {
@@ -437,10 +511,12 @@ TEST_F(HintTest, MarksTheNextThreeCellsOrTheCellToBackUpTo) {
 TEST_F(HintTest, IsFreeOnTheFirstThreeLevelsThenBehindAVideo) {
   for (int level : {2, 3}) {
     OnLevel(level);
+    EXPECT_FALSE(Shown(kBoard + "/Hint/Video")) << "a free hint carries no video mark, level " << level;
     ASSERT_TRUE(Press(kBoard + "/Hint"));
     EXPECT_EQ(Marked().size(), 3u) << "level " << level;
   }
   OnLevel(4);
+  EXPECT_TRUE(Shown(kBoard + "/Hint/Video")) << "the button says it starts a video before it does";
   VideoReady();
   ASSERT_TRUE(Press(kBoard + "/Hint"));
   EXPECT_TRUE(Marked().empty()) << "nothing before the reward";

@@ -16,13 +16,17 @@
 #include "platform/engine/game_object.h"
 #include "platform/engine/world.h"
 #include "platform/drivers/store/key_value_store.h"
+#include "platform/engine/ui/button.h"
+#include "platform/engine/ui/image.h"
 #include "platform/engine/ui/text.h"
 #include "puzzle/board_control.h"
 #include "puzzle/board_item.h"
 #include "puzzle/path_rules.h"
 #include "puzzle/path_solver.h"
 #include "puzzle/puzzle_fixture.h"
+#include "services/number_format.h"
 #include "services/game_service.h"
+#include "services/level_stars.h"
 #include "services/player_service.h"
 
 namespace dg::testing {
@@ -54,6 +58,11 @@ class LevelFlowTest : public PuzzleTest {
   }
   // Finishes whatever layout is on the board with the solver's first path.
   void FinishBoard();
+  // The level-complete banner's NEXT, as the player taps it.
+  void PressNext() {
+    ASSERT_TRUE(panels().IsOpen(UIPanelType::Midfield)) << "no level-complete banner";
+    ASSERT_TRUE(Press("/Canvas/SubPanels/Midfield/Continue"));
+  }
 };
 
 struct SkipCase {
@@ -75,6 +84,8 @@ TEST_P(SkipTest, APaidSkipTopsTheAttemptUpToTheLevelsDiamonds) {
   EXPECT_EQ(Played(kClick), 1);
   EXPECT_EQ(CurrentState(), State::GameState) << "nothing happens before the reward";
   WatchVideo();
+  EXPECT_EQ(store().GetInt("VideosWatched"), 1) << "the statistics count the watched video";
+  EXPECT_EQ(store().GetInt("DiamondsEarned"), GetParam().expectedDiamonds - 10) << "the top-up is earned";
   EXPECT_EQ(wallet().DiamondNum(), GetParam().expectedDiamonds);
   EXPECT_EQ(store().GetInt("diamond"), GetParam().expectedDiamonds);
   EXPECT_EQ(store().GetInt("curlevel"), 2) << "the skipped level counts as completed";
@@ -103,8 +114,10 @@ TEST_F(LevelFlowTest, RestartTakesTheDiamondsBackAndRebuildsTheLevel) {
   Drag({1, 2, 3});
   ASSERT_EQ(wallet().DiamondNum(), 12);
   ASSERT_EQ(DiamondText(), "10+2");
+  EXPECT_EQ(store().GetInt("DiamondsEarned"), 2);
   ASSERT_TRUE(Press(kBoard + "/Restart"));
   EXPECT_EQ(Played(kClick), 1);
+  EXPECT_EQ(store().GetInt("DiamondsEarned"), 0) << "diamonds taken back were not earned";
   EXPECT_EQ(wallet().DiamondNum(), 10);
   EXPECT_EQ(store().GetInt("diamond"), 10);
   EXPECT_EQ(wallet().TempLevelDiamondNum, 0);
@@ -234,9 +247,155 @@ void LevelFlowTest::FinishBoard() {
   SolveReport solved = SolveLevel(path_rules::LayoutFromValues(values));
   ASSERT_FALSE(solved.examples.empty()) << "the board on screen cannot be finished";
   Drag(solved.examples.front());
-  Advance(MidfieldState::kFinishMomentSeconds);
+  Advance(MidfieldState::kUntilRewardSeconds);
   ASSERT_NE(CurrentState(), State::MenuState);
 }
+
+// ---- Stars ----
+
+// A finish earns three stars; the hint costs one and backing up more than a few steps costs
+// one. The banner says so and the level keeps them.
+struct StarCase {
+  const char* what;
+  bool hint;
+  int backSteps;
+  int stars;
+};
+
+class StarTest : public LevelFlowTest, public ::testing::WithParamInterface<StarCase> {};
+
+TEST_P(StarTest, TheFinishEarnsItsStars) {
+  const StarCase& c = GetParam();
+  Start(/*serverSwitch=*/false);
+  UseLayout("1-7-5-5-7-7-5-5-5-5-5-5-5-5-5-5");  // 1 → 2 → 6 → 5 finishes
+  if (c.hint) {
+    ASSERT_TRUE(Press(kBoard + "/Hint"));  // free on the first levels
+  }
+  std::vector<int> path{1, 2, 6};
+  for (int i = 0; i < c.backSteps; ++i) path.insert(path.end(), {2, 6});  // 6 off the end, then on again
+  path.push_back(5);
+  Drag(path);
+  ASSERT_EQ(CurrentState(), State::MidfieldState);
+  EXPECT_EQ(board().stepsBackedUp(), c.backSteps);
+  EXPECT_EQ(store().GetInt("LevelStars1"), c.stars);
+  Advance(MidfieldState::kFinishMomentSeconds);
+  ASSERT_TRUE(panels().IsOpen(UIPanelType::Midfield));
+  EXPECT_EQ(TextAt("/Canvas/SubPanels/Midfield/Ribbon/Title"), "Level 1 complete");
+  const char* line = c.stars == 3 ? "Every tile is covered. Well done!" : "Three stars: no hint, few steps back.";
+  EXPECT_EQ(TextAt("/Canvas/SubPanels/Midfield/Message"), line);
+}
+
+INSTANTIATE_TEST_SUITE_P(Finishes, StarTest,
+                         ::testing::Values(StarCase{"Clean", false, 0, 3},
+                                           StarCase{"AFewStepsBack", false, level_stars::kFreeBackSteps, 3},
+                                           StarCase{"MoreStepsBack", false, level_stars::kFreeBackSteps + 1, 2},
+                                           StarCase{"WithTheHint", true, 0, 2},
+                                           StarCase{"HintAndStepsBack", true, level_stars::kFreeBackSteps + 1, 1}),
+                         [](const ::testing::TestParamInfo<StarCase>& info) { return std::string(info.param.what); });
+
+// A replay from the list raises the level's stars and never lowers them; the list shows the
+// best; a restart starts the attempt afresh (the hint asked before it costs nothing).
+TEST_F(LevelFlowTest, AReplayRaisesTheStarsAndTheListShowsTheBest) {
+  store().SetInt("curlevel", 3);
+  store().SetInt("LevelStars1", 1);
+  store().SetInt("LevelStars2", 3);
+  Boot(/*serverSwitch=*/false);
+  const std::string list = "/Canvas/SubPanels/LevelSelect/List/Content/Level ";
+  auto litStars = [&](int level) {
+    if (!Find(list + std::to_string(level) + "/Stars")->activeSelf()) return 0;
+    int lit = 0;
+    for (int i = 1; i <= 3; ++i)
+      lit +=
+          Find(list + std::to_string(level) + "/Stars/Star" + std::to_string(i))->GetComponent<Image>()->color.a > 0.5f;
+    return lit;
+  };
+  auto openList = [&] {
+    ASSERT_TRUE(Press("/Canvas/Menu/Level Select"));
+    Step();
+  };
+  auto replayLevelOne = [&](bool hint, bool restartAfterHint) {
+    openList();
+    ASSERT_TRUE(Press(list + "1"));
+    Step();
+    if (hint) {
+      ASSERT_TRUE(Press(kBoard + "/Hint"));
+    }
+    if (restartAfterHint) {
+      ASSERT_TRUE(Press(kBoard + "/Restart"));
+    }
+    FinishBoard();
+    PressNext();
+    Step();
+    ASSERT_TRUE(Press(kBoard + "/Home"));
+    Step();
+  };
+  openList();
+  EXPECT_EQ(litStars(1), 1);
+  EXPECT_EQ(litStars(2), 3);
+  EXPECT_EQ(litStars(3), 0) << "the current level has none yet";
+  ASSERT_TRUE(Press("/Canvas/SubPanels/LevelSelect/Exit"));
+  Step();
+
+  replayLevelOne(/*hint=*/true, /*restartAfterHint=*/false);
+  EXPECT_EQ(store().GetInt("LevelStars1"), 2) << "raised from 1";
+  replayLevelOne(/*hint=*/true, /*restartAfterHint=*/true);
+  EXPECT_EQ(store().GetInt("LevelStars1"), 3) << "the restart's attempt had no hint";
+  replayLevelOne(/*hint=*/true, /*restartAfterHint=*/false);
+  EXPECT_EQ(store().GetInt("LevelStars1"), 3) << "a worse replay keeps the best";
+  EXPECT_EQ(store().GetInt("curlevel"), 3);
+  openList();
+  EXPECT_EQ(litStars(1), 3);
+}
+
+// ---- The daily puzzle ----
+
+// The banner's HOME pays the day's diamonds as its NEXT does; a paid skip of the daily
+// puzzle counts for nothing (no day, no streak, no diamonds) and play goes back to the levels.
+class DailyFinishTest : public LevelFlowTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(DailyFinishTest, TheDailyPuzzlePaysOnceThroughItsBannerAndASkipCountsNothing) {
+  const bool skip = GetParam();
+  store().SetInt("diamond", 10);
+  Boot(/*serverSwitch=*/false);
+  ASSERT_TRUE(Press("/Canvas/Menu/Daily"));
+  Step();
+  ASSERT_EQ(CurrentState(), State::GameState);
+  EXPECT_EQ(TextAt(kMain + "/LevelBG/LevelNum"), "DAILY PUZZLE");
+  EXPECT_GT(game().DailyDay, 0);
+  if (skip) {
+    VideoReady();
+    ASSERT_TRUE(Press(kMain + "/SkipLevel"));
+    WatchVideo();
+    Advance(MidfieldState::kFinishMomentSeconds);
+  } else {
+    FinishBoard();
+  }
+  ASSERT_TRUE(panels().IsOpen(UIPanelType::Midfield));
+  EXPECT_EQ(TextAt("/Canvas/SubPanels/Midfield/Ribbon/Title"), "Daily puzzle complete");
+  EXPECT_EQ(TextAt("/Canvas/SubPanels/Midfield/Message"),
+            skip ? "Skipped: today's puzzle does not count." : "Daily streak: 1 day");
+  Advance(MidfieldState::kBannerSeconds);
+  EXPECT_TRUE(panels().IsOpen(UIPanelType::Midfield)) << "the daily banner waits for the player";
+  ASSERT_TRUE(Press("/Canvas/SubPanels/Midfield/Home"));
+  Step();
+  EXPECT_EQ(CurrentState(), State::MenuState);
+  EXPECT_EQ(wallet().DiamondNum(), skip ? 10 : 20);
+  EXPECT_EQ(store().GetInt("diamond"), skip ? 10 : 20);
+  EXPECT_FALSE(store().HasKey("OwedDailyDiamonds"));
+  EXPECT_EQ(store().GetInt("DailyStreak"), skip ? 0 : 1);
+  EXPECT_EQ(store().GetInt("curlevel", 1), 1) << "the levels did not move";
+  EXPECT_EQ(game().DailyDay, 0);
+  EXPECT_EQ(Find("/Canvas/Menu/Daily")->GetComponent<Button>()->interactable(), skip)
+      << "done today only when finished";
+  ASSERT_TRUE(Press("/Canvas/Menu/Start"));
+  Step();
+  EXPECT_EQ(TextAt(kMain + "/LevelBG/LevelNum"), "LEVEL 1");
+  ExpectBoardShowsLayout(1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Daily, DailyFinishTest, ::testing::Bool(), [](const ::testing::TestParamInfo<bool>& info) {
+  return std::string(info.param ? "Skipped" : "Finished");
+});
 
 TEST_F(LevelFlowTest, TheGameStartsOnTheStoredLevelsBoard) {
   store().SetInt("curlevel", 3);
@@ -271,7 +430,7 @@ TEST_F(LevelFlowTest, AFinishedBoardTakesNoMoreOffersUntilTheNextBuild) {
   board().NextAreaCheck(&Cell(5));  // and finish again
   EXPECT_EQ(store().GetInt("curlevel"), 2) << "one finished board counts once";
   EXPECT_EQ(PathIds(), (std::vector<int>{1, 2, 6, 5}));
-  Advance(MidfieldState::kFinishMomentSeconds);
+  Advance(MidfieldState::kUntilRewardSeconds);
   ASSERT_EQ(CurrentState(), State::GameState);
   Step();
   ExpectBoardShowsLayout(2);
@@ -295,7 +454,7 @@ TEST_F(LevelFlowTest, ASkippedLevelIsFollowedByTheNextBoard) {
   VideoReady();
   ASSERT_TRUE(Press(kMain + "/SkipLevel"));
   WatchVideo();
-  Advance(MidfieldState::kFinishMomentSeconds);
+  Advance(MidfieldState::kUntilRewardSeconds);
   Step();
   ExpectBoardShowsLayout(2);
 }
@@ -354,6 +513,7 @@ TEST_P(ListPickTest, PlaysThePickedLevelAndKeepsProgress) {
   EXPECT_EQ(TextAt(kMain + "/LevelBG/LevelNum"), "LEVEL " + std::to_string(c.picked));
   int levelDiamonds = game()._iLevelMaxDiamonds;
   FinishBoard();
+  if (c.picked < 3) PressNext();  // a replay's banner waits for NEXT
   EXPECT_EQ(store().GetInt("curlevel"), c.levelAfter);
   EXPECT_EQ(wallet().DiamondNum(), 10 + levelDiamonds) << "every diamond of the level pays";
   EXPECT_EQ(store().GetInt("diamond"), 10 + levelDiamonds);
@@ -395,6 +555,7 @@ TEST_F(LevelFlowTest, AReplayLeftForTheMenuResumesAndRestartsTheReplayedLevel) {
   ExpectBoardShowsLayout(2);
   EXPECT_EQ(store().GetInt("curlevel"), 4);
   FinishBoard();
+  PressNext();
   Step();
   ExpectBoardShowsLayout(4);
   EXPECT_EQ(store().GetInt("curlevel"), 4);
@@ -412,7 +573,8 @@ TEST_F(LevelFlowTest, PastTheLastLayoutTheFirstComesAgain) {
   FinishBoard();
   Step();
   ExpectBoardShowsLayout(1);
-  EXPECT_EQ(TextAt(kMain + "/LevelBG/LevelNum"), "LEVEL " + std::to_string(last));
+  // The heading's number is grouped as the shown language writes numbers ("LEVEL 1,000").
+  EXPECT_EQ(TextAt(kMain + "/LevelBG/LevelNum"), "LEVEL " + NumberFormat::Shown().Whole(last));
 }
 
 // ---- A kill while a level ends ----
@@ -517,7 +679,7 @@ TEST_P(FinishMomentTest, TheFinishMomentTakesNoTaps) {
   if (GetParam().then) Press(GetParam().then);
   WatchVideo();  // a video the taps would have started plays to its end
   // The moment, then as long as a spin's wheel would turn.
-  Advance(MidfieldState::kFinishMomentSeconds + 3.5);
+  Advance(MidfieldState::kUntilRewardSeconds + 3.5);
   EXPECT_EQ(ads.Count("Show", AdFormat::RewardedVideo), 0) << "no video was asked for";
   EXPECT_EQ(CurrentState(), State::MidfieldState);
   EXPECT_TRUE(panels().IsOpen(UIPanelType::PaypalReward)) << "the level's reward opened and stays open";
@@ -552,9 +714,9 @@ TEST_F(LevelFlowTest, AKillBeforeTheLevelsRewardIsCollectedLeavesItToTheNextStar
     Drag(kLevelOneStroke);
     ASSERT_EQ(KilledAfter([&] {
                 if (c.claim) {
-                  Advance(MidfieldState::kFinishMomentSeconds + 3.1);
+                  Advance(MidfieldState::kUntilRewardSeconds + 3.1);
                   Press(kPaypalReward + "/BG/Confirm");  // at $5 the claim needs no video
-                  Advance(c.after - MidfieldState::kFinishMomentSeconds - 3.1);
+                  Advance(c.after - MidfieldState::kUntilRewardSeconds - 3.1);
                 } else {
                   Advance(c.after);
                 }
@@ -595,7 +757,7 @@ TEST_F(LevelFlowTest, DiamondsOfAKilledAttemptArePaidOnce) {
   ASSERT_TRUE(Press("/Canvas/Menu/Start"));
   Step();
   Drag(kLevelOneStroke);
-  Advance(MidfieldState::kFinishMomentSeconds);
+  Advance(MidfieldState::kUntilRewardSeconds);
   EXPECT_EQ(store().GetInt("curlevel"), 2);
   EXPECT_EQ(store().GetInt("diamond"), 14) << "level 1's four diamonds, each paid once";
   EXPECT_FALSE(store().HasKey("LevelDiamondCells"));

@@ -108,7 +108,7 @@ TEST_F(MenuTest, TheLevelListShowsProgressOnEveryRowItShows) {
   struct Case {
     int current;
     int layouts;
-  } cases[] = {{1, 300}, {3, 300}, {250, 300}, {305, 300}, {320, 400}};
+  } cases[] = {{1, 1000}, {3, 1000}, {250, 1000}, {1005, 1000}, {1020, 1100}};
   std::string path = Panel(UIPanelType::LevelSelect);
   for (const Case& c : cases) {
     SCOPED_TRACE("current " + std::to_string(c.current) + ", " + std::to_string(c.layouts) + " layouts");

@@ -27,10 +27,29 @@ TEST_F(PuzzleWalkthrough, TheLevelListShowsProgressAndReplaysAFinishedLevel) {
   EXPECT_EQ(store().GetInt("diamond"), 10) << "level 1's four diamonds paid a second time";
 }
 
+// The daily puzzle over four dates (daily_streak.dgs): three days in a row, then a missed
+// day; each day's diamonds paid once, through the banner, and the levels left where they were.
+TEST_F(PuzzleWalkthrough, ADailyPuzzleOverThreeDaysThenAMissedDay) {
+  EXPECT_EQ(Play("daily_streak"), "");
+  EXPECT_EQ(store().GetInt("DailyStreak"), 1) << "the missed day started the streak again";
+  EXPECT_EQ(store().GetInt("DailyBestStreak"), 3);
+  EXPECT_EQ(store().GetInt("diamond"), 40) << "ten diamonds on each of the four days, once";
+  EXPECT_FALSE(store().HasKey("OwedDailyDiamonds")) << "nothing left owed";
+  EXPECT_FALSE(store().HasKey("curlevel")) << "the daily puzzles moved no level";
+}
+
 TEST_F(PuzzleWalkthrough, TheFirstLevelsLessonAndTheHint) {
   EXPECT_EQ(Play("hint_lesson"), "");
   EXPECT_EQ(store().GetInt("LessonDone"), 1);
   EXPECT_EQ(store().GetInt("curlevel"), 2);
+}
+
+TEST_F(PuzzleWalkthrough, ARefusedMoveIsAnsweredWithAShakeAndItsReasonTheFirstTimes) {
+  EXPECT_EQ(Play("refusals"), "");
+  EXPECT_EQ(store().GetInt("MoveHelpStartAtOne"), 3);
+  EXPECT_EQ(store().GetInt("MoveHelpOutOfOrder"), 1);
+  EXPECT_EQ(store().GetInt("MoveHelpBlocked"), 1);
+  EXPECT_EQ(store().GetInt("MoveHelpNotBeside"), 1);
 }
 
 }  // namespace

@@ -148,15 +148,16 @@ TEST_F(LuckySpinTest, WheelLabelsRunAlongTheirRadiusAndNeverOverlap) {
       EXPECT_FALSE(Overlap(quads[i], quads[j])) << quads[i].name << " runs into " << quads[j].name;
 }
 
-// The wheel has no daily cap: the line under it says so, and how many spins come before the
-// minute's wait starts.
+// The wheel has no daily cap: the line under it says how many spins come before the
+// minute's wait starts, in plain words.
 TEST_F(LuckySpinTest, ThePanelSaysWhatSpinsAreLeftToday) {
   struct Case {
     int spinIndex;
     const char* text;
-  } cases[] = {{0, "Spins left today: no limit, 6 without a wait"},
-               {5, "Spins left today: no limit, 1 without a wait"},
-               {6, "Spins left today: no limit, one a minute"}};
+  } cases[] = {{0, "6 spins, then one a minute"},
+               {5, "1 spin, then one a minute"},
+               {6, "One spin a minute"},
+               {9, "One spin a minute"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.spinIndex);
     store().SetInt(stored_key::kSpinIndex, c.spinIndex);
@@ -171,7 +172,7 @@ TEST_F(LuckySpinTest, ThePanelSaysWhatSpinsAreLeftToday) {
   SpinToPrize(p, 1);
   panels->PopPanel(UIPanelType::DiamondReward);
   p = Open();
-  EXPECT_EQ(p->_txtSpinsLeft->text(), "Spins left today: no limit, 3 without a wait");
+  EXPECT_EQ(p->_txtSpinsLeft->text(), "3 spins, then one a minute");
 }
 
 TEST_F(LuckySpinTest, PrizeThreeTurnsTheWheelTo1215AndOpensTheFixedDiamondPanel) {

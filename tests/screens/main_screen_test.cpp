@@ -451,7 +451,7 @@ TEST_P(SkipRewardTest, APaidSkipCompletesTheLevelAndCountsTheVideo) {
   EXPECT_EQ(wallet().DiamondNum(), GetParam().expectedDiamonds);
   EXPECT_EQ(store().GetInt("curlevel"), 2) << "the level counts as completed";
   EXPECT_EQ(game().ExchangeRecord[0][4], "1") << "the video counts toward the pending withdrawal";
-  Advance(MidfieldState::kFinishMomentSeconds);
+  Advance(MidfieldState::kUntilRewardSeconds);
   EXPECT_EQ(OpenPanel(), "PaypalReward");
 }
 

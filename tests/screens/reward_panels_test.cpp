@@ -189,7 +189,7 @@ TEST_F(RewardPanelTest, AnOfferIsShownWithTwoDecimals) {
 TEST_F(RewardPanelTest, TheExitIsHiddenForThreeSecondsAndCreditsNothing) {
   Start(10.0f);
   GameManager::Instance()->ChangeState(State::MidfieldState);  // a level was completed
-  Advance(MidfieldState::kFinishMomentSeconds);
+  Advance(MidfieldState::kUntilRewardSeconds);
   EXPECT_EQ(OpenPanel(), "PaypalReward");
   Advance(2.9);
   EXPECT_FALSE(Shown(kPaypalPanel + "/BG/Exit"));
@@ -206,7 +206,7 @@ TEST_F(RewardPanelTest, TheExitIsHiddenForThreeSecondsAndCreditsNothing) {
 TEST_F(RewardPanelTest, ReplacingThePaypalPanelAlsoReturnsToPlay) {
   Start();
   GameManager::Instance()->ChangeState(State::MidfieldState);
-  Advance(MidfieldState::kFinishMomentSeconds);
+  Advance(MidfieldState::kUntilRewardSeconds);
   panels().PushPanel(UIPanelType::DiamondReward);
   EXPECT_EQ(CurrentState(), State::GameState);
   EXPECT_EQ(OpenPanel(), "DiamondReward");

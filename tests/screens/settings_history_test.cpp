@@ -9,6 +9,7 @@
 #include "platform/engine/game_object.h"
 #include "platform/drivers/store/key_value_store.h"
 #include "platform/time/date_time.h"
+#include "platform/engine/ui/image.h"
 #include "platform/engine/ui/text.h"
 #include "screens/screens_fixture.h"
 #include "services/game_service.h"
@@ -201,6 +202,35 @@ TEST_P(SettingsSwitchesTest, EachSwitchLeavesTheOthersAlone) {
 
 INSTANTIATE_TEST_SUITE_P(Switches, SettingsSwitchesTest, ::testing::ValuesIn(kSwitches),
                          [](const auto& info) { return std::string(info.param.button); });
+
+// A machine without a sound device: the settings say so rather than read ON with nothing
+// heard; the switches still keep the player's choice for a start that has one.
+TEST_F(SettingsHistoryTest, WithoutASoundDeviceTheSettingsSaySo) {
+  for (bool device : {true, false}) {
+    SCOPED_TRACE(device ? "a sound device" : "no sound device");
+    audio.SetHasDevice(device);
+    Start();
+    ASSERT_TRUE(Press("/Canvas/Menu/TopBar/Setting"));
+    ASSERT_EQ(OpenPanel(), "Set");
+    Step();
+    EXPECT_EQ(Shown(kSet + "/BG/NoSound"), !device);
+    if (!device) {
+      EXPECT_EQ(TextAt(kSet + "/BG/NoSound"), "No sound device: the game is silent");
+    }
+    for (const char* sw : {"Sound", "Music"}) {
+      EXPECT_EQ(Find(kSet + "/BG/" + sw)->GetComponent<Image>()->sprite,
+                device ? "Art/button_green.svg" : "Art/button_grey.svg")
+          << sw;
+    }
+    EXPECT_EQ(Find(kSet + "/BG/Vibration")->GetComponent<Image>()->sprite, "Art/button_green.svg");
+    ASSERT_TRUE(Press(kSet + "/BG/Music"));
+    EXPECT_EQ(store().GetInt("Music", -1), 0) << "the choice is kept";
+    EXPECT_EQ(TextAt(kSet + "/BG/Music/State"), "OFF");
+    ASSERT_TRUE(Press(kSet + "/BG/Music"));
+    ASSERT_TRUE(Press(kSet + "/Exit"));
+    RestartGame();
+  }
+}
 
 TEST_F(SettingsHistoryTest, TheMusicLoopsInTheMenuAndInPlayAndStopsWithTheScene) {
   Start();

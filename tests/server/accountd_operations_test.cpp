@@ -5,14 +5,23 @@
 #include <nlohmann/json.hpp>
 #include <sqlite3.h>
 
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
+#include <condition_variable>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -22,6 +31,7 @@
 #include "accountd_program.h"
 #include "platform/drivers/net/test_pki.h"
 #include "server_settings.h"
+#include "test_databases.h"
 #include "tls_client.h"
 
 namespace dg::accountd {
@@ -95,20 +105,28 @@ TEST(AccountdSecrets, TheSecretAndKeyComeFromAFileTheEnvironmentOrTheCredentials
   }
 }
 
-// A signed GET over a connection of its own; the envelope's code, or -1.
-int SignedGet(int port, const std::string& path, const std::string& appKey, const std::string& secret, int serial) {
+// A signed GET over a connection of its own; the envelope (null when there was none).
+Json SignedAnswer(int port, const std::string& path, const std::string& appKey, const std::string& secret, int serial,
+                  const std::string& uid = "") {
   SigningKeys keys;
+  if (!uid.empty()) keys.userId = uid;
   keys.appKey = appKey;
   keys.appSecret = secret;
   keys.version = "1.0.0";
   const RequestParams extra = {{"unique_id", std::to_string(serial)}};
   test::TlsClient client(test::SharedTestPki().caCert);
-  if (!client.Connect(port) || !client.Handshake()) return -1;
+  if (!client.Connect(port) || !client.Handshake()) return nullptr;
   const std::string target = path + "?" + BuildRequestData(keys, &extra, false).value();
-  if (!client.Send("GET " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n")) return -1;
+  if (!client.Send("GET " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n")) return nullptr;
   const auto answer = client.Read();
-  if (!answer) return -1;
-  return Json::parse(answer->body, nullptr, false).value("code", -1);
+  if (!answer) return nullptr;
+  return Json::parse(answer->body, nullptr, false);
+}
+
+// A signed GET over a connection of its own; the envelope's code, or -1.
+int SignedGet(int port, const std::string& path, const std::string& appKey, const std::string& secret, int serial) {
+  const Json answer = SignedAnswer(port, path, appKey, secret, serial);
+  return answer.is_object() ? answer.value("code", -1) : -1;
 }
 
 // Whether the handshake with the server on `port` checks out against the test CA.
@@ -264,6 +282,260 @@ TEST(AccountdSqlite, ADamagedDatabaseStopsTheStartWithAClearMessage) {
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << "status " << status;
   EXPECT_NE(test::FileText(terminal).find("database " + database + " is damaged"), std::string::npos)
       << test::FileText(terminal);
+}
+
+// The real executable with every log line on its standard output, read through a pipe: a
+// pipe is not a file, so a limit on the files the server may write leaves its log whole.
+class PipedServer {
+ public:
+  explicit PipedServer(const std::string& settingsPath) {
+    int ends[2] = {-1, -1};
+    if (pipe2(ends, O_CLOEXEC) != 0) return;
+    pid_ = fork();
+    if (pid_ == 0) {
+      dup2(ends[1], STDOUT_FILENO);
+      dup2(ends[1], STDERR_FILENO);
+      execl(DG_ACCOUNTD_PATH, DG_ACCOUNTD_PATH, "--settings", settingsPath.c_str(), static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    close(ends[1]);
+    reader_ = std::thread([this, fd = ends[0]] {
+      char buffer[4096];
+      for (;;) {
+        const ssize_t got = read(fd, buffer, sizeof(buffer));
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) break;
+        std::lock_guard lock(mutex_);
+        output_.append(buffer, static_cast<size_t>(got));
+        grew_.notify_all();
+      }
+      close(fd);
+      std::lock_guard lock(mutex_);
+      ended_ = true;
+      grew_.notify_all();
+    });
+  }
+  ~PipedServer() {
+    if (pid_ > 0) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+    if (reader_.joinable()) reader_.join();
+  }
+  PipedServer(const PipedServer&) = delete;
+  PipedServer& operator=(const PipedServer&) = delete;
+
+  pid_t pid() const { return pid_; }
+  // Waits (twenty seconds at most) until the output holds `text`; false if it never did.
+  bool WaitFor(const std::string& text) {
+    std::unique_lock lock(mutex_);
+    grew_.wait_for(lock, 20s, [&] { return ended_ || output_.find(text) != std::string::npos; });
+    return output_.find(text) != std::string::npos;
+  }
+  // The port it serves on, once it says (0: it never did).
+  int Port() {
+    const std::string serving = "serving https://127.0.0.1:";
+    if (!WaitFor(serving)) return 0;
+    std::lock_guard lock(mutex_);
+    return std::atoi(output_.c_str() + output_.find(serving) + serving.size());
+  }
+  std::string Output() {
+    std::lock_guard lock(mutex_);
+    return output_;
+  }
+  // SIGTERM, and the way it ended.
+  int Stop() {
+    kill(pid_, SIGTERM);
+    int status = 0;
+    waitpid(pid_, &status, 0);
+    pid_ = -1;
+    return status;
+  }
+
+ private:
+  pid_t pid_ = -1;
+  std::thread reader_;
+  std::mutex mutex_;
+  std::condition_variable grew_;
+  std::string output_;
+  bool ended_ = false;
+};
+
+// The disk fills while the server runs, as the server sees it: the size its files may grow
+// to is set to nothing (a limit that holds for root too, as a full disk does, where file
+// permissions would not). Every write answers 1500 and the log says why; the server lives on
+// (a WAL index mapped from a file, or the limit's signal, would have ended it); once the file
+// can grow again writes succeed, without a restart, and the file holds exactly the accounts
+// whose registration was answered.
+TEST(AccountdSqlite, WritesTheFileRefusesAnswer1500AndSucceedAgainWithoutARestart) {
+  ASSERT_TRUE(test::SharedTestPki().ok);
+  const std::string folder = test::MakeTempFolder("dg-accountd-full");
+  const std::string database = folder + "/accounts.sqlite";
+  const std::string settings =
+      test::WriteServerSettings(folder, 0, "log_file = \"-\"\nlog_level = \"info\"\nregister_burst = 1000\n");
+  PipedServer server(settings);
+  const int port = server.Port();
+  ASSERT_GT(port, 0) << "the server never said it was serving: " << server.Output();
+  int serial = 0;
+  auto registration = [&] {
+    return SignedGet(port, "/api_v2/auth/register", test::kTestAppKey, test::kTestSecret, serial++);
+  };
+  for (int i = 0; i < 3; ++i) ASSERT_EQ(registration(), 0) << server.Output();
+
+  // The WAL index is in the server's memory, and no other process can reach the file.
+  EXPECT_FALSE(std::filesystem::exists(database + "-shm"));
+  {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(database.c_str(), &db), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(db, "SELECT count(*) FROM accounts", nullptr, nullptr, nullptr), SQLITE_BUSY);
+    sqlite3_close(db);
+  }
+  {
+    // A second server started on the same file stops, saying why.
+    const std::string other = folder + "/other";
+    std::filesystem::create_directories(other);
+    const std::string terminal = other + "/terminal.txt";
+    const pid_t second = test::SpawnServerProgram(
+        test::WriteServerSettings(other, 0, "log_file = \"accountd.log\"\n", database), terminal);
+    ASSERT_GT(second, 0);
+    int status = 0;
+    const auto deadline = std::chrono::steady_clock::now() + 20s;
+    pid_t ended = 0;
+    while ((ended = waitpid(second, &status, WNOHANG)) == 0 && std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(10ms);
+    }
+    if (ended != second) kill(second, SIGKILL);
+    ASSERT_EQ(ended, second) << "a second server went on serving the file the first one holds";
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << "status " << status;
+    EXPECT_NE(test::FileText(terminal).find("database " + database + " is held by another process"), std::string::npos)
+        << test::FileText(terminal);
+  }
+
+  rlimit usual{};
+  ASSERT_EQ(prlimit(server.pid(), RLIMIT_FSIZE, nullptr, &usual), 0);
+  const rlimit full{0, usual.rlim_max};
+  ASSERT_EQ(prlimit(server.pid(), RLIMIT_FSIZE, &full, nullptr), 0);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(registration(), 1500) << server.Output();
+  EXPECT_TRUE(server.WaitFor(
+      "/api_v2/auth/register refused 1500 (server error) uid=- database: disk I/O error (a write to the file failed"))
+      << server.Output();
+  ASSERT_EQ(waitpid(server.pid(), nullptr, WNOHANG), 0) << server.Output();
+
+  ASSERT_EQ(prlimit(server.pid(), RLIMIT_FSIZE, &usual, nullptr), 0);
+  EXPECT_EQ(registration(), 0) << server.Output();
+  EXPECT_EQ(registration(), 0) << server.Output();
+  const int status = server.Stop();
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status << "\n" << server.Output();
+  EXPECT_EQ(test::DatabaseValue(test::Engine::Sqlite, database, "SELECT count(*) FROM accounts"), "5");
+}
+
+// What `admin COMMAND` prints and how it ends.
+struct AdminRun {
+  int code = -1;
+  std::string out;
+  std::string err;
+};
+AdminRun RunAdminCommand(const std::string& folder, const std::string& settings, const std::string& command) {
+  const std::string out = folder + "/admin-out.txt";
+  const std::string err = folder + "/admin-err.txt";
+  const int status = std::system(
+      (std::string(DG_ACCOUNTD_PATH) + " admin --settings " + settings + " " + command + " >" + out + " 2>" + err)
+          .c_str());
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, test::FileText(out), test::FileText(err)};
+}
+
+// The server holds its SQLite file alone, and an operator's commands still work while it
+// serves: they reach the server through a socket beside the database that only its user may
+// open. A server killed leaves its socket behind: the commands then find no one behind it and
+// use the file, and the next server replaces the socket.
+TEST(AccountdSqlite, AdminCommandsReachTheServerThatHoldsTheFileAndTheFileWhenNoneDoes) {
+  ASSERT_TRUE(test::SharedTestPki().ok);
+  const std::string folder = test::MakeTempFolder("dg-accountd-admin");
+  const std::string database = folder + "/accounts.sqlite";
+  const std::string socket = database + ".admin";
+  const std::string log = folder + "/accountd.log";
+  const std::string settings =
+      test::WriteServerSettings(folder, 0, "log_file = \"accountd.log\"\nlog_level = \"info\"\n");
+  ChildGuard child;
+  int port = test::StartServerProgram(settings, log, &child.pid);
+  ASSERT_GT(port, 0) << "the server never said it was serving";
+  const Json registered = SignedAnswer(port, "/api_v2/auth/register", test::kTestAppKey, test::kTestSecret, 0);
+  ASSERT_EQ(registered.value("code", -1), 0) << registered.dump();
+  const std::string uid = registered["data"]["uid"].get<std::string>();
+  struct stat there {};
+  ASSERT_EQ(lstat(socket.c_str(), &there), 0);
+  EXPECT_TRUE(S_ISSOCK(there.st_mode));
+  EXPECT_EQ(there.st_mode & 0777, 0600u);
+  if (geteuid() == 0) {
+    // Another user, even one who may reach the folder, cannot open it.
+    std::filesystem::permissions(folder, std::filesystem::perms::owner_all | std::filesystem::perms::group_read |
+                                             std::filesystem::perms::group_exec | std::filesystem::perms::others_read |
+                                             std::filesystem::perms::others_exec);
+    const pid_t other = fork();
+    if (other == 0) {
+      if (setgid(65534) != 0 || setuid(65534) != 0) _exit(2);
+      const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+      sockaddr_un address{};
+      address.sun_family = AF_UNIX;
+      std::snprintf(address.sun_path, sizeof(address.sun_path), "%s", socket.c_str());
+      const bool opened = connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0;
+      _exit(opened ? 0 : errno == EACCES ? 3 : 4);
+    }
+    int status = 0;
+    waitpid(other, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 3) << "status " << status;
+  }
+
+  struct Case {
+    std::string command;
+    int code;
+    std::string out;  // part of standard output
+    std::string err;  // part of standard error
+  };
+  const Case whileServing[] = {
+      {"show " + uid, 0, "uid=" + uid + " black_listed=0", ""},
+      {"blacklist add " + uid, 0, "uid " + uid + " black-listed", ""},
+      {"show " + uid, 0, "black_listed=1", ""},
+      {"force-version 2.0.0 https://localhost/update", 0, "force version 2.0.0 (https://localhost/update)", ""},
+      {"show ffffffffffffffff", 1, "", "no account with uid ffffffffffffffff"},
+  };
+  for (const Case& c : whileServing) {
+    const AdminRun run = RunAdminCommand(folder, settings, c.command);
+    EXPECT_EQ(run.code, c.code) << c.command << ": " << run.err;
+    EXPECT_NE(run.out.find(c.out), std::string::npos) << c.command << ": " << run.out;
+    EXPECT_NE(run.err.find(c.err), std::string::npos) << c.command << ": " << run.err;
+  }
+  EXPECT_EQ(SignedAnswer(port, "/api_v2/auth/login", test::kTestAppKey, test::kTestSecret, 1, uid)["data"].value(
+                "has_black_list", false),
+            true);
+  EXPECT_TRUE(test::WaitForText(log, "admin command (uid " + std::to_string(geteuid()) + "): blacklist add " + uid))
+      << test::FileText(log);
+
+  // Killed: the socket stays, with no one behind it.
+  kill(child.pid, SIGKILL);
+  waitpid(child.pid, nullptr, 0);
+  child.pid = -1;
+  ASSERT_TRUE(std::filesystem::exists(socket));
+  AdminRun run = RunAdminCommand(folder, settings, "blacklist remove " + uid);
+  EXPECT_EQ(run.code, 0) << run.err;
+  run = RunAdminCommand(folder, settings, "show " + uid);
+  EXPECT_NE(run.out.find("black_listed=0 logins=1 "), std::string::npos) << run.out << run.err;
+
+  // A log of its own, so that the new server's first line is not mistaken for the old one's.
+  test::WriteServerSettings(folder, 0, "log_file = \"accountd-again.log\"\n");
+  port = test::StartServerProgram(settings, folder + "/accountd-again.log", &child.pid);
+  ASSERT_GT(port, 0) << "the server did not start over the socket left behind";
+  run = RunAdminCommand(folder, settings, "switch cash-out off");
+  EXPECT_EQ(run.code, 0) << run.err;
+  EXPECT_EQ(SignedAnswer(port, "/api_v2/auth/login", test::kTestAppKey, test::kTestSecret, 2)["data"].value(
+                "has_not_global_draw", false),
+            true);
+  kill(child.pid, SIGTERM);
+  int status = 0;
+  waitpid(child.pid, &status, 0);
+  child.pid = -1;
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+  EXPECT_FALSE(std::filesystem::exists(socket));
 }
 
 }  // namespace

@@ -987,16 +987,19 @@ TEST_P(FrontReadinessTest, ReadyFollowsTheDatabaseWithinASecondAndFailsWhileDrai
   auto client = Connected();
   EXPECT_EQ(Ready(*client), ready);
   EXPECT_EQ(Ready(*client), ready);
-  EXPECT_EQ(readiness_->RoundTrips(), 1) << "a round trip is trusted for a second";
+  clock_.AdvanceSeconds(0.499);
+  EXPECT_EQ(Ready(*client), ready);
+  EXPECT_EQ(readiness_->RoundTrips(), 1) << "a round trip is trusted for half a second";
 
-  // The database goes away: seen once the last answer is a second old, and back the same way.
+  // The database goes away: seen once the last answer is half a second old (so within a
+  // second of its going, however the balancer's checks fall), and back the same way.
   readiness_->Set(Mode::Fails);
   EXPECT_EQ(Ready(*client), ready);
-  clock_.AdvanceSeconds(1);
+  clock_.AdvanceSeconds(0.001);
   EXPECT_EQ(Ready(*client), noDatabase);
   readiness_->Set(Mode::Answers);
   EXPECT_EQ(Ready(*client), noDatabase);
-  clock_.AdvanceSeconds(1);
+  clock_.AdvanceSeconds(0.5);
   EXPECT_EQ(Ready(*client), ready);
 
   // A database that hangs: the checks that come wait for the round trip under way, and once

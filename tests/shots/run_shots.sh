@@ -47,7 +47,11 @@ fi
 # The runs: a name (the reference folder) and the script under tests/scripts.
 runs=(demo:demo screens.panels:screens/panels screens.welcome_back:screens/welcome_back
       screens.settings_switches:screens/settings_switches tree.money_tree:tree/money_tree
-      puzzle.level1:puzzle/level1 puzzle.level_list:puzzle/level_list puzzle.hint_lesson:puzzle/hint_lesson)
+      puzzle.level1:puzzle/level1 puzzle.level_list:puzzle/level_list puzzle.hint_lesson:puzzle/hint_lesson
+      puzzle.daily_streak:puzzle/daily_streak puzzle.refusals:puzzle/refusals tree.lesson_steps:tree/lesson_steps
+      shape.9x21:screens/screen_shape shape.3x4:screens/screen_shape)
+# The screen's pixels of a run that is not played on the 540 x 960 portrait.
+declare -A size=([shape.9x21]=540x1260 [shape.3x4]=720x960)
 # The same runs again in each other shipped language (the system's language set to it), into
 # reference/<language>/: the screens as their players read them. Their scripts' checks of
 # English wording and of numbers read back are left out (the words and digits are the
@@ -82,10 +86,16 @@ for run in "${runs[@]}" "${language_runs[@]}"; do
       > "$out/$name.log" 2>&1 || { echo "shots: $name failed:"; cat "$out/$name.log"; status=1; continue; }
   else
     mkdir -p "$shots"
-    LANG="${language:-$LANG}" "$game" --headless --scene 1 --seed 1 --script "$script" --screenshots "$shots" --data "$out/$name.data" --settings /dev/null \
+    LANG="${language:-$LANG}" "$game" --headless --scene 1 --seed 1 --size "${size[${name##*/}]:-540x960}" --script "$script" \
+      --screenshots "$shots" --data "$out/$name.data" --settings /dev/null \
       > "$out/$name.log" 2>&1 || { echo "shots: $name failed:"; tail -20 "$out/$name.log"; status=1; continue; }
   fi
   refs="$here/reference/$name"
+  if [ -n "${every_shot:-}" ] && [ -n "${size[${name##*/}]:-}" ]; then
+    # The debug build's ads button sits elsewhere on another shape than the area left out.
+    echo "shots: $name played; not compared in a debug build"
+    continue
+  fi
   if [ "$update" = --update ]; then
     rm -rf "$refs"
     mkdir -p "$refs"

@@ -7,6 +7,7 @@
 
 #include "diamondgrove/script.h"
 #include "platform/drivers/sdl/renderer.h"
+#include "platform/time/wall_clock.h"
 
 namespace dg::testing {
 namespace {
@@ -29,6 +30,8 @@ DriverResult PlayScriptFile(const std::string& file, World& world, DriverHooks h
   Script script;
   std::string error;
   if (!ParseScript(text.str(), file, script, &error)) return Failed(error);
+  // The day the script says it starts on, as the program's start takes it.
+  if (script.startUnixMillis && hooks.clock) hooks.clock->SetUnixMillis(*script.startUnixMillis);
 
   std::unique_ptr<Renderer> renderer;
   if (shotFolder) {

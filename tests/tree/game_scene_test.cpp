@@ -93,7 +93,7 @@ TEST_F(TreeInGameSceneTest, ALevelsRewardIsNotReplacedByABoostStage) {
   ASSERT_TRUE(Press("/Canvas/Menu/Start"));
   ASSERT_TRUE(Press(kTree + "/AutoClick"));
   GameManager::Instance()->ChangeState(State::MidfieldState);  // the level is complete
-  Advance(MidfieldState::kFinishMomentSeconds);
+  Advance(MidfieldState::kUntilRewardSeconds);
   ASSERT_EQ(OpenPanel(), "PaypalReward");
   Advance(5);  // ten more taps: two stages
   EXPECT_EQ(Impressions(), 1) << "the level's panel stays as it opened";

@@ -3,8 +3,9 @@
 //     the bytes received of the total, and gone at the first frame; a download that fails
 //     says so on it;
 //   - the first visit downloads the page once (the service worker installs from the
-//     page's own responses), and the second start downloads none of the program's files
-//     (the server is asked only whether the small ones changed).
+//     page's own responses), each program file as the build compressed it, and none of
+//     the faces that wait for a text needing them; the second start downloads none of the
+//     program's files (the server is asked only whether the small ones changed).
 // The bytes come from the page server's access lines (DG_WEB_SERVE_LOG). Figures on a
 // throttled link (10 Mbit/s, 50 ms) are printed, not checked.
 "use strict";
@@ -14,17 +15,23 @@ const {Browser, sleep} = require("./cdp.js");
 
 const PROGRAM = /\/diamondgrove\.[0-9a-f]{12}\.(js|wasm|data)$/;
 
-// The answers the page server logged since `from` (a line count): [{path, status, bytes}].
+// The answers the page server logged since `from` (a line count): [{path, status, bytes, coding}].
 function answers(log, from) {
-  return fs.readFileSync(log, "utf8").split("\n").slice(from).map((l) => /^GET (\S+) (\d+) (\d+)$/.exec(l))
-    .filter(Boolean).map((m) => ({path: m[1].split("?")[0], status: Number(m[2]), bytes: Number(m[3])}));
+  return fs.readFileSync(log, "utf8").split("\n").slice(from).map((l) => /^GET (\S+) (\d+) (\d+) (\S+)$/.exec(l))
+    .filter(Boolean).map((m) => ({path: m[1].split("?")[0], status: Number(m[2]), bytes: Number(m[3]), coding: m[4]}));
+}
+// The size of the build's copy of `name` in `coding`, or -1.
+function copySize(www, name, coding) {
+  const suffix = {br: ".br", gzip: ".gz"}[coding];
+  const file = suffix && path.join(www, name.replace(/^\//, "") + suffix);
+  return file && fs.existsSync(file) ? fs.statSync(file).size : -1;
 }
 const lines = (log) => fs.readFileSync(log, "utf8").split("\n").length - 1;
 const sum = (list) => list.reduce((n, a) => n + a.bytes, 0);
 const kib = (n) => (n / 1024).toFixed(1) + " KiB";
 const mib = (n) => (n / 1048576).toFixed(2) + " MiB";
 
-async function run({origin, home, out, log, check}) {
+async function run({origin, home, out, log, www, check}) {
   const browser = await Browser.launch({home});
   try {
     const page = await browser.newPage(540, 960, 1);
@@ -71,6 +78,13 @@ async function run({origin, home, out, log, check}) {
     const programFetches = first.filter((a) => PROGRAM.test(a.path) && a.status === 200).map((a) => a.path);
     check("the first visit downloads each of the program's files once",
           programFetches.length === 3 && new Set(programFetches).size === 3, programFetches.join(", "));
+    const programAnswers = first.filter((a) => PROGRAM.test(a.path) && a.status === 200);
+    check("each program file comes as the build compressed it",
+          programAnswers.length === 3 && programAnswers.every((a) => a.bytes === copySize(www, a.path, a.coding)),
+          programAnswers.map((a) => a.path + " " + a.coding + " " + a.bytes).join(", "));
+    const faces = first.filter((a) => /\/fonts\//.test(a.path));
+    check("an English first visit downloads none of the faces that wait for their texts", faces.length === 0,
+          faces.map((a) => a.path).join(", "));
 
     // The second start (on the same throttled link).
     await page.send("Network.emulateNetworkConditions",

@@ -109,6 +109,44 @@ async function shotsOf(page) {
     check("the live page's canvas shows the desktop's menu", best && best.mean < 6 && best.far < 0.05, JSON.stringify(best));
     console.log("figures: first frame " + Math.round(firstFrame) + " ms after navigation (the program's files in the browser's cache)");
 
+    // 2b. A 412 x 915 phone at 2.625 pixels per CSS pixel with a notch and a home
+    //     indicator: the page covers the whole screen (no bars: every edge shows the
+    //     game's picture, not the letterbox colour), and the game keeps its top row below
+    //     the notch (the start menu's settings button lies lower than without the insets).
+    {
+      const phone = await browser.newPage(412, 915, 2.625);
+      const menuAt = async (insets) => {
+        await phone.send("Emulation.setSafeAreaInsetsOverride", {insets});
+        await phone.navigate(`${origin}/index.html?scene=1`);
+        await phone.waitFor("window.dgFirstFrameMs", 30000, "a first frame");
+        await sleep(1500);
+        return Buffer.from((await phone.send("Page.captureScreenshot", {format: "png"})).data, "base64");
+      };
+      const plain = await menuAt({top: 0, bottom: 0, left: 0, right: 0});
+      const notched = await menuAt({top: 30, bottom: 34, left: 0, right: 0});
+      fs.writeFileSync(path.join(out, "phone_menu.png"), notched);
+      const looks = await phone.evaluate(`(async () => {
+        const load = (b64) => new Promise((ok, no) => { const i = new Image(); i.onload = () => ok(i); i.onerror = no; i.src = "data:image/png;base64," + b64; });
+        const data = async (b64) => { const img = await load(b64); const c = document.createElement("canvas"); c.width = img.width; c.height = img.height;
+          const g = c.getContext("2d"); g.drawImage(img, 0, 0); return {w: img.width, h: img.height, px: g.getImageData(0, 0, img.width, img.height).data}; };
+        const a = await data(${JSON.stringify(plain.toString("base64"))}), b = await data(${JSON.stringify(notched.toString("base64"))});
+        const at = (d, x, y) => { const i = (y * d.w + x) * 4; return [d.px[i], d.px[i + 1], d.px[i + 2]]; };
+        const bar = (p) => Math.abs(p[0] - 31) + Math.abs(p[1] - 41) + Math.abs(p[2] - 56) < 12;
+        const edges = [[2, 2], [a.w - 3, 2], [2, a.h - 3], [a.w - 3, a.h - 3], [a.w >> 1, 2], [a.w >> 1, a.h - 3]];
+        // The settings button's corner, compared as it is and moved down by the top inset
+        // (30 CSS pixels, 79 output pixels): the notched page matches the moved one.
+        const diff = (shift) => { let sum = 0, n = 0;
+          for (let y = 100; y < 320; y += 2) for (let x = a.w - 200; x < a.w - 20; x += 2) {
+            const p = at(a, x, y), q = at(b, x, y + shift); sum += Math.abs(p[0] - q[0]) + Math.abs(p[1] - q[1]) + Math.abs(p[2] - q[2]); ++n; }
+          return sum / n; };
+        return {size: a.w + "x" + a.h, bars: edges.filter(([x, y]) => bar(at(a, x, y))).length, same: diff(0), moved: diff(79)};
+      })()`);
+      check("on a phone-shaped page the game reaches every edge", looks.size === "1082x2402" && looks.bars === 0,
+            JSON.stringify(looks));
+      check("the top row keeps below a phone's notch", looks.moved < looks.same / 3, JSON.stringify(looks));
+      await phone.close();
+    }
+
     // 3. Saves survive a reload.
     const earned = await playScript(page, "/scripts/web/scripts/earn.dgs", "&scene=1&keep=1");
     check("two taps are stored in one visit", earned === "passed", page.console.filter((l) => /^script (passed|failed): /.test(l)).join(" | "));
@@ -139,6 +177,9 @@ async function shotsOf(page) {
       ["scripts/screens/panels.dgs", "&scene=1"],
       ["scripts/screens/settings_switches.dgs", "&scene=1"],
       ["scripts/screens/welcome_back.dgs", "&scene=1"],
+      ["scripts/puzzle/refusals.dgs", "&scene=1"],
+      ["scripts/tree/lesson_steps.dgs", "&scene=1"],
+      ["scripts/screens/screen_shape.dgs", "&scene=1"],
       ["ads/scripts/ad_overlays.dgs", "&scene=1"],
     ];
     for (const [script, extra] of scripts) {
@@ -182,6 +223,24 @@ async function shotsOf(page) {
       typed = await difference(page, before, await shot(), field);
     }
     check("a phone keyboard's text lands in the field", typed && typed.mean > 8, JSON.stringify(typed));
+    // CJK text needs the face that is not in the first download: it is downloaded then (once),
+    // the field is drawn again with it, and the service worker keeps it for later starts.
+    const log = process.env.DG_WEB_SERVE_LOG;
+    const faceAnswers = () => fs.readFileSync(log, "utf8").split("\n")
+      .filter((l) => /^GET \S*\/fonts\/DroidSansFallbackFull\.[0-9a-f]{12}\.ttf 200 /.test(l));
+    const facesBefore = faceAnswers().length;
+    const latin = await shot();
+    await page.send("Input.insertText", {text: "张伟"});
+    let cjk = null;
+    for (let i = 0; i < 100 && !(cjk && cjk.mean > 2 && faceAnswers().length > facesBefore); ++i) {
+      await sleep(100);
+      cjk = await difference(page, latin, await shot(), field);
+    }
+    const faceKept = await page.evaluate(`caches.open("diamondgrove-files").then((c) => c.keys())
+      .then((keys) => keys.some((k) => k.url.includes("/fonts/DroidSansFallbackFull.") && k.url.endsWith(".ttf")))`);
+    check("CJK text downloads its face once, is drawn with it, and the face is kept for later starts",
+          faceAnswers().length === facesBefore + 1 && cjk && cjk.mean > 2 && faceKept === true,
+          JSON.stringify({downloads: faceAnswers().length - facesBefore, cjk, kept: faceKept}));
     await tap(270, 900);
     const released = await page.waitFor("!document.activeElement || document.activeElement.id !== 'keyboard'", 10000,
                                         "the keyboard let go").catch(() => false);
@@ -221,7 +280,7 @@ async function shotsOf(page) {
   await liveSaves.run({origin, home, out, rounds: {reloads, closes, kills}, check});
 
   // 8. The loading screen, and what a first visit and a second start download.
-  await pageStart.run({origin, home, out, log: process.env.DG_WEB_SERVE_LOG, check});
+  await pageStart.run({origin, home, out, log: process.env.DG_WEB_SERVE_LOG, www: process.env.DG_WEB_WWW, check});
   const failed = results.filter((r) => !r.ok).length;
   console.log(`${results.length - failed} passed, ${failed} failed`);
   process.exit(failed ? 1 : 0);

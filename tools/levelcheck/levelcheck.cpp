@@ -7,7 +7,7 @@
 // draws it as a PNG (one bar per level).
 //
 //   levelcheck [FILE] [--examples N] [--min M] [--plot FILE.png]
-//     N example paths per level (default 1); M layouts at least (default 300)
+//     N example paths per level (default 1); M layouts at least (default 1000)
 //
 // Exits 1 when a layout is malformed, cannot be finished or can only be finished through a
 // row wrap, when the ids do not run 1, 2, 3… without a gap, when two layouts are the same
@@ -25,7 +25,7 @@
 #include <nlohmann/json.hpp>
 
 #include "levelgen/curve_plot.h"
-#include "levelgen/level_generator.h"
+#include "puzzle/level_generator.h"
 #include "puzzle/path_rules.h"
 #include "puzzle/path_solver.h"
 #include "services/game_data.h"
@@ -38,8 +38,8 @@ constexpr int kCurveLine = 10;  // levels per line of the printed curve
 struct Options {
   std::string file = std::string(DG_SOURCE_DIR) + "/assets/Data/LevelData.json";
   int examples = 1;
-  int minimum = 300;  // the game ships at least this many layouts
-  std::string plot;   // PNG of the curve, when given
+  int minimum = 1000;  // the game ships at least this many layouts
+  std::string plot;    // PNG of the curve, when given
 };
 
 bool ParseInt(const std::string& text, int& out) {

@@ -1,11 +1,14 @@
 // levelgen: adds generated layouts to the level data after the hand-made ones.
 //
-//   levelgen [--seed S] [--count N] [--keep K] [--data FILE] [--out FILE]
+//   levelgen [--seed S] [--count N] [--keep K] [--continue] [--data FILE] [--out FILE]
 //
 // Reads FILE (default: the shipped assets/Data/LevelData.json), keeps its levels 1–K
 // (default 20) exactly as they are, and writes them followed by N (default 280) new
-// layouts, ids K+1 on, to --out (default: FILE itself). Run jsonfmt on the assets after.
+// layouts, ids K+1 on, to --out (default: FILE itself). With --continue the new levels go
+// on up the curve from the kept ones: their bands start no easier than the mean of the last
+// ten kept levels. Run jsonfmt on the assets after.
 // Exits 2 on a usage or file error.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -15,7 +18,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "levelgen/level_generator.h"
+#include "puzzle/level_generator.h"
+#include "puzzle/path_rules.h"
+#include "puzzle/path_solver.h"
 #include "services/game_data.h"
 
 namespace {
@@ -31,8 +36,13 @@ bool ParseNumber(const char* text, long long& out) {
 int main(int argc, char** argv) {
   std::string data = std::string(DG_SOURCE_DIR) + "/assets/Data/LevelData.json", out;
   long long seed = 15, count = 280, keep = 20;
+  bool continueCurve = false;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
+    if (a == "--continue") {
+      continueCurve = true;
+      continue;
+    }
     bool ok = i + 1 < argc;
     if (ok && a == "--seed") ok = ParseNumber(argv[++i], seed);
     else if (ok && a == "--count") ok = ParseNumber(argv[++i], count) && count <= 100000;
@@ -41,7 +51,8 @@ int main(int argc, char** argv) {
     else if (ok && a == "--out") out = argv[++i];
     else ok = false;
     if (!ok) {
-      std::fprintf(stderr, "usage: levelgen [--seed S] [--count N] [--keep K] [--data FILE] [--out FILE]\n");
+      std::fprintf(stderr,
+                   "usage: levelgen [--seed S] [--count N] [--keep K] [--continue] [--data FILE] [--out FILE]\n");
       return 2;
     }
   }
@@ -69,6 +80,16 @@ int main(int argc, char** argv) {
     if (auto codes = dg::ParseLevelInfo(p.LevelInfo)) options.avoid.push_back(*codes);
   }
 
+  if (continueCurve && !kept.empty()) {
+    // The last band of the kept levels, as the solver rates them.
+    double sum = 0;
+    int rated = 0;
+    for (auto it = kept.rbegin(); it != kept.rend() && rated < options.bandLength; ++it, ++rated)
+      if (auto codes = dg::ParseLevelInfo(it->second))
+        sum += std::max(0.0, dg::SolveLevel(dg::path_rules::LayoutFromValues(*codes), 0).difficultyBits());
+    options.floor = rated > 0 ? sum / rated : 0;
+    std::printf("levelgen: the new bands start at difficulty %.2f\n", options.floor);
+  }
   std::vector<dg::levelgen::Layout> made = dg::levelgen::Generate(options);
   nlohmann::json list = nlohmann::json::array();
   for (const auto& [id, info] : kept) list.push_back({{"LevelID", std::to_string(id)}, {"LevelInfo", info}});

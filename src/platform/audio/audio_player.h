@@ -27,6 +27,9 @@ class AudioPlayer {
   virtual void StopLoop() = 0;
   // The clip looping now, or -1.
   virtual int loopClip() const = 0;
+  // False when there is no sound device to play on (none found, or it could not be
+  // opened): then nothing is heard, whatever the switches say.
+  virtual bool hasDevice() const { return true; }
 };
 
 }  // namespace dg

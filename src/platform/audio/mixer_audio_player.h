@@ -32,6 +32,7 @@ class MixerAudioPlayer final : public AudioPlayer {
 
   // True when a device is open and every clip is loaded.
   bool ready() const;
+  bool hasDevice() const override { return ready(); }
   // How many mixer channels are sounding right now (0 without a device).
   int ChannelsPlaying() const;
 

@@ -19,6 +19,9 @@ class RecordingAudio final : public AudioPlayer {
   void PlayLoop(int clipIndex) override;
   void StopLoop() override;
   int loopClip() const override { return loop_; }
+  bool hasDevice() const override { return hasDevice_; }
+  // A machine without a sound device (on by default: there is one).
+  void SetHasDevice(bool hasDevice) { hasDevice_ = hasDevice; }
 
   // Every valid PlayOnce, in order (also those made while muted).
   const std::vector<int>& played() const { return played_; }
@@ -34,6 +37,7 @@ class RecordingAudio final : public AudioPlayer {
  private:
   int clipCount_;
   bool muted_ = false;
+  bool hasDevice_ = true;
   int loop_ = -1;
   std::vector<int> played_;
   std::vector<int> heard_;

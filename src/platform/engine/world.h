@@ -102,8 +102,21 @@ class World {
   bool quitting() const { return quitting_; }
 
   // ---- Services of the engine ----
+  // The canvas the scenes are laid out on: the design canvas (540 x 960, the portrait
+  // screen the templates are made for) grown to the output's shape by the renderer, so
+  // that what is anchored to an edge reaches that edge of any screen (Viewport::CanvasFor).
   Vec2 CanvasSize() const { return canvasSize_; }
   void SetCanvasSize(Vec2 size) { canvasSize_ = size; }
+  Vec2 DesignCanvasSize() const { return kDesignCanvas; }
+  static constexpr Vec2 kDesignCanvas{540, 960};
+  // How far in from each edge of the canvas the screen's safe area begins (a phone's notch
+  // or status bar, its home indicator), in canvas units; set by the renderer from the output.
+  struct EdgeInsets {
+    float top = 0, bottom = 0, left = 0, right = 0;
+    friend bool operator==(const EdgeInsets&, const EdgeInsets&) = default;
+  };
+  const EdgeInsets& safeInsets() const { return safeInsets_; }
+  void SetSafeInsets(const EdgeInsets& insets) { safeInsets_ = insets; }
   TweenManager& tweens() { return *tweens_; }
   EventSystem& events() { return *events_; }
   Resources& resources() { return *resources_; }
@@ -165,7 +178,8 @@ class World {
   FixedFrameClock defaultClock_;
   FrameClock* frameClock_ = &defaultClock_;
   World* previous_ = nullptr;
-  Vec2 canvasSize_{540, 960};
+  Vec2 canvasSize_ = kDesignCanvas;
+  EdgeInsets safeInsets_;
   double time_ = 0;
   float delta_ = 0;
   uint64_t frame_ = 0;

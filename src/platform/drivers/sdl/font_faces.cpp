@@ -50,6 +50,16 @@ TTF_Font* FontLibrary::ForCodePoint(char32_t cp, int pixelSize, bool bold, int o
     return Open(ownBold ? arabicBoldFile_ : arabicFile_, pixelSize, outline, bold && !ownBold);
   }
   if (!main || cp < 0x80 || TTF_GlyphIsProvided32(main, static_cast<Uint32>(cp))) return main;
+  if (lazy_) {
+    LazyFaces::Lookup lazy = lazy_->For(cp);
+    if (lazy.listed && lazy.file.empty()) ++awaited_;
+    if (lazy.pending) return nullptr;
+    if (!lazy.file.empty()) {
+      TTF_Font* face = Open(lazy.file, pixelSize, outline, bold);
+      if (face && TTF_GlyphIsProvided32(face, static_cast<Uint32>(cp))) return face;
+    }
+    if (lazy.listed) return main;  // the listed face is the one that draws it, or none does
+  }
   const std::string& file = FallbackFileFor(cp);
   if (file.empty() || file == regularFile_ || file == boldFile_) return main;
   TTF_Font* fallback = Open(file, pixelSize, outline, bold);

@@ -12,6 +12,7 @@
 #include "platform/engine/frame/paint_list.h"
 #include "platform/drivers/sdl/render_path.h"
 #include "platform/drivers/sdl/text_renderer.h"
+#include "platform/drivers/sdl/safe_insets.h"
 #include "platform/drivers/sdl/scene_painter.h"
 
 namespace dg {
@@ -37,6 +38,9 @@ struct Renderer::Impl {
   bool noCanvas = false;  // the window's renderer has no such textures: whole frames then
   PaintList shown, next;  // the last drawn frame's commands, and this one's
   bool valid = false;     // `shown` is what the target holds
+  // A face that arrived (or failed) since the last frame: every text is drawn again, whole
+  // (a text laid out anew may even get its old texture's address back).
+  uint64_t shownFontGeneration = 0;
   Color shownBackground, shownLetterbox;
 
   ~Impl() {
@@ -49,14 +53,18 @@ struct Renderer::Impl {
     if (window) SDL_DestroyWindow(window);
   }
 
-  Viewport CurrentViewport(Vec2 canvas) const {
-    int w = 0, h = 0;
+  // The output's pixels: the offscreen surface's, or the window's drawable.
+  void OutputSize(int& w, int& h) const {
     if (offscreen) {
       w = surface->w;
       h = surface->h;
     } else {
       SDL_GetRendererOutputSize(sdl, &w, &h);
     }
+  }
+  Viewport CurrentViewport(Vec2 canvas) const {
+    int w = 0, h = 0;
+    OutputSize(w, h);
     return Viewport::Fit(canvas, w, h);
   }
 
@@ -163,7 +171,16 @@ bool Renderer::Draw(World& world, bool exact) {
     d.valid = false;
   }
   d.stats = {};
+  d.fonts.RetryDue();
+  if (d.fonts.generation() != d.shownFontGeneration) d.valid = false;
+  d.shownFontGeneration = d.fonts.generation();
+  // The canvas takes the output's shape first (a phone, a tablet, a resized window), so
+  // the backgrounds and bars anchored to its edges reach the screen's edges.
+  int outputW = 0, outputH = 0;
+  d.OutputSize(outputW, outputH);
+  world.SetCanvasSize(Viewport::CanvasFor(world.DesignCanvasSize(), outputW, outputH));
   Viewport viewport = d.CurrentViewport(world.CanvasSize());
+  world.SetSafeInsets(viewport.SafeInsets(OutputSafeInsets()));
   bool whole = exact || !d.valid || !SameViewport(viewport, d.viewport) || !SameColor(background, d.shownBackground) ||
                !SameColor(letterbox, d.shownLetterbox);
   d.viewport = viewport;
@@ -260,6 +277,8 @@ Viewport Renderer::viewport() const { return impl_->viewport; }
 const DrawStats& Renderer::stats() const { return impl_->stats; }
 const PaintStats& Renderer::paintStats() const { return impl_->paint; }
 void Renderer::Invalidate() { impl_->valid = false; }
+
+FontLibrary& Renderer::fonts() { return impl_->fonts; }
 
 void Renderer::ToggleFullscreen() {
   if (!impl_->window) return;

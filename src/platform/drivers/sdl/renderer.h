@@ -16,6 +16,7 @@
 
 namespace dg {
 
+class FontLibrary;
 class World;
 
 struct RendererOptions {
@@ -60,6 +61,8 @@ class Renderer {
   void Present();
   // The next Draw repaints everything (the window was uncovered, its pixels were lost).
   void Invalidate();
+  // The faces texts are drawn with (the page gives them its downloaded faces).
+  FontLibrary& fonts();
   // The window between fullscreen (on its display, at the desktop's size) and its own size;
   // nothing without a window.
   void ToggleFullscreen();

@@ -106,6 +106,9 @@ std::vector<Token> Tokenise(const TextRequest& r, FontLibrary& fonts, int outlin
       }
       bool space = IsSpace(cp);
       bool cjk = BreaksAround(cp) && !space;
+      if (!bidi::IsNeutral(cp)) rightToLeft = bidi::IsRightToLeft(cp);
+      TTF_Font* font = fonts.ForCodePoint(cp, r.pixelSize, r.bold, 0, rightToLeft);
+      if (!font) continue;  // its face is on its way: the text is laid out again when it is here
       Token* t;
       if (space) {
         t = &current(Token::Kind::Space);
@@ -116,8 +119,6 @@ std::vector<Token> Tokenise(const TextRequest& r, FontLibrary& fonts, int outlin
         t = &current(Token::Kind::Word);
       }
       lastWasCjk = cjk;
-      if (!bidi::IsNeutral(cp)) rightToLeft = bidi::IsRightToLeft(cp);
-      TTF_Font* font = fonts.ForCodePoint(cp, r.pixelSize, r.bold, 0, rightToLeft);
       if (t->segments.empty() || t->segments.back().font != font || !(t->segments.back().color == run.color)) {
         Segment seg;
         seg.color = run.color;
@@ -277,6 +278,23 @@ void TextRenderer::EndFrame() {
 }
 
 TextBlock TextRenderer::Build(const TextRequest& r) {
+  const uint64_t awaitedBefore = fonts_.awaitedLookups();
+  TextBlock block = Lay(r);
+  block.fontGeneration = fonts_.generation();
+  block.awaitsFace = fonts_.awaitedLookups() != awaitedBefore;
+  return block;
+}
+
+bool TextRenderer::Stale(const TextBlock& block) const {
+  return block.awaitsFace && block.fontGeneration != fonts_.generation();
+}
+
+void TextRenderer::Release(TextBlock& block) {
+  if (block.texture) SDL_DestroyTexture(block.texture);
+  block.texture = nullptr;
+}
+
+TextBlock TextRenderer::Lay(const TextRequest& r) {
   TextBlock block;
   TTF_Font* main = fonts_.Main(r.pixelSize, r.bold);
   if (!main) return block;

@@ -37,6 +37,10 @@ struct TextBlock {
   int lineHeight = 0;
   int caretX = 0, caretY = 0;  // top of the caret after the last character, in the block
   uint64_t lastUsed = 0;
+  // Laid out while a face it needs was not here (its characters left out, or drawn as
+  // missing): laid out again once the fonts' generation has moved on.
+  bool awaitsFace = false;
+  uint64_t fontGeneration = 0;
 };
 
 class TextRenderer {
@@ -51,10 +55,15 @@ class TextRenderer {
   template <class MakeRequest>
   const TextBlock* Get(const std::string& key, MakeRequest&& make) {
     auto it = cache_.find(key);
-    if (it == cache_.end()) {
+    if (it == cache_.end() || Stale(it->second)) {
       TextRequest request;
       make(request);
-      it = cache_.emplace(key, Build(request)).first;
+      if (it == cache_.end()) {
+        it = cache_.emplace(key, Build(request)).first;
+      } else {
+        Release(it->second);
+        it->second = Build(request);
+      }
       ++built_;
     }
     it->second.lastUsed = frame_;
@@ -67,6 +76,9 @@ class TextRenderer {
 
  private:
   TextBlock Build(const TextRequest& request);
+  TextBlock Lay(const TextRequest& request);
+  bool Stale(const TextBlock& block) const;
+  static void Release(TextBlock& block);
 
   SDL_Renderer* renderer_;
   FontLibrary& fonts_;

@@ -9,6 +9,7 @@
 #include "platform/engine/ui/input_field.h"
 #include "platform/engine/ui/layout_group.h"
 #include "platform/engine/ui/reading_direction.h"
+#include "platform/engine/ui/safe_area_inset.h"
 #include "platform/engine/ui/scroll_rect.h"
 #include "platform/engine/ui/skeleton_animation.h"
 #include "platform/engine/ui/slider.h"
@@ -66,6 +67,7 @@ void InstallUi(World& world) {
     Reg<RectMask>();
     Reg<VerticalLayoutGroup>();
     Reg<GridLayoutGroup>();
+    Reg<SafeAreaInset>();
     Reg<SkeletonAnimation>();
     Reg<ReadingDirection>();
     return true;

@@ -14,6 +14,7 @@
 #include "platform/engine/ui/image.h"
 #include "platform/engine/ui/input_field.h"
 #include "platform/engine/ui/layout_group.h"
+#include "platform/engine/ui/safe_area_inset.h"
 #include "platform/engine/ui/scroll_rect.h"
 #include "platform/engine/ui/skeleton_animation.h"
 #include "platform/engine/ui/slider.h"
@@ -481,6 +482,40 @@ void GridLayoutGroup::Deserialize(const ComponentData& d) {
   d.Get("paddingTop", paddingTop);
   d.Get("paddingLeft", paddingLeft);
   d.Get("fitHeight", fitHeight);
+}
+
+// ---------------------------------------------------------------- safe area
+
+void SafeAreaInset::Update() {
+  const World::EdgeInsets& insets = world().safeInsets();
+  const float inset = edge == Edge::Top ? insets.top : insets.bottom;
+  const float delta = inset - applied_;
+  if (delta == 0) return;
+  applied_ = inset;
+  // In from the edge: down from the top, up from the bottom.
+  const float inward = edge == Edge::Top ? -delta : delta;
+  RectTransform& self = transform();
+  if (!grow) {
+    self.anchoredPosition.y += inward;
+    return;
+  }
+  // The rectangle grows by delta about its pivot; a child anchored at height a of it then
+  // moves by delta * (a - pivot): the rest of the way in is added to it.
+  self.sizeDelta.y += delta;
+  GameObject& o = gameObject();
+  for (int i = 0; i < o.childCount(); ++i) {
+    RectTransform& t = o.child(i)->transform();
+    t.anchoredPosition.y += inward - delta * (t.anchorMin.y - self.pivot.y);
+  }
+}
+
+void SafeAreaInset::Deserialize(const ComponentData& d) {
+  std::string name;
+  d.Get("edge", name);
+  if (name == "bottom") edge = Edge::Bottom;
+  else if (!name.empty() && name != "top")
+    log::Warning("SafeAreaInset: edge \"" + name + "\" is neither top nor bottom; top");
+  d.Get("grow", grow);
 }
 
 // ---------------------------------------------------------------- skeleton stand-in

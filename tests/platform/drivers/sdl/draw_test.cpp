@@ -8,6 +8,7 @@
 #include "platform/engine/ui/button.h"
 #include "platform/engine/ui/canvas_group.h"
 #include "platform/engine/ui/input_field.h"
+#include "platform/engine/ui/safe_area_inset.h"
 #include "platform/engine/ui/skeleton_animation.h"
 #include "render_fixture.h"
 #include "support/temp_folder.h"
@@ -363,6 +364,118 @@ TEST(ViewportTest, LetterboxesThePortraitCanvasAndMapsBothWays) {
   Vec2 top = tall.CanvasToPixel({0, 480});
   EXPECT_FLOAT_EQ(top.x, 540);
   EXPECT_FLOAT_EQ(top.y, 240);
+}
+
+// The design canvas takes the output's shape between a 9:21 phone and a 3:4 tablet, so
+// nothing is left for bars there; beyond them the bars stay on the long sides.
+TEST(ViewportTest, TheCanvasTakesTheOutputsShapeFrom9By21To3By4) {
+  struct Case {
+    int w, h;
+    Vec2 canvas;
+    const char* what;
+  } cases[] = {
+      {540, 960, {540, 960}, "the design's own shape"},
+      {1080, 1920, {540, 960}, "the same shape, larger"},
+      {412, 915, {540, 540 * 915 / 412.0f}, "a 412 x 915 phone"},
+      {540, 1260, {540, 1260}, "9:21"},
+      {300, 1000, {540, 1260}, "narrower than 9:21: as tall as 9:21"},
+      {768, 1024, {720, 960}, "a 3:4 tablet"},
+      {1920, 1080, {720, 960}, "a landscape window: as wide as 3:4"},
+  };
+  for (const Case& c : cases) {
+    Vec2 canvas = Viewport::CanvasFor({540, 960}, c.w, c.h);
+    EXPECT_NEAR(canvas.x, c.canvas.x, 0.01f) << c.what;
+    EXPECT_NEAR(canvas.y, c.canvas.y, 0.01f) << c.what;
+    Viewport v = Viewport::Fit(canvas, c.w, c.h);
+    const bool within = c.w * 21 >= c.h * 9 && c.w * 4 <= c.h * 3;
+    if (within) {
+      EXPECT_NEAR(v.offsetX, 0, 0.5f) << c.what;
+      EXPECT_NEAR(v.offsetY, 0, 0.5f) << c.what;
+    }
+  }
+  EXPECT_EQ(Viewport::CanvasFor({540, 960}, 0, 0), (Vec2{540, 960})) << "an output not there yet";
+}
+
+TEST(ViewportTest, SafeInsetsLeaveOutWhatABarAlreadyCovers) {
+  // 1080 x 2400 (9:20) fills the canvas (540 x 1200) at scale 2: the insets halve.
+  Viewport phone = Viewport::Fit(Viewport::CanvasFor({540, 960}, 1080, 2400), 1080, 2400);
+  World::EdgeInsets in = phone.SafeInsets({96, 48, 0, 0});
+  EXPECT_FLOAT_EQ(in.top, 48);
+  EXPECT_FLOAT_EQ(in.bottom, 24);
+  // 1080 x 3000 is taller than 9:21: bars of 90 pixels above and below already clear 90.
+  Viewport taller = Viewport::Fit(Viewport::CanvasFor({540, 960}, 1080, 3000), 1080, 3000);
+  ASSERT_NEAR(taller.offsetY, 240, 0.5f);
+  in = taller.SafeInsets({96, 300, 0, 0});
+  EXPECT_FLOAT_EQ(in.top, 0);
+  EXPECT_NEAR(in.bottom, 30, 0.01f);
+}
+
+// A phone-shaped output: the backgrounds anchored to the canvas's edges reach the output's
+// every edge, and the game area in the middle keeps its size.
+TEST_F(RenderTest, APhoneShapedScreenIsCoveredToEveryEdge) {
+  RendererOptions options;
+  options.artOnWorker = false;
+  options.width = 412;
+  options.height = 915;
+  std::string error;
+  renderer_ = Renderer::Create(options, &error);
+  ASSERT_TRUE(renderer_) << error;
+  const Color sky{0.2f, 0.6f, 0.3f, 1}, bar{0.9f, 0.5f, 0.1f, 1}, board{0.4f, 0.2f, 0.1f, 1};
+  Image* back = Solid("Back", {0, 0}, {0, 0}, sky);
+  back->transform().anchorMin = {0, 0};
+  back->transform().anchorMax = {1, 1};
+  Image* top = Solid("Top", {0, 0}, {0, 96}, bar);
+  top->transform().anchorMin = {0, 1};
+  top->transform().anchorMax = {1, 1};
+  top->transform().pivot = {0.5f, 1};
+  Solid("Board", {0, 0}, {400, 400}, board);
+  Draw();
+  EXPECT_NEAR(world_.CanvasSize().y, 540 * 915 / 412.0f, 0.01f);
+  for (auto [x, y] : {std::pair{0, 914}, std::pair{411, 914}, std::pair{0, 450}, std::pair{411, 450}})
+    EXPECT_TRUE(Near(renderer_->ReadPixel(x, y), sky)) << x << "," << y << ": the background, no bar";
+  for (auto [x, y] : {std::pair{0, 0}, std::pair{411, 0}, std::pair{205, 2}})
+    EXPECT_TRUE(Near(renderer_->ReadPixel(x, y), bar)) << x << "," << y << ": the top bar reaches the edge";
+  const float scale = renderer_->viewport().scale;
+  EXPECT_TRUE(Near(renderer_->ReadPixel(206, 457), board));
+  EXPECT_TRUE(Near(renderer_->ReadPixel(static_cast<int>(206 + 195 * scale), 457), board)) << "its width kept";
+}
+
+// The safe area: a bar at the top grows by the inset (its picture still at the edge) and
+// its children move down by it; a button at the bottom moves up by its inset; back to no
+// inset, everything is where it was.
+TEST_F(RenderTest, RowsKeepClearOfTheSafeAreaWhileTheirBarsReachTheEdge) {
+  GameObject* bar = Box("Bar", {0, 0}, {0, 96});
+  bar->transform().anchorMin = {0, 1};
+  bar->transform().anchorMax = {1, 1};
+  bar->transform().pivot = {0.5f, 1};
+  SafeAreaInset* grow = bar->AddComponent<SafeAreaInset>();
+  grow->grow = true;
+  GameObject* middle = Box("Middle", {10, -4}, {200, 58}, bar);  // anchored at the bar's centre
+  GameObject* high = Box("High", {0, -10}, {40, 20}, bar);
+  high->transform().anchorMin = high->transform().anchorMax = {0.5f, 1};
+  GameObject* button = Box("Button", {0, 42}, {166, 66});
+  button->transform().anchorMin = button->transform().anchorMax = {0.5f, 0};
+  button->AddComponent<SafeAreaInset>()->edge = SafeAreaInset::Edge::Bottom;
+  world_.Step(1.0f / 60.0f);
+  const float middleY = middle->transform().position().y, highY = high->transform().position().y;
+  const float buttonY = button->transform().position().y, barTop = bar->transform().position().y;
+
+  world_.SetSafeInsets({40, 30, 0, 0});
+  world_.Step(1.0f / 60.0f);
+  EXPECT_FLOAT_EQ(bar->transform().position().y, barTop) << "the bar still starts at the edge";
+  EXPECT_FLOAT_EQ(bar->transform().rect().height, 136);
+  EXPECT_FLOAT_EQ(middle->transform().position().y, middleY - 40);
+  EXPECT_FLOAT_EQ(high->transform().position().y, highY - 40);
+  EXPECT_FLOAT_EQ(button->transform().position().y, buttonY + 30);
+  world_.Step(1.0f / 60.0f);
+  EXPECT_FLOAT_EQ(middle->transform().position().y, middleY - 40) << "applied once";
+
+  world_.SetSafeInsets({});
+  world_.Step(1.0f / 60.0f);
+  EXPECT_FLOAT_EQ(bar->transform().rect().height, 96);
+  EXPECT_FLOAT_EQ(middle->transform().position().y, middleY);
+  EXPECT_FLOAT_EQ(high->transform().position().y, highY);
+  EXPECT_FLOAT_EQ(button->transform().position().y, buttonY);
 }
 
 }  // namespace

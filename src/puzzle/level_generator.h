@@ -29,6 +29,9 @@ struct Options {
   std::vector<std::vector<int>> avoid;
   int bandLength = 10;  // levels per difficulty step; the last level of each band is easy
   int poolFactor = 6;   // candidates made per layout wanted, to choose the curve from
+  // The levels other than the rests are drawn only from candidates at least this hard, so
+  // that new layouts go on from where the levels kept before them ended (0: from the easiest).
+  double floor = 0;
 };
 
 // One random candidate: solvable without a row wrap by construction, judged by the solver.
@@ -36,7 +39,8 @@ Layout MakeCandidate(uint64_t& state);
 
 // `count` distinct layouts ordered in bands: within a band difficulty rises, each band
 // starts harder than the one before, and each band ends with an easy level as a rest.
-// Fewer than `count` only when the candidates run out of distinct layouts.
+// With a floor, the first band starts at it. Fewer than `count` only when the candidates
+// run out of distinct layouts.
 std::vector<Layout> Generate(const Options& options);
 
 }  // namespace dg::levelgen

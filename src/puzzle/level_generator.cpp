@@ -1,4 +1,4 @@
-#include "levelgen/level_generator.h"
+#include "puzzle/level_generator.h"
 
 #include <algorithm>
 #include <array>
@@ -137,22 +137,34 @@ std::vector<Layout> Generate(const Options& options) {
   wanted = std::max(wanted, static_cast<size_t>(bands * 2 + options.count));
   std::vector<Layout> pool;
   uint64_t state = options.seed;
-  for (size_t tries = 0; pool.size() < wanted && tries < wanted * 20; ++tries) {
+  // Above a floor only a few candidates qualify: more are tried for the same choice.
+  size_t tryLimit = wanted * 20 * (options.floor > 0 ? 20 : 1);
+  size_t hardMade = 0;
+  for (size_t tries = 0; hardMade < wanted && tries < tryLimit; ++tries) {
     Layout candidate = MakeCandidate(state);
-    if (seen.insert(CanonicalForm(candidate.codes)).second) pool.push_back(std::move(candidate));
+    if (!seen.insert(CanonicalForm(candidate.codes)).second) continue;
+    if (candidate.difficulty >= options.floor) ++hardMade;
+    pool.push_back(std::move(candidate));
   }
   std::stable_sort(pool.begin(), pool.end(), [](const Layout& a, const Layout& b) {
     return a.difficulty != b.difficulty ? a.difficulty < b.difficulty : a.codes < b.codes;
   });
   if (pool.size() < static_cast<size_t>(options.count)) return pool;
 
-  // The easiest candidates are the rests; the others are cut into one slice per band, in
-  // rising order, and each band takes evenly spaced picks from its own slice.
+  // The easiest candidates are the rests; the others at or above the floor are cut into one
+  // slice per band, in rising order, and each band takes evenly spaced picks from its own slice.
   size_t rests = static_cast<size_t>(bands);
-  size_t hardPool = pool.size() - rests;
+  auto firstAtFloor = std::lower_bound(pool.begin(), pool.end(), options.floor,
+                                       [](const Layout& l, double floor) { return l.difficulty < floor; });
+  size_t hardBegin = std::max(rests, static_cast<size_t>(firstAtFloor - pool.begin()));
+  size_t hardPool = pool.size() - hardBegin;
   size_t perBand = static_cast<size_t>(bandLength - 1);
+  if (hardPool < static_cast<size_t>(options.count) - rests) {
+    pool.erase(pool.begin(), pool.begin() + static_cast<std::ptrdiff_t>(hardBegin));
+    return pool;  // too few distinct layouts that hard: fewer than asked, as the caller sees
+  }
   for (size_t b = 0; b < rests && out.size() < static_cast<size_t>(options.count); ++b) {
-    size_t begin = rests + hardPool * b / rests, end = rests + hardPool * (b + 1) / rests;
+    size_t begin = hardBegin + hardPool * b / rests, end = hardBegin + hardPool * (b + 1) / rests;
     for (size_t k = 0; k < perBand && out.size() < static_cast<size_t>(options.count); ++k)
       out.push_back(pool[begin + (end - begin) * k / perBand]);
     if (out.size() < static_cast<size_t>(options.count)) out.push_back(pool[b]);
