@@ -140,5 +140,29 @@ TEST_F(TextFitTest, InARightToLeftLanguageALeftAlignedTextStandsAtTheRight) {
   EXPECT_LT(ink.right, kLeft + box);
 }
 
+// A number and an Arabic word read from the right with the space between them kept: "3 نقطة"
+// (a word whose letters all join, so the only gap is the space) shows the word at the left,
+// a space's gap, and the 3 at the right.
+TEST_F(TextFitTest, InAnArabicLineTheSpaceStaysBetweenANumberAndAWord) {
+  const int space = WidthAt(" ", 24);
+  const int box = 300;
+  Label("3 نقطة", 24, box, 60, TextAnchor::MiddleCenter);
+  Draw();
+  Ink ink = InkedArea();
+  ASSERT_TRUE(ink.any());
+  EXPECT_GE(ink.left, kLeft);
+  EXPECT_LT(ink.right, kLeft + box);
+  // The widest run of blank columns inside the ink, and which side the digit stands on.
+  int gapStart = 0, gapWidth = 0;
+  for (int x = ink.left, run = 0; x <= ink.right; ++x) {
+    bool blank = true;
+    for (int y = ink.top; y <= ink.bottom && blank; ++y) blank = !Inked(x, y);
+    run = blank ? run + 1 : 0;
+    if (run > gapWidth) gapWidth = run, gapStart = x - run + 1;
+  }
+  EXPECT_GE(gapWidth, space) << "the space is not between the number and the word";
+  EXPECT_LT(ink.right - (gapStart + gapWidth), gapStart - ink.left) << "the 3 (narrower) stands at the right";
+}
+
 }  // namespace
 }  // namespace dg::test
