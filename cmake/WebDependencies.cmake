@@ -34,6 +34,7 @@ dg_web_target(PkgConfig::SDL2 INCLUDES SDL2 LIBS SDL2_mixer SDL2_ttf freetype SD
 dg_web_target(OpenSSL::Crypto)
 dg_web_target(CURL::libcurl)
 dg_web_target(PkgConfig::FONTCONFIG)
+dg_web_target(PkgConfig::FRIBIDI)
 
 # What the browser toolchain's C++ library lacks (cmake/web-compat), found before it.
 include_directories(BEFORE SYSTEM ${CMAKE_CURRENT_LIST_DIR}/web-compat)

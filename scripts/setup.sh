@@ -9,7 +9,9 @@ DG_PACKAGES=(
   build-essential cmake pkg-config git
   libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev librsvg2-dev
-  fontconfig libfontconfig-dev fonts-dejavu-core fonts-droid-fallback
+  fontconfig libfontconfig-dev fonts-dejavu-core fonts-droid-fallback fonts-noto-core
+  # the texts in four languages: catalogues (gettext, Boost.Locale), right-to-left order (FriBidi)
+  gettext libboost-locale-dev libfribidi-dev libharfbuzz-dev
   libsqlite3-dev libcurl4-openssl-dev libssl-dev openssl libpcre2-dev
   libspdlog-dev libfmt-dev libtomlplusplus-dev nlohmann-json3-dev libcpp-httplib-dev
   # the account server's HTTPS front (Boost.Asio, Boost.Beast) and its benchmark plot

@@ -84,7 +84,7 @@ GameObject* Driver::Find(const std::string& path, std::string* message) const {
   return o;
 }
 
-bool Driver::ReadText(const std::string& path, std::string& text, std::string* message) const {
+bool Driver::ReadText(const std::string& path, std::string& text, std::string* message, std::string* source) const {
   GameObject* o = Find(path, message);
   if (!o) return false;
   const Text* t = o->GetComponent<Text>();
@@ -93,7 +93,8 @@ bool Driver::ReadText(const std::string& path, std::string& text, std::string* m
     *message = Quote(path) + " has no Text (nor a child with one)";
     return false;
   }
-  text = t->text();
+  text = t->ShownText();  // as the player reads it, in the shown language
+  if (source) *source = t->text();
   return true;
 }
 
@@ -232,6 +233,16 @@ bool Driver::RunAction(const ScriptAction& a, std::string* message) {
       else world_.events().KeyDown(key);
       return true;
     }
+    case K::TextScale:
+      Record(a, 0);
+      // As the player's text size does (display settings), for the fit check's larger sizes.
+      world_.presentation().textScale = a.number > 0 ? static_cast<float>(a.number) : 1.0f;
+      return true;
+    case K::Balance:
+      Record(a, 0);
+      if (!hooks_.setBalance) return fail("balance: this run has no wallet to set");
+      hooks_.setBalance(static_cast<int>(a.min), a.max);
+      return true;
     case K::Shot: {
       if (!hooks_.saveShot || hooks_.screenshotDir.empty()) {
         log::Info("shot " + a.text + " skipped: no screenshot folder (--screenshots DIR)");
@@ -245,9 +256,11 @@ bool Driver::RunAction(const ScriptAction& a, std::string* message) {
       return true;
     }
     case K::ExpectText: {
-      std::string text;
-      if (!ReadText(a.paths[0], text, message)) return false;
-      if (text == a.text) return true;
+      std::string text, source;
+      if (!ReadText(a.paths[0], text, message, &source)) return false;
+      // What the player reads, or the wording (a template's English text, a status key)
+      // that it is the shown language's form of.
+      if (text == a.text || source == a.text) return true;
       Text plain;
       plain.SetText(text);
       if (plain.PlainText() == a.text) return true;  // as the player reads it, tags left out

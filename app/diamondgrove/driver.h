@@ -35,6 +35,8 @@ struct DriverHooks {
   DriverAds ads;
   // The game state machine's current state name ("MenuState", …); null: not available.
   std::function<std::string()> gameState;
+  // Sets the wallet outright (`balance` lines); null: those lines fail.
+  std::function<void(int diamonds, double dollars)> setBalance;
   // Runs before every frame (headless play waits here for network answers already asked for).
   std::function<void()> beforeFrame;
   ManualWallClock* clock = nullptr;  // moved by frames and `clock` lines
@@ -69,7 +71,8 @@ class Driver {
  private:
   // The one object at `path`; nullptr with *message when none or several match.
   GameObject* Find(const std::string& path, std::string* message) const;
-  bool ReadText(const std::string& path, std::string& text, std::string* message) const;
+  // The text the player reads at `path`; `source`, when given: its wording as set.
+  bool ReadText(const std::string& path, std::string& text, std::string* message, std::string* source = nullptr) const;
   // The recorder's line for an action about to run `frames` frames of its own.
   void Record(const ScriptAction& action, int frames);
   void SyncClock();

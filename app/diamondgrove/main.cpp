@@ -46,6 +46,8 @@
 #include "platform/drivers/store/key_value_store.h"
 #include "platform/time/wall_clock.h"
 #include "services/store_notice.h"
+#include "services/player_service.h"
+#include "services/shown_language.h"
 #include "services/stored_keys.h"
 
 #ifdef DG_EMBEDDED_ACCOUNT_SERVER
@@ -167,6 +169,10 @@ int PlayScript(const Options& o, const Script& script, World& world, Renderer& r
     return renderer.SavePng(file, why);
   };
   hooks.clock = &clock;
+  hooks.setBalance = [](int diamonds, double dollars) {
+    PlayerService::Instance()->SetDiamondNum(diamonds);
+    PlayerService::Instance()->SetPaypalNum(static_cast<float>(dollars));
+  };
   hooks.store = &store;
   hooks.log = &capture;
   hooks.ads = ads.DriverHooks();
@@ -286,6 +292,7 @@ int Run(const Options& o, const std::string& assetsRoot) {
   {
     World world(assetsRoot);
     log::Info("assets: " + world.assetsRoot());
+    shown_language::Apply(world.assetsRoot());
     RendererOptions ro;
     ro.offscreen = o.headless;
     if (o.size) std::tie(ro.width, ro.height) = *o.size;

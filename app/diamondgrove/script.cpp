@@ -128,6 +128,8 @@ std::string FormatScriptAction(const ScriptAction& a) {
     case K::Scroll: return "scroll" + point() + " " + ScriptNumber(a.dx) + " " + ScriptNumber(a.dy);
     case K::Enter: return "enter";
     case K::Key: return "key " + a.text;
+    case K::TextScale: return "textscale " + ScriptNumber(a.number);
+    case K::Balance: return "balance " + ScriptNumber(a.min) + " " + ScriptNumber(a.max);
     case K::Shot: return "shot " + QuoteScriptWord(a.text);
     case K::ExpectText: return "expect text" + paths() + " " + QuoteScriptWord(a.text);
     case K::ExpectActive: return "expect active" + paths() + (a.flag ? " true" : " false");
@@ -261,6 +263,16 @@ bool ParseScript(std::string_view text, const std::string& name, Script& out, st
             "PadA, PadB, PadX, PadUp, PadDown, PadLeft, PadRight");
       a.kind = K::Key;
       a.text = w[1];
+    } else if (verb == "textscale") {
+      // The player's text size (1 the templates' own): the fit check plays at the largest.
+      if (n != 1 || !ParseNumber(w[1], a.number) || a.number <= 0 || a.number > 4)
+        return fail("textscale needs a factor above 0, at most 4");
+      a.kind = K::TextScale;
+    } else if (verb == "balance") {
+      // The wallet set outright, for the fit check's largest values; no player path does this.
+      if (n != 2 || !ParseNumber(w[1], a.min) || !ParseNumber(w[2], a.max) || a.min < 0 || a.max < 0)
+        return fail("balance needs DIAMONDS and DOLLARS, neither below 0");
+      a.kind = K::Balance;
     } else if (verb == "shot") {
       if (n != 1) return fail("shot needs a NAME");
       const std::string& s = w[1];

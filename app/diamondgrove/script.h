@@ -45,6 +45,8 @@ struct ScriptAction {
     Scroll,
     Enter,
     Key,
+    TextScale,
+    Balance,
     Shot,
     ExpectText,
     ExpectActive,
@@ -60,8 +62,8 @@ struct ScriptAction {
   std::string source;              // the line as written, for messages
   std::vector<std::string> paths;  // object paths (press, drag, type, expect …) or the store key
   std::string text;                // type/expect text, store value, state name, log text, shot name, key name
-  double number = 0;               // wait seconds, frame count, clock seconds, scene index
-  double min = 0, max = 0;         // expect number/storenum
+  double number = 0;               // wait seconds, frame count, clock seconds, scene index, text scale
+  double min = 0, max = 0;         // expect number/storenum; balance: diamonds, dollars
   bool flag = false;               // ads fill on, expect active/interactable true
   double x = 0, y = 0;             // pointer and scroll: the canvas point
   double dx = 0, dy = 0;           // scroll: the wheel's turn

@@ -7,6 +7,7 @@
 
 #include "cashout/card_picture.h"
 #include "panels/panel_manager.h"
+#include "platform/locale/catalogue.h"
 #include "platform/engine/component_data.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/resources.h"
@@ -77,7 +78,7 @@ void DiamondExchangeItem::OnEnable() {
 
 void DiamondExchangeItem::Exchange() {
   if (PlayerService::Instance()->DiamondNum() < DiamondsRequired(Num)) {
-    PanelManager::Instance()->OpenTipPanel("You don't have enough diamonds");
+    PanelManager::Instance()->OpenTipPanel(N_("You don't have enough diamonds"));
     return;
   }
   PanelManager::Instance()->PushPanel(UIPanelType::RedeemConfirmPanel, RedeemChoice{Type, FaceValue(Num)});

@@ -1,6 +1,7 @@
 #include "cashout/email_check.h"
 
 #include "platform/drivers/regex/regex.h"
+#include "platform/locale/catalogue.h"
 
 namespace dg {
 
@@ -12,8 +13,8 @@ bool IsEmailAddress(std::string_view address) {
 }
 
 std::string_view EmailPairTip(std::string_view address, std::string_view again) {
-  if (!IsEmailAddress(address)) return "The mailbox is not in the correct format";
-  if (address != again) return "The two inputs are not the same";
+  if (!IsEmailAddress(address)) return N_("The mailbox is not in the correct format");
+  if (address != again) return N_("The two inputs are not the same");
   return {};
 }
 

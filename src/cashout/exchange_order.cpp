@@ -8,6 +8,7 @@
 #include "services/player_service.h"
 #include "services/saved_game.h"
 #include "services/withdrawal_records.h"
+#include "platform/locale/catalogue.h"
 
 namespace dg::exchange_order {
 
@@ -20,7 +21,7 @@ bool CanPay(const Amount& price) {
 }
 
 const char* NotEnoughTip(Currency currency) {
-  return currency == Currency::Diamonds ? "You don't have enough diamonds" : "You don't have enough dollars";
+  return currency == Currency::Diamonds ? N_("You don't have enough diamonds") : N_("You don't have enough dollars");
 }
 
 void Debit(const Amount& price) {

@@ -3,6 +3,7 @@
 #include "cashout/cashout_enums.h"
 #include "cashout/exchange_order.h"
 #include "panels/panel_manager.h"
+#include "platform/locale/catalogue.h"
 #include "platform/engine/component_data.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/resources.h"
@@ -45,7 +46,7 @@ void NoviceCashOutView::OnRebind() {
 void NoviceCashOutView::OnCashOut() {
   PanelManager* ui = PanelManager::Instance();
   if (!EmailShow || EmailShow->text().empty()) {
-    ui->OpenTipPanel("Please bind the mailbox first");
+    ui->OpenTipPanel(N_("Please bind the mailbox first"));
     return;
   }
   // The novice order is paid in dollars here, whatever the confirmation would charge.

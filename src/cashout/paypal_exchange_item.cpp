@@ -5,6 +5,7 @@
 #include "cashout/cashout_enums.h"
 #include "cashout/exchange_order.h"
 #include "panels/panel_manager.h"
+#include "platform/locale/catalogue.h"
 #include "platform/engine/component_data.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/resources.h"
@@ -75,9 +76,9 @@ void PaypalExchangeItem::Start() {
   const std::string value = numbers.Whole(_iCurParValue);
   SetText(_txtCanParValue, numbers.MoneyWhole(_iCurParValue));
   SetText(_txtNotCanParValue, numbers.MoneyWhole(_iCurParValue));
-  SetText(_txtNotCanProTip, "You Must Have <color=red>" + value + "</color> dollars To activate Order");
-  SetText(_txtNotCanPendingTip,
-          "You Must Watch <color=red>" + numbers.Whole(_iCurParValue / 2) + "</color> Videos To activate Order");
+  SetText(_txtNotCanProTip, Fill(Tr("You Must Have <color=red>{0}</color> dollars To activate Order"), {value}));
+  SetText(_txtNotCanPendingTip, Fill(Tr("You Must Watch <color=red>{0}</color> Videos To activate Order"),
+                                     {numbers.Whole(_iCurParValue / 2)}));
 }
 
 void PaypalExchangeItem::OnEnable() { MatchRecord(); }
@@ -113,7 +114,7 @@ void PaypalExchangeItem::ChangeState(PaypalExchangeState state) {
   if (state == PaypalExchangeState::Success) Show(_goNotCanSuccess, true);
   if (state == PaypalExchangeState::Pending) Show(_goNotCanPending, true);
   if (state == PaypalExchangeState::Processing) Show(_goNotCanProcessing, true);
-  SetText(_txtNotCanState, std::string(PaypalExchangeStateName(state)));
+  if (_txtNotCanState) _txtNotCanState->SetWording(std::string(PaypalExchangeStateName(state)));
 }
 
 bool PaypalExchangeItem::HoldsRecord(exchange_record::Parsed* out) const {

@@ -7,6 +7,7 @@
 #include "platform/engine/resources.h"
 #include "platform/engine/world.h"
 #include "platform/engine/ui/text.h"
+#include "platform/locale/catalogue.h"
 
 namespace dg {
 
@@ -34,7 +35,7 @@ void LoadingPanelIndicator::Update() {
   }
   if (_txtLabel && dotSeconds > 0) {
     const int dots = static_cast<int>(elapsed_ / dotSeconds) % 4;
-    _txtLabel->SetText(label_ + std::string(static_cast<size_t>(dots), '.'));
+    _txtLabel->SetText(Tr(label_) + std::string(static_cast<size_t>(dots), '.'));
   }
 }
 

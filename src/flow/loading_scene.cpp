@@ -81,7 +81,7 @@ void LoadingScene::OnDestroy() {
 }
 
 void LoadingScene::SetState(const std::string& text) {
-  if (State) State->SetText(text);
+  if (State) State->SetWording(text);
 }
 
 // ---------------------------------------------------------------- the check
@@ -161,7 +161,7 @@ bool LoadingScene::StartOffline() {
 }
 
 void LoadingScene::ShowRetryScreen(const char* message, const char* picture, const char* status) {
-  if (_txtMessage) _txtMessage->SetText(message);
+  if (_txtMessage) _txtMessage->SetWording(message);
   if (_imgIcon) _imgIcon->sprite = picture;
   if (Tip404) Tip404->SetActive(true);
   if (LoadingPanel) LoadingPanel->SetActive(false);

@@ -19,6 +19,7 @@
 #include "account/account_client.h"
 #include "platform/engine/component.h"
 #include "platform/engine/routine.h"
+#include "platform/locale/catalogue.h"
 
 namespace dg {
 
@@ -31,12 +32,13 @@ class Image;
 class LoadingScene final : public Component {
  public:
   // What the retry screen says (and the picture beside it), by cause.
-  static constexpr const char* kNoNetworkMessage = "No network connection.\nCheck your connection and try again.";
+  static constexpr const char* kNoNetworkMessage = N_("No network connection.\nCheck your connection and try again.");
   static constexpr const char* kServerUnreachableMessage =
-      "Can't reach the game server.\nCheck your connection\nand try again.";
+      N_("Can't reach the game server.\nCheck your connection\nand try again.");
   static constexpr const char* kClockWrongMessage =
-      "Your device's clock is wrong.\nSet the right date and time,\nthen try again.";
-  static constexpr const char* kRefusedMessage = "The game server refused\nto sign you in.\nPlease try again later.";
+      N_("Your device's clock is wrong.\nSet the right date and time,\nthen try again.");
+  static constexpr const char* kRefusedMessage =
+      N_("The game server refused\nto sign you in.\nPlease try again later.");
   static constexpr const char* kNoNetworkPicture = "Art/Loading/no_network.svg";
   static constexpr const char* kClockWrongPicture = "Art/Loading/clock_wrong.svg";
   static constexpr const char* kRefusedPicture = "Art/Loading/server_refused.svg";

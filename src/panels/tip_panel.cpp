@@ -62,7 +62,7 @@ void TipPanel::ShowContrast(bool high) {
 }
 
 void TipPanel::SetContent(const std::string& content) {
-  if (_txtContent) _txtContent->SetText(content);
+  if (_txtContent) _txtContent->SetWording(content);
 }
 
 }  // namespace dg

@@ -14,10 +14,11 @@
 #include "platform/engine/ui/find_widget.h"
 #include "platform/engine/ui/image.h"
 #include "platform/engine/ui/text.h"
+#include "platform/locale/catalogue.h"
 #include "services/balance_format.h"
 #include "services/level_progress.h"
+#include "services/number_format.h"
 #include "services/owed_rewards.h"
-#include "services/placeholders.h"
 #include "services/player_service.h"
 
 namespace dg {
@@ -26,20 +27,16 @@ namespace {
 
 constexpr const char* kScreen = "BetweenLevelsPanel";
 
-// The banner's sentences, whole, with their placeholders.
-struct BannerTexts {
-  const char* levelTitle = "Level {level} complete";
-  const char* dailyTitle = "Daily puzzle complete";
-  const char* diamonds = "+{diamonds}";
-  const char* allStars = "Every tile is covered. Well done!";
-  const char* fewerStars = "Three stars: no hint, few steps back.";
-  const char* skipped = "Skipped: no stars this time.";
-  const char* streakOne = "Daily streak: 1 day";
-  const char* streakMany = "Daily streak: {days} days in a row";
-  const char* alreadyDone = "Today's puzzle was already paid.";
-  const char* dailySkipped = "Skipped: today's puzzle does not count.";
-};
-constexpr BannerTexts kTexts;
+// The banner's line under the stars, a whole sentence in the shown language.
+std::string BannerLine(const LevelFinish& finish, bool daily) {
+  if (daily && finish.stars == 0) return Tr("Skipped: today's puzzle does not count.");
+  if (daily && finish.diamonds == 0) return Tr("Today's puzzle was already paid.");
+  if (daily)
+    return Fill(TrN("Daily streak: {0} day", "Daily streak: {0} days in a row", finish.streak),
+                {NumberFormat::Shown().Whole(finish.streak)});
+  if (finish.stars == 0) return Tr("Skipped: no stars this time.");
+  return finish.stars == 3 ? Tr("Every tile is covered. Well done!") : Tr("Three stars: no hint, few steps back.");
+}
 
 const Color kStarLit = Color::FromHex("#FFFFFF");
 const Color kStarDim = Color::FromHex("#5E574D59");
@@ -67,20 +64,12 @@ void BetweenLevelsPanel::Present(const LevelFinish& finish, std::function<void()
   mode_ = Mode::Presented;
   const bool daily = finish.kind == LevelFinish::Kind::Daily;
   if (title_)
-    title_->SetText(daily ? kTexts.dailyTitle
-                          : placeholders::Fill(kTexts.levelTitle, "level", std::to_string(finish.level)));
+    title_->SetText(daily ? Tr("Daily puzzle complete")
+                          : Fill(Tr("Level {0} complete"), {NumberFormat::Shown().Whole(finish.level)}));
   if (starRow_) starRow_->SetActive(!daily);
   for (int i = 0; i < 3; ++i)
     if (stars_[i]) stars_[i]->color = i < finish.stars ? kStarLit : kStarDim;
-  if (message_) {
-    std::string line;
-    if (daily && finish.stars == 0) line = kTexts.dailySkipped;
-    else if (daily && finish.diamonds == 0) line = kTexts.alreadyDone;
-    else if (daily) line = placeholders::ForCount(kTexts.streakOne, kTexts.streakMany, "days", finish.streak);
-    else if (finish.stars == 0) line = kTexts.skipped;
-    else line = finish.stars == 3 ? kTexts.allStars : kTexts.fewerStars;
-    message_->SetText(line);
-  }
+  if (message_) message_->SetText(BannerLine(finish, daily));
   targetDiamonds_ = std::max(finish.diamonds, 0);
   counted_ = 0;
   ShowCount(0);
@@ -95,7 +84,7 @@ void BetweenLevelsPanel::Update() {
 
 void BetweenLevelsPanel::ShowCount(int diamonds) {
   shownDiamonds_ = diamonds;
-  if (diamonds_) diamonds_->SetText(placeholders::Fill(kTexts.diamonds, "diamonds", FormatDiamonds(diamonds)));
+  if (diamonds_) diamonds_->SetText(Fill(Tr("+{0}"), {FormatDiamonds(diamonds)}));
 }
 
 void BetweenLevelsPanel::Leave(std::function<void()>& then, State fallback) {

@@ -18,6 +18,7 @@
 #include "platform/engine/ui/button.h"
 #include "platform/engine/ui/find_widget.h"
 #include "platform/engine/ui/text.h"
+#include "platform/locale/catalogue.h"
 #include "puzzle/board_item.h"
 #include "puzzle/path_rules.h"
 #include "puzzle/path_solver.h"
@@ -376,15 +377,15 @@ std::string BoardControl::ReasonText(path_rules::RefusalReason reason, int topNu
   using path_rules::RefusalReason;
   switch (reason) {
     case RefusalReason::None: return "";
-    case RefusalReason::StartAtOne: return "Start the path on the 1";
-    case RefusalReason::NotBeside: return "Go on from the end of the path, one tile at a time";
-    case RefusalReason::Blocked: return "Walls block the way: go around them";
+    case RefusalReason::StartAtOne: return Tr("Start the path on the 1");
+    case RefusalReason::NotBeside: return Tr("Go on from the end of the path, one tile at a time");
+    case RefusalReason::Blocked: return Tr("Walls block the way: go around them");
     case RefusalReason::OutOfOrder:
       // One whole sentence for each highest number a level can have.
       switch (topNumber) {
-        case 2: return "Go 1 → 2 in order";
-        case 3: return "Go 1 → 2 → 3 in order";
-        default: return "Go 1 → 2 → 3 → 4 in order";
+        case 2: return Tr("Go 1 → 2 in order");
+        case 3: return Tr("Go 1 → 2 → 3 in order");
+        default: return Tr("Go 1 → 2 → 3 → 4 in order");
       }
   }
   return "";

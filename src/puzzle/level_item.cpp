@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "platform/locale/catalogue.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/math.h"
 #include "platform/engine/resources.h"
@@ -63,7 +64,7 @@ void LevelItem::Show(int level, LevelProgress progress, int stars) {
   progress_ = progress;
   std::string number = std::to_string(level);
   if (_txtLevelNum) _txtLevelNum->SetText(number);
-  if (caption_) caption_->SetText("LEVEL " + number);
+  if (caption_) caption_->SetText(Fill(Tr("LEVEL {0}"), {number}));
   if (_imgLock) _imgLock->gameObject().SetActive(progress == LevelProgress::Locked);
   if (tick_) tick_->SetActive(progress == LevelProgress::Done);
   // Stars only where a finish earned them; unearned ones stay faint beside them.

@@ -11,11 +11,12 @@
 #include "platform/log/log.h"
 #include "platform/time/date_time.h"
 #include "platform/engine/ui/text.h"
+#include "platform/locale/catalogue.h"
 #include "puzzle/daily_layout.h"
 #include "puzzle/level_generator.h"
 #include "services/daily_puzzle.h"
 #include "services/game_service.h"
-#include "services/placeholders.h"
+#include "services/number_format.h"
 
 namespace dg {
 
@@ -24,18 +25,12 @@ namespace {
 constexpr int kClickSound = 1;
 constexpr const char* kScreen = "MenuManager";
 
-// The daily button's line, whole sentences with their placeholder.
-struct DailyTexts {
-  const char* fresh = "A new puzzle every day";
-  const char* keepOne = "Keep your streak: 1 day";
-  const char* keepMany = "Keep your streak: {days} days";
-  const char* doneOne = "Done today. Streak: 1 day";
-  const char* doneMany = "Done today. Streak: {days} days";
-};
-constexpr DailyTexts kDailyTexts;
-
-std::string WithDays(const char* one, const char* many, int days) {
-  return placeholders::ForCount(one, many, "days", days);
+// The daily button's line, whole sentences with the streak's days as their placeholder.
+std::string DailyLine(bool done, int streak) {
+  const std::string days = NumberFormat::Shown().Whole(streak);
+  if (done) return Fill(TrN("Done today. Streak: {0} day", "Done today. Streak: {0} days", streak), {days});
+  if (streak > 0) return Fill(TrN("Keep your streak: {0} day", "Keep your streak: {0} days", streak), {days});
+  return Tr("A new puzzle every day");
 }
 
 int Today() { return daily_puzzle::DayNumber(DateTime::UtcNow()); }
@@ -104,9 +99,7 @@ void MenuManager::ShowDailyStanding() {
   const int streak = daily_puzzle::CurrentStreak(today);
   if (_btnDaily) _btnDaily->SetInteractable(!done);
   if (!dailyLine_) return;
-  if (done) dailyLine_->SetText(WithDays(kDailyTexts.doneOne, kDailyTexts.doneMany, streak));
-  else if (streak > 0) dailyLine_->SetText(WithDays(kDailyTexts.keepOne, kDailyTexts.keepMany, streak));
-  else dailyLine_->SetText(kDailyTexts.fresh);
+  dailyLine_->SetText(DailyLine(done, streak));
 }
 
 void MenuManager::OnLevelSelect() {

@@ -32,7 +32,7 @@ void BalanceItem::Show(const std::string& time, const std::string& gift, const s
   if (_txtTime) _txtTime->SetText(time);
   if (_txtGift) _txtGift->SetText(gift);
   if (_txtStatus) {
-    _txtStatus->SetText(status);
+    _txtStatus->SetWording(status);  // the stored state, in the shown language
     if (const char* colour = StatusColour(status)) _txtStatus->color = Color::FromHex(colour);
   }
 }

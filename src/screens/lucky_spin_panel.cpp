@@ -8,6 +8,7 @@
 #include "core/game_clips.h"
 #include "panels/balance_texts.h"
 #include "panels/panel_manager.h"
+#include "platform/locale/catalogue.h"
 #include "platform/engine/component_data.h"
 #include "platform/engine/resources.h"
 #include "platform/engine/world.h"
@@ -26,6 +27,7 @@
 #include "services/spin_state.h"
 #include "services/stored_keys.h"
 #include "services/withdrawal_records.h"
+#include "services/number_format.h"
 
 namespace dg {
 
@@ -76,11 +78,9 @@ bool LuckySpinPanel::Spinning() const { return tween && tween->IsPlaying(); }
 
 std::string LuckySpinPanel::SpinsLeftText(int spinIndex) {
   const int quick = std::max(0, kFreeSpins - spinIndex);
-  if (quick == 0) return "One spin a minute";
-  if (quick == 1) return "1 spin, then one a minute";
-  std::string line = "{count} spins, then one a minute";
-  line.replace(line.find("{count}"), std::string_view("{count}").size(), std::to_string(quick));
-  return line;
+  if (quick == 0) return Tr("One spin a minute");
+  return Fill(TrN("{0} spin, then one a minute", "{0} spins, then one a minute", quick),
+              {NumberFormat::Shown().Whole(quick)});
 }
 
 void LuckySpinPanel::OnEnable() {

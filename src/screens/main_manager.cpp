@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "panels/panel_manager.h"
+#include "platform/locale/catalogue.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/resources.h"
 #include "platform/log/log.h"
@@ -186,7 +187,8 @@ void MainManager::ShowBalances() {
   game->LevelAddListener([this, alive, game](int level) {
     if (!alive || !_txtLevelNum) return;
     // The daily puzzle is no level of the list: the heading names it.
-    _txtLevelNum->SetText(game->DailyDay > 0 ? std::string("DAILY PUZZLE") : "LEVEL " + std::to_string(level));
+    _txtLevelNum->SetText(game->DailyDay > 0 ? Tr("DAILY PUZZLE")
+                                             : Fill(Tr("LEVEL {0}"), {NumberFormat::Shown().Whole(level)}));
   });
   game->SetCurLevel(level_progress::StoredLevel());
 }

@@ -11,6 +11,7 @@
 
 #include "platform/engine/component.h"
 #include "platform/engine/routine.h"
+#include "platform/locale/catalogue.h"
 #include "platform/random/random_seeds.h"
 
 namespace dg {
@@ -61,7 +62,7 @@ class MainManager final : public Component {
   // Progress the device would not take is tried again every this many seconds of play.
   static constexpr float kSaveRetrySeconds = 5.0f;
   // The tip a game started without a network opens with.
-  static constexpr const char* kOfflineTip = "Offline \u2014 your progress is saved on this device";
+  static constexpr const char* kOfflineTip = N_("Offline — your progress is saved on this device");
 
   // Shows the store's notice when writing has started failing during play, and tries
   // again now and then to save what waits.

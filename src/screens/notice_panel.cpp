@@ -27,7 +27,7 @@ void NoticePanel::ShowStoreNotice() {
 }
 
 void NoticePanel::SetContent(const std::string& sentence) {
-  if (_txtContent) _txtContent->SetText(sentence);
+  if (_txtContent) _txtContent->SetWording(sentence);
 }
 
 void NoticePanel::Awake() {

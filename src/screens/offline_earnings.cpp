@@ -6,7 +6,9 @@
 #include <cstdio>
 #include <limits>
 
+#include "platform/locale/catalogue.h"
 #include "platform/log/log.h"
+#include "services/number_format.h"
 
 namespace dg {
 
@@ -27,14 +29,13 @@ std::string FormatTimeSpan(double seconds) {
 std::string FormatTimeAway(double seconds) {
   auto total = static_cast<int64_t>(std::floor(std::max(seconds, 0.0)));
   int64_t days = total / 86400, hours = total / 3600 % 24, minutes = total / 60 % 60;
-  auto unit = [](int64_t n, const char* name) { return std::to_string(static_cast<long long>(n)) + " " + name; };
-  auto pair = [&](int64_t big, const char* bigName, int64_t small, const char* smallName) {
-    return small > 0 ? unit(big, bigName) + " " + unit(small, smallName) : unit(big, bigName);
-  };
-  if (days > 0) return pair(days, "d", hours, "h");
-  if (hours > 0) return pair(hours, "h", minutes, "min");
-  if (minutes > 0) return unit(minutes, "min");
-  return unit(total, "s");
+  auto n = [](int64_t v) { return NumberFormat::Shown().Whole(static_cast<long long>(v)); };
+  if (days > 0 && hours > 0) return Fill(Tr("{0} d {1} h"), {n(days), n(hours)});
+  if (days > 0) return Fill(Tr("{0} d"), {n(days)});
+  if (hours > 0 && minutes > 0) return Fill(Tr("{0} h {1} min"), {n(hours), n(minutes)});
+  if (hours > 0) return Fill(Tr("{0} h"), {n(hours)});
+  if (minutes > 0) return Fill(Tr("{0} min"), {n(minutes)});
+  return Fill(Tr("{0} s"), {n(total)});
 }
 
 int OfflineEarnings(const std::string& lastTimeText, DateTime now, int perTap, double* awaySeconds) {

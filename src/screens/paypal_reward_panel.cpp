@@ -80,7 +80,7 @@ void PaypalRewardPanel::OnEnable() {
   bool needsVideo = PlayerService::Instance()->PaypalNum() > kVideoAbovePaypal && input().videoAllowed;
   if (_goADS) _goADS->SetActive(needsVideo);
   // Closing the panel forfeits the offer: the hint says what collects it.
-  if (_txtHint) _txtHint->SetText(needsVideo ? kHintVideo : kHintClaim);
+  if (_txtHint) _txtHint->SetWording(needsVideo ? kHintVideo : kHintClaim);
   // The level's reward or a spin's prize waiting to be shown: this showing is it.
   showsOwedOffer_ = owed_rewards::OwedPaypalOffer() != owed_rewards::PaypalOffer::None;
   _fPaypalValue = RewardDraws::Instance()->PaypalOffer();

@@ -12,6 +12,7 @@
 // With the cash-out switch off the panel never opens.
 #include "panels/panel_inputs.h"
 #include "panels/panel_with_input.h"
+#include "platform/locale/catalogue.h"
 
 namespace dg {
 
@@ -27,8 +28,8 @@ class PaypalRewardPanel final : public PanelWithInput<PaypalRewardOffer> {
   static constexpr float kExitDelaySeconds = 3.0f;
   static constexpr const char* kIconTemplate = "Prefabs/Paypal";
   // The hint under the offer ("BG/Hint"), by whether the claim plays a video.
-  static constexpr const char* kHintClaim = "Claim to add it to your balance";
-  static constexpr const char* kHintVideo = "Watch a video to collect it";
+  static constexpr const char* kHintClaim = N_("Claim to add it to your balance");
+  static constexpr const char* kHintVideo = N_("Watch a video to collect it");
 
   // Shows the panel with its exit hidden for kExitDelaySeconds; with the switch off it
   // stays hidden.

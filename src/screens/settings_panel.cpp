@@ -11,8 +11,10 @@
 #include "platform/engine/ui/image.h"
 #include "platform/engine/ui/text.h"
 #include "platform/engine/world.h"
+#include "platform/locale/catalogue.h"
 #include "services/cash_out_switch.h"
 #include "services/display_settings.h"
+#include "services/shown_language.h"
 
 namespace dg {
 
@@ -28,7 +30,7 @@ void ShowButton(Button* button, bool green, const std::string& state) {
   if (!button) return;
   if (auto* face = button->gameObject().GetComponent<Image>()) face->sprite = green ? kOnFace : kOffFace;
   if (GameObject* stateObject = button->gameObject().Find("State"))
-    if (auto* text = stateObject->GetComponent<Text>()) text->SetText(state);
+    if (auto* text = stateObject->GetComponent<Text>()) text->SetWording(state);
 }
 }  // namespace
 
@@ -44,6 +46,7 @@ void SettingsPanel::Awake() {
   _btnTextSize = FindWidget<Button>(self, "BG/TextSize", kScreen);
   _btnReducedMotion = FindWidget<Button>(self, "BG/ReducedMotion", kScreen);
   _btnHighContrast = FindWidget<Button>(self, "BG/HighContrast", kScreen);
+  _btnLanguage = FindWidget<Button>(self, "BG/Language", kScreen);
   _btnStatistics = FindWidget<Button>(self, "BG/Statistics", kScreen);
 }
 
@@ -79,8 +82,21 @@ void SettingsPanel::Start() {
       display_settings::SetHighContrast(world, !display_settings::HighContrast());
       ShowDisplaySettings();
     });
+  if (_btnLanguage)
+    _btnLanguage->AddListener([this] {
+      shown_language::Choose(shown_language::Next());
+      ShowLanguage();
+      ShowSwitches();
+    });
   BindBalanceTexts(_txtPaypalShow, _txtDiamondShow);
   ShowSwitches();
+  ShowLanguage();
+}
+
+void SettingsPanel::ShowLanguage() {
+  if (!_btnLanguage) return;
+  if (GameObject* state = _btnLanguage->gameObject().Find("State"))
+    if (auto* text = state->GetComponent<Text>()) text->SetText(Catalogue::Shown().ownName);
 }
 
 void SettingsPanel::OnEnable() {
@@ -104,14 +120,14 @@ void SettingsPanel::ShowSwitch(Button* button, Switch which) {
   // later start, but their faces are grey: nothing is heard either way.
   const bool on = sound_switches::IsOn(which);
   const bool heard = which == Switch::Vibration || sound_switches::HasSoundDevice();
-  ShowButton(button, on && heard, on ? "ON" : "OFF");
+  ShowButton(button, on && heard, on ? N_("ON") : N_("OFF"));
 }
 
 void SettingsPanel::ShowDisplaySettings() {
   ShowButton(_btnTextSize, true, std::to_string(display_settings::TextSizePercent()) + "%");
   const bool still = display_settings::ReducedMotion(), contrast = display_settings::HighContrast();
-  ShowButton(_btnReducedMotion, still, still ? "ON" : "OFF");
-  ShowButton(_btnHighContrast, contrast, contrast ? "ON" : "OFF");
+  ShowButton(_btnReducedMotion, still, still ? N_("ON") : N_("OFF"));
+  ShowButton(_btnHighContrast, contrast, contrast ? N_("ON") : N_("OFF"));
 }
 
 }  // namespace dg

@@ -33,6 +33,7 @@ class SettingsPanel final : public BasePanel {
   Button* _btnTextSize = nullptr;
   Button* _btnReducedMotion = nullptr;
   Button* _btnHighContrast = nullptr;
+  Button* _btnLanguage = nullptr;    // steps through the shipped languages
   Button* _btnStatistics = nullptr;  // "BG/Statistics": the player's figures (StatisticsPanel)
 
   // Finds the widgets.
@@ -46,6 +47,8 @@ class SettingsPanel final : public BasePanel {
   void ShowSwitch(Button* button, sound_switches::Switch which);
   void ShowDisplaySettings();
   void ShowSwitches();
+  // The language button's state: the shown language in its own name.
+  void ShowLanguage();
 };
 
 }  // namespace dg

@@ -11,7 +11,7 @@
 #include "platform/engine/ui/text.h"
 #include "screens/offline_earnings.h"
 #include "services/number_format.h"
-#include "services/placeholders.h"
+#include "platform/locale/catalogue.h"
 
 namespace dg {
 
@@ -19,16 +19,9 @@ namespace {
 
 constexpr const char* kScreen = "StatisticsPanel";
 
-// The values' words, whole, with their placeholder.
-struct StatisticsTexts {
-  const char* oneDay = "1 day";
-  const char* days = "{days} days";
-};
-constexpr StatisticsTexts kTexts;
-
 std::string Count(long long n) { return NumberFormat::Shown().Whole(n); }
 
-std::string Days(int days) { return placeholders::ForCount(kTexts.oneDay, kTexts.days, "days", days); }
+std::string Days(int days) { return Fill(TrN("{0} day", "{0} days", days), {Count(days)}); }
 
 }  // namespace
 

@@ -1,6 +1,7 @@
 #include "screens/welcome_back_panel.h"
 
 #include "panels/panel_manager.h"
+#include "platform/locale/catalogue.h"
 #include "platform/log/log.h"
 #include "platform/engine/ui/button.h"
 #include "platform/engine/ui/find_widget.h"
@@ -11,8 +12,8 @@
 namespace dg {
 
 std::string WelcomeBackPanel::Sentence(int diamonds, double secondsAway) {
-  return "Your tree earned " + NumberFormat::Shown().Whole(diamonds) + (diamonds == 1 ? " diamond" : " diamonds") +
-         " in " + FormatTimeAway(secondsAway);
+  return Fill(TrN("Your tree earned {0} diamond in {1}", "Your tree earned {0} diamonds in {1}", diamonds),
+              {NumberFormat::Shown().Whole(diamonds), FormatTimeAway(secondsAway)});
 }
 
 void WelcomeBackPanel::Show(int diamonds, double secondsAway) {

@@ -1,4 +1,5 @@
 #include "services/exchange_type.h"
+#include "platform/locale/catalogue.h"
 
 #include <array>
 
@@ -6,7 +7,8 @@ namespace dg {
 namespace {
 constexpr std::array<std::string_view, kExchangeTypeCount> kTypeNames{"Paypal",     "PS",     "Steam", "Xbox",
                                                                       "MasterCard", "Amazon", "Apple", "Google"};
-constexpr std::array<std::string_view, 4> kStateNames{"Normal", "Processing", "Pending", "Success"};
+// Stored as they are, and shown in the shown language (the catalogue has them).
+constexpr std::array<std::string_view, 4> kStateNames{N_("Normal"), N_("Processing"), N_("Pending"), N_("Success")};
 }  // namespace
 
 std::string_view ExchangeTypeName(ExchangeType type) {

@@ -67,6 +67,13 @@ void PlayerService::LoadBoostCounters(int fallback) {
   SetDoubleClick(host().Store().GetInt(stored_key::kDoubleClick, fallback));
 }
 
+void PlayerService::ShowValuesAgain() {
+  Notify(dollarsListeners_, dollars_);
+  Notify(diamondsListeners_, diamonds_);
+  Notify(autoEarnListeners_, autoEarnCharges_);
+  Notify(doubleEarnListeners_, doubleEarnCharges_);
+}
+
 void PlayerService::PaypalNumAddListener(FloatListener listener) {
   Register(dollarsListeners_, std::move(listener), dollars_);
 }

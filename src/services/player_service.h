@@ -42,6 +42,9 @@ class PlayerService final : public Singleton<PlayerService> {
   void LoadBalances();
   void LoadBoostCounters(int fallback);
 
+  // Tells every listener the values again, unchanged (their displays are written anew,
+  // as after a change of the shown language).
+  void ShowValuesAgain();
   void PaypalNumAddListener(FloatListener listener);
   void DiamondNumAddListener(IntListener listener);
   void AutoClickAddListener(IntListener listener);

@@ -30,6 +30,10 @@ inline constexpr char kVibration[] = "Vibration";  // int: 1 on, 0 off; default 
 inline constexpr char kTextSize[] = "TextSize";            // int: 100, 125 or 150 (per cent); default 100
 inline constexpr char kReducedMotion[] = "ReducedMotion";  // int: 1 on, 0 off; default 0
 inline constexpr char kHighContrast[] = "HighContrast";    // int: 1 on, 0 off; default 0
+// ---- Language (shown_language.h) ----
+// text: the language the player chose in the settings ("en", "es", "zh-Hans", "ar"); absent:
+// the system's or the browser's
+inline constexpr char kLanguage[] = "Language";
 
 // ---- Progress (level_progress.h) ----
 inline constexpr char kCurLevel[] = "curlevel";  // int, default 1

@@ -3,11 +3,13 @@
 #include <string>
 
 #include "panels/panel_manager.h"
+#include "platform/locale/catalogue.h"
 #include "platform/engine/component_data.h"
 #include "platform/log/log.h"
 #include "platform/engine/ui/button.h"
 #include "platform/engine/ui/find_widget.h"
 #include "platform/engine/ui/text.h"
+#include "services/number_format.h"
 
 namespace dg {
 
@@ -20,7 +22,7 @@ void CongratulationPanel::Awake() {
 }
 
 void CongratulationPanel::OnEnable() {
-  if (_txtRewardCount) _txtRewardCount->SetText("x" + std::to_string(input().charges));
+  if (_txtRewardCount) _txtRewardCount->SetText(Fill(Tr("x{0}"), {NumberFormat::Shown().Whole(input().charges)}));
 }
 
 void CongratulationPanel::Hide() { PanelManager::Instance()->PopPanel(uIPanelType); }

@@ -10,6 +10,7 @@
 #include "core/seams.h"
 #include "panels/loading_panel.h"
 #include "panels/panel_manager.h"
+#include "platform/locale/catalogue.h"
 #include "platform/engine/component_data.h"
 #include "platform/engine/rect_transform.h"
 #include "platform/engine/resources.h"
@@ -63,7 +64,7 @@ constexpr int kLastStageIndex = 2;  // the index after which the cycle starts ov
 constexpr float kStageShare = 0.25f;
 
 // Upgrades cost diamonds: the tip names them.
-constexpr const char* kNotEnoughMoney = "You don't have enough diamonds";
+constexpr const char* kNotEnoughMoney = N_("You don't have enough diamonds");
 
 constexpr const char* kBoard = "MoneyGameBoard";
 
@@ -450,7 +451,8 @@ Routine MoneyGameBoard::AutoGetMoney() {
   float t = 0;
   SetShown(autoBadge_, true);
   while (t <= kAutoSeconds) {
-    SetText(_txtRainTime, std::to_string(static_cast<int>(kAutoSeconds) - static_cast<int>(t)) + "s");
+    SetText(_txtRainTime,
+            Fill(Tr("{0}s"), {NumberFormat::Shown().Whole(static_cast<int>(kAutoSeconds) - static_cast<int>(t))}));
     TouchGetMoney();
     co_await WaitSeconds{kAutoTapSeconds};
     t += kAutoTapSeconds;
@@ -478,13 +480,13 @@ Routine MoneyGameBoard::DoubleGetMoneyTime() {
   SetShown(doubleBadge_, true);
   _tempMoney = PlayerService::Instance()->TapPayout();
   int i = kDoubleSeconds;
-  SetText(_txtRainbowTime, std::to_string(i) + "s");
+  SetText(_txtRainbowTime, Fill(Tr("{0}s"), {NumberFormat::Shown().Whole(i)}));
   co_await WaitSeconds{1};
   while (--i > 0) {
-    SetText(_txtRainbowTime, std::to_string(i) + "s");
+    SetText(_txtRainbowTime, Fill(Tr("{0}s"), {NumberFormat::Shown().Whole(i)}));
     co_await WaitSeconds{1};
   }
-  SetText(_txtRainbowTime, "0s");
+  SetText(_txtRainbowTime, Fill(Tr("{0}s"), {NumberFormat::Shown().Whole(0)}));
   EndDoubleBoost();
 }
 

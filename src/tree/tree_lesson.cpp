@@ -51,7 +51,7 @@ void TreeLesson::Show(std::optional<lessons_seen::Step> step) {
   if (tip_) tip_->gameObject().SetActive(shown);
   if (!shown) return;
   const bool tree = *step == lessons_seen::Step::TapTheTree;
-  if (tip_) tip_->SetText(tree ? kTreeTip : kUpgradeTip);
+  if (tip_) tip_->SetWording(tree ? kTreeTip : kUpgradeTip);
   const Button* target = tree ? tree_ : upgrade_;
   if (hand_ && target) hand_->transform().anchoredPosition = target->gameObject().transform().anchoredPosition;
 }

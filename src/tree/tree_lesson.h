@@ -9,6 +9,7 @@
 
 #include "platform/engine/component.h"
 #include "services/lessons_seen.h"
+#include "platform/locale/catalogue.h"
 
 namespace dg {
 
@@ -18,8 +19,8 @@ class Text;
 
 class TreeLesson final : public Component {
  public:
-  static constexpr const char* kTreeTip = "Tap the tree for diamonds";
-  static constexpr const char* kUpgradeTip = "Upgrade for more diamonds per tap";
+  static constexpr const char* kTreeTip = N_("Tap the tree for diamonds");
+  static constexpr const char* kUpgradeTip = N_("Upgrade for more diamonds per tap");
 
   // The step on screen now, if any.
   std::optional<lessons_seen::Step> shownStep() const { return shown_; }

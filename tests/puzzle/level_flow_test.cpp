@@ -24,9 +24,11 @@
 #include "puzzle/path_rules.h"
 #include "puzzle/path_solver.h"
 #include "puzzle/puzzle_fixture.h"
+#include "services/number_format.h"
 #include "services/game_service.h"
 #include "services/level_stars.h"
 #include "services/player_service.h"
+#include "services/shown_language.h"
 
 namespace dg::testing {
 namespace {
@@ -396,6 +398,36 @@ INSTANTIATE_TEST_SUITE_P(Daily, DailyFinishTest, ::testing::Bool(), [](const ::t
   return std::string(info.param ? "Skipped" : "Finished");
 });
 
+// The banner's sentences are whole and in the player's language: the level's number and the
+// streak's days are filled into the translation, the days in the language's plural form.
+TEST_F(LevelFlowTest, TheBannerSpeaksTheChosenLanguage) {
+  struct EnglishAfterwards {
+    ~EnglishAfterwards() { shown_language::Choose("en"); }
+  } english;
+  Start(/*serverSwitch=*/false);
+  shown_language::Apply(world().assetsRoot());
+  shown_language::Choose("es");
+  UseLayout("1-7-5-5-7-7-5-5-5-5-5-5-5-5-5-5");  // 1 → 2 → 6 → 5 finishes
+  Drag({1, 2, 6, 5});
+  Advance(MidfieldState::kFinishMomentSeconds);
+  ASSERT_TRUE(panels().IsOpen(UIPanelType::Midfield));
+  EXPECT_EQ(TextAt("/Canvas/SubPanels/Midfield/Ribbon/Title"), "Nivel 1 superado");
+  EXPECT_EQ(TextAt("/Canvas/SubPanels/Midfield/Message"), "Todas las casillas cubiertas. ¡Bien hecho!");
+  ASSERT_TRUE(Press("/Canvas/SubPanels/Midfield/Home"));
+  Step();
+  ASSERT_EQ(CurrentState(), State::MenuState);
+
+  // The daily puzzle's first day in Arabic: "one day" is a form of its own, without a number.
+  shown_language::Choose("ar");
+  ASSERT_TRUE(Press("/Canvas/Menu/Daily"));
+  Step();
+  EXPECT_EQ(TextAt(kMain + "/LevelBG/LevelNum"), "لغز اليوم");
+  FinishBoard();
+  ASSERT_TRUE(panels().IsOpen(UIPanelType::Midfield));
+  EXPECT_EQ(TextAt("/Canvas/SubPanels/Midfield/Ribbon/Title"), "اكتمل لغز اليوم");
+  EXPECT_EQ(TextAt("/Canvas/SubPanels/Midfield/Message"), "أيام متتالية: يوم واحد");
+}
+
 TEST_F(LevelFlowTest, TheGameStartsOnTheStoredLevelsBoard) {
   store().SetInt("curlevel", 3);
   Start();
@@ -572,7 +604,8 @@ TEST_F(LevelFlowTest, PastTheLastLayoutTheFirstComesAgain) {
   FinishBoard();
   Step();
   ExpectBoardShowsLayout(1);
-  EXPECT_EQ(TextAt(kMain + "/LevelBG/LevelNum"), "LEVEL " + std::to_string(last));
+  // The heading's number is grouped as the shown language writes numbers ("LEVEL 1,000").
+  EXPECT_EQ(TextAt(kMain + "/LevelBG/LevelNum"), "LEVEL " + NumberFormat::Shown().Whole(last));
 }
 
 // ---- A kill while a level ends ----

@@ -53,27 +53,46 @@ runs=(demo:demo screens.panels:screens/panels screens.welcome_back:screens/welco
       shape.9x21:screens/screen_shape shape.3x4:screens/screen_shape)
 # The screen's pixels of a run that is not played on the 540 x 960 portrait.
 declare -A size=([shape.9x21]=540x1260 [shape.3x4]=720x960)
+# The same runs again in each other shipped language (the system's language set to it), into
+# reference/<language>/: the screens as their players read them. Their scripts' checks of
+# English wording and of numbers read back are left out (the words and digits are the
+# language's there); every press, wait and shot is the same.
+languages=(es:es_ES.UTF-8 zh-Hans:zh_CN.UTF-8 ar:ar_EG.UTF-8)
+for entry in "${languages[@]}"; do
+  for run in "${runs[@]}"; do
+    language_runs+=("${entry%%:*}/${run%%:*}:${run#*:}:${entry#*:}")
+  done
+done
+# The English runs read the game as an English system shows it, whatever this machine's own.
+unset LC_ALL LC_MESSAGES
+export LANG=C.UTF-8
 # Areas (in reference pixels) no two runs draw alike: the history's withdrawal time.
-declare -A ignore=([demo/demo_14_history]="--ignore 38,148,84,18")
+declare -A ignore=([demo/demo_14_history]="--ignore 38,148,84,18" [es/demo/demo_14_history]="--ignore 38,148,84,18"
+                   [zh-Hans/demo/demo_14_history]="--ignore 38,148,84,18" [ar/demo/demo_14_history]="--ignore 38,148,84,18")
 
 rm -rf "$out"
 mkdir -p "$out"
 status=0
-for run in "${runs[@]}"; do
-  name="${run%%:*}"
-  script="$root/tests/scripts/${run#*:}.dgs"
+for run in "${runs[@]}" "${language_runs[@]}"; do
+  IFS=: read -r name script_name language <<< "$run"
+  script="$root/tests/scripts/$script_name.dgs"
   shots="$out/$name"
-  if [ "$name" = demo ]; then
-    E2E_GAME_ARGS="--seed 1" "$root/tests/scripts/e2e/run_e2e.sh" "$game" "$server" "$shots" "$script" \
+  mkdir -p "$(dirname "$shots")"
+  if [ -n "$language" ]; then
+    grep -v -E '^expect (text|number) ' "$script" > "$out/${name//\//.}.dgs"
+    script="$out/${name//\//.}.dgs"
+  fi
+  if [ "${name##*/}" = demo ]; then
+    LANG="${language:-$LANG}" E2E_GAME_ARGS="--seed 1" "$root/tests/scripts/e2e/run_e2e.sh" "$game" "$server" "$shots" "$script" \
       > "$out/$name.log" 2>&1 || { echo "shots: $name failed:"; cat "$out/$name.log"; status=1; continue; }
   else
     mkdir -p "$shots"
-    "$game" --headless --scene 1 --seed 1 --size "${size[$name]:-540x960}" --script "$script" --screenshots "$shots" \
-      --data "$out/$name.data" --settings /dev/null \
+    LANG="${language:-$LANG}" "$game" --headless --scene 1 --seed 1 --size "${size[${name##*/}]:-540x960}" --script "$script" \
+      --screenshots "$shots" --data "$out/$name.data" --settings /dev/null \
       > "$out/$name.log" 2>&1 || { echo "shots: $name failed:"; tail -20 "$out/$name.log"; status=1; continue; }
   fi
   refs="$here/reference/$name"
-  if [ -n "${every_shot:-}" ] && [ -n "${size[$name]:-}" ]; then
+  if [ -n "${every_shot:-}" ] && [ -n "${size[${name##*/}]:-}" ]; then
     # The debug build's ads button sits elsewhere on another shape than the area left out.
     echo "shots: $name played; not compared in a debug build"
     continue

@@ -10,7 +10,11 @@ import xml.etree.ElementTree as ET
 
 # The locales the game ships, in CLDR's spelling. A locale's missing values come from its
 # parent ("zh_Hans" from "zh") and then from "root", as CLDR inherits them.
-LOCALES = ["en"]
+LOCALES = ["en", "es", "zh_Hans", "ar"]
+# The digits a locale is shown with where the game chooses other than CLDR's default: Arabic
+# is shown with the Latin digits (CLDR's "latn" system for Arabic, the default of its
+# Maghreb regions), as the puzzle's numbered tiles and the PayPal amounts are written.
+NUMBERING = {"ar": "latn"}
 CURRENCY = "USD"
 MAIN = sys.argv[1] if len(sys.argv) > 1 else "/usr/share/unicode/cldr/common/main"
 
@@ -33,7 +37,9 @@ def first(trees, find):
     raise SystemExit(f"no value for {find}")
 
 
-def numbering_system(trees):
+def numbering_system(locale, trees):
+    if locale in NUMBERING:
+        return NUMBERING[locale]
     return first(trees, lambda t: t.findtext("numbers/defaultNumberingSystem"))
 
 
@@ -87,7 +93,7 @@ def main():
     print("  static const std::vector<NumberLocale> locales = {")
     for locale in LOCALES:
         trees = chain(locale)
-        ns = numbering_system(trees)
+        ns = numbering_system(locale, trees)
         decimal = pattern(trees, f"numbers/decimalFormats[@numberSystem='{ns}']/decimalFormatLength/decimalFormat/pattern")
         primary, secondary = grouping(decimal)
         money = pattern(trees, f"numbers/currencyFormats[@numberSystem='{ns}']/currencyFormatLength/currencyFormat[@type='standard']/pattern")

@@ -5,8 +5,17 @@
 
 namespace dg {
 
-TTF_Font* FontLibrary::Open(const std::string& file, int pixelSize, int outline, bool fakeBold) {
-  auto key = std::make_tuple(file, pixelSize, outline, fakeBold);
+namespace {
+
+bool IsArabicLetter(char32_t cp) {
+  return (cp >= 0x0600 && cp <= 0x06FF) || (cp >= 0x0750 && cp <= 0x077F) || (cp >= 0x08A0 && cp <= 0x08FF) ||
+         (cp >= 0xFB50 && cp <= 0xFDFF) || (cp >= 0xFE70 && cp <= 0xFEFF);
+}
+
+}  // namespace
+
+TTF_Font* FontLibrary::Open(const std::string& file, int pixelSize, int outline, bool fakeBold, bool rightToLeft) {
+  auto key = std::make_tuple(file, pixelSize, outline, fakeBold, rightToLeft);
   if (auto it = open_.find(key); it != open_.end()) return it->second;
   TTF_Font* font = TTF_OpenFont(file.c_str(), pixelSize);
   if (!font) {
@@ -15,6 +24,10 @@ TTF_Font* FontLibrary::Open(const std::string& file, int pixelSize, int outline,
     TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
     if (outline > 0) TTF_SetFontOutline(font, outline);
     if (fakeBold) TTF_SetFontStyle(font, TTF_STYLE_BOLD);
+    if (rightToLeft) {
+      TTF_SetFontDirection(font, TTF_DIRECTION_RTL);
+      TTF_SetFontScriptName(font, "Arab");
+    }
   }
   open_[key] = font;
   return font;
@@ -26,8 +39,16 @@ TTF_Font* FontLibrary::Main(int pixelSize, bool bold, int outline) {
   return Open(regularFile_, pixelSize, outline, bold);
 }
 
-TTF_Font* FontLibrary::ForCodePoint(char32_t cp, int pixelSize, bool bold, int outline) {
+TTF_Font* FontLibrary::ForCodePoint(char32_t cp, int pixelSize, bool bold, int outline, bool rightToLeft) {
+  if (rightToLeft && !arabicFile_.empty()) {
+    const bool ownBold = bold && !arabicBoldFile_.empty();
+    return Open(ownBold ? arabicBoldFile_ : arabicFile_, pixelSize, outline, bold && !ownBold, true);
+  }
   TTF_Font* main = Main(pixelSize, bold, outline);
+  if (main && IsArabicLetter(cp) && !arabicFile_.empty()) {
+    const bool ownBold = bold && !arabicBoldFile_.empty();
+    return Open(ownBold ? arabicBoldFile_ : arabicFile_, pixelSize, outline, bold && !ownBold);
+  }
   if (!main || cp < 0x80 || TTF_GlyphIsProvided32(main, static_cast<Uint32>(cp))) return main;
   if (lazy_) {
     LazyFaces::Lookup lazy = lazy_->For(cp);

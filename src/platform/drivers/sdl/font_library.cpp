@@ -46,6 +46,14 @@ FontLibrary::FontLibrary() {
   else if (regularFile_.find("DejaVuSans") == std::string::npos)
     log::Warning("fonts: \"DejaVu Sans\" is not installed; drawing texts with " + regularFile_);
   if (boldFile_ == regularFile_) boldFile_.clear();  // no bold face: the style makes one
+  arabicFile_ = FindFontFile("Noto Sans Arabic");
+  arabicBoldFile_ = FindFontFile("Noto Sans Arabic:bold");
+  if (arabicFile_.find("NotoSansArabic") == std::string::npos) {
+    log::Warning("fonts: \"Noto Sans Arabic\" is not installed (fonts-noto-core); Arabic is drawn by the fallback");
+    arabicFile_.clear();
+  }
+  if (arabicBoldFile_.find("NotoSansArabic") == std::string::npos || arabicBoldFile_ == arabicFile_)
+    arabicBoldFile_.clear();
 }
 
 FontLibrary::~FontLibrary() {

@@ -1,8 +1,9 @@
 #pragma once
 // The fonts texts are drawn with: DejaVu Sans (regular and bold) found through fontconfig,
-// and, for characters it lacks (CJK in an e-mail address), a fallback face that fontconfig
-// picks for the character. Fonts are opened once per file, pixel size and outline. The
-// page adds faces downloaded when a text first needs them (lazy_faces.h).
+// Noto Sans Arabic for Arabic letters, and, for characters they lack (CJK in an e-mail
+// address), a fallback face that fontconfig picks for the character. Fonts are opened once
+// per file, pixel size and outline. The page adds faces downloaded when a text first needs
+// them (lazy_faces.h).
 #include <SDL_ttf.h>
 
 #include <cstdint>
@@ -30,8 +31,10 @@ class FontLibrary {
   TTF_Font* Main(int pixelSize, bool bold, int outline = 0);
   // The face that draws code point `cp` at this size: the main face when it has the glyph,
   // else a fallback that has it, else the main face (which draws its missing-glyph box).
+  // Arabic letters always come from the Arabic face, so that a word's letters join within
+  // one face. `rightToLeft`: the face shapes its strings from the right (Arabic script).
   // nullptr while the face that draws it is on its way: the character is left out for now.
-  TTF_Font* ForCodePoint(char32_t cp, int pixelSize, bool bold, int outline = 0);
+  TTF_Font* ForCodePoint(char32_t cp, int pixelSize, bool bold, int outline = 0, bool rightToLeft = false);
 
   // Faces downloaded when a text first needs them, asked for a character the main face
   // lacks before any other fallback.
@@ -46,11 +49,12 @@ class FontLibrary {
   }
 
  private:
-  TTF_Font* Open(const std::string& file, int pixelSize, int outline, bool fakeBold);
+  TTF_Font* Open(const std::string& file, int pixelSize, int outline, bool fakeBold, bool rightToLeft = false);
   const std::string& FallbackFileFor(char32_t cp);
 
   std::string regularFile_, boldFile_;
-  std::map<std::tuple<std::string, int, int, bool>, TTF_Font*> open_;
+  std::string arabicFile_, arabicBoldFile_;  // Noto Sans Arabic; empty when not installed
+  std::map<std::tuple<std::string, int, int, bool, bool>, TTF_Font*> open_;
   std::unordered_map<char32_t, std::string> fallbackByCodePoint_;
   bool fontconfigReady_ = false;
   std::unique_ptr<LazyFaces> lazy_;

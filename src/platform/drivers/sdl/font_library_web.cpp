@@ -87,6 +87,7 @@ std::string FindFontFile(const std::string& pattern) {
 FontLibrary::FontLibrary() {
   regularFile_ = FindFontFile("DejaVu Sans");
   boldFile_ = FindFontFile("DejaVu Sans:bold");
+  arabicFile_ = FindFontFile("Noto Sans Arabic");  // the page ships none: it is shown in English
   if (regularFile_.empty()) log::Error("fonts: the page ships no DejaVu Sans in /fonts; texts are not drawn");
   std::ifstream list(kLazyList);
   if (!list) {

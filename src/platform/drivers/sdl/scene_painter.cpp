@@ -10,6 +10,8 @@
 #include <sstream>
 #include <vector>
 
+#include "platform/locale/catalogue.h"
+#include "platform/log/log.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/tween.h"
 #include "platform/engine/world.h"
@@ -520,22 +522,53 @@ void ScenePainter::Radial(const Source& source, const Rect& r, const Matrix& m, 
   list_->Add(cmd, verts.data(), static_cast<int>(verts.size()), idx.data(), static_cast<int>(idx.size()));
 }
 
-const TextBlock* ScenePainter::TextBlockAt(const Text& text, int px, int wrapWidth, int h, std::string& key) {
-  // Everything that shapes the block, as the cache's key.
-  key = text.text();
-  char tail[160];
-  std::snprintf(tail, sizeof tail, "\x1f%d|%d|%d|%d|%d|%.3f|%.3f,%.3f,%.3f|%.3f,%.3f,%.3f,%.3f", px, text.bold ? 1 : 0,
-                wrapWidth, h, text.richText ? 1 : 0, text.lineSpacing, text.color.r, text.color.g, text.color.b,
-                text.outlineColor.r, text.outlineColor.g, text.outlineColor.b, text.outlineColor.a);
+namespace {
+
+// The ellipsis an abbreviated text ends with.
+constexpr const char* kEllipsis = "\u2026";
+
+// The first `kept` characters of `runs`, the ellipsis after them.
+std::vector<Text::Run> Cut(const std::vector<Text::Run>& runs, int kept) {
+  std::vector<Text::Run> out;
+  int left = kept;
+  for (const Text::Run& run : runs) {
+    if (left <= 0) break;
+    size_t i = 0;
+    while (i < run.text.size() && left > 0) {
+      unsigned char c = static_cast<unsigned char>(run.text[i]);
+      i += c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+      --left;
+    }
+    out.push_back({run.text.substr(0, std::min(i, run.text.size())), run.color});
+  }
+  while (!out.empty() && !out.back().text.empty() && out.back().text.back() == ' ') out.back().text.pop_back();
+  if (out.empty()) out.push_back({"", runs.empty() ? Color{} : runs.front().color});
+  out.back().text += kEllipsis;
+  return out;
+}
+
+int CharacterCount(const std::vector<Text::Run>& runs) {
+  int n = 0;
+  for (const Text::Run& run : runs)
+    for (char c : run.text) n += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  return n;
+}
+
+}  // namespace
+
+const TextBlock* ScenePainter::TextAt(const Text& text, const std::vector<Text::Run>& runs, int px, int kept,
+                                      int wrapWidth, int h, const std::string& shown, std::string* keyOut) {
+  std::string key = shown;
+  char tail[200];
+  std::snprintf(tail, sizeof tail, "\x1f%d|%d|%d|%d|%d|%d|%.3f|%.3f,%.3f,%.3f|%.3f,%.3f,%.3f,%.3f", px, kept,
+                text.bold ? 1 : 0, wrapWidth, h, text.richText ? 1 : 0, text.lineSpacing, text.color.r, text.color.g,
+                text.color.b, text.outlineColor.r, text.outlineColor.g, text.outlineColor.b, text.outlineColor.a);
   key += tail;
+  if (keyOut) *keyOut = key;
   return texts_.Get(key, [&](TextRequest& r) {
     ++stats_->textsRendered;
-    if (text.richText) {
-      for (auto& run : text.Runs())
-        r.runs.push_back({run.text, run.color.WithAlpha(text.color.a > 0 ? run.color.a / text.color.a : 1)});
-    } else {
-      r.runs.push_back({text.text(), text.color.WithAlpha(1)});
-    }
+    for (auto& run : kept < 0 ? runs : Cut(runs, kept))
+      r.runs.push_back({run.text, run.color.WithAlpha(text.color.a > 0 ? run.color.a / text.color.a : 1)});
     r.pixelSize = px;
     r.bold = text.bold;
     r.wrapWidth = wrapWidth;
@@ -545,32 +578,76 @@ const TextBlock* ScenePainter::TextBlockAt(const Text& text, int px, int wrapWid
   });
 }
 
+// A text is drawn at the size asked (its own, times the player's text size) when it fits its
+// box; else at the largest size down to a floor (three fifths of its own, and never under 10
+// pixels) at which it fits; else at the floor with as many characters as fit before an
+// ellipsis. Fitting means: no wider than the box, and no taller than the box or one line at
+// its own size, whichever is more (a box drawn lower than its one line of text is the
+// template's choice, not an overflow; a larger text size is not), in no more lines than at
+// its own size.
+ScenePainter::Fit ScenePainter::FitText(const Text& text, const std::string& shown, int ownPx, int designPx, int boxW,
+                                        int boxH, int h, const std::string& key) {
+  if (auto found = fits_.find(key); found != fits_.end()) return found->second;
+  if (fits_.size() > 4096) fits_.clear();
+  const std::vector<Text::Run> runs = text.richText ? text.Runs() : std::vector<Text::Run>{{shown, text.color}};
+  const int wrapWidth = text.wrap ? std::max(1, boxW) : 0;
+  const TextBlock* design = TextAt(text, runs, designPx, -1, wrapWidth, h, shown);
+  Fit fit{designPx, -1};
+  if (!design) return fits_[key] = fit;
+  const TextBlock* own = ownPx == designPx ? design : TextAt(text, runs, ownPx, -1, wrapWidth, h, shown);
+  const int outline = text.outlineColor.a > 0 ? std::max(1, ownPx / 14) : 0;
+  const int tallest = std::max(boxH, (own ? own->lineHeight : design->lineHeight) + 2 * outline);
+  // A larger text size never wraps a text onto more lines than its own size does.
+  const int mostLines = own ? own->lines : design->lines;
+  auto fits = [&](const TextBlock* b) {
+    return b && b->width <= boxW && b->height <= tallest && (b == own || b->lines <= mostLines);
+  };
+  if (fits(design)) return fits_[key] = fit;
+  const int floor = std::max(10, ownPx * 3 / 5);
+  for (fit.pixelSize = designPx - 1; fit.pixelSize > floor; --fit.pixelSize)
+    if (fits(TextAt(text, runs, fit.pixelSize, -1, wrapWidth, h, shown))) return fits_[key] = fit;
+  fit.pixelSize = std::min(floor, designPx);
+  if (fits(TextAt(text, runs, fit.pixelSize, -1, wrapWidth, h, shown))) return fits_[key] = fit;
+  // The most characters that fit before the ellipsis, by halving.
+  int low = 0, high = CharacterCount(runs);
+  while (low < high) {
+    int mid = (low + high + 1) / 2;
+    if (fits(TextAt(text, runs, fit.pixelSize, mid, wrapWidth, h, shown))) low = mid;
+    else high = mid - 1;
+  }
+  fit.keptCharacters = low;
+  const bool outside = !fits(TextAt(text, runs, fit.pixelSize, low, wrapWidth, h, shown));
+  log::Warning(std::string("text fit: \"") + shown + "\" " + (outside ? "does not fit" : "is abbreviated to fit") +
+               " its box (" + std::to_string(boxW) + "x" + std::to_string(boxH) + " px) at " +
+               std::to_string(fit.pixelSize) + " px");
+  return fits_[key] = fit;
+}
+
 void ScenePainter::PaintText(const Text& text, const Rect& rect, const Matrix& m, Color color) {
   bool caretHere = caretText_ == &text;
   if (color.a <= 0.002f && !caretHere) return;
   float k = PixelScaleY(m);
-  int ownPx = static_cast<int>(std::lround(text.fontSize * k));
-  if (ownPx < 1) return;
-  int wrapWidth = text.wrap ? std::max(1, static_cast<int>(std::lround(rect.width * PixelScaleX(m)))) : 0;
-  int h = HAlign(text.alignment);
+  // The player's text size makes the text larger; the fit below keeps it in its box.
   const float scale = world_ ? std::max(1.0f, world_->presentation().textScale) : 1.0f;
-  const TextBlock* block = nullptr;
+  const int ownPx = static_cast<int>(std::lround(text.fontSize * k));
+  const int designPx = static_cast<int>(std::lround(text.fontSize * k * scale));
+  if (ownPx < 1) return;
+  const int boxW = std::max(1, static_cast<int>(std::lround(rect.width * PixelScaleX(m))));
+  const int boxH = std::max(1, static_cast<int>(std::lround(rect.height * k)));
+  int h = HAlign(text.alignment);
+  // A right-to-left language reads from the right: what stands at the left edge in the
+  // others stands at the right edge there.
+  if (Catalogue::Shown().rightToLeft && h != 1) h = 2 - h;
+  const std::string shown = text.ShownText();
+  // Everything that shapes the block, as the fit's key; an input field's text (the caret's)
+  // is never abbreviated, as the player is typing it.
+  char tail[64];
+  std::snprintf(tail, sizeof tail, "\x1f%d|%d|%d|%d|%d", designPx, boxW, boxH, h, caretHere ? 1 : 0);
+  Fit fit = caretHere ? Fit{designPx, -1} : FitText(text, shown, ownPx, designPx, boxW, boxH, h, shown + tail);
+  const std::vector<Text::Run> runs = text.richText ? text.Runs() : std::vector<Text::Run>{{shown, text.color}};
+  const int wrapWidth = text.wrap ? boxW : 0;
   std::string key;
-  // Larger text grows only as far as its box holds it, in as many lines as at its own size:
-  // tried at the asked size, then a tenth smaller at a time, down to its own size (which
-  // is drawn as it comes).
-  const int boxWidth = static_cast<int>(std::lround(rect.width * PixelScaleX(m)));
-  const int boxHeight = static_cast<int>(std::lround(rect.height * k));
-  int ownLines = 0;
-  if (scale > 1) {
-    const TextBlock* own = TextBlockAt(text, ownPx, wrapWidth, h, key);
-    ownLines = own ? own->lines : 0;
-  }
-  for (int px = static_cast<int>(std::lround(text.fontSize * scale * k));; px = std::max(ownPx, px * 9 / 10)) {
-    block = TextBlockAt(text, px, wrapWidth, h, key);
-    if (px <= ownPx || !block) break;
-    if (block->width <= boxWidth && block->height <= boxHeight && block->lines <= ownLines) break;
-  }
+  const TextBlock* block = TextAt(text, runs, fit.pixelSize, fit.keptCharacters, wrapWidth, h, shown, &key);
   if (!block) return;
   // The block in the object's local units, placed by the alignment.
   float kx = PixelScaleX(m), ky = k;

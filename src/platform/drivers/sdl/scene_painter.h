@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/engine/math.h"
 #include "platform/engine/rect_transform.h"
@@ -15,7 +16,9 @@
 #include "platform/engine/frame/paint_stats.h"
 #include "platform/drivers/sdl/renderer.h"
 #include "platform/drivers/sdl/turned_picture.h"
+#include "platform/drivers/sdl/text_renderer.h"
 #include "platform/engine/frame/viewport.h"
+#include "platform/engine/ui/text.h"
 
 namespace dg {
 
@@ -69,9 +72,6 @@ class ScenePainter {
   void PaintObject(GameObject& o, const Matrix& parent, const Rect& parentRect, float alpha);
   void PaintImage(const Image& image, const Rect& rect, const Matrix& m, Color color);
   void PaintText(const Text& text, const Rect& rect, const Matrix& m, Color color);
-  // The text's block drawn at `px` pixels (from the cache, rendered once); `key` is set to
-  // its cache key.
-  const TextBlock* TextBlockAt(const Text& text, int px, int wrapWidth, int h, std::string& key);
   // What a texture shows, for telling frames apart: `content` names it by value (its art
   // and raster size, its mask, its text); `opaque`: the part of it whose texels are opaque.
   struct Source {
@@ -100,8 +100,22 @@ class ScenePainter {
   // The motion of a skeleton stand-in (its subtree about the pivot); false: none.
   bool Pose(const AnimationState& s, Matrix& out);
 
+  // How a text is drawn to fit its box: the pixel size and, when even the floor size is too
+  // large, how many of its characters stand before an ellipsis (-1: all of them).
+  struct Fit {
+    int pixelSize = 0;
+    int keptCharacters = -1;
+  };
+  // The fit of a text, found once for its wording, box and size (fits_, by the same key).
+  Fit FitText(const Text& text, const std::string& shown, int ownSize, int designSize, int boxWidth, int boxHeight,
+              int hAlign, const std::string& key);
+  // The block of `runs` at `pixelSize`, cut to `keptCharacters` with an ellipsis.
+  const TextBlock* TextAt(const Text& text, const std::vector<Text::Run>& runs, int pixelSize, int keptCharacters,
+                          int wrapWidth, int hAlign, const std::string& shown, std::string* keyOut = nullptr);
+
   SDL_Renderer* renderer_;
   ArtCache& art_;
+  std::unordered_map<std::string, Fit> fits_;
   TextRenderer& texts_;
   FrameReplay& replay_;
   Viewport viewport_;

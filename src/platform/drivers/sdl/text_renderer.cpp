@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/drivers/sdl/bidi_order.h"
 #include "platform/drivers/sdl/font_library.h"
 #include "platform/drivers/sdl/utf8.h"
 
@@ -64,6 +65,54 @@ std::string_view TrimEnd(std::string_view text) {
   return text.substr(0, keep);
 }
 
+// A piece of a line as it is ordered and drawn: a segment, or in a line that holds
+// right-to-left letters a left-to-right segment's spaces and inked text apart, so that a
+// space between a number and a word stands between them in either direction ("3 أيام").
+struct Piece {
+  const Segment* segment;
+  std::string text;
+  int width;
+};
+
+bool HoldsRightToLeft(const Line& line) {
+  for (const Segment& seg : line.segments)
+    for (size_t i = 0; i < seg.text.size();)
+      if (bidi::IsRightToLeft(utf8::Next(seg.text, i))) return true;
+  return false;
+}
+
+std::vector<Piece> Pieces(const Line& line) {
+  std::vector<Piece> pieces;
+  const bool mixed = HoldsRightToLeft(line);
+  for (const Segment& seg : line.segments) {
+    bool leftToRight = true;
+    for (size_t i = 0; i < seg.text.size() && leftToRight;) leftToRight = !bidi::IsRightToLeft(utf8::Next(seg.text, i));
+    if (!mixed || !leftToRight) {
+      pieces.push_back({&seg, seg.text, seg.width});
+      continue;
+    }
+    std::string part;
+    bool partIsSpace = false;
+    auto flush = [&] {
+      if (!part.empty()) pieces.push_back({&seg, part, Measure(seg.font, part)});
+      part.clear();
+    };
+    for (size_t i = 0; i < seg.text.size();) {
+      size_t start = i;
+      const bool space = IsSpace(utf8::Next(seg.text, i));
+      if (space != partIsSpace) flush();
+      partIsSpace = space;
+      part.append(seg.text, start, i - start);
+    }
+    flush();
+  }
+  // The line's trailing spaces take no room (its width leaves them out): in a right-to-left
+  // line they would stand first on the left and push the text out of its box.
+  if (mixed)
+    while (!pieces.empty() && TrimEnd(pieces.back().text).empty()) pieces.pop_back();
+  return pieces;
+}
+
 // Measures the segments from `from` on again and sums the line's widths.
 void Remeasure(Line& line, size_t from) {
   for (size_t i = from; i < line.segments.size(); ++i)
@@ -90,6 +139,7 @@ std::vector<Token> Tokenise(const TextRequest& r, FontLibrary& fonts, int outlin
     return tokens.back();
   };
   bool lastWasCjk = false;
+  bool rightToLeft = false;  // the direction of the last letter: spaces and signs join it
   for (const auto& run : r.runs) {
     std::string_view s = run.text;
     size_t i = 0;
@@ -104,7 +154,8 @@ std::vector<Token> Tokenise(const TextRequest& r, FontLibrary& fonts, int outlin
       }
       bool space = IsSpace(cp);
       bool cjk = BreaksAround(cp) && !space;
-      TTF_Font* font = fonts.ForCodePoint(cp, r.pixelSize, r.bold);
+      if (!bidi::IsNeutral(cp)) rightToLeft = bidi::IsRightToLeft(cp);
+      TTF_Font* font = fonts.ForCodePoint(cp, r.pixelSize, r.bold, 0, rightToLeft);
       if (!font) continue;  // its face is on its way: the text is laid out again when it is here
       Token* t;
       if (space) {
@@ -120,7 +171,7 @@ std::vector<Token> Tokenise(const TextRequest& r, FontLibrary& fonts, int outlin
         Segment seg;
         seg.color = run.color;
         seg.font = font;
-        seg.outlineFont = outline > 0 ? fonts.ForCodePoint(cp, r.pixelSize, r.bold, outline) : nullptr;
+        seg.outlineFont = outline > 0 ? fonts.ForCodePoint(cp, r.pixelSize, r.bold, outline, rightToLeft) : nullptr;
         t->segments.push_back(seg);
       }
       t->segments.back().text.append(s.substr(start, i - start));
@@ -326,19 +377,24 @@ TextBlock TextRenderer::Lay(const TextRequest& r) {
     const Line& l = lines[li];
     int x = outline + lineX(l);
     int top = outline + skip * static_cast<int>(li);
-    for (const Segment& seg : l.segments) {
+    const std::vector<Piece> pieces = Pieces(l);
+    std::vector<std::string> texts;
+    for (const Piece& piece : pieces) texts.push_back(piece.text);
+    for (size_t at : bidi::VisualOrder(texts)) {
+      const Piece& piece = pieces[at];
+      const Segment& seg = *piece.segment;
       int y = top + ascent - TTF_FontAscent(seg.font);  // baselines line up across faces
       if (seg.outlineFont) {
-        if (SDL_Surface* o = RenderSegment(seg.outlineFont, seg.text, r.outline)) {
+        if (SDL_Surface* o = RenderSegment(seg.outlineFont, piece.text, r.outline)) {
           BlendOver(surface, o, x - outline, y - outline, r.outline.a);
           SDL_FreeSurface(o);
         }
       }
-      if (SDL_Surface* s = RenderSegment(seg.font, seg.text, seg.color)) {
+      if (SDL_Surface* s = RenderSegment(seg.font, piece.text, seg.color)) {
         BlendOver(surface, s, x, y, seg.color.a);
         SDL_FreeSurface(s);
       }
-      x += seg.width;
+      x += piece.width;
     }
   }
   block.texture = SDL_CreateTextureFromSurface(renderer_, surface);

@@ -26,8 +26,22 @@ class Text : public Graphic {
   static constexpr const char* kTypeName = "Text";
   Text() { raycastTarget = false; }
 
+  // The text as set: a template's English wording, or what the code set (already in the
+  // shown language).
   const std::string& text() const { return text_; }
-  void SetText(std::string text) { text_ = std::move(text); }
+  void SetText(std::string text) {
+    text_ = std::move(text);
+    fromTemplate_ = false;
+  }
+  // Sets an English wording that is shown in the shown language (as a template's text is):
+  // text() keeps the wording, ShownText() reads its translation.
+  void SetWording(std::string english) {
+    text_ = std::move(english);
+    fromTemplate_ = true;
+  }
+  // The text a player reads: a template's wording looked up in the shown language's
+  // catalogue (so it follows a change of language at once), the code's text as it is.
+  std::string ShownText() const;
 
   int fontSize = 28;
   bool bold = false;
@@ -42,15 +56,16 @@ class Text : public Graphic {
     std::string text;
     Color color;
   };
-  // The text split into coloured runs (tags resolved against `color`).
+  // The shown text split into coloured runs (tags resolved against `color`).
   std::vector<Run> Runs() const;
-  // The text without its tags.
+  // The shown text without its tags.
   std::string PlainText() const;
 
   void Deserialize(const ComponentData& data) override;
 
  private:
   std::string text_;
+  bool fromTemplate_ = false;
 };
 
 // Parses a colour as written in a tag: "#RRGGBB", "#RRGGBBAA" or a name (red, green, …).

@@ -8,6 +8,7 @@
 #include "platform/engine/ui/image.h"
 #include "platform/engine/ui/input_field.h"
 #include "platform/engine/ui/layout_group.h"
+#include "platform/engine/ui/reading_direction.h"
 #include "platform/engine/ui/safe_area_inset.h"
 #include "platform/engine/ui/scroll_rect.h"
 #include "platform/engine/ui/skeleton_animation.h"
@@ -68,6 +69,7 @@ void RegisterWidgets() {
     Reg<GridLayoutGroup>();
     Reg<SafeAreaInset>();
     Reg<SkeletonAnimation>();
+    Reg<ReadingDirection>();
     return true;
   }();
   (void)registered;

@@ -20,6 +20,7 @@
 #include "platform/engine/ui/skeleton_animation.h"
 #include "platform/engine/ui/slider.h"
 #include "platform/engine/ui/text.h"
+#include "platform/locale/catalogue.h"
 #include "platform/log/log.h"
 
 namespace dg {
@@ -70,7 +71,10 @@ void Image::Deserialize(const ComponentData& d) {
 
 void Text::Deserialize(const ComponentData& d) {
   Graphic::Deserialize(d);
-  d.Get("text", text_);
+  if (d.Has("text")) {
+    d.Get("text", text_);
+    fromTemplate_ = true;
+  }
   d.Get("fontSize", fontSize);
   d.Get("bold", bold);
   d.Get("wrap", wrap);
@@ -110,7 +114,10 @@ bool ParseTagColor(const std::string& v, Color& out) {
   return false;
 }
 
+std::string Text::ShownText() const { return fromTemplate_ ? Catalogue::Text(text_) : text_; }
+
 std::vector<Text::Run> Text::Runs() const {
+  const std::string shown = ShownText();
   std::vector<Run> runs;
   std::vector<Color> stack{color};
   std::string cur;
@@ -119,11 +126,11 @@ std::vector<Text::Run> Text::Runs() const {
     cur.clear();
   };
   size_t i = 0;
-  while (i < text_.size()) {
-    if (richText && text_[i] == '<') {
-      size_t close = text_.find('>', i);
+  while (i < shown.size()) {
+    if (richText && shown[i] == '<') {
+      size_t close = shown.find('>', i);
       if (close != std::string::npos) {
-        std::string tag = text_.substr(i + 1, close - i - 1);
+        std::string tag = shown.substr(i + 1, close - i - 1);
         Color c;
         if (tag.rfind("color=", 0) == 0) {
           std::string v = tag.substr(6);
@@ -145,7 +152,7 @@ std::vector<Text::Run> Text::Runs() const {
         }
       }
     }
-    cur += text_[i++];
+    cur += shown[i++];
   }
   flush();
   return runs;
