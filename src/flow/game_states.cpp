@@ -99,21 +99,21 @@ void MidfieldState::EnterState() {
   const int stars = byPath ? board->attemptStars() : 0;
   finish_ = {};
   finish_.stars = stars;
-  if (game && wallet && game->DailyDay > 0) {
+  if (game && wallet && game->DailyDay() > 0) {
     // The daily puzzle: the day counts once, and a skipped one counts for nothing.
     finish_.kind = LevelFinish::Kind::Daily;
-    if (byPath) finish_.diamonds = daily_puzzle::FinishDay(game->DailyDay);
+    if (byPath) finish_.diamonds = daily_puzzle::FinishDay(game->DailyDay());
     else log::Info("daily puzzle: skipped; the day does not count");
-    finish_.streak = daily_puzzle::CurrentStreak(game->DailyDay);
+    finish_.streak = daily_puzzle::CurrentStreak(game->DailyDay());
     level_progress::KeepLevelDiamonds(*wallet);
-  } else if (game && wallet && game->ReplayLevel > 0) {
+  } else if (game && wallet && game->ReplayLevel() > 0) {
     // A level replayed from the list: its diamonds stay paid and a better finish raises its
     // stars, but progress never goes back or forward and there is no level reward; play
     // goes on at the player's own level.
     finish_.kind = LevelFinish::Kind::Replay;
-    finish_.level = game->ReplayLevel;
+    finish_.level = game->ReplayLevel();
     finish_.diamonds = wallet->PickedLevelDiamonds();
-    game->ReplayLevel = 0;
+    game->EndReplay();
     level_progress::FinishReplay(*wallet, finish_.level, stars);
   } else {
     finish_.level = level_progress::StoredLevel();
@@ -180,7 +180,7 @@ void MidfieldState::LeaveBanner(bool toMenu) {
   if (finish_.kind == LevelFinish::Kind::Daily) {
     // The day's diamonds land with the banner's close; play goes back to the levels.
     owed_rewards::PayDailyDiamonds();
-    game->DailyDay = 0;
+    game->EndDaily();
   }
   if (toMenu) {
     gm->ChangeState(State::MenuState);

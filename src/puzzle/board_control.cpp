@@ -97,7 +97,7 @@ void BoardControl::Update() {
 
 bool BoardControl::LevelMovedOn() const {
   if (builtLevel_ == 0) return false;
-  if (LevelToBuild() == builtLevel_ && GameService::Instance()->DailyDay == builtDay_) return false;
+  if (LevelToBuild() == builtLevel_ && GameService::Instance()->DailyDay() == builtDay_) return false;
   // Between levels the finished path stays on screen.
   std::optional<State> state = CurrentGameState();
   return !state || *state != State::MidfieldState;
@@ -123,7 +123,7 @@ void BoardControl::InitChessBoard() {
 
   const std::vector<int>* values = game->GetCurLevelInfo();
   builtLevel_ = LevelToBuild();
-  builtDay_ = game->DailyDay;
+  builtDay_ = game->DailyDay();
   if (!values) {
     // Logged by the progress service; the board stays empty and cannot be finished.
     log::Error("BoardControl: level " + std::to_string(builtLevel_) + " has no layout; the board stays empty");

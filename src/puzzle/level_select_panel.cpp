@@ -67,7 +67,7 @@ void LevelSelectPanel::ShowProgress() {
   if (!list_) return;
   currentLevel_ = std::max(1, level_progress::StoredLevel());
   GameService* game = GameService::Instance();
-  int layouts = game ? static_cast<int>(game->LevelInfo.size()) : 0;
+  int layouts = game ? static_cast<int>(game->Layouts().size()) : 0;
   list_->SetRowBinder([this](GameObject* item, int row) { BindRow(item, row); });
   list_->ShowRows(RowCountFor(currentLevel_, layouts), currentLevel_ - 1 - kRowsAboveCurrent);
 }
@@ -86,8 +86,7 @@ void LevelSelectPanel::PlayLevel(int level) {
   AudioManager::Play(kClickSound);
   GameService* game = GameService::Instance();
   if (!game) return;
-  game->ReplayLevel = level < currentLevel_ ? level : 0;
-  game->DailyDay = 0;
+  game->PlayFromList(level < currentLevel_ ? level : 0);
   if (PanelManager* ui = PanelManager::Instance()) ui->PopPanel(UIPanelType::LevelSelect);
   // A fresh board of the picked level, whatever was left on the board before.
   if (BoardControl* board = BoardControl::Instance()) board->InitChessBoard();

@@ -76,7 +76,7 @@ void MenuManager::Update() {
 void MenuManager::OnStartGame() {
   AudioManager::Play(kClickSound);
   // Start plays the levels, also after a daily puzzle left for the menu.
-  if (GameService* game = GameService::Instance()) game->DailyDay = 0;
+  if (GameService* game = GameService::Instance()) game->EndDaily();
   ChangeGameState(State::GameState);
 }
 
@@ -88,11 +88,9 @@ void MenuManager::OnDaily() {
     ShowDailyStanding();
     return;
   }
-  if (game->DailyDay != today) {
-    game->DailyDay = today;
-    game->DailyLayout = daily_layout::ForDay(today);
-    game->ReplayLevel = 0;
-    log::Info("daily puzzle: day " + std::to_string(today) + " " + levelgen::LevelInfoText(game->DailyLayout));
+  if (game->DailyDay() != today) {
+    game->StartDaily(today, daily_layout::ForDay(today));
+    log::Info("daily puzzle: day " + std::to_string(today) + " " + levelgen::LevelInfoText(game->DailyLayout()));
   }
   ChangeGameState(State::GameState);
 }

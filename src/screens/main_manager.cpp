@@ -144,7 +144,7 @@ void MainManager::Start() {
   ShowBalances();
   PayOfflineEarnings();
   ApplyServerSwitch();
-  if (std::exchange(GameService::Instance()->OfflineNoticePending, false)) {
+  if (GameService::Instance()->TakeOfflineNotice()) {
     log::Info(std::string("tip: ") + kOfflineTip);
     PanelManager::Instance()->OpenTipPanel(kOfflineTip);
   }
@@ -186,7 +186,7 @@ void MainManager::ShowBalances() {
   game->LevelAddListener([this, alive, game](int level) {
     if (!alive || !_txtLevelNum) return;
     // The daily puzzle is no level of the list: the heading names it.
-    _txtLevelNum->SetText(game->DailyDay > 0 ? std::string("DAILY PUZZLE") : "LEVEL " + std::to_string(level));
+    _txtLevelNum->SetText(game->DailyDay() > 0 ? std::string("DAILY PUZZLE") : "LEVEL " + std::to_string(level));
   });
   game->SetCurLevel(level_progress::StoredLevel());
 }
@@ -230,7 +230,7 @@ Routine MainManager::AmazonCoolDown() {
 
 Routine MainManager::ChestCoolDown() {
   SetActive(_goAmazonTip, false);
-  const std::vector<std::string>& icons = GameService::Instance()->ExchangeSpritesIcon;
+  const std::vector<std::string>& icons = GameService::Instance()->CardIcons();
   int choices = std::min<int>(kAmazonCardIcons, static_cast<int>(icons.size()));
   if (_imgAmazonExchangeShow && choices > 0)
     _imgAmazonExchangeShow->sprite = icons[std::uniform_int_distribution<int>(0, choices - 1)(random_)];

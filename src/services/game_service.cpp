@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <utility>
 
 #include "platform/engine/world.h"
 #include "platform/host/host.h"
@@ -19,24 +20,24 @@ namespace dg {
 void GameService::init() {
   // Made with the game service, as the draws always were: a seeded run draws the same offers.
   RewardDraws::Instance();
-  if (auto data = LoadLevelData(world().resources())) LevelData = std::move(*data);
+  if (auto data = LoadLevelData(world().resources())) levelData_ = std::move(*data);
   LoadCardPictures();
   BuildLevelInfo();
 }
 
 void GameService::LoadCardPictures() {
-  ExchangeSprites.clear();
-  ExchangeSpritesIcon.clear();
+  cardPictures_.clear();
+  cardIcons_.clear();
   auto resources = LoadGameResources(world().resources());
   if (!resources) return;
   for (size_t i = 0; i < resources->ExchangeSprites.size(); ++i)
-    ExchangeSprites[static_cast<ExchangeType>(i)] = resources->ExchangeSprites[i];
-  ExchangeSpritesIcon = std::move(resources->ExchangeSpritesIcon);
+    cardPictures_[static_cast<ExchangeType>(i)] = resources->ExchangeSprites[i];
+  cardIcons_ = std::move(resources->ExchangeSpritesIcon);
 }
 
 void GameService::BuildLevelInfo() {
-  LevelInfo.clear();
-  for (const LevelProperty& p : LevelData.LevelProperties_) {
+  layouts_.clear();
+  for (const LevelProperty& p : levelData_.LevelProperties_) {
     int id = 0;
     auto r = std::from_chars(p.LevelID.data(), p.LevelID.data() + p.LevelID.size(), id);
     if (p.LevelID.empty() || r.ec != std::errc() || r.ptr != p.LevelID.data() + p.LevelID.size()) {
@@ -49,22 +50,31 @@ void GameService::BuildLevelInfo() {
                  "\" is not decimal integers joined by '-'; layout skipped");
       continue;
     }
-    if (!LevelInfo.emplace(id, std::move(*codes)).second)
+    if (!layouts_.emplace(id, std::move(*codes)).second)
       log::Error("Data/LevelData: LevelID " + p.LevelID + " appears twice; the first layout is kept");
   }
 }
 
+// ---------------------------------------------------------------- playing offline
+
+void GameService::StartPlayingOffline() {
+  playingOffline_ = true;
+  offlineNoticePending_ = true;
+}
+
+bool GameService::TakeOfflineNotice() { return std::exchange(offlineNoticePending_, false); }
+
 // ---------------------------------------------------------------- level
 
 void GameService::SetCurLevel(int level) {
-  _curLevel = level;
-  for (size_t i = 0, n = LevelHandler.size(); i < n; ++i) LevelHandler[i](_curLevel);
+  curLevel_ = level;
+  for (size_t i = 0, n = levelListeners_.size(); i < n; ++i) levelListeners_[i](curLevel_);
 }
 
 void GameService::LevelAddListener(LevelListener listener) {
   if (!listener) return;
-  LevelHandler.push_back(std::move(listener));
-  for (size_t i = 0, n = LevelHandler.size(); i < n; ++i) LevelHandler[i](_curLevel);
+  levelListeners_.push_back(std::move(listener));
+  for (size_t i = 0, n = levelListeners_.size(); i < n; ++i) levelListeners_[i](curLevel_);
 }
 
 int GameService::LayoutKeyForLevel(int level, int layoutCount) {
@@ -73,22 +83,38 @@ int GameService::LayoutKeyForLevel(int level, int layoutCount) {
 }
 
 int GameService::LayoutKeyForLevel(int level) const {
-  return LayoutKeyForLevel(level, LevelInfo.empty() ? 0 : LevelInfo.rbegin()->first);
+  return LayoutKeyForLevel(level, layouts_.empty() ? 0 : layouts_.rbegin()->first);
 }
 
 int GameService::LevelToPlay() const {
-  return ReplayLevel > 0 ? ReplayLevel : host().Store().GetInt(stored_key::kCurLevel, 1);
+  return replayLevel_ > 0 ? replayLevel_ : host().Store().GetInt(stored_key::kCurLevel, 1);
 }
 
 const std::vector<int>* GameService::GetCurLevelInfo() {
   SetCurLevel(LevelToPlay());
-  if (DailyDay > 0) return &DailyLayout;
-  int key = LayoutKeyForLevel(_curLevel);
-  log::Info("level " + std::to_string(_curLevel) + " plays layout " + std::to_string(key));
-  auto it = LevelInfo.find(key);
-  if (it != LevelInfo.end()) return &it->second;
+  if (dailyDay_ > 0) return &dailyLayout_;
+  int key = LayoutKeyForLevel(curLevel_);
+  log::Info("level " + std::to_string(curLevel_) + " plays layout " + std::to_string(key));
+  auto it = layouts_.find(key);
+  if (it != layouts_.end()) return &it->second;
   log::Info("level layout " + std::to_string(key) + " is not among the levels");
   return nullptr;
+}
+
+void GameService::PlayFromList(int replayLevel) {
+  replayLevel_ = replayLevel;
+  EndDaily();
+}
+
+void GameService::StartDaily(int day, std::vector<int> layout) {
+  dailyDay_ = day;
+  dailyLayout_ = std::move(layout);
+  replayLevel_ = 0;
+}
+
+void GameService::EndDaily() {
+  dailyDay_ = 0;
+  dailyLayout_.clear();
 }
 
 // ---------------------------------------------------------------- time texts

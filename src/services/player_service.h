@@ -62,7 +62,10 @@ class PlayerService final : public Singleton<PlayerService> {
   int UpgradeCost() const { return upgradeCost_; }
   void SetUpgradeCost(int diamonds) { upgradeCost_ = diamonds; }
   // Seconds played since the time played was last stored (services/play_statistics.h).
-  double UnstoredPlaySeconds = 0;
+  double UnstoredPlaySeconds() const { return unstoredPlaySeconds_; }
+  void AddUnstoredPlaySeconds(double seconds) { unstoredPlaySeconds_ += seconds; }
+  // The time played was stored: nothing is left unstored.
+  void ForgetUnstoredPlaySeconds() { unstoredPlaySeconds_ = 0; }
 
  private:
   float dollars_ = 0.0f;
@@ -72,6 +75,7 @@ class PlayerService final : public Singleton<PlayerService> {
   int pickedLevelDiamonds_ = 0;
   int tapPayout_ = 0;
   int upgradeCost_ = 0;
+  double unstoredPlaySeconds_ = 0;
   // Deques: a listener that registers another listener leaves the running one in place.
   std::deque<FloatListener> dollarsListeners_;
   std::deque<IntListener> diamondsListeners_;

@@ -30,7 +30,6 @@ class RedeemConfirmTest : public CashoutTest {
 };
 
 TEST_F(RedeemConfirmTest, ShowsTheCardAndValueHandedOver) {
-  GameService::Instance()->ExchangeSprites[ExchangeType::Steam] = "Art/Cards/steam.svg";
   Choose(ExchangeType::Steam, 50);
   EXPECT_EQ(TextAt(kConfirm + "/BG/CardValue"), "$50");
   EXPECT_EQ(Find(kConfirm + "/BG/CardType")->GetComponent<Image>()->sprite, "Art/Cards/steam.svg");

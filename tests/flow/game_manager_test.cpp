@@ -256,7 +256,7 @@ TEST_F(GameManagerTest, AReplayedLevelCompletesWithoutRewardOrProgress) {
     CashOutSwitch::Set(serverSwitch);
     store().SetString(stored_key::kNoviceRewardsState, "process");
     store().SetInt(stored_key::kCurLevel, 6);
-    game().ReplayLevel = 2;
+    game().PlayFromList(2);
     wallet.SetDiamondNum(30);
     wallet.SetPickedLevelDiamonds(3);
     manager->ChangeState(State::GameState);
@@ -267,7 +267,7 @@ TEST_F(GameManagerTest, AReplayedLevelCompletesWithoutRewardOrProgress) {
     Advance(MidfieldState::kFinishMomentSeconds);
     EXPECT_EQ(Current(), State::GameState);
     EXPECT_EQ(panels, (std::vector<std::string>{"Midfield"})) << "the banner, no PayPal reward";
-    EXPECT_EQ(game().ReplayLevel, 0) << "the next board is the player's own level";
+    EXPECT_EQ(game().ReplayLevel(), 0) << "the next board is the player's own level";
     EXPECT_EQ(wallet.PickedLevelDiamonds(), 0);
     EXPECT_EQ(diamondTold, 1);
     EXPECT_EQ(store().GetInt(stored_key::kDiamond), 30);

@@ -34,7 +34,7 @@ void PuzzleTest::UseLayout(const std::string& info) {
   std::optional<std::vector<int>> values = ParseLevelInfo(info);
   ASSERT_TRUE(values.has_value()) << info;
   int key = game().LayoutKeyForLevel(store().GetInt("curlevel", 1));
-  game().LevelInfo[key] = *values;
+  game().ReplaceLayout(key, *values);
   board().InitChessBoard();
 }
 

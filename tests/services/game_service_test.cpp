@@ -46,18 +46,18 @@ TEST_F(GameServiceTest, LuckySpinsOfTodayAreTodaysOnly) {
 TEST_F(GameServiceTest, DataAssetsAreLoaded) {
   GameService& g = game();
   // Hand-made layouts 1–20 and the generated ones after them, ids without a gap.
-  ASSERT_GE(g.LevelInfo.size(), 300u);
-  for (int id = 1; id <= static_cast<int>(g.LevelInfo.size()); ++id) {
-    ASSERT_TRUE(g.LevelInfo.count(id)) << "layout " << id;
-    EXPECT_EQ(g.LevelInfo.at(id).size(), 16u) << "layout " << id;
+  ASSERT_GE(g.Layouts().size(), 300u);
+  for (int id = 1; id <= static_cast<int>(g.Layouts().size()); ++id) {
+    ASSERT_TRUE(g.Layouts().count(id)) << "layout " << id;
+    EXPECT_EQ(g.Layouts().at(id).size(), 16u) << "layout " << id;
   }
-  ASSERT_EQ(g.ExchangeSprites.size(), 8u);
-  EXPECT_EQ(g.ExchangeSprites.at(ExchangeType::Paypal), "Art/Cards/paypal.svg");
-  EXPECT_EQ(g.ExchangeSprites.at(ExchangeType::Google), "Art/Cards/google.svg");
-  EXPECT_GE(g.ExchangeSpritesIcon.size(), 8u);
-  for (const std::string& sprite : g.ExchangeSpritesIcon)
+  ASSERT_EQ(g.CardPictures().size(), 8u);
+  EXPECT_EQ(g.CardPictures().at(ExchangeType::Paypal), "Art/Cards/paypal.svg");
+  EXPECT_EQ(g.CardPictures().at(ExchangeType::Google), "Art/Cards/google.svg");
+  EXPECT_GE(g.CardIcons().size(), 8u);
+  for (const std::string& sprite : g.CardIcons())
     EXPECT_TRUE(std::filesystem::exists(world().resources().FilePath(sprite))) << sprite;
-  for (auto& [type, sprite] : g.ExchangeSprites)
+  for (auto& [type, sprite] : g.CardPictures())
     EXPECT_TRUE(std::filesystem::exists(world().resources().FilePath(sprite))) << sprite;
 }
 
@@ -65,7 +65,7 @@ TEST_F(GameServiceTest, DataAssetsAreLoaded) {
 // each, diamonds, and otherwise obstacles and plain cells (an empty cell could never be
 // covered). Whether each can be solved is checked by the level checker tool.
 TEST_F(GameServiceTest, EveryLayoutIsAPlayableBoard) {
-  for (auto& [id, cells] : game().LevelInfo) {
+  for (auto& [id, cells] : game().Layouts()) {
     std::multiset<int> numbers;
     int diamonds = 0;
     for (int v : cells) {
@@ -93,13 +93,13 @@ TEST_F(GameServiceTest, FreshInstallStartsAtLevelOneWithLayoutOne) {
   const std::vector<int>* layout = game().GetCurLevelInfo();
   EXPECT_EQ(game().CurLevel(), 1);
   ASSERT_NE(layout, nullptr);
-  EXPECT_EQ(*layout, game().LevelInfo.at(1));
+  EXPECT_EQ(*layout, game().Layouts().at(1));
 }
 
 TEST_F(GameServiceTest, LayoutKeysCycleThroughEveryShippedLayout) {
   // Levels below the layout count play their own layout; from the count on the cycle
   // starts again at layout 1 and takes every layout once per lap.
-  const int n = static_cast<int>(game().LevelInfo.size());
+  const int n = static_cast<int>(game().Layouts().size());
   ASSERT_GE(n, 300);
   struct Case {
     int level, key;
@@ -111,7 +111,7 @@ TEST_F(GameServiceTest, LayoutKeysCycleThroughEveryShippedLayout) {
     const std::vector<int>* layout = game().GetCurLevelInfo();
     EXPECT_EQ(game().CurLevel(), c.level);
     ASSERT_NE(layout, nullptr) << "level " << c.level;
-    EXPECT_EQ(*layout, game().LevelInfo.at(c.key)) << "level " << c.level;
+    EXPECT_EQ(*layout, game().Layouts().at(c.key)) << "level " << c.level;
     EXPECT_TRUE(log.Contains("level " + std::to_string(c.level) + " plays layout " + std::to_string(c.key)));
   }
   std::set<int> lap;  // one lap past the first pass meets every layout exactly once
@@ -200,8 +200,8 @@ TEST_F(GameServiceAssetsTest, DuplicateAndBrokenLayoutsAreLoggedAndSkipped) {
       {"LevelID": "three", "LevelInfo": "1"}]})");
   LogCapture log;
   GameService& g = game();
-  ASSERT_EQ(g.LevelInfo.size(), 1u);
-  EXPECT_EQ(g.LevelInfo.at(1)[0], 1);  // the first layout with id 1 stays
+  ASSERT_EQ(g.Layouts().size(), 1u);
+  EXPECT_EQ(g.Layouts().at(1)[0], 1);  // the first layout with id 1 stays
   EXPECT_TRUE(log.Contains("LevelID 1 appears twice"));
   EXPECT_TRUE(log.Contains("level 2: LevelInfo \"1-2-x-4\""));
   EXPECT_TRUE(log.Contains("LevelID \"three\""));
@@ -210,7 +210,7 @@ TEST_F(GameServiceAssetsTest, DuplicateAndBrokenLayoutsAreLoggedAndSkipped) {
 TEST_F(GameServiceAssetsTest, MissingLevelAssetLeavesNoLayouts) {
   UseLevelData("not json");
   LogCapture log;
-  EXPECT_TRUE(game().LevelInfo.empty());
+  EXPECT_TRUE(game().Layouts().empty());
   EXPECT_TRUE(log.Contains("Data/LevelData"));
   EXPECT_EQ(game().GetCurLevelInfo(), nullptr);
 }
