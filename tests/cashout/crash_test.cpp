@@ -92,7 +92,7 @@ TEST_F(CashoutCrashTest, KilledBetweenAWalletChangeAndTheOrdersNewStateLeavesNei
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    Records().clear();
+    ClearRecords();
     Seed(40, c.dollars ? 10 : 500);
     AddRecord(ExchangeType::Paypal, 200, c.state, c.videos);
     Open(UIPanelType::Redeem);

@@ -96,7 +96,7 @@ TEST_F(RedeemConfirmTest, GiftCardIsChargedThePriceThePrizeListShows) {
   } cases[] = {{99, false}, {1999, false}, {2000, true}, {2600, true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.diamonds);
-    Records().clear();
+    ClearRecords();
     SetDiamonds(c.diamonds);
     SetPaypal(1000);
     Choose(ExchangeType::Amazon, 100);

@@ -89,7 +89,7 @@ TEST_F(GameManagerTest, SceneStartStartsAnalyticsShowsTheMenuAndReadsRecords) {
   EXPECT_EQ(Current(), State::MenuState);
   EXPECT_TRUE(menu->activeSelf());
   EXPECT_TRUE(log.Contains("withdrawal records in the save: 2"));
-  EXPECT_EQ(records().ExchangeRecord.size(), 1u);  // the failed one was dropped
+  EXPECT_EQ(records().Records().size(), 1u);  // the failed one was dropped
   EXPECT_EQ(store().GetInt(stored_key::kExchangeRecord), 1);
   EXPECT_TRUE(panels.empty());
 }
@@ -186,7 +186,7 @@ TEST_F(GameManagerTest, EnteringPlayNeverTouchesTheRecords) {
   EXPECT_EQ(store().GetInt(stored_key::kExchangeRecord), 2);
   EXPECT_EQ(store().GetString(stored_key::ExchangeRecordEntry(0)), before0);
   EXPECT_EQ(store().GetString(stored_key::ExchangeRecordEntry(1)), before1);
-  EXPECT_EQ(records().ExchangeRecord.size(), 2u);
+  EXPECT_EQ(records().Records().size(), 2u);
 }
 
 TEST_F(GameManagerTest, HomeButtonShowsTheMenuAgain) {
