@@ -182,13 +182,13 @@ void MainManager::ShowBalances() {
     else _txtDiamondShow->SetText(FormatDiamonds(diamonds));
   });
   wallet->LoadBalances();
-  GameService* game = GameService::Instance();
-  game->LevelAddListener([this, alive, game](int level) {
+  LevelProgressService* levels = LevelProgressService::Instance();
+  levels->LevelAddListener([this, alive, levels](int level) {
     if (!alive || !_txtLevelNum) return;
     // The daily puzzle is no level of the list: the heading names it.
-    _txtLevelNum->SetText(game->DailyDay() > 0 ? std::string("DAILY PUZZLE") : "LEVEL " + std::to_string(level));
+    _txtLevelNum->SetText(levels->DailyDay() > 0 ? std::string("DAILY PUZZLE") : "LEVEL " + std::to_string(level));
   });
-  game->SetCurLevel(level_progress::StoredLevel());
+  levels->SetCurLevel(level_progress::StoredLevel());
 }
 
 void MainManager::PayOfflineEarnings() {

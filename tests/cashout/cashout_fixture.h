@@ -70,7 +70,7 @@ class CashoutTest : public GameTest {
   void ClearRecords();
   // The records as the store holds them, split into fields.
   std::vector<ExchangeRecordFields> StoredRecords();
-  // The records in the progress service's list.
+  // The records in the withdrawal records' list.
   const std::vector<ExchangeRecordFields>& Records();
 
   // Types the address into both inputs of the confirmation.
