@@ -175,7 +175,7 @@ void MainManager::ShowBalances() {
   wallet->DiamondNumAddListener([this, alive](int diamonds) {
     if (!alive || !_txtDiamondShow) return;
     // During a level the diamonds picked up on the board show apart: "150+20".
-    int picked = level_actions::PendingLevelDiamonds(diamonds);
+    int picked = level_progress::PendingLevelDiamonds(*PlayerService::Instance(), diamonds);
     if (picked != 0)
       _txtDiamondShow->SetText(NumberFormat::Shown().Compact(static_cast<long long>(diamonds) - picked) + "+" +
                                NumberFormat::Shown().Compact(picked));

@@ -1,5 +1,6 @@
 #include "services/level_progress.h"
 
+#include <algorithm>
 #include <charconv>
 #include <string>
 #include <system_error>
@@ -107,6 +108,28 @@ int StoredLevel() { return Store().GetInt(stored_key::kCurLevel, 1); }
 bool LessonDone() { return Store().GetInt(stored_key::kLessonDone, 0) != 0; }
 
 void MarkLessonDone() { Store().SetInt(stored_key::kLessonDone, 1); }
+
+void SettleLevelDiamonds(PlayerService& wallet, int kept) {
+  int picked = wallet.PickedLevelDiamonds();
+  if (picked == 0) return;
+  int balance = wallet.DiamondNum();
+  int change = kept - picked;
+  // Diamonds spent since they were picked up stay spent: only what is left goes back.
+  if (change < 0) change = -std::min(-change, PendingLevelDiamonds(wallet, balance));
+  // Set before the balance changes, so every diamond display redraws with the new pending
+  // part (none after a take-back). The balance and the attempt's stored cells commit as one.
+  saved_game::InOneCommit([&] {
+    wallet.SetPickedLevelDiamonds(kept);
+    wallet.SetDiamondNum(SaturatingAdd(balance, change));
+    // Picked diamonds taken back were not earned after all; a skip's top-up was.
+    play_statistics::CountDiamondsEarned(change);
+    if (kept == 0) owed_rewards::ForgetLevelDiamonds();
+  });
+}
+
+int PendingLevelDiamonds(const PlayerService& wallet, int balance) {
+  return std::clamp(wallet.PickedLevelDiamonds(), 0, std::max(balance, 0));
+}
 
 void KeepLevelDiamonds(PlayerService& wallet) {
   saved_game::InOneCommit([&] {

@@ -93,6 +93,15 @@ int StoredLevel();
 bool LessonDone();
 void MarkLessonDone();
 
+// The attempt's picked-up diamonds become `kept`: the balance moves by the difference and
+// PickedLevelDiamonds becomes `kept`, as one commit. Nothing happens when none was picked
+// up. A take-back never lowers the balance below 0: diamonds spent since they were picked
+// up stay spent.
+void SettleLevelDiamonds(PlayerService& wallet, int kept);
+// The part of the attempt's picked-up diamonds that is still in `balance`: what a take-back
+// would take. Displays show it apart ("150+20").
+int PendingLevelDiamonds(const PlayerService& wallet, int balance);
+
 // The diamonds picked up in the level's attempt stay paid and the attempt is closed (its
 // stored cells forgotten), as one commit; the wallet's displays refresh.
 void KeepLevelDiamonds(PlayerService& wallet);

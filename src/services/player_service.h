@@ -51,6 +51,11 @@ class PlayerService final : public Singleton<PlayerService> {
   // instead of overflowing. Every game-side change by an amount goes through here.
   void AddDiamonds(int delta);
 
+  // One charge of the auto-earn (double-earn) boost is used: false, and nothing changes,
+  // when none is left.
+  bool UseAutoEarnCharge();
+  bool UseDoubleEarnCharge();
+
   // Diamonds picked up on the board in the current level (already in DiamondNum). Not
   // stored here: the picked cells are (services/owed_rewards.h).
   int PickedLevelDiamonds() const { return pickedLevelDiamonds_; }
