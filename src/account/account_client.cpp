@@ -222,8 +222,8 @@ void AccountClient::OnLoginAnswer(const ReqLogin& answer) {
   CashOutSwitch::Set(cashOut);
   RememberedLogin::Remember({cashOut, answer.has_black_list});
   if (GameService* game = GameService::Instance()) {
-    if (game->PlayingOffline) log::Info("AccountClient: logged in again; the game is online");
-    game->PlayingOffline = false;
+    if (game->PlayingOffline()) log::Info("AccountClient: logged in again; the game is online");
+    game->EndPlayingOffline();
   }
   // Start-up scripts and their tests look for this line.
   log::Info(std::string("EntrySwitch:") + TrueFalse(cashOut));
@@ -239,8 +239,7 @@ bool AccountClient::PlayOffline() {
   SetHideEntrace(last->blackListed);
   LoginCertify = false;  // no user info without a login
   CashOutSwitch::Set(last->cashOut);
-  game->PlayingOffline = true;
-  game->OfflineNoticePending = true;
+  game->StartPlayingOffline();
   log::Info(std::string("AccountClient: no network; playing offline on the last login's switches, EntrySwitch:") +
             TrueFalse(last->cashOut));
   StartRoutine(LogInInBackground());
@@ -251,7 +250,7 @@ Routine AccountClient::LogInInBackground() {
   for (;;) {
     co_await WaitSeconds{kBackgroundLoginSeconds};
     GameService* game = GameService::Instance();
-    if (!game || !game->PlayingOffline) co_return;
+    if (!game || !game->PlayingOffline()) co_return;
     if (!flowRunning_) StartRegister();
   }
 }

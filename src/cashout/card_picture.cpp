@@ -9,7 +9,7 @@
 namespace dg {
 
 void ShowCardPicture(Image& image, ExchangeType type, std::string_view screen) {
-  const auto& pictures = GameService::Instance()->ExchangeSprites;
+  const auto& pictures = GameService::Instance()->CardPictures();
   auto picture = pictures.find(type);
   if (picture != pictures.end()) image.sprite = picture->second;
   else

@@ -10,6 +10,7 @@
 #include "platform/log/log.h"
 #include "platform/engine/ui/button.h"
 #include "platform/engine/ui/text.h"
+#include "services/withdrawal_order.h"
 #include "services/bound_email.h"
 #include "services/player_service.h"
 #include "services/saved_game.h"
@@ -58,11 +59,11 @@ void NoviceCashOutView::OnCashOut() {
   // One batch around the whole sequence: the dollars, the record and "process" commit
   // together, and the screens change in between exactly as they always have.
   saved_game::InOneCommit([&] {
-    exchange_order::Debit(price);
+    withdrawal_order::Debit(price);
     gameObject().SetActive(false);
     ui->PopPanel(UIPanelType::NoviceRedeem);
     ui->PushPanel(UIPanelType::Redeem);
-    exchange_order::Record(ExchangeType::Paypal, kNoviceRedeemValue);  // also stores "process"
+    withdrawal_order::Record(ExchangeType::Paypal, kNoviceRedeemValue);  // also stores "process"
     // The list is open: it is hidden and shown again, now with the novice row and its order.
     ui->PushPanel(UIPanelType::Redeem);
   });

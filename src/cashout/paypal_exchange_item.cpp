@@ -84,7 +84,7 @@ void PaypalExchangeItem::Start() {
 void PaypalExchangeItem::OnEnable() { MatchRecord(); }
 
 void PaypalExchangeItem::MatchRecord() {
-  const auto& records = WithdrawalRecords::Instance()->ExchangeRecord;
+  const auto& records = WithdrawalRecords::Instance()->Records();
   for (size_t i = 0; i < records.size(); ++i) {
     auto r = rec::Parse(records[i]);
     if (!r || r->type != ExchangeType::Paypal || r->amount != _iCurParValue) continue;
@@ -118,7 +118,7 @@ void PaypalExchangeItem::ChangeState(PaypalExchangeState state) {
 }
 
 bool PaypalExchangeItem::HoldsRecord(exchange_record::Parsed* out) const {
-  const auto& records = WithdrawalRecords::Instance()->ExchangeRecord;
+  const auto& records = WithdrawalRecords::Instance()->Records();
   if (_iRecordIndex < 0 || static_cast<size_t>(_iRecordIndex) >= records.size()) return false;
   auto r = rec::Parse(records[static_cast<size_t>(_iRecordIndex)]);
   if (!r || r->type != ExchangeType::Paypal || r->amount != _iCurParValue) return false;

@@ -36,7 +36,7 @@ class PaypalExchangeItem final : public Component {
   PaypalExchangeState State = PaypalExchangeState::Normal;
   // The tier's value in dollars, set on each row in the template; the novice row carries 1000.
   int _iCurParValue = 0;
-  // Index in WithdrawalRecords::ExchangeRecord of the record shown; -1 when none.
+  // Index in WithdrawalRecords::Records() of the record shown; -1 when none.
   int _iRecordIndex = -1;
 
   Button* _btnRedeem = nullptr;

@@ -15,6 +15,7 @@
 #include "platform/engine/ui/image.h"
 #include "platform/engine/ui/input_field.h"
 #include "platform/engine/ui/text.h"
+#include "services/withdrawal_order.h"
 #include "services/bound_email.h"
 #include "services/cash_out_switch.h"
 #include "services/number_format.h"
@@ -83,7 +84,7 @@ void RedeemConfirmPanel::OnRedeemConfirm() {
     ui->OpenTipPanel(exchange_order::NotEnoughTip(price.currency));
     return;
   }
-  exchange_order::Place(_RedeemType, _iRedeemValue, price);
+  withdrawal_order::Place(_RedeemType, _iRedeemValue, price);
   // The list replaces the confirmation and shows the new order; with cash-out switched off
   // the prize list the card came from does, its progress counted afresh.
   ui->PushPanel(CashOutSwitch::IsOn() ? UIPanelType::Redeem : UIPanelType::PrizeRedeem);

@@ -92,36 +92,36 @@ void GameState::InState() { OpenOwedRewardPanel(); }
 
 void MidfieldState::EnterState() {
   PlayerService* wallet = PlayerService::Instance();
-  GameService* game = GameService::Instance();
+  LevelProgressService* levels = LevelProgressService::Instance();
   BoardControl* board = BoardControl::Instance();
   // A finish by a path earns stars; a paid skip comes here with the board unfinished.
   const bool byPath = board && board->levelComplete();
   const int stars = byPath ? board->attemptStars() : 0;
   finish_ = {};
   finish_.stars = stars;
-  if (game && wallet && game->DailyDay > 0) {
+  if (levels && wallet && levels->DailyDay() > 0) {
     // The daily puzzle: the day counts once, and a skipped one counts for nothing.
     finish_.kind = LevelFinish::Kind::Daily;
-    if (byPath) finish_.diamonds = daily_puzzle::FinishDay(game->DailyDay);
+    if (byPath) finish_.diamonds = daily_puzzle::FinishDay(levels->DailyDay());
     else log::Info("daily puzzle: skipped; the day does not count");
-    finish_.streak = daily_puzzle::CurrentStreak(game->DailyDay);
+    finish_.streak = daily_puzzle::CurrentStreak(levels->DailyDay());
     level_progress::KeepLevelDiamonds(*wallet);
-  } else if (game && wallet && game->ReplayLevel > 0) {
+  } else if (levels && wallet && levels->ReplayLevel() > 0) {
     // A level replayed from the list: its diamonds stay paid and a better finish raises its
     // stars, but progress never goes back or forward and there is no level reward; play
     // goes on at the player's own level.
     finish_.kind = LevelFinish::Kind::Replay;
-    finish_.level = game->ReplayLevel;
+    finish_.level = levels->ReplayLevel();
     finish_.diamonds = wallet->PickedLevelDiamonds();
-    game->ReplayLevel = 0;
+    levels->EndReplay();
     level_progress::FinishReplay(*wallet, finish_.level, stars);
   } else {
     finish_.level = level_progress::StoredLevel();
     finish_.diamonds = wallet ? wallet->PickedLevelDiamonds() : 0;
     // Without the services the game is quitting: only the level advances.
-    level_progress::FinishLevel(game ? wallet : nullptr, game && CashOutSwitch::IsOn(), stars);
+    level_progress::FinishLevel(levels ? wallet : nullptr, levels && CashOutSwitch::IsOn(), stars);
   }
-  if (!wallet || !game) return;
+  if (!wallet || !levels) return;
   waiting_ = true;
   waited_ = 0;
   bannerTime_ = -1;
@@ -175,12 +175,12 @@ void MidfieldState::LeaveBanner(bool toMenu) {
   }
   SetMainInteractable(true);
   GameManager* gm = GameManager::Instance();
-  GameService* game = GameService::Instance();
-  if (!gm || !game) return;  // the game is quitting
+  LevelProgressService* levels = LevelProgressService::Instance();
+  if (!gm || !levels) return;  // the game is quitting
   if (finish_.kind == LevelFinish::Kind::Daily) {
     // The day's diamonds land with the banner's close; play goes back to the levels.
     owed_rewards::PayDailyDiamonds();
-    game->DailyDay = 0;
+    levels->EndDaily();
   }
   if (toMenu) {
     gm->ChangeState(State::MenuState);

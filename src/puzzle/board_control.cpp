@@ -23,7 +23,6 @@
 #include "puzzle/path_rules.h"
 #include "puzzle/path_solver.h"
 #include "services/audio_manager.h"
-#include "services/game_service.h"
 #include "services/lessons_seen.h"
 #include "services/level_progress.h"
 #include "services/level_stars.h"
@@ -41,7 +40,7 @@ path_rules::CellFacts FactsOf(const BoardItem& item) {
 }
 
 // The stored level, or the one replayed from the level list.
-int LevelToBuild() { return GameService::Instance()->LevelToPlay(); }
+int LevelToBuild() { return LevelProgressService::Instance()->LevelToPlay(); }
 
 }  // namespace
 
@@ -98,14 +97,14 @@ void BoardControl::Update() {
 
 bool BoardControl::LevelMovedOn() const {
   if (builtLevel_ == 0) return false;
-  if (LevelToBuild() == builtLevel_ && GameService::Instance()->DailyDay == builtDay_) return false;
+  if (LevelToBuild() == builtLevel_ && LevelProgressService::Instance()->DailyDay() == builtDay_) return false;
   // Between levels the finished path stays on screen.
   std::optional<State> state = CurrentGameState();
   return !state || *state != State::MidfieldState;
 }
 
 void BoardControl::InitChessBoard() {
-  GameService* game = GameService::Instance();
+  LevelProgressService* levels = LevelProgressService::Instance();
   CurNumberPoint = 0;
   ObstaclesCount = 0;
   _iMaxProcessCount = 0;
@@ -122,11 +121,11 @@ void BoardControl::InitChessBoard() {
   if (startCell_) startCell_->transform().localScale = {1, 1, 1};
   startCell_ = nullptr;
 
-  const std::vector<int>* values = game->GetCurLevelInfo();
+  const std::vector<int>* values = levels->GetCurLevelInfo();
   builtLevel_ = LevelToBuild();
-  builtDay_ = game->DailyDay;
+  builtDay_ = levels->DailyDay();
   if (!values) {
-    // Logged by the progress service; the board stays empty and cannot be finished.
+    // Logged by the level progress service; the board stays empty and cannot be finished.
     log::Error("BoardControl: level " + std::to_string(builtLevel_) + " has no layout; the board stays empty");
   } else {
     path_rules::LevelLayout layout = path_rules::LayoutFromValues(*values, static_cast<int>(_aryBoardItems.size()));

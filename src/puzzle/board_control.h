@@ -121,7 +121,7 @@ class BoardControl final : public Component {
 
   // The stored level this board was last built for (0 before the first build).
   int builtLevel() const { return builtLevel_; }
-  // The daily puzzle's day this board was last built for (GameService::DailyDay; 0: a level).
+  // The daily puzzle's day this board was last built for (LevelProgressService::DailyDay(); 0: a level).
   int builtDay() const { return builtDay_; }
   // The attempt since the last build: whether the hint showed, how many steps were backed
   // up, and the stars a finish now earns (services/level_stars.h).

@@ -13,7 +13,7 @@
 #include "platform/engine/ui/image.h"
 #include "platform/engine/ui/text.h"
 #include "puzzle/board_control.h"
-#include "services/game_service.h"
+#include "services/level_progress.h"
 #include "services/owed_rewards.h"
 #include "services/player_service.h"
 
@@ -147,7 +147,7 @@ void BoardItem::GetDiamond() {
   }
   // The cell is stored with its diamond: a start after a kill gives the attempt's diamonds
   // back to their cells instead of letting them pay twice.
-  owed_rewards::PickLevelDiamond(GameService::Instance()->LevelToPlay(), GridID);
+  owed_rewards::PickLevelDiamond(LevelProgressService::Instance()->LevelToPlay(), GridID);
 }
 
 void BoardItem::OnPointerDown(const PointerEventData&) {

@@ -7,8 +7,7 @@
 #include "core/seams.h"
 #include "platform/log/log.h"
 #include "puzzle/board_control.h"
-#include "services/owed_rewards.h"
-#include "services/play_statistics.h"
+#include "services/level_progress.h"
 #include "services/player_service.h"
 #include "services/saved_game.h"
 #include "services/withdrawal_records.h"
@@ -38,7 +37,7 @@ void PaySkippedLevel() {
   // nor passed without its diamonds.
   saved_game::InOneCommit([records] {
     const BoardControl* board = BoardControl::Instance();
-    SettleLevelDiamonds(board ? board->LevelDiamonds() : 0);
+    level_progress::SettleLevelDiamonds(*PlayerService::Instance(), board ? board->LevelDiamonds() : 0);
     records->CheckExchangeRecord(true);
     ChangeGameState(State::MidfieldState);
   });
@@ -57,29 +56,6 @@ void OnHome() {
   ChangeGameState(State::MenuState);
 }
 
-void SettleLevelDiamonds(int kept) {
-  PlayerService* wallet = PlayerService::Instance();
-  int picked = wallet->PickedLevelDiamonds();
-  if (picked == 0) return;
-  int balance = wallet->DiamondNum();
-  int change = kept - picked;
-  // Diamonds spent since they were picked up stay spent: only what is left goes back.
-  if (change < 0) change = -std::min(-change, PendingLevelDiamonds(balance));
-  // Set before the balance changes, so every diamond display redraws with the new pending
-  // part (none after a take-back). The balance and the attempt's stored cells commit as one.
-  saved_game::InOneCommit([&] {
-    wallet->SetPickedLevelDiamonds(kept);
-    wallet->SetDiamondNum(SaturatingAdd(balance, change));
-    // Picked diamonds taken back were not earned after all; a skip's top-up was.
-    play_statistics::CountDiamondsEarned(change);
-    if (kept == 0) owed_rewards::ForgetLevelDiamonds();
-  });
-}
-
-void TakeBackLevelDiamonds() { SettleLevelDiamonds(0); }
-
-int PendingLevelDiamonds(int balance) {
-  return std::clamp(PlayerService::Instance()->PickedLevelDiamonds(), 0, std::max(balance, 0));
-}
+void TakeBackLevelDiamonds() { level_progress::SettleLevelDiamonds(*PlayerService::Instance(), 0); }
 
 }  // namespace dg::level_actions

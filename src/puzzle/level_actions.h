@@ -23,14 +23,7 @@ void OnRestart();
 // picked up again when play resumes) and returns to the menu.
 void OnHome();
 
-// The attempt's picked-up diamonds become `kept`: the balance moves by the difference and
-// PickedLevelDiamonds becomes `kept`. Nothing happens when none was picked up. A take-back
-// never lowers the balance below 0: diamonds spent since they were picked up stay spent.
-void SettleLevelDiamonds(int kept);
-// SettleLevelDiamonds(0): restart and home keep nothing of the attempt.
+// Restart and home keep nothing of the attempt (level_progress::SettleLevelDiamonds with 0).
 void TakeBackLevelDiamonds();
-// The part of the attempt's picked-up diamonds that is still in `balance`: what a take-back
-// would take. Displays show it apart ("150+20").
-int PendingLevelDiamonds(int balance);
 
 }  // namespace dg::level_actions

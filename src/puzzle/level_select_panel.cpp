@@ -16,7 +16,6 @@
 #include "puzzle/scroll_move.h"
 #include "services/audio_manager.h"
 #include "services/balance_format.h"
-#include "services/game_service.h"
 #include "services/level_progress.h"
 #include "services/level_stars.h"
 #include "services/player_service.h"
@@ -66,8 +65,8 @@ int LevelSelectPanel::RowCountFor(int currentLevel, int layouts) { return std::m
 void LevelSelectPanel::ShowProgress() {
   if (!list_) return;
   currentLevel_ = std::max(1, level_progress::StoredLevel());
-  GameService* game = GameService::Instance();
-  int layouts = game ? static_cast<int>(game->LevelInfo.size()) : 0;
+  LevelProgressService* levels = LevelProgressService::Instance();
+  int layouts = levels ? static_cast<int>(levels->Layouts().size()) : 0;
   list_->SetRowBinder([this](GameObject* item, int row) { BindRow(item, row); });
   list_->ShowRows(RowCountFor(currentLevel_, layouts), currentLevel_ - 1 - kRowsAboveCurrent);
 }
@@ -84,10 +83,9 @@ void LevelSelectPanel::BindRow(GameObject* item, int row) {
 void LevelSelectPanel::PlayLevel(int level) {
   if (ProgressOfLevel(level, currentLevel_) == LevelProgress::Locked) return;
   AudioManager::Play(kClickSound);
-  GameService* game = GameService::Instance();
-  if (!game) return;
-  game->ReplayLevel = level < currentLevel_ ? level : 0;
-  game->DailyDay = 0;
+  LevelProgressService* levels = LevelProgressService::Instance();
+  if (!levels) return;
+  levels->PlayFromList(level < currentLevel_ ? level : 0);
   if (PanelManager* ui = PanelManager::Instance()) ui->PopPanel(UIPanelType::LevelSelect);
   // A fresh board of the picked level, whatever was left on the board before.
   if (BoardControl* board = BoardControl::Instance()) board->InitChessBoard();

@@ -6,7 +6,7 @@
 // Each time it opens, the list shows the player's progress: rows "Level 1", "Level 2", …
 // up to every shipped layout (and past them to the current level once the layouts cycle),
 // started near the current level. Pressing a finished or the current row plays it at once:
-// a finished one as a replay (GameService::ReplayLevel), the current one as normal play.
+// a finished one as a replay (LevelProgressService::ReplayLevel()), the current one as normal play.
 #include "panels/base_panel.h"
 
 namespace dg {

@@ -7,6 +7,7 @@
 #include "platform/engine/resources.h"
 #include "platform/engine/ui/button.h"
 #include "platform/engine/ui/find_widget.h"
+#include "services/level_progress.h"
 #include "services/audio_manager.h"
 #include "platform/log/log.h"
 #include "platform/time/date_time.h"
@@ -15,7 +16,6 @@
 #include "puzzle/daily_layout.h"
 #include "puzzle/level_generator.h"
 #include "services/daily_puzzle.h"
-#include "services/game_service.h"
 #include "services/number_format.h"
 
 namespace dg {
@@ -71,23 +71,21 @@ void MenuManager::Update() {
 void MenuManager::OnStartGame() {
   AudioManager::Play(kClickSound);
   // Start plays the levels, also after a daily puzzle left for the menu.
-  if (GameService* game = GameService::Instance()) game->DailyDay = 0;
+  if (LevelProgressService* levels = LevelProgressService::Instance()) levels->EndDaily();
   ChangeGameState(State::GameState);
 }
 
 void MenuManager::OnDaily() {
   AudioManager::Play(kClickSound);
-  GameService* game = GameService::Instance();
+  LevelProgressService* levels = LevelProgressService::Instance();
   const int today = Today();
-  if (!game || daily_puzzle::DoneOn(today)) {
+  if (!levels || daily_puzzle::DoneOn(today)) {
     ShowDailyStanding();
     return;
   }
-  if (game->DailyDay != today) {
-    game->DailyDay = today;
-    game->DailyLayout = daily_layout::ForDay(today);
-    game->ReplayLevel = 0;
-    log::Info("daily puzzle: day " + std::to_string(today) + " " + levelgen::LevelInfoText(game->DailyLayout));
+  if (levels->DailyDay() != today) {
+    levels->StartDaily(today, daily_layout::ForDay(today));
+    log::Info("daily puzzle: day " + std::to_string(today) + " " + levelgen::LevelInfoText(levels->DailyLayout()));
   }
   ChangeGameState(State::GameState);
 }

@@ -145,7 +145,7 @@ void MainManager::Start() {
   ShowBalances();
   PayOfflineEarnings();
   ApplyServerSwitch();
-  if (std::exchange(GameService::Instance()->OfflineNoticePending, false)) {
+  if (GameService::Instance()->TakeOfflineNotice()) {
     log::Info(std::string("tip: ") + kOfflineTip);
     PanelManager::Instance()->OpenTipPanel(kOfflineTip);
   }
@@ -176,21 +176,21 @@ void MainManager::ShowBalances() {
   wallet->DiamondNumAddListener([this, alive](int diamonds) {
     if (!alive || !_txtDiamondShow) return;
     // During a level the diamonds picked up on the board show apart: "150+20".
-    int picked = level_actions::PendingLevelDiamonds(diamonds);
+    int picked = level_progress::PendingLevelDiamonds(*PlayerService::Instance(), diamonds);
     if (picked != 0)
       _txtDiamondShow->SetText(NumberFormat::Shown().Compact(static_cast<long long>(diamonds) - picked) + "+" +
                                NumberFormat::Shown().Compact(picked));
     else _txtDiamondShow->SetText(FormatDiamonds(diamonds));
   });
   wallet->LoadBalances();
-  GameService* game = GameService::Instance();
-  game->LevelAddListener([this, alive, game](int level) {
+  LevelProgressService* levels = LevelProgressService::Instance();
+  levels->LevelAddListener([this, alive, levels](int level) {
     if (!alive || !_txtLevelNum) return;
     // The daily puzzle is no level of the list: the heading names it.
-    _txtLevelNum->SetText(game->DailyDay > 0 ? Tr("DAILY PUZZLE")
-                                             : Fill(Tr("LEVEL {0}"), {NumberFormat::Shown().Whole(level)}));
+    _txtLevelNum->SetText(levels->DailyDay() > 0 ? Tr("DAILY PUZZLE")
+                                                 : Fill(Tr("LEVEL {0}"), {NumberFormat::Shown().Whole(level)}));
   });
-  game->SetCurLevel(level_progress::StoredLevel());
+  levels->SetCurLevel(level_progress::StoredLevel());
 }
 
 void MainManager::PayOfflineEarnings() {
@@ -232,7 +232,7 @@ Routine MainManager::AmazonCoolDown() {
 
 Routine MainManager::ChestCoolDown() {
   SetActive(_goAmazonTip, false);
-  const std::vector<std::string>& icons = GameService::Instance()->ExchangeSpritesIcon;
+  const std::vector<std::string>& icons = GameService::Instance()->CardIcons();
   int choices = std::min<int>(kAmazonCardIcons, static_cast<int>(icons.size()));
   if (_imgAmazonExchangeShow && choices > 0)
     _imgAmazonExchangeShow->sprite = icons[std::uniform_int_distribution<int>(0, choices - 1)(random_)];

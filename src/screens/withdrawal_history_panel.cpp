@@ -47,7 +47,7 @@ void WithdrawalHistoryPanel::OnEnable() {
   records->CheckExchangeRecord(false);
   namespace rec = exchange_record;
   int shown = 0;
-  for (const ExchangeRecordFields& fields : records->ExchangeRecord) {
+  for (const ExchangeRecordFields& fields : records->Records()) {
     if (fields.size() < static_cast<size_t>(rec::kFieldCount)) continue;  // never written so; nothing to show
     if (fields[rec::kState] == kFailedState) continue;
     AddRow(fields[rec::kCreated], fields[rec::kType] + " " + fields[rec::kAmount], fields[rec::kState]);

@@ -1,95 +1,42 @@
 #include "services/game_service.h"
 
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <utility>
 
 #include "platform/engine/world.h"
-#include "platform/host/host.h"
 #include "platform/log/log.h"
-#include "platform/drivers/store/key_value_store.h"
 #include "platform/time/date_time.h"
-#include "services/player_service.h"
+#include "services/game_data.h"
 #include "services/reward_draws.h"
-#include "services/stored_keys.h"
 
 namespace dg {
 
 void GameService::init() {
   // Made with the game service, as the draws always were: a seeded run draws the same offers.
   RewardDraws::Instance();
-  if (auto data = LoadLevelData(world().resources())) LevelData = std::move(*data);
   LoadCardPictures();
-  BuildLevelInfo();
 }
 
 void GameService::LoadCardPictures() {
-  ExchangeSprites.clear();
-  ExchangeSpritesIcon.clear();
+  cardPictures_.clear();
+  cardIcons_.clear();
   auto resources = LoadGameResources(world().resources());
   if (!resources) return;
   for (size_t i = 0; i < resources->ExchangeSprites.size(); ++i)
-    ExchangeSprites[static_cast<ExchangeType>(i)] = resources->ExchangeSprites[i];
-  ExchangeSpritesIcon = std::move(resources->ExchangeSpritesIcon);
+    cardPictures_[static_cast<ExchangeType>(i)] = resources->ExchangeSprites[i];
+  cardIcons_ = std::move(resources->ExchangeSpritesIcon);
 }
 
-void GameService::BuildLevelInfo() {
-  LevelInfo.clear();
-  for (const LevelProperty& p : LevelData.LevelProperties_) {
-    int id = 0;
-    auto r = std::from_chars(p.LevelID.data(), p.LevelID.data() + p.LevelID.size(), id);
-    if (p.LevelID.empty() || r.ec != std::errc() || r.ptr != p.LevelID.data() + p.LevelID.size()) {
-      log::Error("Data/LevelData: LevelID \"" + p.LevelID + "\" is not a decimal integer; layout skipped");
-      continue;
-    }
-    auto codes = ParseLevelInfo(p.LevelInfo);
-    if (!codes) {
-      log::Error("Data/LevelData: level " + p.LevelID + ": LevelInfo \"" + p.LevelInfo +
-                 "\" is not decimal integers joined by '-'; layout skipped");
-      continue;
-    }
-    if (!LevelInfo.emplace(id, std::move(*codes)).second)
-      log::Error("Data/LevelData: LevelID " + p.LevelID + " appears twice; the first layout is kept");
-  }
+// ---------------------------------------------------------------- playing offline
+
+void GameService::StartPlayingOffline() {
+  playingOffline_ = true;
+  offlineNoticePending_ = true;
 }
 
-// ---------------------------------------------------------------- level
-
-void GameService::SetCurLevel(int level) {
-  _curLevel = level;
-  for (size_t i = 0, n = LevelHandler.size(); i < n; ++i) LevelHandler[i](_curLevel);
-}
-
-void GameService::LevelAddListener(LevelListener listener) {
-  if (!listener) return;
-  LevelHandler.push_back(std::move(listener));
-  for (size_t i = 0, n = LevelHandler.size(); i < n; ++i) LevelHandler[i](_curLevel);
-}
-
-int GameService::LayoutKeyForLevel(int level, int layoutCount) {
-  if (layoutCount < 1) return level;
-  return level < layoutCount ? level : level % layoutCount + 1;
-}
-
-int GameService::LayoutKeyForLevel(int level) const {
-  return LayoutKeyForLevel(level, LevelInfo.empty() ? 0 : LevelInfo.rbegin()->first);
-}
-
-int GameService::LevelToPlay() const {
-  return ReplayLevel > 0 ? ReplayLevel : host().Store().GetInt(stored_key::kCurLevel, 1);
-}
-
-const std::vector<int>* GameService::GetCurLevelInfo() {
-  SetCurLevel(LevelToPlay());
-  if (DailyDay > 0) return &DailyLayout;
-  int key = LayoutKeyForLevel(_curLevel);
-  log::Info("level " + std::to_string(_curLevel) + " plays layout " + std::to_string(key));
-  auto it = LevelInfo.find(key);
-  if (it != LevelInfo.end()) return &it->second;
-  log::Info("level layout " + std::to_string(key) + " is not among the levels");
-  return nullptr;
-}
+bool GameService::TakeOfflineNotice() { return std::exchange(offlineNoticePending_, false); }
 
 // ---------------------------------------------------------------- time texts
 

@@ -18,10 +18,9 @@ KeyValueStore& Store() { return host().Store(); }
 
 // Time played since it was last stored: held by the wallet's working values, so that it
 // ends with the game's services.
-double& Unstored() {
-  static double none = 0;
+double Unstored() {
   PlayerService* wallet = PlayerService::Instance();
-  return wallet ? wallet->UnstoredPlaySeconds : (none = 0);
+  return wallet ? wallet->UnstoredPlaySeconds() : 0;
 }
 
 double StoredSeconds() {
@@ -63,16 +62,17 @@ void CountVideoWatched() {
 
 void AddTimePlayed(double seconds) {
   if (!(seconds > 0) || !std::isfinite(seconds)) return;
-  double& unstored = Unstored();
-  unstored += seconds;
-  if (unstored >= kTimeStepSeconds) StoreTimePlayed();
+  PlayerService* wallet = PlayerService::Instance();
+  if (!wallet) return;
+  wallet->AddUnstoredPlaySeconds(seconds);
+  if (wallet->UnstoredPlaySeconds() >= kTimeStepSeconds) StoreTimePlayed();
 }
 
 void StoreTimePlayed() {
-  double& unstored = Unstored();
-  if (unstored <= 0) return;
-  Store().SetFloat(stored_key::kTimePlayed, static_cast<float>(StoredSeconds() + unstored));
-  unstored = 0;
+  PlayerService* wallet = PlayerService::Instance();
+  if (!wallet || wallet->UnstoredPlaySeconds() <= 0) return;
+  Store().SetFloat(stored_key::kTimePlayed, static_cast<float>(StoredSeconds() + wallet->UnstoredPlaySeconds()));
+  wallet->ForgetUnstoredPlaySeconds();
 }
 
 }  // namespace dg::play_statistics

@@ -51,6 +51,18 @@ void PlayerService::SetAutoClick(int value) {
   Notify(autoEarnListeners_, autoEarnCharges_);
 }
 
+bool PlayerService::UseAutoEarnCharge() {
+  if (autoEarnCharges_ <= 0) return false;
+  SetAutoClick(autoEarnCharges_ - 1);
+  return true;
+}
+
+bool PlayerService::UseDoubleEarnCharge() {
+  if (doubleEarnCharges_ <= 0) return false;
+  SetDoubleClick(doubleEarnCharges_ - 1);
+  return true;
+}
+
 void PlayerService::SetDoubleClick(int value) {
   doubleEarnCharges_ = value;
   host().Store().SetInt(stored_key::kDoubleClick, doubleEarnCharges_);

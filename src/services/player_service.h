@@ -54,6 +54,11 @@ class PlayerService final : public Singleton<PlayerService> {
   // instead of overflowing. Every game-side change by an amount goes through here.
   void AddDiamonds(int delta);
 
+  // One charge of the auto-earn (double-earn) boost is used: false, and nothing changes,
+  // when none is left.
+  bool UseAutoEarnCharge();
+  bool UseDoubleEarnCharge();
+
   // Diamonds picked up on the board in the current level (already in DiamondNum). Not
   // stored here: the picked cells are (services/owed_rewards.h).
   int PickedLevelDiamonds() const { return pickedLevelDiamonds_; }
@@ -65,7 +70,10 @@ class PlayerService final : public Singleton<PlayerService> {
   int UpgradeCost() const { return upgradeCost_; }
   void SetUpgradeCost(int diamonds) { upgradeCost_ = diamonds; }
   // Seconds played since the time played was last stored (services/play_statistics.h).
-  double UnstoredPlaySeconds = 0;
+  double UnstoredPlaySeconds() const { return unstoredPlaySeconds_; }
+  void AddUnstoredPlaySeconds(double seconds) { unstoredPlaySeconds_ += seconds; }
+  // The time played was stored: nothing is left unstored.
+  void ForgetUnstoredPlaySeconds() { unstoredPlaySeconds_ = 0; }
 
  private:
   float dollars_ = 0.0f;
@@ -75,6 +83,7 @@ class PlayerService final : public Singleton<PlayerService> {
   int pickedLevelDiamonds_ = 0;
   int tapPayout_ = 0;
   int upgradeCost_ = 0;
+  double unstoredPlaySeconds_ = 0;
   // Deques: a listener that registers another listener leaves the running one in place.
   std::deque<FloatListener> dollarsListeners_;
   std::deque<IntListener> diamondsListeners_;

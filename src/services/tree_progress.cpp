@@ -32,6 +32,12 @@ void BuyUpgrade(PlayerService& wallet, int price, int payout, int nextCost) {
   });
 }
 
+int PayTap(PlayerService& wallet, int bonus) {
+  const int paid = SaturatingAdd(wallet.TapPayout(), bonus);
+  wallet.AddDiamonds(paid);
+  return paid;
+}
+
 std::string OfflineStamp() { return Store().GetString(stored_key::kLastTime); }
 
 void StampNow() { Store().SetString(stored_key::kLastTime, DateTime::UtcNow().ToStoredText()); }

@@ -27,6 +27,10 @@ void StorePaypalStage(int stage);
 // The wallet's working values follow.
 void BuyUpgrade(PlayerService& wallet, int price, int payout, int nextCost);
 
+// A tap of the tree pays the payout per tap and `bonus` (the double-earn boost's share)
+// into the wallet; returns the diamonds paid.
+int PayTap(PlayerService& wallet, int bonus);
+
 // The stored offline stamp's text (a stored date-time, UTC), empty when none is stored.
 std::string OfflineStamp();
 // Moves the offline stamp to now.

@@ -1,6 +1,7 @@
 #include "services/withdrawal_records.h"
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "platform/host/host.h"
@@ -26,9 +27,9 @@ void SetState(ExchangeRecordFields& fields, PaypalExchangeState state) {
 }  // namespace
 
 void WithdrawalRecords::WriteRecords(KeyValueStore& store) {
-  store.SetInt(stored_key::kExchangeRecord, static_cast<int>(ExchangeRecord.size()));
-  for (size_t i = 0; i < ExchangeRecord.size(); ++i)
-    store.SetString(stored_key::ExchangeRecordEntry(static_cast<int>(i)), rec::Join(ExchangeRecord[i]));
+  store.SetInt(stored_key::kExchangeRecord, static_cast<int>(records_.size()));
+  for (size_t i = 0; i < records_.size(); ++i)
+    store.SetString(stored_key::ExchangeRecordEntry(static_cast<int>(i)), rec::Join(records_[i]));
 }
 
 void WithdrawalRecords::SaveExchangeRecord() {
@@ -46,13 +47,18 @@ void WithdrawalRecords::SetEntryAside(KeyValueStore& store, int index, const std
              problem + "): left out of the list and kept under \"" + asideKey + "\"");
 }
 
+void WithdrawalRecords::Restore(std::vector<ExchangeRecordFields> records) {
+  records_ = std::move(records);
+  SaveExchangeRecord();
+}
+
 void WithdrawalRecords::ReadExchangeRecord() {
   KeyValueStore& store = host().Store();
   int count = store.GetInt(stored_key::kExchangeRecord, 0);
   log::Info("withdrawal records in the save: " + std::to_string(count));
   DateTime now = DateTime::UtcNow();
   // The list is rebuilt from the store, so a second read never doubles a record.
-  ExchangeRecord.clear();
+  records_.clear();
   store.Batch([&](KeyValueStore& s) {
     for (int i = 0; i < count; ++i) {
       std::string text = s.GetString(stored_key::ExchangeRecordEntry(i));
@@ -68,13 +74,13 @@ void WithdrawalRecords::ReadExchangeRecord() {
         continue;
       }
       if (r->state == PaypalExchangeState::Normal) continue;  // failed withdrawals are dropped
-      ExchangeRecord.push_back(std::move(fields));
+      records_.push_back(std::move(fields));
     }
     // Time ran out while the game was closed: decided by the same rules as in play, and
     // saved with what it takes or gives back. A failed order stays listed as "Normal"
     // until the next start.
-    for (size_t i = 0; i < ExchangeRecord.size(); ++i)
-      if (auto r = rec::Parse(ExchangeRecord[i])) Advance(i, *r, now, /*walletLoaded=*/false);
+    for (size_t i = 0; i < records_.size(); ++i)
+      if (auto r = rec::Parse(records_[i])) Advance(i, *r, now, /*walletLoaded=*/false);
     // Rewritten from index 0: dropped records close up.
     WriteRecords(s);
   });
@@ -108,7 +114,7 @@ void WithdrawalRecords::Credit(const withdrawal::Amount& amount, bool walletLoad
 void WithdrawalRecords::FailOrder(size_t index, const rec::Parsed& order, bool walletLoaded) {
   // The failed state and what it gives back commit together: never twice, never lost.
   host().Store().Batch([&](KeyValueStore& s) {
-    SetState(ExchangeRecord[index], PaypalExchangeState::Normal);
+    SetState(records_[index], PaypalExchangeState::Normal);
     WriteRecords(s);
     Credit(withdrawal::Refund(order), walletLoaded);
     if (withdrawal::IsNovice(order)) s.SetString(stored_key::kNoviceRewardsState, stored_key::kNoviceStateFail);
@@ -116,7 +122,7 @@ void WithdrawalRecords::FailOrder(size_t index, const rec::Parsed& order, bool w
 }
 
 PaypalExchangeState WithdrawalRecords::EndWait(size_t index, bool walletLoaded) {
-  auto order = index < ExchangeRecord.size() ? rec::Parse(ExchangeRecord[index]) : std::nullopt;
+  auto order = index < records_.size() ? rec::Parse(records_[index]) : std::nullopt;
   if (!order) return PaypalExchangeState::Normal;
   const PaypalExchangeState outcome = withdrawal::EndOfWait(*order);
   if (outcome == PaypalExchangeState::Normal) {
@@ -124,7 +130,7 @@ PaypalExchangeState WithdrawalRecords::EndWait(size_t index, bool walletLoaded) 
     return outcome;
   }
   host().Store().Batch([&](KeyValueStore& s) {
-    SetState(ExchangeRecord[index], outcome);
+    SetState(records_[index], outcome);
     WriteRecords(s);
     if (withdrawal::IsNovice(*order)) s.SetString(stored_key::kNoviceRewardsState, stored_key::kNoviceStateSuccess);
   });
@@ -133,7 +139,7 @@ PaypalExchangeState WithdrawalRecords::EndWait(size_t index, bool walletLoaded) 
 
 PaypalExchangeState WithdrawalRecords::EndProcessing(size_t index, bool walletLoaded) {
   PlayerService* wallet = PlayerService::Instance();
-  auto order = index < ExchangeRecord.size() ? rec::Parse(ExchangeRecord[index]) : std::nullopt;
+  auto order = index < records_.size() ? rec::Parse(records_[index]) : std::nullopt;
   if (!order || !wallet) return PaypalExchangeState::Processing;
   const int diamonds = walletLoaded ? wallet->DiamondNum() : host().Store().GetInt(stored_key::kDiamond, 0);
   if (withdrawal::EndOfProcessing(*order, diamonds) == PaypalExchangeState::Normal) {
@@ -143,7 +149,7 @@ PaypalExchangeState WithdrawalRecords::EndProcessing(size_t index, bool walletLo
   // The diamonds and the order's next state commit together.
   host().Store().Batch([&](KeyValueStore& s) {
     Credit({withdrawal::Currency::Diamonds, -order->amount}, walletLoaded);
-    SetState(ExchangeRecord[index], PaypalExchangeState::Pending);
+    SetState(records_[index], PaypalExchangeState::Pending);
     WriteRecords(s);
   });
   return PaypalExchangeState::Pending;
@@ -157,9 +163,9 @@ void WithdrawalRecords::CheckExchangeRecord(bool seeVideo) {
   host().Store().Batch([&](KeyValueStore& store) {
     bool counted = false;
     // Indexed afresh after every step: a balance listener may add records.
-    for (size_t i = 0; i < ExchangeRecord.size(); ++i) {
+    for (size_t i = 0; i < records_.size(); ++i) {
       std::string problem;
-      auto r = rec::Parse(ExchangeRecord[i], &problem);
+      auto r = rec::Parse(records_[i], &problem);
       if (!r) {
         log::Error("withdrawal record " + std::to_string(i) + " in the list is not well-formed (" + problem +
                    "): left as it is");
@@ -168,9 +174,9 @@ void WithdrawalRecords::CheckExchangeRecord(bool seeVideo) {
       if (r->state == PaypalExchangeState::Success) continue;
       if (Advance(i, *r, now, /*walletLoaded=*/true) != PaypalExchangeState::Pending || !seeVideo) continue;
       // Still waiting: the video counts toward it.
-      r = rec::Parse(ExchangeRecord[i]);
+      r = rec::Parse(records_[i]);
       int videos = std::max(r->videos, std::min(r->videos + 1, withdrawal::VideosNeeded(r->amount)));
-      ExchangeRecord[i][rec::kVideos] = std::to_string(videos);
+      records_[i][rec::kVideos] = std::to_string(videos);
       counted = true;
       log::Info("withdrawal record " + std::to_string(i) + ": a watched video counted");
     }
@@ -180,12 +186,12 @@ void WithdrawalRecords::CheckExchangeRecord(bool seeVideo) {
 }
 
 double WithdrawalRecords::GetSubSeconds(int targetIndex, int days) const {
-  if (targetIndex < 0 || static_cast<size_t>(targetIndex) >= ExchangeRecord.size()) {
+  if (targetIndex < 0 || static_cast<size_t>(targetIndex) >= records_.size()) {
     log::Error("GetSubSeconds: no withdrawal record at index " + std::to_string(targetIndex) + " (there are " +
-               std::to_string(ExchangeRecord.size()) + ")");
+               std::to_string(records_.size()) + ")");
     return 0;
   }
-  const ExchangeRecordFields& fields = ExchangeRecord[static_cast<size_t>(targetIndex)];
+  const ExchangeRecordFields& fields = records_[static_cast<size_t>(targetIndex)];
   auto created = fields.empty() ? std::nullopt : DateTime::ParseStoredText(fields[rec::kCreated]);
   if (!created) {
     log::Error("GetSubSeconds: withdrawal record " + std::to_string(targetIndex) + " has no stored creation time");
@@ -196,7 +202,7 @@ double WithdrawalRecords::GetSubSeconds(int targetIndex, int days) const {
 }
 
 void WithdrawalRecords::AddExchangeRecord(ExchangeType type, int amount) {
-  ExchangeRecord.push_back(rec::Make(DateTime::UtcNow(), type, amount, PaypalExchangeState::Pending, 0));
+  records_.push_back(rec::Make(DateTime::UtcNow(), type, amount, PaypalExchangeState::Pending, 0));
   SaveExchangeRecord();
 }
 

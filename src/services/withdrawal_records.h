@@ -22,11 +22,11 @@ class KeyValueStore;
 class WithdrawalRecords final : public Singleton<WithdrawalRecords> {
  public:
   // The master copy while the game runs, one five-field array per record, in stored
-  // order; SaveExchangeRecord brings the store up to date.
-  std::vector<ExchangeRecordFields> ExchangeRecord;
-
-  // Writes the count and every record in one store batch.
-  void SaveExchangeRecord();
+  // order; every change below is stored before it returns.
+  const std::vector<ExchangeRecordFields>& Records() const { return records_; }
+  // The list becomes `records` as a save holds them, stored in one batch (no deadline is
+  // checked: ReadExchangeRecord does that at the next start).
+  void Restore(std::vector<ExchangeRecordFields> records);
   // Loads the stored records, advances those whose time ran out while the game was closed
   // by the rules of play (EndProcessing, then EndWait), drops "Normal" ones, sets
   // malformed entries aside under "ExchangeRecordAside…", and saves the list back (so the
@@ -56,6 +56,8 @@ class WithdrawalRecords final : public Singleton<WithdrawalRecords> {
   void AddExchangeRecord(ExchangeType type, int amount);
 
  private:
+  // Writes the count and every record in one store batch.
+  void SaveExchangeRecord();
   // Moves a stored entry that is not a well-formed record to the next aside key.
   void SetEntryAside(KeyValueStore& store, int index, const std::string& text, const std::string& problem);
   // Takes the record at `index` (read as `order`) through every deadline it has passed by
@@ -70,6 +72,8 @@ class WithdrawalRecords final : public Singleton<WithdrawalRecords> {
   // Adds `amount` to the wallet; with walletLoaded false (game start, before the main screen
   // loaded the balances) onto the stored balance.
   void Credit(const withdrawal::Amount& amount, bool walletLoaded);
+
+  std::vector<ExchangeRecordFields> records_;
 };
 
 }  // namespace dg

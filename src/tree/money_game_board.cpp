@@ -295,10 +295,7 @@ void MoneyGameBoard::MoneyUp() {
     _mechaArmatureComp->SetAnimation(0, "tap", false);
     _mechaArmatureComp->AddAnimation(0, "idle", true, 0);
   }
-  PlayerService* wallet = PlayerService::Instance();
-  int amount = SaturatingAdd(wallet->TapPayout(), _tempMoney);
-  wallet->AddDiamonds(amount);
-  FloatAmount(amount);
+  FloatAmount(tree_progress::PayTap(*PlayerService::Instance(), _tempMoney));
 }
 
 void MoneyGameBoard::FloatAmount(int amount) {
@@ -396,22 +393,18 @@ void MoneyGameBoard::ChangeTree() {
 // ---------------------------------------------------------------- boosts
 
 void MoneyGameBoard::OpenAutoEarn() {
-  PlayerService* wallet = PlayerService::Instance();
-  if (wallet->AutoClick() <= 0) {
+  if (!PlayerService::Instance()->UseAutoEarnCharge()) {
     PanelManager::Instance()->PushPanel(UIPanelType::AutoEarnPanel);
     return;
   }
-  wallet->SetAutoClick(wallet->AutoClick() - 1);
   StartAutoBoost();
 }
 
 void MoneyGameBoard::OpenClickDouble() {
-  PlayerService* wallet = PlayerService::Instance();
-  if (wallet->DoubleClick() <= 0) {
+  if (!PlayerService::Instance()->UseDoubleEarnCharge()) {
     PanelManager::Instance()->PushPanel(UIPanelType::ClickDoublePanel);
     return;
   }
-  wallet->SetDoubleClick(wallet->DoubleClick() - 1);
   StartDoubleBoost();
 }
 

@@ -19,7 +19,7 @@ class VideoGateTest : public AdsTest {
     ads = MediationAds::Instance();
   }
   // The video count of the last withdrawal record: every paid video counts one.
-  std::string CountedVideos() { return WithdrawalRecords::Instance()->ExchangeRecord.back()[exchange_record::kVideos]; }
+  std::string CountedVideos() { return WithdrawalRecords::Instance()->Records().back()[exchange_record::kVideos]; }
 };
 
 TEST_F(VideoGateTest, LevelSkipPaysOnlyOnTheReward) {

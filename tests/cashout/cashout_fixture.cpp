@@ -76,10 +76,17 @@ void CashoutTest::SetPaypal(float dollars) { PlayerService::Instance()->SetPaypa
 void CashoutTest::SetDiamonds(int n) { PlayerService::Instance()->SetDiamondNum(n); }
 
 void CashoutTest::AddRecord(ExchangeType type, int amount, PaypalExchangeState state, int videos) {
-  WithdrawalRecords* records = WithdrawalRecords::Instance();
-  records->ExchangeRecord.push_back(exchange_record::Make(DateTime::UtcNow(), type, amount, state, videos));
-  records->SaveExchangeRecord();
+  AddRecordFields(exchange_record::Make(DateTime::UtcNow(), type, amount, state, videos));
 }
+
+void CashoutTest::AddRecordFields(ExchangeRecordFields fields) {
+  WithdrawalRecords* records = WithdrawalRecords::Instance();
+  std::vector<ExchangeRecordFields> list = records->Records();
+  list.push_back(std::move(fields));
+  records->Restore(std::move(list));
+}
+
+void CashoutTest::ClearRecords() { WithdrawalRecords::Instance()->Restore({}); }
 
 std::vector<ExchangeRecordFields> CashoutTest::StoredRecords() {
   std::vector<ExchangeRecordFields> out;
@@ -89,7 +96,7 @@ std::vector<ExchangeRecordFields> CashoutTest::StoredRecords() {
   return out;
 }
 
-std::vector<ExchangeRecordFields>& CashoutTest::Records() { return WithdrawalRecords::Instance()->ExchangeRecord; }
+const std::vector<ExchangeRecordFields>& CashoutTest::Records() { return WithdrawalRecords::Instance()->Records(); }
 
 void CashoutTest::TypeEmails(const std::string& first, const std::string& second) {
   Find(kConfirm + "/BG/EmailInputField1")->GetComponent<InputField>()->SetText(first);

@@ -64,10 +64,14 @@ class CashoutTest : public GameTest {
 
   // Appends a record created now (the wall clock) and saves the list.
   void AddRecord(ExchangeType type, int amount, PaypalExchangeState state, int videos = 0);
+  // Appends a record of these fields (a damaged one too) and saves the list.
+  void AddRecordFields(ExchangeRecordFields fields);
+  // The list is emptied and saved so.
+  void ClearRecords();
   // The records as the store holds them, split into fields.
   std::vector<ExchangeRecordFields> StoredRecords();
-  // The records in the progress service's list.
-  std::vector<ExchangeRecordFields>& Records();
+  // The records in the withdrawal records' list.
+  const std::vector<ExchangeRecordFields>& Records();
 
   // Types the address into both inputs of the confirmation.
   void TypeEmails(const std::string& first, const std::string& second);

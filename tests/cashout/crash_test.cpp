@@ -9,6 +9,7 @@
 #include "panels/panel_manager.h"
 #include "platform/host/host.h"
 #include "platform/drivers/store/key_value_store.h"
+#include "services/withdrawal_order.h"
 #include "services/game_service.h"
 #include "services/player_service.h"
 #include "services/stored_keys.h"
@@ -46,7 +47,7 @@ TEST_F(CashoutCrashTest, KilledBetweenChargeAndRecordLeavesNeither) {
     const exchange_order::Amount price = exchange_order::Price(c.type, c.value);
     ASSERT_EQ(KilledAtWalletChange(
                   price.currency == exchange_order::Currency::Dollars ? WalletValue::Dollars : WalletValue::Diamonds,
-                  [&] { exchange_order::Place(c.type, c.value, price); }),
+                  [&] { withdrawal_order::Place(c.type, c.value, price); }),
               "");
     auto disk = OnDisk();
     EXPECT_FLOAT_EQ(disk->GetFloat(stored_key::kPaypal, -1), 250.0f);
@@ -56,7 +57,7 @@ TEST_F(CashoutCrashTest, KilledBetweenChargeAndRecordLeavesNeither) {
     EXPECT_FALSE(disk->HasKey(stored_key::kNoviceRewardsState));
   }
   // And without the crash both halves are there.
-  exchange_order::Place(ExchangeType::Paypal, 200, exchange_order::Price(ExchangeType::Paypal, 200));
+  withdrawal_order::Place(ExchangeType::Paypal, 200, exchange_order::Price(ExchangeType::Paypal, 200));
   auto disk = OnDisk();
   EXPECT_FLOAT_EQ(disk->GetFloat(stored_key::kPaypal, -1), 50.0f);
   EXPECT_EQ(disk->GetInt(stored_key::kExchangeRecord, 0), 1);
@@ -92,7 +93,7 @@ TEST_F(CashoutCrashTest, KilledBetweenAWalletChangeAndTheOrdersNewStateLeavesNei
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    Records().clear();
+    ClearRecords();
     Seed(40, c.dollars ? 10 : 500);
     AddRecord(ExchangeType::Paypal, 200, c.state, c.videos);
     Open(UIPanelType::Redeem);

@@ -102,7 +102,7 @@ TEST_F(PrizeRedeemTest, ListOffersEveryGiftCardKindNamedByTypeAndValue) {
     ASSERT_NE(card, nullptr) << o->name();
     EXPECT_EQ(o->name(), std::string(ExchangeTypeName(card->Type)) + " " + std::to_string(FaceValue(card->Num)));
     EXPECT_NE(card->Type, ExchangeType::Paypal);
-    EXPECT_EQ(card->_imgType->sprite, GameService::Instance()->ExchangeSprites[card->Type]) << o->name();
+    EXPECT_EQ(card->_imgType->sprite, GameService::Instance()->CardPictures().at(card->Type)) << o->name();
     kinds.insert(card->Type);
   }
   EXPECT_EQ(kinds.size(), 7u);

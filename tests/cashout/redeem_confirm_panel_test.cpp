@@ -30,7 +30,6 @@ class RedeemConfirmTest : public CashoutTest {
 };
 
 TEST_F(RedeemConfirmTest, ShowsTheCardAndValueHandedOver) {
-  GameService::Instance()->ExchangeSprites[ExchangeType::Steam] = "Art/Cards/steam.svg";
   Choose(ExchangeType::Steam, 50);
   EXPECT_EQ(TextAt(kConfirm + "/BG/CardValue"), "$50");
   EXPECT_EQ(Find(kConfirm + "/BG/CardType")->GetComponent<Image>()->sprite, "Art/Cards/steam.svg");
@@ -97,7 +96,7 @@ TEST_F(RedeemConfirmTest, GiftCardIsChargedThePriceThePrizeListShows) {
   } cases[] = {{99, false}, {1999, false}, {2000, true}, {2600, true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.diamonds);
-    Records().clear();
+    ClearRecords();
     SetDiamonds(c.diamonds);
     SetPaypal(1000);
     Choose(ExchangeType::Amazon, 100);

@@ -56,7 +56,7 @@ TEST_F(RedeemPanelTest, PendingOrderAtItsDeadlineIsDecidedByTheVideos) {
   } cases[] = {{99, State::Normal, 200.0f + 200.0f}, {100, State::Success, 200.0f}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.videos);
-    Records().clear();
+    ClearRecords();
     SetPaypal(200);
     AddRecord(ExchangeType::Paypal, 200, State::Pending, c.videos);
     AdvanceWallDays(8);
@@ -125,7 +125,7 @@ TEST_P(OrderEndingTest, SameOutcomeWhateverIsOpenAtTheDeadline) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.value) + " dollars, " + std::to_string(c.videos) + " videos, " +
                  std::to_string(c.hours) + " hours");
-    Records().clear();
+    ClearRecords();
     SetPaypal(50);
     SetDiamonds(7);
     if (c.value == 1000) store().SetString(stored_key::kNoviceRewardsState, stored_key::kNoviceStateProcess);
@@ -177,7 +177,7 @@ TEST_F(RedeemPanelTest, NoviceOrderIsDecidedAfterOneDayAndItsFailureGivesTheDoll
   } cases[] = {{499, "fail"}, {500, "success"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.videos);
-    Records().clear();
+    ClearRecords();
     SetPaypal(3);
     SetDiamonds(7);
     store().SetString(stored_key::kNoviceRewardsState, stored_key::kNoviceStateProcess);
@@ -271,7 +271,7 @@ TEST_F(RedeemPanelTest, OddTierNeedsHalfItsValueInVideosRoundedDown) {
   EXPECT_EQ(TextAt("Holder/PaypalExchangeItem/NotCan/Pending/Tip"),
             "You Must Watch <color=red>12</color> Videos To activate Order");
   EXPECT_EQ(TextAt("Holder/PaypalExchangeItem/Can/Denomination"), "$25");
-  WithdrawalRecords::Instance()->ExchangeRecord[0][exchange_record::kVideos] = "12";
+  for (int video = 3; video < 12; ++video) WithdrawalRecords::Instance()->CheckExchangeRecord(/*seeVideo=*/true);
   AdvanceWallDays(8);
   Step();
   EXPECT_EQ(row->State, State::Success) << "12 videos are enough for 25 dollars";
@@ -409,7 +409,7 @@ TEST_F(RedeemPanelTest, BalancesAndButtons) {
 }
 
 TEST_F(RedeemPanelTest, DamagedRecordInTheListIsSkippedByTheRows) {
-  Records().push_back({"not a time", "Paypal", "200", "Pending", "0"});
+  AddRecordFields({"not a time", "Paypal", "200", "Pending", "0"});
   AddRecord(ExchangeType::Paypal, 200, State::Pending, 2);
   Open(UIPanelType::Redeem);
   EXPECT_EQ(Row("PaypalExchangeItem")._iRecordIndex, 1);

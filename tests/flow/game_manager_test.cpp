@@ -17,6 +17,7 @@
 #include "services/cash_out_switch.h"
 #include "services/exchange_record.h"
 #include "services/game_service.h"
+#include "services/level_progress.h"
 #include "services/player_service.h"
 #include "services/stored_keys.h"
 #include "support/game_test.h"
@@ -54,6 +55,7 @@ class GameManagerTest : public testing::GameTest {
   }
 
   GameService& game() { return *GameService::Instance(); }
+  LevelProgressService& levels() { return *LevelProgressService::Instance(); }
   State Current() { return manager->stateMachine.CurState(); }
 
   Settings settings;
@@ -89,7 +91,7 @@ TEST_F(GameManagerTest, SceneStartStartsAnalyticsShowsTheMenuAndReadsRecords) {
   EXPECT_EQ(Current(), State::MenuState);
   EXPECT_TRUE(menu->activeSelf());
   EXPECT_TRUE(log.Contains("withdrawal records in the save: 2"));
-  EXPECT_EQ(records().ExchangeRecord.size(), 1u);  // the failed one was dropped
+  EXPECT_EQ(records().Records().size(), 1u);  // the failed one was dropped
   EXPECT_EQ(store().GetInt(stored_key::kExchangeRecord), 1);
   EXPECT_TRUE(panels.empty());
 }
@@ -186,7 +188,7 @@ TEST_F(GameManagerTest, EnteringPlayNeverTouchesTheRecords) {
   EXPECT_EQ(store().GetInt(stored_key::kExchangeRecord), 2);
   EXPECT_EQ(store().GetString(stored_key::ExchangeRecordEntry(0)), before0);
   EXPECT_EQ(store().GetString(stored_key::ExchangeRecordEntry(1)), before1);
-  EXPECT_EQ(records().ExchangeRecord.size(), 2u);
+  EXPECT_EQ(records().Records().size(), 2u);
 }
 
 TEST_F(GameManagerTest, HomeButtonShowsTheMenuAgain) {
@@ -241,7 +243,7 @@ TEST_F(GameManagerTest, LevelCompleteWithTheSwitchOnOpensThePaypalReward) {
   // The reward panel's closing returns to play.
   manager->ChangeState(State::GameState);
   EXPECT_EQ(Current(), State::GameState);
-  EXPECT_EQ(game().CurLevel(), 0);  // not touched: the board re-reads "curlevel"
+  EXPECT_EQ(levels().CurLevel(), 0);  // not touched: the board re-reads "curlevel"
 }
 
 // A level replayed from the level list ends without the level's reward, with either switch:
@@ -256,7 +258,7 @@ TEST_F(GameManagerTest, AReplayedLevelCompletesWithoutRewardOrProgress) {
     CashOutSwitch::Set(serverSwitch);
     store().SetString(stored_key::kNoviceRewardsState, "process");
     store().SetInt(stored_key::kCurLevel, 6);
-    game().ReplayLevel = 2;
+    levels().PlayFromList(2);
     wallet.SetDiamondNum(30);
     wallet.SetPickedLevelDiamonds(3);
     manager->ChangeState(State::GameState);
@@ -267,7 +269,7 @@ TEST_F(GameManagerTest, AReplayedLevelCompletesWithoutRewardOrProgress) {
     Advance(MidfieldState::kFinishMomentSeconds);
     EXPECT_EQ(Current(), State::GameState);
     EXPECT_EQ(panels, (std::vector<std::string>{"Midfield"})) << "the banner, no PayPal reward";
-    EXPECT_EQ(game().ReplayLevel, 0) << "the next board is the player's own level";
+    EXPECT_EQ(levels().ReplayLevel(), 0) << "the next board is the player's own level";
     EXPECT_EQ(wallet.PickedLevelDiamonds(), 0);
     EXPECT_EQ(diamondTold, 1);
     EXPECT_EQ(store().GetInt(stored_key::kDiamond), 30);

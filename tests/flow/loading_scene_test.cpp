@@ -331,8 +331,9 @@ class OfflineStartTest : public LoadingSceneTest {
     if (AccountClient* sdk = AccountClient::Existing()) world().Destroy(&sdk->gameObject());
     GameService* game = GameService::Instance();
     CashOutSwitch::Set(true);
-    game->PlayingOffline = false;
-    game->OfflineNoticePending = false;
+    // A new program is online until its start finds no network, and owes no notice.
+    game->EndPlayingOffline();
+    game->TakeOfflineNotice();
     Step();
     const size_t checks = ping_.attempts.size();
     LoadScene(0);
@@ -356,12 +357,12 @@ TEST_F(OfflineStartTest, AReturningPlayerPlaysOfflineOnTheLastLoginsSwitchesAndS
     Advance(c.untilGame);
     EXPECT_EQ(world().currentScene(), 1) << "the game did not start offline";
     EXPECT_FALSE(CashOutSwitch::IsOn()) << "the last login's cash-out switch was not applied";
-    EXPECT_TRUE(GameService::Instance()->PlayingOffline);
+    EXPECT_TRUE(GameService::Instance()->PlayingOffline());
     EXPECT_TRUE(Shown("Canvas/TipPanel"));
     EXPECT_EQ(TipText(), MainManager::kOfflineTip);
     EXPECT_TRUE(log.Contains("playing offline on the last login's switches, EntrySwitch:False"));
     // The tip says it once: the next game scene does not repeat it.
-    EXPECT_FALSE(GameService::Instance()->OfflineNoticePending);
+    EXPECT_FALSE(GameService::Instance()->TakeOfflineNotice());
   }
 }
 
@@ -374,14 +375,14 @@ TEST_F(OfflineStartTest, TheGameLogsInAgainInTheBackgroundWhenTheServerReturns) 
   // While the server stays away, a login is tried every half minute, and the game plays on.
   Advance(AccountClient::kBackgroundLoginSeconds + 0.5);
   EXPECT_EQ(Requests("/api_v2/auth/login"), tried + 1);
-  EXPECT_TRUE(GameService::Instance()->PlayingOffline);
+  EXPECT_TRUE(GameService::Instance()->PlayingOffline());
   EXPECT_EQ(world().currentScene(), 1);
   // The server is back, with the cash-out switch on now: the next try logs in and the
   // switch applies to the game screen at once, as a login's does.
   Answer("/api_v2/auth/login", R"({"code":0,"data":{"uid":"u1","has_not_global_draw":false}})");
   Advance(AccountClient::kBackgroundLoginSeconds + 0.5);
   EXPECT_EQ(Requests("/api_v2/auth/login"), tried + 2);
-  EXPECT_FALSE(GameService::Instance()->PlayingOffline);
+  EXPECT_FALSE(GameService::Instance()->PlayingOffline());
   EXPECT_TRUE(CashOutSwitch::IsOn());
   EXPECT_TRUE(Shown("Canvas/Main/MoneyTree")) << "the game scene was left";
   // Online again, nothing more is sent.
@@ -399,7 +400,7 @@ TEST_F(OfflineStartTest, AFirstStartWithoutTheServerStillWaitsOnTheRetryScreen) 
     Advance(7.2 + 2.1);
     EXPECT_EQ(world().currentScene(), 0);
     EXPECT_TRUE(Shown("Canvas/Tip404"));
-    EXPECT_FALSE(GameService::Instance()->PlayingOffline);
+    EXPECT_FALSE(GameService::Instance()->PlayingOffline());
   }
 }
 

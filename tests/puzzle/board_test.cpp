@@ -19,6 +19,7 @@
 #include "puzzle/path_model.h"
 #include "puzzle/path_rules.h"
 #include "puzzle/puzzle_fixture.h"
+#include "services/level_progress.h"
 #include "services/game_data.h"
 #include "services/game_service.h"
 #include "services/player_service.h"
@@ -252,7 +253,7 @@ TEST_F(BoardTest, TheBoardMovesLikeTheRuleModel) {
   for (int level : {1, 5, 12, 20}) {
     store().SetInt("curlevel", level);
     board().InitChessBoard();
-    const std::vector<int>* values = game().GetCurLevelInfo();
+    const std::vector<int>* values = levels().GetCurLevelInfo();
     ASSERT_NE(values, nullptr);
     PathModel model(path_rules::LayoutFromValues(*values));
     int paidBefore = wallet().DiamondNum();

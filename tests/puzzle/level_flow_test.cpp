@@ -24,6 +24,7 @@
 #include "puzzle/path_rules.h"
 #include "puzzle/path_solver.h"
 #include "puzzle/puzzle_fixture.h"
+#include "services/level_progress.h"
 #include "services/number_format.h"
 #include "services/game_service.h"
 #include "services/level_stars.h"
@@ -49,7 +50,7 @@ class LevelFlowTest : public PuzzleTest {
   PanelManager& panels() { return *PanelManager::Instance(); }
   // The board shows layout `level` of the shipped data, with an empty path.
   void ExpectBoardShowsLayout(int level) {
-    const std::vector<int>& values = game().LevelInfo.at(level);
+    const std::vector<int>& values = levels().Layouts().at(level);
     path_rules::LevelLayout layout = path_rules::LayoutFromValues(values);
     for (int id = 1; id <= 16; ++id) {
       EXPECT_EQ(Cell(id).GridType, layout.cells[id - 1].type) << "layout " << level << ", cell " << id;
@@ -362,7 +363,7 @@ TEST_P(DailyFinishTest, TheDailyPuzzlePaysOnceThroughItsBannerAndASkipCountsNoth
   Step();
   ASSERT_EQ(CurrentState(), State::GameState);
   EXPECT_EQ(TextAt(kMain + "/LevelBG/LevelNum"), "DAILY PUZZLE");
-  EXPECT_GT(game().DailyDay, 0);
+  EXPECT_GT(levels().DailyDay(), 0);
   if (skip) {
     VideoReady();
     ASSERT_TRUE(Press(kMain + "/SkipLevel"));
@@ -385,7 +386,7 @@ TEST_P(DailyFinishTest, TheDailyPuzzlePaysOnceThroughItsBannerAndASkipCountsNoth
   EXPECT_FALSE(store().HasKey("OwedDailyDiamonds"));
   EXPECT_EQ(store().GetInt("DailyStreak"), skip ? 0 : 1);
   EXPECT_EQ(store().GetInt("curlevel", 1), 1) << "the levels did not move";
-  EXPECT_EQ(game().DailyDay, 0);
+  EXPECT_EQ(levels().DailyDay(), 0);
   EXPECT_EQ(Find("/Canvas/Menu/Daily")->GetComponent<Button>()->interactable(), skip)
       << "done today only when finished";
   ASSERT_TRUE(Press("/Canvas/Menu/Start"));
@@ -555,7 +556,7 @@ TEST_P(ListPickTest, PlaysThePickedLevelAndKeepsProgress) {
   Step();
   ExpectBoardShowsLayout(c.nextBoard);
   EXPECT_EQ(TextAt(kMain + "/LevelBG/LevelNum"), "LEVEL " + std::to_string(c.nextBoard));
-  EXPECT_EQ(game().ReplayLevel, 0);
+  EXPECT_EQ(levels().ReplayLevel(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(LevelList, ListPickTest,
@@ -595,7 +596,7 @@ TEST_F(LevelFlowTest, AReplayLeftForTheMenuResumesAndRestartsTheReplayedLevel) {
 TEST_F(LevelFlowTest, PastTheLastLayoutTheFirstComesAgain) {
   store().SetInt("diamond", 10);
   Boot(/*serverSwitch=*/false);
-  const int last = static_cast<int>(game().LevelInfo.size());
+  const int last = static_cast<int>(levels().Layouts().size());
   ASSERT_GE(last, 300);
   store().SetInt("curlevel", last - 1);
   Play();

@@ -19,6 +19,7 @@
 #include "puzzle/between_levels_panel.h"
 #include "puzzle/puzzle_fixture.h"
 #include "puzzle/scroll_move.h"
+#include "services/level_progress.h"
 #include "services/game_service.h"
 #include "services/player_service.h"
 
@@ -112,8 +113,8 @@ TEST_F(MenuTest, TheLevelListShowsProgressOnEveryRowItShows) {
   std::string path = Panel(UIPanelType::LevelSelect);
   for (const Case& c : cases) {
     SCOPED_TRACE("current " + std::to_string(c.current) + ", " + std::to_string(c.layouts) + " layouts");
-    for (int key = static_cast<int>(game().LevelInfo.size()) + 1; key <= c.layouts; ++key)
-      game().LevelInfo[key] = game().LevelInfo.at(1);
+    for (int key = static_cast<int>(levels().Layouts().size()) + 1; key <= c.layouts; ++key)
+      levels().ReplaceLayout(key, levels().Layouts().at(1));
     store().SetInt("curlevel", c.current);
     panels().PushPanel(UIPanelType::LevelSelect);
     Step();
@@ -167,7 +168,7 @@ TEST_F(MenuTest, ALockedRowCannotBePlayed) {
   Press(path + "/List/Content/Level 4");
   EXPECT_TRUE(panels().IsOpen(UIPanelType::LevelSelect));
   EXPECT_EQ(CurrentState(), State::MenuState);
-  EXPECT_EQ(game().ReplayLevel, 0);
+  EXPECT_EQ(levels().ReplayLevel(), 0);
 }
 
 // ---- The recycling list ----

@@ -6,6 +6,7 @@
 #include "platform/engine/event_system.h"
 #include "puzzle/board_control.h"
 #include "puzzle/board_item.h"
+#include "services/level_progress.h"
 #include "services/cash_out_switch.h"
 #include "services/game_data.h"
 #include "services/game_service.h"
@@ -33,8 +34,8 @@ State PuzzleTest::CurrentState() { return GameManager::Instance()->stateMachine.
 void PuzzleTest::UseLayout(const std::string& info) {
   std::optional<std::vector<int>> values = ParseLevelInfo(info);
   ASSERT_TRUE(values.has_value()) << info;
-  int key = game().LayoutKeyForLevel(store().GetInt("curlevel", 1));
-  game().LevelInfo[key] = *values;
+  int key = levels().LayoutKeyForLevel(store().GetInt("curlevel", 1));
+  levels().ReplaceLayout(key, *values);
   board().InitChessBoard();
 }
 
@@ -78,6 +79,7 @@ void PuzzleTest::Drag(const std::vector<int>& gridIds) {
 
 PlayerService& PuzzleTest::wallet() { return *PlayerService::Instance(); }
 GameService& PuzzleTest::game() { return *GameService::Instance(); }
+LevelProgressService& PuzzleTest::levels() { return *LevelProgressService::Instance(); }
 
 int PuzzleTest::Played(int index) const {
   return static_cast<int>(std::count(audio.played().begin(), audio.played().end(), index));

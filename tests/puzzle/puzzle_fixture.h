@@ -14,6 +14,7 @@ namespace dg {
 class BoardControl;
 class BoardItem;
 class GameService;
+class LevelProgressService;
 class PlayerService;
 }  // namespace dg
 
@@ -49,6 +50,7 @@ class PuzzleTest : public GameTest {
 
   PlayerService& wallet();
   GameService& game();
+  LevelProgressService& levels();
   // How often clip `index` was played since the last ClearSounds.
   int Played(int index) const;
   void ClearSounds() { audio.Clear(); }

@@ -191,7 +191,7 @@ TEST_F(LuckySpinTest, PrizeThreeTurnsTheWheelTo1215AndOpensTheFixedDiamondPanel)
   sdk.CompleteVideo();
   Step();
   EXPECT_EQ(store().GetInt(stored_key::kSpinIndex), 1);
-  EXPECT_EQ(WithdrawalRecords::Instance()->ExchangeRecord.back()[exchange_record::kVideos], "1");
+  EXPECT_EQ(WithdrawalRecords::Instance()->Records().back()[exchange_record::kVideos], "1");
 
   Advance(1.5);
   const float midTurn = p->_tfSpin->localEulerAngles.z;
@@ -497,9 +497,8 @@ TEST_F(LuckySpinCrashTest, AKillWhileABoostPrizeIsPaidKeepsPrizeAndSpinCountToge
 TEST_F(LuckySpinCrashTest, AKillWhileTheSpinsVideoIsCountedLeavesTheSpinUnused) {
   store().SetInt(stored_key::kSpinIndex, 2);
   PlayerService::Instance()->SetPaypalNum(10.0f);
-  WithdrawalRecords::Instance()->ExchangeRecord = {
-      exchange_record::Make(DateTime::UtcNow(), ExchangeType::Paypal, 200, PaypalExchangeState::Pending, 0)};
-  WithdrawalRecords::Instance()->SaveExchangeRecord();
+  WithdrawalRecords::Instance()->Restore(
+      {exchange_record::Make(DateTime::UtcNow(), ExchangeType::Paypal, 200, PaypalExchangeState::Pending, 0)});
   wallClock.AdvanceSeconds(8 * 86400.0);
   panels->PushPanel(UIPanelType::LuckySpin);
   auto* p = dynamic_cast<LuckySpinPanel*>(panels->GetPanel(UIPanelType::LuckySpin));

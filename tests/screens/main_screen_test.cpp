@@ -380,7 +380,7 @@ TEST_F(MainScreenTest, TheChestCoolDownRestoresTheAmazonTipWhileTheAmazonCoolDow
   EXPECT_FALSE(Shown(kMain + "/Gift_Chest/LuckTip"));
   EXPECT_FALSE(Shown(kMain + "/Gift_Amazon/ReceiveTip"));
   EXPECT_TRUE(Shown(kMain + "/Gift_Chest/Time"));
-  const auto& icons = game().ExchangeSpritesIcon;
+  const auto& icons = game().CardIcons();
   std::string card = Find(kMain + "/Gift_Amazon/ExchangeType")->GetComponent<Image>()->sprite;
   ASSERT_GE(icons.size(), 8u);
   EXPECT_NE(std::find(icons.begin(), icons.begin() + 8, card), icons.begin() + 8)
@@ -465,7 +465,7 @@ TEST_P(SkipRewardTest, APaidSkipCompletesTheLevelAndCountsTheVideo) {
   WatchVideo();
   EXPECT_EQ(wallet().DiamondNum(), GetParam().expectedDiamonds);
   EXPECT_EQ(store().GetInt("curlevel"), 2) << "the level counts as completed";
-  EXPECT_EQ(records().ExchangeRecord[0][4], "1") << "the video counts toward the pending withdrawal";
+  EXPECT_EQ(records().Records()[0][4], "1") << "the video counts toward the pending withdrawal";
   Advance(MidfieldState::kUntilRewardSeconds);
   EXPECT_EQ(OpenPanel(), "PaypalReward");
 }

@@ -272,7 +272,7 @@ TEST_F(RewardPanelTest, APresetDiamondPrizeIsPaidDoubleAfterTheVideo) {
   EXPECT_EQ(OpenPanel(), "DiamondReward") << "open until the reward comes";
   WatchVideo();
   EXPECT_EQ(OpenPanel(), "");
-  EXPECT_EQ(records().ExchangeRecord[0][4], "1") << "the video counts toward the pending withdrawal";
+  EXPECT_EQ(records().Records()[0][4], "1") << "the video counts toward the pending withdrawal";
   EXPECT_EQ(LiveIcons("Diamond"), 5);
   Advance(1.3);
   EXPECT_EQ(wallet().DiamondNum(), 100);
@@ -442,8 +442,8 @@ TEST_F(RewardPanelTest, AKillWhileTheDiamondsFlyPaysThemOnceAtTheNextStart) {
   Boot();
   EXPECT_EQ(wallet().DiamondNum(), 4100);
   EXPECT_EQ(TextAt(kMain + "/UPBG/DiamondShow/Diamond"), "4.1K");
-  ASSERT_EQ(records().ExchangeRecord.size(), 1u);
-  EXPECT_EQ(records().ExchangeRecord[0][4], "1") << "the video counted once";
+  ASSERT_EQ(records().Records().size(), 1u);
+  EXPECT_EQ(records().Records()[0][4], "1") << "the video counted once";
   Play();
   Advance(2);
   EXPECT_EQ(OpenPanel(), "") << "the offer was claimed: it does not open again";

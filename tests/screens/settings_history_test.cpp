@@ -34,7 +34,9 @@ class SettingsHistoryTest : public ScreensTest {
   // A record as the withdrawal panels write it, created `daysAgo` days before now.
   void AddRecord(double daysAgo, const std::string& type, const std::string& amount, const std::string& state) {
     std::string created = DateTime::UtcNow().AddDays(-daysAgo).ToStoredText();
-    records().ExchangeRecord.push_back({created, type, amount, state, "0"});
+    std::vector<ExchangeRecordFields> list = records().Records();
+    list.push_back({created, type, amount, state, "0"});
+    records().Restore(std::move(list));
   }
   // Each live row as "time|gift|status".
   std::vector<std::string> Rows() {
@@ -86,8 +88,8 @@ TEST_F(SettingsHistoryTest, TheHistoryListsEveryRecordButFailedOnesInOrder) {
   OpenHistory();
   std::vector<std::string> rows = Rows();
   ASSERT_EQ(rows.size(), 2u);
-  EXPECT_EQ(rows[0], records().ExchangeRecord[0][0] + "|Paypal 100|Pending");
-  EXPECT_EQ(rows[1], records().ExchangeRecord[2][0] + "|Steam 50|Success");
+  EXPECT_EQ(rows[0], records().Records()[0][0] + "|Paypal 100|Pending");
+  EXPECT_EQ(rows[1], records().Records()[2][0] + "|Steam 50|Success");
   EXPECT_FALSE(Shown(kHistory + "/BG/Empty"));
 }
 
@@ -101,7 +103,7 @@ TEST_F(SettingsHistoryTest, ARecordIsShownWithTheStateItHasAfterTheRecordsAdvanc
   EXPECT_NE(rows[0].find("|Pending"), std::string::npos) << rows[0];
   EXPECT_NE(rows[1].find("|Success"), std::string::npos) << rows[1];
   EXPECT_EQ(wallet().DiamondNum(), 4900) << "the processing step took its diamonds";
-  EXPECT_EQ(records().ExchangeRecord[0][4], "0") << "opening the history counts no video";
+  EXPECT_EQ(records().Records()[0][4], "0") << "opening the history counts no video";
 }
 
 TEST_F(SettingsHistoryTest, OpeningTheHistoryTwiceShowsEachRecordOnce) {

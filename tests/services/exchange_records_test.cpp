@@ -55,9 +55,7 @@ class ExchangeRecordsTest : public testing::GameTest {
   }
   std::string Stored(int i) { return store().GetString(stored_key::ExchangeRecordEntry(i)); }
   int StoredCount() { return store().GetInt(stored_key::kExchangeRecord, -1); }
-  std::string Field(size_t record, int field) {
-    return records().ExchangeRecord.at(record).at(static_cast<size_t>(field));
-  }
+  std::string Field(size_t record, int field) { return records().Records().at(record).at(static_cast<size_t>(field)); }
   std::string NoviceState() { return store().GetString(stored_key::kNoviceRewardsState); }
 };
 
@@ -67,15 +65,13 @@ TEST_F(ExchangeRecordsTest, NewRecordIsStoredAtOnceInItsTextForm) {
   records().AddExchangeRecord(ExchangeType::Paypal, 1000);
   EXPECT_EQ(StoredCount(), 1);
   EXPECT_EQ(Stored(0), "2026/01/01 00:00:00-Paypal-1000-Pending-0");
-  ASSERT_EQ(records().ExchangeRecord.size(), 1u);
-  EXPECT_EQ(records().ExchangeRecord[0],
-            (ExchangeRecordFields{"2026/01/01 00:00:00", "Paypal", "1000", "Pending", "0"}));
+  ASSERT_EQ(records().Records().size(), 1u);
+  EXPECT_EQ(records().Records()[0], (ExchangeRecordFields{"2026/01/01 00:00:00", "Paypal", "1000", "Pending", "0"}));
 }
 
 TEST_F(ExchangeRecordsTest, SaveWritesTheCountAndEveryEntry) {
-  records().ExchangeRecord = {rec::Make(Now(), ExchangeType::Amazon, 50, PaypalExchangeState::Pending, 0),
-                              rec::Make(Now(), ExchangeType::Paypal, 200, PaypalExchangeState::Success, 100)};
-  records().SaveExchangeRecord();
+  records().Restore({rec::Make(Now(), ExchangeType::Amazon, 50, PaypalExchangeState::Pending, 0),
+                     rec::Make(Now(), ExchangeType::Paypal, 200, PaypalExchangeState::Success, 100)});
   EXPECT_EQ(StoredCount(), 2);
   EXPECT_EQ(Stored(0), "2026/01/01 00:00:00-Amazon-50-Pending-0");
   EXPECT_EQ(Stored(1), "2026/01/01 00:00:00-Paypal-200-Success-100");
@@ -291,7 +287,7 @@ TEST_F(ExchangeRecordsTest, StartDropsNormalRecordsAndClosesUpTheIndices) {
   LogCapture log;
   records().ReadExchangeRecord();
   EXPECT_TRUE(log.Contains("withdrawal records in the save: 3"));
-  ASSERT_EQ(records().ExchangeRecord.size(), 2u);
+  ASSERT_EQ(records().Records().size(), 2u);
   EXPECT_EQ(StoredCount(), 2);
   EXPECT_EQ(Stored(0), a);
   EXPECT_EQ(Stored(1), c);
@@ -302,12 +298,12 @@ TEST_F(ExchangeRecordsTest, OrderFailedAtStartIsListedUntilTheStartAfter) {
   StoreRecords({Text(Now(), ExchangeType::Paypal, 100, PaypalExchangeState::Pending, 0), later});
   AdvanceWall(8 * kDay + 60);
   records().ReadExchangeRecord();
-  ASSERT_EQ(records().ExchangeRecord.size(), 2u);
+  ASSERT_EQ(records().Records().size(), 2u);
   EXPECT_EQ(Field(0, rec::kState), "Normal");
   EXPECT_EQ(Field(1, rec::kState), "Pending");
   EXPECT_FLOAT_EQ(store().GetFloat(stored_key::kPaypal), 100.0f);
   records().ReadExchangeRecord();
-  ASSERT_EQ(records().ExchangeRecord.size(), 1u);
+  ASSERT_EQ(records().Records().size(), 1u);
   EXPECT_EQ(StoredCount(), 1);
   EXPECT_EQ(Stored(0), later);
   EXPECT_FLOAT_EQ(store().GetFloat(stored_key::kPaypal), 100.0f);
@@ -338,7 +334,7 @@ TEST_P(ProcessingEndTest, OneRuleWhereverTheProcessingPeriodEnds) {
   records().ReadExchangeRecord();
   AdvanceWallDays(c.days);
   Decide(by);
-  ASSERT_EQ(records().ExchangeRecord.size(), 1u) << "a decided order stays listed until the start after";
+  ASSERT_EQ(records().Records().size(), 1u) << "a decided order stays listed until the start after";
   EXPECT_EQ(Field(0, rec::kState), c.state);
   EXPECT_EQ(Stored(0), Text(DateTime::FromCivil(2026, 1, 1), c.type, c.amount, *ParsePaypalExchangeState(c.state), 50));
   EXPECT_EQ(store().GetInt(stored_key::kDiamond), c.diamondsAfter);
@@ -363,7 +359,7 @@ TEST_F(ExchangeRecordsTest, ReadingTwiceNeverDoublesARecord) {
   StoreRecords({Text(Now(), ExchangeType::Paypal, 100, PaypalExchangeState::Pending, 0)});
   records().ReadExchangeRecord();
   records().ReadExchangeRecord();
-  EXPECT_EQ(records().ExchangeRecord.size(), 1u);
+  EXPECT_EQ(records().Records().size(), 1u);
   EXPECT_EQ(StoredCount(), 1);
 }
 
@@ -372,8 +368,8 @@ TEST_F(ExchangeRecordsTest, RecordsSurviveARestart) {
   records().AddExchangeRecord(ExchangeType::Paypal, 100);
   RestartGame();
   WithdrawalRecords::Instance()->ReadExchangeRecord();
-  ASSERT_EQ(WithdrawalRecords::Instance()->ExchangeRecord.size(), 2u);
-  EXPECT_EQ(WithdrawalRecords::Instance()->ExchangeRecord[0][rec::kType], "Google");
+  ASSERT_EQ(WithdrawalRecords::Instance()->Records().size(), 2u);
+  EXPECT_EQ(WithdrawalRecords::Instance()->Records()[0][rec::kType], "Google");
 }
 
 // ---------------------------------------------------------------- malformed entries
@@ -397,8 +393,8 @@ TEST_F(ExchangeRecordsTest, MalformedEntriesAreKeptAsideAndNeverShiftOthers) {
     StoreRecords({first, entry, last});
     LogCapture log;
     records().ReadExchangeRecord();
-    ASSERT_EQ(records().ExchangeRecord.size(), 2u) << entry;
-    EXPECT_EQ(rec::Join(records().ExchangeRecord[1]), last) << entry;
+    ASSERT_EQ(records().Records().size(), 2u) << entry;
+    EXPECT_EQ(rec::Join(records().Records()[1]), last) << entry;
     EXPECT_EQ(StoredCount(), 2) << entry;
     EXPECT_EQ(Stored(0), first);
     EXPECT_EQ(Stored(1), last) << entry;
@@ -414,11 +410,13 @@ TEST_F(ExchangeRecordsTest, MalformedEntriesAreKeptAsideAndNeverShiftOthers) {
 
 TEST_F(ExchangeRecordsTest, MalformedRecordInTheListIsLeftAloneByChecks) {
   records().AddExchangeRecord(ExchangeType::Paypal, 100);
-  records().ExchangeRecord.push_back({"broken"});
+  std::vector<ExchangeRecordFields> list = records().Records();
+  list.push_back({"broken"});
+  records().Restore(std::move(list));
   records().AddExchangeRecord(ExchangeType::Paypal, 100);
   records().CheckExchangeRecord(true);
   EXPECT_EQ(Field(0, rec::kVideos), "1");
-  EXPECT_EQ(records().ExchangeRecord[1], (ExchangeRecordFields{"broken"}));
+  EXPECT_EQ(records().Records()[1], (ExchangeRecordFields{"broken"}));
   EXPECT_EQ(Field(2, rec::kVideos), "1");
 }
 
@@ -426,7 +424,7 @@ TEST_F(ExchangeRecordsTest, CountLargerThanTheEntriesSkipsTheMissingOnes) {
   StoreRecords({Text(Now(), ExchangeType::Paypal, 100, PaypalExchangeState::Pending, 0)});
   store().SetInt(stored_key::kExchangeRecord, 3);
   records().ReadExchangeRecord();
-  EXPECT_EQ(records().ExchangeRecord.size(), 1u);
+  EXPECT_EQ(records().Records().size(), 1u);
   EXPECT_EQ(StoredCount(), 1);
 }
 
@@ -501,10 +499,10 @@ TEST(ExchangeRecordText, EveryTypeAndStateNameReadsBack) {
 // leave a count that disagrees with the entries, or entries from two rounds.
 void SaveRound(WithdrawalRecords& g, int n) {
   const DateTime created = DateTime::FromCivil(2026, 1, 1);
-  g.ExchangeRecord.clear();
+  std::vector<ExchangeRecordFields> list;
   for (int k = 0; k <= n % 7; ++k)
-    g.ExchangeRecord.push_back(rec::Make(created, ExchangeType::Paypal, 100 + k, PaypalExchangeState::Pending, n));
-  g.SaveExchangeRecord();
+    list.push_back(rec::Make(created, ExchangeType::Paypal, 100 + k, PaypalExchangeState::Pending, n));
+  g.Restore(std::move(list));
 }
 
 TEST(ExchangeRecordCrash, KilledDuringSavesCountAlwaysMatchesEntries) {
@@ -542,8 +540,7 @@ DateTime RefundRoundBase() { return DateTime::FromCivil(2025, 12, 1); }
 
 void FailRound(WithdrawalRecords& g, int n) {
   const DateTime created = RefundRoundBase().AddSeconds(n);
-  g.ExchangeRecord = {rec::Make(created, ExchangeType::Paypal, 10, PaypalExchangeState::Pending, 0)};
-  g.SaveExchangeRecord();
+  g.Restore({rec::Make(created, ExchangeType::Paypal, 10, PaypalExchangeState::Pending, 0)});
   g.CheckExchangeRecord(false);
 }
 

@@ -1,4 +1,5 @@
 #include "services/game_service.h"
+#include "services/level_progress.h"
 
 #include <gtest/gtest.h>
 
@@ -25,14 +26,14 @@ namespace {
 class GameServiceTest : public testing::GameTest {
  protected:
   GameService& game() { return *GameService::Instance(); }
+  LevelProgressService& levels() { return *LevelProgressService::Instance(); }
 };
 
 // ---------------------------------------------------------------- created state
 
 TEST_F(GameServiceTest, FreshServiceValues) {
-  GameService& g = game();
   EXPECT_TRUE(CashOutSwitch::IsOn()) << "cash-out is on until a login answer turns it off";
-  EXPECT_EQ(g.CurLevel(), 0);
+  EXPECT_EQ(levels().CurLevel(), 0);
 }
 
 TEST_F(GameServiceTest, LuckySpinsOfTodayAreTodaysOnly) {
@@ -46,18 +47,18 @@ TEST_F(GameServiceTest, LuckySpinsOfTodayAreTodaysOnly) {
 TEST_F(GameServiceTest, DataAssetsAreLoaded) {
   GameService& g = game();
   // Hand-made layouts 1–20 and the generated ones after them, ids without a gap.
-  ASSERT_GE(g.LevelInfo.size(), 300u);
-  for (int id = 1; id <= static_cast<int>(g.LevelInfo.size()); ++id) {
-    ASSERT_TRUE(g.LevelInfo.count(id)) << "layout " << id;
-    EXPECT_EQ(g.LevelInfo.at(id).size(), 16u) << "layout " << id;
+  ASSERT_GE(levels().Layouts().size(), 300u);
+  for (int id = 1; id <= static_cast<int>(levels().Layouts().size()); ++id) {
+    ASSERT_TRUE(levels().Layouts().count(id)) << "layout " << id;
+    EXPECT_EQ(levels().Layouts().at(id).size(), 16u) << "layout " << id;
   }
-  ASSERT_EQ(g.ExchangeSprites.size(), 8u);
-  EXPECT_EQ(g.ExchangeSprites.at(ExchangeType::Paypal), "Art/Cards/paypal.svg");
-  EXPECT_EQ(g.ExchangeSprites.at(ExchangeType::Google), "Art/Cards/google.svg");
-  EXPECT_GE(g.ExchangeSpritesIcon.size(), 8u);
-  for (const std::string& sprite : g.ExchangeSpritesIcon)
+  ASSERT_EQ(g.CardPictures().size(), 8u);
+  EXPECT_EQ(g.CardPictures().at(ExchangeType::Paypal), "Art/Cards/paypal.svg");
+  EXPECT_EQ(g.CardPictures().at(ExchangeType::Google), "Art/Cards/google.svg");
+  EXPECT_GE(g.CardIcons().size(), 8u);
+  for (const std::string& sprite : g.CardIcons())
     EXPECT_TRUE(std::filesystem::exists(world().resources().FilePath(sprite))) << sprite;
-  for (auto& [type, sprite] : g.ExchangeSprites)
+  for (auto& [type, sprite] : g.CardPictures())
     EXPECT_TRUE(std::filesystem::exists(world().resources().FilePath(sprite))) << sprite;
 }
 
@@ -65,7 +66,7 @@ TEST_F(GameServiceTest, DataAssetsAreLoaded) {
 // each, diamonds, and otherwise obstacles and plain cells (an empty cell could never be
 // covered). Whether each can be solved is checked by the level checker tool.
 TEST_F(GameServiceTest, EveryLayoutIsAPlayableBoard) {
-  for (auto& [id, cells] : game().LevelInfo) {
+  for (auto& [id, cells] : levels().Layouts()) {
     std::multiset<int> numbers;
     int diamonds = 0;
     for (int v : cells) {
@@ -90,16 +91,16 @@ TEST_F(GameServiceTest, UpgradeCostsStartAtTwelveAndRise) {
 // ---------------------------------------------------------------- level
 
 TEST_F(GameServiceTest, FreshInstallStartsAtLevelOneWithLayoutOne) {
-  const std::vector<int>* layout = game().GetCurLevelInfo();
-  EXPECT_EQ(game().CurLevel(), 1);
+  const std::vector<int>* layout = levels().GetCurLevelInfo();
+  EXPECT_EQ(levels().CurLevel(), 1);
   ASSERT_NE(layout, nullptr);
-  EXPECT_EQ(*layout, game().LevelInfo.at(1));
+  EXPECT_EQ(*layout, levels().Layouts().at(1));
 }
 
 TEST_F(GameServiceTest, LayoutKeysCycleThroughEveryShippedLayout) {
   // Levels below the layout count play their own layout; from the count on the cycle
   // starts again at layout 1 and takes every layout once per lap.
-  const int n = static_cast<int>(game().LevelInfo.size());
+  const int n = static_cast<int>(levels().Layouts().size());
   ASSERT_GE(n, 300);
   struct Case {
     int level, key;
@@ -108,14 +109,14 @@ TEST_F(GameServiceTest, LayoutKeysCycleThroughEveryShippedLayout) {
   for (const Case& c : cases) {
     store().SetInt(stored_key::kCurLevel, c.level);
     LogCapture log;
-    const std::vector<int>* layout = game().GetCurLevelInfo();
-    EXPECT_EQ(game().CurLevel(), c.level);
+    const std::vector<int>* layout = levels().GetCurLevelInfo();
+    EXPECT_EQ(levels().CurLevel(), c.level);
     ASSERT_NE(layout, nullptr) << "level " << c.level;
-    EXPECT_EQ(*layout, game().LevelInfo.at(c.key)) << "level " << c.level;
+    EXPECT_EQ(*layout, levels().Layouts().at(c.key)) << "level " << c.level;
     EXPECT_TRUE(log.Contains("level " + std::to_string(c.level) + " plays layout " + std::to_string(c.key)));
   }
   std::set<int> lap;  // one lap past the first pass meets every layout exactly once
-  for (int level = n; level < 2 * n; ++level) lap.insert(game().LayoutKeyForLevel(level));
+  for (int level = n; level < 2 * n; ++level) lap.insert(levels().LayoutKeyForLevel(level));
   EXPECT_EQ(lap.size(), static_cast<size_t>(n));
   EXPECT_EQ(*lap.begin(), 1);
   EXPECT_EQ(*lap.rbegin(), n);
@@ -125,36 +126,37 @@ TEST_F(GameServiceTest, LayoutKeysForTwentyLayoutsKeepTheirCycle) {
   struct Case {
     int level, key;
   } cases[] = {{1, 1}, {2, 2}, {19, 19}, {20, 1}, {21, 2}, {39, 20}, {40, 1}, {41, 2}, {59, 20}, {100, 1}};
-  for (const Case& c : cases) EXPECT_EQ(GameService::LayoutKeyForLevel(c.level, 20), c.key) << "level " << c.level;
+  for (const Case& c : cases)
+    EXPECT_EQ(LevelProgressService::LayoutKeyForLevel(c.level, 20), c.key) << "level " << c.level;
   // With no layouts loaded the level is its own key, which then finds nothing.
-  EXPECT_EQ(GameService::LayoutKeyForLevel(25, 0), 25);
+  EXPECT_EQ(LevelProgressService::LayoutKeyForLevel(25, 0), 25);
 }
 
 TEST_F(GameServiceTest, MissingLayoutIsNoneAndLogged) {
   store().SetInt(stored_key::kCurLevel, 0);
   LogCapture log;
-  EXPECT_EQ(game().GetCurLevelInfo(), nullptr);
+  EXPECT_EQ(levels().GetCurLevelInfo(), nullptr);
   EXPECT_TRUE(log.Contains("level layout 0 is not among the levels"));
 }
 
 TEST_F(GameServiceTest, LevelListenersAreToldOnRegistrationAndEverySet) {
   std::vector<std::string> calls;
-  game().SetCurLevel(4);
+  levels().SetCurLevel(4);
   // Each listener appends its letter and the level it was told.
-  game().LevelAddListener([&](int v) { calls.push_back(std::to_string(v).insert(0, 1, 'a')); });
-  game().LevelAddListener([&](int v) { calls.push_back(std::to_string(v).insert(0, 1, 'b')); });
+  levels().LevelAddListener([&](int v) { calls.push_back(std::to_string(v).insert(0, 1, 'a')); });
+  levels().LevelAddListener([&](int v) { calls.push_back(std::to_string(v).insert(0, 1, 'b')); });
   EXPECT_EQ(calls, (std::vector<std::string>{"a4", "a4", "b4"}));
   calls.clear();
-  game().SetCurLevel(4);  // unchanged: still told
+  levels().SetCurLevel(4);  // unchanged: still told
   EXPECT_EQ(calls, (std::vector<std::string>{"a4", "b4"}));
   EXPECT_FALSE(store().HasKey(stored_key::kCurLevel));  // the level is not stored here
 }
 
 TEST_F(GameServiceTest, BuildingABoardTellsTheLevelListeners) {
   int shown = 0;
-  game().LevelAddListener([&](int v) { shown = v; });
+  levels().LevelAddListener([&](int v) { shown = v; });
   store().SetInt(stored_key::kCurLevel, 7);
-  game().GetCurLevelInfo();
+  levels().GetCurLevelInfo();
   EXPECT_EQ(shown, 7);
 }
 
@@ -199,9 +201,8 @@ TEST_F(GameServiceAssetsTest, DuplicateAndBrokenLayoutsAreLoggedAndSkipped) {
       {"LevelID": "2", "LevelInfo": "1-2-x-4"},
       {"LevelID": "three", "LevelInfo": "1"}]})");
   LogCapture log;
-  GameService& g = game();
-  ASSERT_EQ(g.LevelInfo.size(), 1u);
-  EXPECT_EQ(g.LevelInfo.at(1)[0], 1);  // the first layout with id 1 stays
+  ASSERT_EQ(levels().Layouts().size(), 1u);
+  EXPECT_EQ(levels().Layouts().at(1)[0], 1);  // the first layout with id 1 stays
   EXPECT_TRUE(log.Contains("LevelID 1 appears twice"));
   EXPECT_TRUE(log.Contains("level 2: LevelInfo \"1-2-x-4\""));
   EXPECT_TRUE(log.Contains("LevelID \"three\""));
@@ -210,9 +211,9 @@ TEST_F(GameServiceAssetsTest, DuplicateAndBrokenLayoutsAreLoggedAndSkipped) {
 TEST_F(GameServiceAssetsTest, MissingLevelAssetLeavesNoLayouts) {
   UseLevelData("not json");
   LogCapture log;
-  EXPECT_TRUE(game().LevelInfo.empty());
+  EXPECT_TRUE(levels().Layouts().empty());
   EXPECT_TRUE(log.Contains("Data/LevelData"));
-  EXPECT_EQ(game().GetCurLevelInfo(), nullptr);
+  EXPECT_EQ(levels().GetCurLevelInfo(), nullptr);
 }
 
 TEST(GameDataParsing, LevelInfoText) {
