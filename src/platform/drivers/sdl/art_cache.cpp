@@ -122,9 +122,9 @@ ArtCache::~ArtCache() {
   }
   for (Job& j : finished_)
     if (j.surface) SDL_FreeSurface(j.surface);
-  for (auto& [key, e] : rasters_) SDL_DestroyTexture(e.raster.texture);
+  for (auto& [key, e] : rasters_) SDL_DestroyTexture(static_cast<SDL_Texture*>(e.raster.texture));
   for (auto& [path, s] : sources_)
-    if (s.natural.texture) SDL_DestroyTexture(s.natural.texture);
+    if (s.natural.texture) SDL_DestroyTexture(static_cast<SDL_Texture*>(s.natural.texture));
   if (white_) SDL_DestroyTexture(white_);
 }
 
@@ -160,7 +160,7 @@ ArtCache::Source& ArtCache::SourceFor(const std::string& path) {
   s.natural.width = surface->w;
   s.natural.height = surface->h;
   s.aspect = surface->h > 0 ? static_cast<float>(surface->w) / static_cast<float>(surface->h) : 0;
-  if (s.natural.texture) SDL_SetTextureBlendMode(s.natural.texture, SDL_BLENDMODE_BLEND);
+  if (s.natural.texture) SDL_SetTextureBlendMode(static_cast<SDL_Texture*>(s.natural.texture), SDL_BLENDMODE_BLEND);
   SDL_FreeSurface(surface);
   s.bytes.clear();
   return s;
@@ -197,7 +197,7 @@ void ArtCache::Trim() {
     lru_.pop_back();
     auto it = rasters_.find(oldest);
     bytes_ -= it->second.bytes;
-    SDL_DestroyTexture(it->second.raster.texture);
+    SDL_DestroyTexture(static_cast<SDL_Texture*>(it->second.raster.texture));
     rasters_.erase(it);
   }
 }
@@ -388,7 +388,7 @@ const Raster* ArtCache::RoundedMask(int width, int height, int radius) {
   return result;
 }
 
-SDL_Texture* ArtCache::White() {
+void* ArtCache::White() {
   if (white_) return white_;
   SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 4, 4, 32, SDL_PIXELFORMAT_ARGB8888);
   if (!surface) return nullptr;

@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "platform/engine/frame/viewport.h"
+#include "platform/engine/paint/paint_sources.h"
 
 namespace dg {
 
@@ -33,15 +34,10 @@ class World;
 struct Matrix;
 struct Rect;
 
-struct Raster {
-  SDL_Texture* texture = nullptr;
-  int width = 0, height = 0;
-};
-
-class ArtCache {
+class ArtCache : public ArtSource {
  public:
   ArtCache(SDL_Renderer* renderer, std::string assetsRoot);
-  ~ArtCache();
+  ~ArtCache() override;
   ArtCache(const ArtCache&) = delete;
   ArtCache& operator=(const ArtCache&) = delete;
 
@@ -49,13 +45,13 @@ class ArtCache {
   // is rasterised at exactly that size, unless `nearestIsFine` and a raster of another size
   // exists (the caller scales that one while a size animates). nullptr when the file is
   // missing or unreadable (logged once per path).
-  const Raster* Get(const std::string& path, int width, int height, bool nearestIsFine);
+  const Raster* Get(const std::string& path, int width, int height, bool nearestIsFine) override;
   // Width / height of the picture as drawn by its author (0 when unknown).
-  float Aspect(const std::string& path);
+  float Aspect(const std::string& path) override;
   // A white mask of a rectangle with corners of `radius` pixels, anti-aliased.
-  const Raster* RoundedMask(int width, int height, int radius);
+  const Raster* RoundedMask(int width, int height, int radius) override;
   // A small opaque white texture, for solid shapes drawn as geometry.
-  SDL_Texture* White();
+  void* White() override;
 
   // Before each frame is painted: takes in what the worker has finished; after a scene
   // load rasterises every picture of the scene, shown or hidden, at its laid-out size. `deferred` (the window): from now on a picture wanted at a size
@@ -71,7 +67,7 @@ class ArtCache {
   bool waiting() const { return !queued_.empty(); }
   // SVG rasters made at full size while a frame was painted (what a frame in the window
   // never does).
-  int rasterisedCount() const { return rasterised_; }
+  int rasterisedCount() const override { return rasterised_; }
   // Quarter-size stand-ins made while a frame was painted, for pictures never drawn before.
   int standInCount() const { return standIns_; }
   // SVG rasters made ahead: at scene loads and on the worker.

@@ -3,6 +3,8 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/drivers/sdl/turned_picture.h"
+
 namespace dg {
 namespace {
 
@@ -151,6 +153,39 @@ void FrameReplay::Replay(const PaintList& list, const PixelRect& region, Rgba8 b
     }
   }
   SDL_RenderSetClipRect(renderer_, nullptr);
+}
+
+std::unique_ptr<TurnedCopies> FrameReplay::Turn(const PaintList& layer, const PixelRect& box, float pivotX,
+                                                float pivotY, uint64_t content, bool exact) {
+  SDL_Surface* composed = Compose(layer, box, exact);
+  if (!composed) return nullptr;
+  return std::make_unique<TurnedPicture>(renderer_, composed, pivotX, pivotY, content);
+}
+
+SDL_Surface* FrameReplay::Compose(const PaintList& layer, const PixelRect& box, bool exact) {
+  int w = 0, h = 0;
+  if (SDL_GetRendererOutputSize(renderer_, &w, &h) != 0) return nullptr;
+  SDL_Texture* target = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+  if (!target) return nullptr;
+  SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, box.w, box.h, 32, SDL_PIXELFORMAT_ARGB8888);
+  SDL_Texture* saved = SDL_GetRenderTarget(renderer_);
+  bool ok = out && SDL_SetRenderTarget(renderer_, target) == 0;
+  if (ok) {
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
+    SDL_RenderClear(renderer_);
+    PaintStats ignored;
+    Replay(layer, box, {0, 0, 0, 0}, ignored, exact, false);
+    const SDL_Rect read = ToSdl(box);
+    ok = SDL_RenderReadPixels(renderer_, &read, SDL_PIXELFORMAT_ARGB8888, out->pixels, out->pitch) == 0;
+  }
+  SDL_SetRenderTarget(renderer_, saved);
+  SDL_DestroyTexture(target);
+  if (!ok && out) {
+    SDL_FreeSurface(out);
+    out = nullptr;
+  }
+  return out;
 }
 
 }  // namespace dg

@@ -5,10 +5,12 @@
 // and the edges around it, and plain shapes of one colour in a row go as one batch.
 #include <SDL.h>
 
+#include <memory>
 #include <vector>
 
 #include "platform/engine/frame/paint_list.h"
 #include "platform/engine/frame/paint_stats.h"
+#include "platform/engine/paint/paint_sources.h"
 
 namespace dg {
 
@@ -17,7 +19,7 @@ inline SDL_Rect ToSdl(const PixelRect& r) { return {r.x, r.y, r.w, r.h}; }
 inline SDL_FRect ToSdl(const PixelRectF& r) { return {r.x, r.y, r.w, r.h}; }
 inline SDL_Color ToSdl(Rgba8 c) { return {c.r, c.g, c.b, c.a}; }
 
-class FrameReplay {
+class FrameReplay : public TurnedSource {
  public:
   explicit FrameReplay(SDL_Renderer* renderer);
 
@@ -28,10 +30,16 @@ class FrameReplay {
   void Replay(const PaintList& list, const PixelRect& region, Rgba8 background, PaintStats& stats, bool exact,
               bool fill = true);
   // True when the renderer draws with the CPU.
-  bool software() const { return software_; }
+  bool software() const override { return software_; }
+  // The commands of `layer` within `box` composed on a clear target (colours multiplied by
+  // alpha) and turned ahead about the pivot; null when it cannot be composed.
+  std::unique_ptr<TurnedCopies> Turn(const PaintList& layer, const PixelRect& box, float pivotX, float pivotY,
+                                     uint64_t content, bool exact) override;
 
  private:
   void TurnedCopy(const PaintCommand& c, bool exact);
+  // The commands of `layer` within `box` composed on a clear target; null when it cannot be made.
+  SDL_Surface* Compose(const PaintList& layer, const PixelRect& box, bool exact);
   // Draws a picture opaque in part as its opaque middle, unblended, and the edges around
   // it; false (nothing drawn) when it cannot be split.
   bool SplitCopy(const PaintCommand& c, const PixelRect& clip, PaintStats& stats);

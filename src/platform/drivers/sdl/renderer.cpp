@@ -14,7 +14,7 @@
 #include "platform/drivers/sdl/render_path.h"
 #include "platform/drivers/sdl/text_renderer.h"
 #include "platform/drivers/sdl/safe_insets.h"
-#include "platform/drivers/sdl/scene_painter.h"
+#include "platform/engine/paint/scene_painter.h"
 
 namespace dg {
 
@@ -171,7 +171,7 @@ bool Renderer::Draw(World& world, bool exact) {
     d.painter.reset();
     d.artRoot = world.assetsRoot();
     d.art = std::make_unique<ArtCache>(d.sdl, d.artRoot);
-    d.painter = std::make_unique<ScenePainter>(d.sdl, *d.art, *d.texts, *d.replay);
+    d.painter = std::make_unique<ScenePainter>(*d.art, *d.texts, *d.replay);
     d.valid = false;
   }
   d.stats = {};

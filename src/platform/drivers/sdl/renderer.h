@@ -33,15 +33,6 @@ struct RendererOptions {
   bool artOnWorker = true;
 };
 
-// What the last Draw did, for benchmarks and tests.
-struct DrawStats {
-  int objectsDrawn = 0;
-  int textsRendered = 0;  // text blocks laid out anew (not found in the cache)
-  int artRasterised = 0;  // SVG rasters made anew
-  int quadsOccluded = 0;  // left out of the frame: wholly under an opaque picture
-  int turnedAhead = 0;    // objects drawn from a picture of them turned ahead (one copy each)
-};
-
 class Renderer {
  public:
   // A renderer for the options, or nullptr with *error saying why (no display, …).

@@ -311,7 +311,7 @@ SDL_Surface* RenderSegment(TTF_Font* font, const std::string& text, Color c) {
 
 TextRenderer::~TextRenderer() {
   for (auto& [key, block] : cache_)
-    if (block.texture) SDL_DestroyTexture(block.texture);
+    if (block.texture) SDL_DestroyTexture(static_cast<SDL_Texture*>(block.texture));
 }
 
 void TextRenderer::EndFrame() {
@@ -320,7 +320,7 @@ void TextRenderer::EndFrame() {
   if (cache_.size() < 64) return;
   std::erase_if(cache_, [&](auto& entry) {
     if (frame_ - entry.second.lastUsed <= kKeepFrames) return false;
-    if (entry.second.texture) SDL_DestroyTexture(entry.second.texture);
+    if (entry.second.texture) SDL_DestroyTexture(static_cast<SDL_Texture*>(entry.second.texture));
     return true;
   });
 }
@@ -338,7 +338,7 @@ bool TextRenderer::Stale(const TextBlock& block) const {
 }
 
 void TextRenderer::Release(TextBlock& block) {
-  if (block.texture) SDL_DestroyTexture(block.texture);
+  if (block.texture) SDL_DestroyTexture(static_cast<SDL_Texture*>(block.texture));
   block.texture = nullptr;
 }
 
@@ -398,7 +398,7 @@ TextBlock TextRenderer::Lay(const TextRequest& r) {
     }
   }
   block.texture = SDL_CreateTextureFromSurface(renderer_, surface);
-  if (block.texture) SDL_SetTextureBlendMode(block.texture, SDL_BLENDMODE_BLEND);
+  if (block.texture) SDL_SetTextureBlendMode(static_cast<SDL_Texture*>(block.texture), SDL_BLENDMODE_BLEND);
   SDL_FreeSurface(surface);
   return block;
 }

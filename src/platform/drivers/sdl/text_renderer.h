@@ -12,31 +12,13 @@
 #include <vector>
 
 #include "platform/engine/math.h"
+#include "platform/engine/paint/paint_sources.h"
 
 namespace dg {
 
 class FontLibrary;
 
-struct TextRequest {
-  struct Run {
-    std::string text;
-    Color color;
-  };
-  std::vector<Run> runs;
-  int pixelSize = 28;
-  bool bold = false;
-  int wrapWidth = 0;  // pixels the block may take, outline included; 0: no wrapping
-  int hAlign = 1;     // 0 left, 1 centre, 2 right
-  float lineSpacing = 1;
-  Color outline{0, 0, 0, 0};
-};
-
-struct TextBlock {
-  SDL_Texture* texture = nullptr;  // null for an empty text
-  int width = 0, height = 0;       // pixels, outline included
-  int lineHeight = 0;
-  int lines = 0;               // the lines it was broken into
-  int caretX = 0, caretY = 0;  // top of the caret after the last character, in the block
+struct TextBlock : TextLayout {
   uint64_t lastUsed = 0;
   // Laid out while a face it needs was not here (its characters left out, or drawn as
   // missing): laid out again once the fonts' generation has moved on.
@@ -44,10 +26,10 @@ struct TextBlock {
   uint64_t fontGeneration = 0;
 };
 
-class TextRenderer {
+class TextRenderer : public TextSource {
  public:
   TextRenderer(SDL_Renderer* renderer, FontLibrary& fonts) : renderer_(renderer), fonts_(fonts) {}
-  ~TextRenderer();
+  ~TextRenderer() override;
   TextRenderer(const TextRenderer&) = delete;
   TextRenderer& operator=(const TextRenderer&) = delete;
 
@@ -69,6 +51,9 @@ class TextRenderer {
     }
     it->second.lastUsed = frame_;
     return &it->second;
+  }
+  const TextLayout* Layout(const std::string& key, const std::function<void(TextRequest&)>& make) override {
+    return Get(key, make);
   }
   // Marks a frame's end: blocks not used for a while are released.
   void EndFrame();

@@ -38,11 +38,6 @@ TurnedPicture::~TurnedPicture() {
   SDL_FreeSurface(composed_);
 }
 
-int TurnedPicture::StepOf(double degrees) {
-  long step = std::lround(degrees * kAngles / 360.0) % kAngles;
-  return static_cast<int>(step < 0 ? step + kAngles : step);
-}
-
 bool TurnedPicture::Prepare(int count) {
   for (int step = 0; step < kAngles && count > 0 && !failed_; ++step) {
     if (copies_[static_cast<size_t>(step)]) continue;

@@ -13,32 +13,28 @@
 #include <memory>
 #include <vector>
 
+#include "platform/engine/paint/paint_sources.h"
+
 namespace dg {
 
-class TurnedPicture {
+class TurnedPicture : public TurnedCopies {
  public:
-  // 7.5 degrees apart: a wheel's segment (45 degrees) is six of them, so a wheel at rest
-  // on a segment is drawn from a copy at exactly its angle.
-  static constexpr int kAngles = 48;
-
   // `composed`: the picture unturned (ARGB8888, colours multiplied by alpha; taken over),
   // `pivotX/Y`: the point it turns about, in its pixels; `content`: what it shows.
   TurnedPicture(SDL_Renderer* renderer, SDL_Surface* composed, float pivotX, float pivotY, uint64_t content);
-  ~TurnedPicture();
+  ~TurnedPicture() override;
   TurnedPicture(const TurnedPicture&) = delete;
   TurnedPicture& operator=(const TurnedPicture&) = delete;
 
-  uint64_t content() const { return content_; }
+  uint64_t content() const override { return content_; }
   // Makes up to `count` of the copies not made yet; true once every one is made, or once
   // one could not be made (no memory: logged, and no more are tried).
-  bool Prepare(int count);
+  bool Prepare(int count) override;
   bool ready() const { return made_ == kAngles || failed_; }
-  // The step nearest to `degrees` (clockwise on screen), 0 … kAngles - 1.
-  static int StepOf(double degrees);
   // The copy turned by `step` steps clockwise; nullptr while it is not made yet.
-  SDL_Texture* Copy(int step) const { return copies_[static_cast<size_t>(step)]; }
+  void* Copy(int step) const override { return copies_[static_cast<size_t>(step)]; }
   // Every copy is a square of this side, the pivot at its centre.
-  int side() const { return side_; }
+  int side() const override { return side_; }
   size_t bytes() const { return static_cast<size_t>(made_) * side_ * side_ * 4; }
 
  private:

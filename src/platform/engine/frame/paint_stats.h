@@ -21,4 +21,13 @@ struct PaintStats {
   int64_t outputPixels = 0;   // the output's size, to read the others as screens
 };
 
+// What the last recording of a frame did, for benchmarks and tests.
+struct DrawStats {
+  int objectsDrawn = 0;
+  int textsRendered = 0;  // text blocks laid out anew (not found in the cache)
+  int artRasterised = 0;  // SVG rasters made anew
+  int quadsOccluded = 0;  // left out of the frame: wholly under an opaque picture
+  int turnedAhead = 0;    // objects drawn from a picture of them turned ahead (one copy each)
+};
+
 }  // namespace dg

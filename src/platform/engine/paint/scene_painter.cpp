@@ -1,4 +1,4 @@
-#include "platform/drivers/sdl/scene_painter.h"
+#include "platform/engine/paint/scene_painter.h"
 
 #include <algorithm>
 #include <climits>
@@ -15,9 +15,6 @@
 #include "platform/engine/game_object.h"
 #include "platform/engine/tween.h"
 #include "platform/engine/world.h"
-#include "platform/drivers/sdl/art_cache.h"
-#include "platform/drivers/sdl/frame_replay.h"
-#include "platform/drivers/sdl/text_renderer.h"
 #include "platform/engine/ui/button.h"
 #include "platform/engine/ui/canvas_group.h"
 #include "platform/engine/ui/image.h"
@@ -50,8 +47,8 @@ int VAlign(TextAnchor a) { return static_cast<int>(a) / 3; }  // 0 upper, 1 midd
 
 }  // namespace
 
-ScenePainter::ScenePainter(SDL_Renderer* renderer, ArtCache& art, TextRenderer& texts, FrameReplay& replay)
-    : renderer_(renderer), art_(art), texts_(texts), replay_(replay), software_(replay.software()) {}
+ScenePainter::ScenePainter(ArtSource& art, TextSource& texts, TurnedSource& turned)
+    : art_(art), texts_(texts), turnedSource_(turned), software_(turned.software()) {}
 
 Vec2 ScenePainter::ToPixel(const Matrix& m, Vec2 local) const {
   Vec3 w = m.Apply({local.x, local.y, 0});
@@ -223,18 +220,17 @@ bool ScenePainter::PaintTurnedAhead(GameObject& o, const Matrix& parent, const R
       return false;
     }
     track.picture.reset();
-    SDL_Surface* composed = Compose(layer_, box);
-    if (!composed) return false;
-    track.picture = std::make_unique<TurnedPicture>(renderer_, composed, pivot.x - static_cast<float>(box.x),
-                                                    pivot.y - static_cast<float>(box.y), content);
+    track.picture = turnedSource_.Turn(layer_, box, pivot.x - static_cast<float>(box.x),
+                                       pivot.y - static_cast<float>(box.y), content, exact_);
+    if (!track.picture) return false;
   }
-  TurnedPicture& picture = *track.picture;
+  TurnedCopies& picture = *track.picture;
   // A few copies a frame, made while the object is shown, before it is first turned.
   if (!picture.Prepare(kTurnedCopiesPerPaint)) turningAhead_ = true;
-  const double clockwise = -static_cast<double>(angle);                 // SDL turns clockwise on screen
+  const double clockwise = -static_cast<double>(angle);                 // the replay turns clockwise on screen
   if (std::abs(std::remainder(clockwise, 360.0)) < 0.01) return false;  // unturned: drawn as it is
-  const int step = TurnedPicture::StepOf(clockwise);
-  SDL_Texture* copy = picture.Copy(step);
+  const int step = TurnedCopies::StepOf(clockwise);
+  void* copy = picture.Copy(step);
   if (!copy) return false;
   const float half = static_cast<float>(picture.side()) / 2;
   PaintCommand cmd;
@@ -248,32 +244,6 @@ bool ScenePainter::PaintTurnedAhead(GameObject& o, const Matrix& parent, const R
   list_->Add(cmd);
   ++stats_->turnedAhead;
   return true;
-}
-
-SDL_Surface* ScenePainter::Compose(const PaintList& layer, const PixelRect& box) {
-  int w = 0, h = 0;
-  if (SDL_GetRendererOutputSize(renderer_, &w, &h) != 0) return nullptr;
-  SDL_Texture* target = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
-  if (!target) return nullptr;
-  SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, box.w, box.h, 32, SDL_PIXELFORMAT_ARGB8888);
-  SDL_Texture* saved = SDL_GetRenderTarget(renderer_);
-  bool ok = out && SDL_SetRenderTarget(renderer_, target) == 0;
-  if (ok) {
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
-    SDL_RenderClear(renderer_);
-    PaintStats ignored;
-    replay_.Replay(layer, box, {0, 0, 0, 0}, ignored, exact_, false);
-    const SDL_Rect read = ToSdl(box);
-    ok = SDL_RenderReadPixels(renderer_, &read, SDL_PIXELFORMAT_ARGB8888, out->pixels, out->pitch) == 0;
-  }
-  SDL_SetRenderTarget(renderer_, saved);
-  SDL_DestroyTexture(target);
-  if (!ok && out) {
-    SDL_FreeSurface(out);
-    out = nullptr;
-  }
-  return out;
 }
 
 bool ScenePainter::Pose(const AnimationState& s, Matrix& out) {
@@ -416,7 +386,7 @@ void ScenePainter::Quad(const Source& source, const PixelRect* src, const Rect& 
   float h = local.height * std::hypot(ay.x, ay.y) * viewport_.scale;
   if (w < 0.25f || h < 0.25f) return;
   Vec2 c = ToPixel(m, local.center());
-  float angle = -std::atan2(ax.y, ax.x) * 180.0f / kPi;  // SDL turns clockwise on screen
+  float angle = -std::atan2(ax.y, ax.x) * 180.0f / kPi;  // the replay turns clockwise on screen
   bool mirrored = ax.x * ay.y - ax.y * ay.x < 0;
   bool turned = std::abs(angle) > 0.01f;
   // Skip what lies wholly outside the clip.
@@ -556,8 +526,8 @@ int CharacterCount(const std::vector<Text::Run>& runs) {
 
 }  // namespace
 
-const TextBlock* ScenePainter::TextAt(const Text& text, const std::vector<Text::Run>& runs, int px, int kept,
-                                      int wrapWidth, int h, const std::string& shown, std::string* keyOut) {
+const TextLayout* ScenePainter::TextAt(const Text& text, const std::vector<Text::Run>& runs, int px, int kept,
+                                       int wrapWidth, int h, const std::string& shown, std::string* keyOut) {
   std::string key = shown;
   char tail[200];
   std::snprintf(tail, sizeof tail, "\x1f%d|%d|%d|%d|%d|%d|%.3f|%.3f,%.3f,%.3f|%.3f,%.3f,%.3f,%.3f", px, kept,
@@ -565,7 +535,7 @@ const TextBlock* ScenePainter::TextAt(const Text& text, const std::vector<Text::
                 text.color.b, text.outlineColor.r, text.outlineColor.g, text.outlineColor.b, text.outlineColor.a);
   key += tail;
   if (keyOut) *keyOut = key;
-  return texts_.Get(key, [&](TextRequest& r) {
+  return texts_.Layout(key, [&](TextRequest& r) {
     ++stats_->textsRendered;
     for (auto& run : kept < 0 ? runs : Cut(runs, kept))
       r.runs.push_back({run.text, run.color.WithAlpha(text.color.a > 0 ? run.color.a / text.color.a : 1)});
@@ -591,15 +561,15 @@ ScenePainter::Fit ScenePainter::FitText(const Text& text, const std::string& sho
   if (fits_.size() > 4096) fits_.clear();
   const std::vector<Text::Run> runs = text.richText ? text.Runs() : std::vector<Text::Run>{{shown, text.color}};
   const int wrapWidth = text.wrap ? std::max(1, boxW) : 0;
-  const TextBlock* design = TextAt(text, runs, designPx, -1, wrapWidth, h, shown);
+  const TextLayout* design = TextAt(text, runs, designPx, -1, wrapWidth, h, shown);
   Fit fit{designPx, -1};
   if (!design) return fits_[key] = fit;
-  const TextBlock* own = ownPx == designPx ? design : TextAt(text, runs, ownPx, -1, wrapWidth, h, shown);
+  const TextLayout* own = ownPx == designPx ? design : TextAt(text, runs, ownPx, -1, wrapWidth, h, shown);
   const int outline = text.outlineColor.a > 0 ? std::max(1, ownPx / 14) : 0;
   const int tallest = std::max(boxH, (own ? own->lineHeight : design->lineHeight) + 2 * outline);
   // A larger text size never wraps a text onto more lines than its own size does.
   const int mostLines = own ? own->lines : design->lines;
-  auto fits = [&](const TextBlock* b) {
+  auto fits = [&](const TextLayout* b) {
     return b && b->width <= boxW && b->height <= tallest && (b == own || b->lines <= mostLines);
   };
   if (fits(design)) return fits_[key] = fit;
@@ -647,7 +617,7 @@ void ScenePainter::PaintText(const Text& text, const Rect& rect, const Matrix& m
   const std::vector<Text::Run> runs = text.richText ? text.Runs() : std::vector<Text::Run>{{shown, text.color}};
   const int wrapWidth = text.wrap ? boxW : 0;
   std::string key;
-  const TextBlock* block = TextAt(text, runs, fit.pixelSize, fit.keptCharacters, wrapWidth, h, shown, &key);
+  const TextLayout* block = TextAt(text, runs, fit.pixelSize, fit.keptCharacters, wrapWidth, h, shown, &key);
   if (!block) return;
   // The block in the object's local units, placed by the alignment.
   float kx = PixelScaleX(m), ky = k;

@@ -2,8 +2,6 @@
 // Walks a World's object tree in drawing order and records each graphic as a drawing
 // command (the part of the renderer that knows the widgets' looks); the frame it records
 // is drawn by the replay (frame_replay.h).
-#include <SDL.h>
-
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -14,29 +12,22 @@
 #include "platform/engine/rect_transform.h"
 #include "platform/engine/frame/paint_list.h"
 #include "platform/engine/frame/paint_stats.h"
-#include "platform/drivers/sdl/renderer.h"
-#include "platform/drivers/sdl/turned_picture.h"
-#include "platform/drivers/sdl/text_renderer.h"
 #include "platform/engine/frame/viewport.h"
+#include "platform/engine/paint/paint_sources.h"
 #include "platform/engine/ui/text.h"
 
 namespace dg {
 
 class AnimationState;
-class ArtCache;
-class FrameReplay;
-class TextRenderer;
-struct TextBlock;
 class World;
 class GameObject;
 class Image;
 class Text;
-struct Raster;
 
 class ScenePainter {
  public:
-  // `replay` draws the pictures turned ahead (and tells whether the renderer is a software one).
-  ScenePainter(SDL_Renderer* renderer, ArtCache& art, TextRenderer& texts, FrameReplay& replay);
+  // `turned` makes the pictures turned ahead (and tells whether the driver draws with the CPU).
+  ScenePainter(ArtSource& art, TextSource& texts, TurnedSource& turned);
 
   // Records every root of `world` into `out` (nothing is drawn yet); `exact`: see Renderer::Draw.
   void Record(World& world, const Viewport& viewport, bool exact, DrawStats& stats, PaintList& out);
@@ -94,9 +85,6 @@ class ScenePainter {
   // An object that turns as one picture, recorded as one copy of it turned ahead; false
   // (nothing recorded) while no copy at its angle is made, or it is not turned at all.
   bool PaintTurnedAhead(GameObject& o, const Matrix& parent, const Rect& parentRect, float alpha);
-  // The commands of `layer` within `box` (output pixels), composed on a clear target: the
-  // picture of an object's subtree, colours multiplied by alpha; null when it cannot be made.
-  SDL_Surface* Compose(const PaintList& layer, const PixelRect& box);
   // The motion of a skeleton stand-in (its subtree about the pivot); false: none.
   bool Pose(const AnimationState& s, Matrix& out);
 
@@ -110,14 +98,13 @@ class ScenePainter {
   Fit FitText(const Text& text, const std::string& shown, int ownSize, int designSize, int boxWidth, int boxHeight,
               int hAlign, const std::string& key);
   // The block of `runs` at `pixelSize`, cut to `keptCharacters` with an ellipsis.
-  const TextBlock* TextAt(const Text& text, const std::vector<Text::Run>& runs, int pixelSize, int keptCharacters,
-                          int wrapWidth, int hAlign, const std::string& shown, std::string* keyOut = nullptr);
+  const TextLayout* TextAt(const Text& text, const std::vector<Text::Run>& runs, int pixelSize, int keptCharacters,
+                           int wrapWidth, int hAlign, const std::string& shown, std::string* keyOut = nullptr);
 
-  SDL_Renderer* renderer_;
-  ArtCache& art_;
+  ArtSource& art_;
   std::unordered_map<std::string, Fit> fits_;
-  TextRenderer& texts_;
-  FrameReplay& replay_;
+  TextSource& texts_;
+  TurnedSource& turnedSource_;
   Viewport viewport_;
   World* world_ = nullptr;
   DrawStats* stats_ = nullptr;
@@ -138,7 +125,7 @@ class ScenePainter {
   // Pictures turned ahead, by object; a candidate's content must stay the same for two
   // paints (not moving, not fading in) before it is composed.
   struct TurnedTrack {
-    std::unique_ptr<TurnedPicture> picture;
+    std::unique_ptr<TurnedCopies> picture;
     uint64_t candidate = 0;
     uint64_t seenAt = 0;
   };
