@@ -43,6 +43,10 @@ struct Renderer::Impl {
   // A face that arrived (or failed) since the last frame: every text is drawn again, whole
   // (a text laid out anew may even get its old texture's address back).
   uint64_t shownFontGeneration = 0;
+  // The output's safe insets, read again only when the output's size changes (a turned
+  // phone, a resized window): on the page each read is a style lookup in the browser.
+  int insetsForWidth = -1, insetsForHeight = -1;
+  OutputInsets insets;
   Color shownBackground, shownLetterbox;
 
   ~Impl() {
@@ -184,7 +188,11 @@ bool Renderer::Draw(World& world, bool exact) {
   d.OutputSize(outputW, outputH);
   world.SetCanvasSize(Viewport::CanvasFor(world.DesignCanvasSize(), outputW, outputH));
   Viewport viewport = d.CurrentViewport(world.CanvasSize());
-  world.SetSafeInsets(viewport.SafeInsets(OutputSafeInsets()));
+  if ((outputW != d.insetsForWidth || outputH != d.insetsForHeight) && ReadOutputSafeInsets(d.insets)) {
+    d.insetsForWidth = outputW;
+    d.insetsForHeight = outputH;
+  }
+  world.SetSafeInsets(viewport.SafeInsets(d.insets));
   bool whole = exact || !d.valid || !SameViewport(viewport, d.viewport) || !SameColor(background, d.shownBackground) ||
                !SameColor(letterbox, d.shownLetterbox);
   d.viewport = viewport;

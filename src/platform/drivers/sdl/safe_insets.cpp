@@ -3,6 +3,9 @@
 namespace dg {
 
 // A window on a desktop covers nothing of itself.
-OutputInsets OutputSafeInsets() { return {}; }
+bool ReadOutputSafeInsets(OutputInsets& out) {
+  out = {};
+  return true;
+}
 
 }  // namespace dg

@@ -5,6 +5,8 @@
 
 namespace dg {
 
-OutputInsets OutputSafeInsets();
+// The insets into `out`; false while they cannot be measured yet (the page before its
+// canvas is laid out), so the caller asks again later.
+bool ReadOutputSafeInsets(OutputInsets& out);
 
 }  // namespace dg

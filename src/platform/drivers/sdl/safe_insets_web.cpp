@@ -13,7 +13,7 @@ namespace {
 EM_JS(int, dg_web_safe_inset, (int edge), {
   var probe = document.getElementById("safe-area");
   var canvas = Module["canvas"];
-  if (!probe || !canvas || !canvas.clientWidth) return 0;
+  if (!probe || !canvas || !canvas.clientWidth) return -1;
   var style = getComputedStyle(probe);
   var css = parseFloat([style.paddingTop, style.paddingBottom, style.paddingLeft, style.paddingRight][edge]) || 0;
   return Math.round(css * canvas.width / canvas.clientWidth);
@@ -22,8 +22,11 @@ EM_JS(int, dg_web_safe_inset, (int edge), {
 
 }  // namespace
 
-OutputInsets OutputSafeInsets() {
-  return {dg_web_safe_inset(0), dg_web_safe_inset(1), dg_web_safe_inset(2), dg_web_safe_inset(3)};
+bool ReadOutputSafeInsets(OutputInsets& out) {
+  const int top = dg_web_safe_inset(0);
+  if (top < 0) return false;
+  out = {top, dg_web_safe_inset(1), dg_web_safe_inset(2), dg_web_safe_inset(3)};
+  return true;
 }
 
 }  // namespace dg
