@@ -10,6 +10,7 @@
 #include "platform/engine/resources.h"
 #include "platform/host/host.h"
 #include "platform/log/log.h"
+#include "services/display_settings.h"
 #include "services/owed_rewards.h"
 #include "services/play_statistics.h"
 #include "services/withdrawal_records.h"
@@ -44,6 +45,9 @@ void GameManager::Start() {
   analytics.SetLogEnabled(host().debugBuild);
   log::Info("Analytics SDK initialised");
   stateMachine.SetDefaultState(State::MenuState);
+  // The player's text size, motion and contrast, before the main screen draws (the loading
+  // scene has applied them already on a cold start; a start straight into this scene has not).
+  display_settings::Apply(world());
   // A reward a kill left unpaid is paid before anything else moves money, and before the
   // main screen loads the balances.
   owed_rewards::PayOwedAtStart();

@@ -5,7 +5,6 @@
 #include "platform/engine/resources.h"
 #include "platform/host/host.h"
 #include "platform/engine/ui/button.h"
-#include "services/display_settings.h"
 #include "services/sound_switches.h"
 
 namespace dg {
@@ -21,7 +20,6 @@ void AudioManager::Awake() {
 
 void AudioManager::Start() {
   sound_switches::Apply();
-  display_settings::Apply(gameObject().world());
 }
 
 void AudioManager::OnDestroy() {
