@@ -517,6 +517,11 @@ std::vector<Text::Run> Cut(const std::vector<Text::Run>& runs, int kept) {
   return out;
 }
 
+// The runs a text draws: its coloured pieces (rich text), or its shown wording whole.
+std::vector<Text::Run> RunsOf(const Text& text, const std::string& shown) {
+  return text.richText ? text.Runs() : std::vector<Text::Run>{{shown, text.color}};
+}
+
 int CharacterCount(const std::vector<Text::Run>& runs) {
   int n = 0;
   for (const Text::Run& run : runs)
@@ -526,8 +531,8 @@ int CharacterCount(const std::vector<Text::Run>& runs) {
 
 }  // namespace
 
-const TextLayout* ScenePainter::TextAt(const Text& text, const std::vector<Text::Run>& runs, int px, int kept,
-                                       int wrapWidth, int h, const std::string& shown, std::string* keyOut) {
+const TextLayout* ScenePainter::TextAt(const Text& text, int px, int kept, int wrapWidth, int h,
+                                       const std::string& shown, std::string* keyOut) {
   std::string key = shown;
   char tail[200];
   std::snprintf(tail, sizeof tail, "\x1f%d|%d|%d|%d|%d|%d|%.3f|%.3f,%.3f,%.3f|%.3f,%.3f,%.3f,%.3f", px, kept,
@@ -537,6 +542,8 @@ const TextLayout* ScenePainter::TextAt(const Text& text, const std::vector<Text:
   if (keyOut) *keyOut = key;
   return texts_.Layout(key, [&](TextRequest& r) {
     ++stats_->textsRendered;
+    // Parsed only here, when the block is made: a drawn text's block comes from the cache.
+    const std::vector<Text::Run> runs = RunsOf(text, shown);
     for (auto& run : kept < 0 ? runs : Cut(runs, kept))
       r.runs.push_back({run.text, run.color.WithAlpha(text.color.a > 0 ? run.color.a / text.color.a : 1)});
     r.pixelSize = px;
@@ -559,12 +566,11 @@ ScenePainter::Fit ScenePainter::FitText(const Text& text, const std::string& sho
                                         int boxH, int h, const std::string& key) {
   if (auto found = fits_.find(key); found != fits_.end()) return found->second;
   if (fits_.size() > 4096) fits_.clear();
-  const std::vector<Text::Run> runs = text.richText ? text.Runs() : std::vector<Text::Run>{{shown, text.color}};
   const int wrapWidth = text.wrap ? std::max(1, boxW) : 0;
-  const TextLayout* design = TextAt(text, runs, designPx, -1, wrapWidth, h, shown);
+  const TextLayout* design = TextAt(text, designPx, -1, wrapWidth, h, shown);
   Fit fit{designPx, -1};
   if (!design) return fits_[key] = fit;
-  const TextLayout* own = ownPx == designPx ? design : TextAt(text, runs, ownPx, -1, wrapWidth, h, shown);
+  const TextLayout* own = ownPx == designPx ? design : TextAt(text, ownPx, -1, wrapWidth, h, shown);
   const int outline = text.outlineColor.a > 0 ? std::max(1, ownPx / 14) : 0;
   const int tallest = std::max(boxH, (own ? own->lineHeight : design->lineHeight) + 2 * outline);
   // A larger text size never wraps a text onto more lines than its own size does.
@@ -575,18 +581,18 @@ ScenePainter::Fit ScenePainter::FitText(const Text& text, const std::string& sho
   if (fits(design)) return fits_[key] = fit;
   const int floor = std::max(10, ownPx * 3 / 5);
   for (fit.pixelSize = designPx - 1; fit.pixelSize > floor; --fit.pixelSize)
-    if (fits(TextAt(text, runs, fit.pixelSize, -1, wrapWidth, h, shown))) return fits_[key] = fit;
+    if (fits(TextAt(text, fit.pixelSize, -1, wrapWidth, h, shown))) return fits_[key] = fit;
   fit.pixelSize = std::min(floor, designPx);
-  if (fits(TextAt(text, runs, fit.pixelSize, -1, wrapWidth, h, shown))) return fits_[key] = fit;
+  if (fits(TextAt(text, fit.pixelSize, -1, wrapWidth, h, shown))) return fits_[key] = fit;
   // The most characters that fit before the ellipsis, by halving.
-  int low = 0, high = CharacterCount(runs);
+  int low = 0, high = CharacterCount(RunsOf(text, shown));
   while (low < high) {
     int mid = (low + high + 1) / 2;
-    if (fits(TextAt(text, runs, fit.pixelSize, mid, wrapWidth, h, shown))) low = mid;
+    if (fits(TextAt(text, fit.pixelSize, mid, wrapWidth, h, shown))) low = mid;
     else high = mid - 1;
   }
   fit.keptCharacters = low;
-  const bool outside = !fits(TextAt(text, runs, fit.pixelSize, low, wrapWidth, h, shown));
+  const bool outside = !fits(TextAt(text, fit.pixelSize, low, wrapWidth, h, shown));
   log::Warning(std::string("text fit: \"") + shown + "\" " + (outside ? "does not fit" : "is abbreviated to fit") +
                " its box (" + std::to_string(boxW) + "x" + std::to_string(boxH) + " px) at " +
                std::to_string(fit.pixelSize) + " px");
@@ -614,10 +620,9 @@ void ScenePainter::PaintText(const Text& text, const Rect& rect, const Matrix& m
   char tail[64];
   std::snprintf(tail, sizeof tail, "\x1f%d|%d|%d|%d|%d", designPx, boxW, boxH, h, caretHere ? 1 : 0);
   Fit fit = caretHere ? Fit{designPx, -1} : FitText(text, shown, ownPx, designPx, boxW, boxH, h, shown + tail);
-  const std::vector<Text::Run> runs = text.richText ? text.Runs() : std::vector<Text::Run>{{shown, text.color}};
   const int wrapWidth = text.wrap ? boxW : 0;
   std::string key;
-  const TextLayout* block = TextAt(text, runs, fit.pixelSize, fit.keptCharacters, wrapWidth, h, shown, &key);
+  const TextLayout* block = TextAt(text, fit.pixelSize, fit.keptCharacters, wrapWidth, h, shown, &key);
   if (!block) return;
   // The block in the object's local units, placed by the alignment.
   float kx = PixelScaleX(m), ky = k;

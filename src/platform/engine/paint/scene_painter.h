@@ -97,9 +97,9 @@ class ScenePainter {
   // The fit of a text, found once for its wording, box and size (fits_, by the same key).
   Fit FitText(const Text& text, const std::string& shown, int ownSize, int designSize, int boxWidth, int boxHeight,
               int hAlign, const std::string& key);
-  // The block of `runs` at `pixelSize`, cut to `keptCharacters` with an ellipsis.
-  const TextLayout* TextAt(const Text& text, const std::vector<Text::Run>& runs, int pixelSize, int keptCharacters,
-                           int wrapWidth, int hAlign, const std::string& shown, std::string* keyOut = nullptr);
+  // The text's block at `pixelSize`, cut to `keptCharacters` with an ellipsis (-1: whole).
+  const TextLayout* TextAt(const Text& text, int pixelSize, int keptCharacters, int wrapWidth, int hAlign,
+                           const std::string& shown, std::string* keyOut = nullptr);
 
   ArtSource& art_;
   std::unordered_map<std::string, Fit> fits_;
