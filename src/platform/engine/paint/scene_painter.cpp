@@ -617,8 +617,10 @@ void ScenePainter::PaintText(const Text& text, const Rect& rect, const Matrix& m
   const std::string shown = text.ShownText();
   // Everything that shapes the block, as the fit's key; an input field's text (the caret's)
   // is never abbreviated, as the player is typing it.
-  char tail[64];
-  std::snprintf(tail, sizeof tail, "\x1f%d|%d|%d|%d|%d", designPx, boxW, boxH, h, caretHere ? 1 : 0);
+  char tail[96];
+  std::snprintf(tail, sizeof tail, "\x1f%d|%d|%d|%d|%d|%d|%d|%d|%d|%.3f|%d", ownPx, designPx, boxW, boxH, h,
+                caretHere ? 1 : 0, text.bold ? 1 : 0, text.wrap ? 1 : 0, text.richText ? 1 : 0, text.lineSpacing,
+                text.outlineColor.a > 0 ? 1 : 0);
   Fit fit = caretHere ? Fit{designPx, -1} : FitText(text, shown, ownPx, designPx, boxW, boxH, h, shown + tail);
   const int wrapWidth = text.wrap ? boxW : 0;
   std::string key;

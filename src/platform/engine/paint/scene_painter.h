@@ -94,7 +94,8 @@ class ScenePainter {
     int pixelSize = 0;
     int keptCharacters = -1;
   };
-  // The fit of a text, found once for its wording, box and size (fits_, by the same key).
+  // The fit of a text, found once for its wording, box, sizes and the look that changes its
+  // width (fits_, by the same key).
   Fit FitText(const Text& text, const std::string& shown, int ownSize, int designSize, int boxWidth, int boxHeight,
               int hAlign, const std::string& key);
   // The text's block at `pixelSize`, cut to `keptCharacters` with an ellipsis (-1: whole).

@@ -105,6 +105,21 @@ TEST_F(TextFitTest, BelowTheFloorSizeATextAbbreviatesInsideItsBox) {
   EXPECT_GE(ink.bottom - ink.top + 1, 12);
 }
 
+// The fit found for one text is not lent to another of the same words and box but a wider
+// look: a bold label after a regular one that just fits still shrinks into the box.
+TEST_F(TextFitTest, ABoldTextFitsOnItsOwnAfterARegularOneOfTheSameWords) {
+  const int box = WidthAt(kTitle, 30) + 8;
+  Label(kTitle, 30, box, 60);
+  Draw();
+  ASSERT_TRUE(InkedArea().any());
+  world_.Destroy(world_.roots().front().get());
+  Label(kTitle, 30, box, 60)->bold = true;
+  Draw();
+  Ink bold = InkedArea();
+  ASSERT_TRUE(bold.any());
+  EXPECT_LT(bold.right, kLeft + box);
+}
+
 TEST_F(TextFitTest, TheTextSizeScalesTextsAndTheFitHoldsAtIt) {
   const std::string word = "SETTINGS";
   const int width = WidthAt(word, 24);
