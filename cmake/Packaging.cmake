@@ -78,6 +78,10 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_DEBIAN_GAME_PACKAGE_NAME diamondgrove)
 set(CPACK_DEBIAN_GAME_PACKAGE_DEPENDS "fonts-dejavu-core")
+# The faces the other languages read in (fontconfig finds them): Chinese in Droid Sans
+# Fallback, Arabic in Noto Sans Arabic. Without them those texts fall back and the log says
+# so; English needs only DejaVu.
+set(CPACK_DEBIAN_GAME_PACKAGE_RECOMMENDS "fonts-droid-fallback, fonts-noto-core")
 set(CPACK_COMPONENT_GAME_DESCRIPTION "casual reward game with a money tree and path puzzles
 Tap the money tree for diamonds, grow it through twenty stages, start timed
 boosts and play a 4 x 4 one-stroke path puzzle level after level. Rewards fill
