@@ -18,9 +18,7 @@ void AudioManager::Awake() {
   });
 }
 
-void AudioManager::Start() {
-  sound_switches::Apply();
-}
+void AudioManager::Start() { sound_switches::Apply(); }
 
 void AudioManager::OnDestroy() {
   if (Instance_ != this) return;
